@@ -1,0 +1,52 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core
+SCREENSHOT_PACKAGES := imagemagick
+BENCH_PACKAGES := libbenchmark-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+BUILD := build
+ASAN_BUILD := build-asan
+BIN := $(BUILD)/bin
+
+.PHONY: run test build deps screenshots bench clean
+
+# Installs only what is missing, so a second run does not touch apt at all.
+define install_missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ ! -e $(BIN)/rostela.mdb ]; then $(BIN)/rostela-db sample $(BIN)/rostela.mdb; fi
+	$(BIN)/rostela
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROSTELA_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+screenshots: build
+	$(call install_missing,$(SCREENSHOT_PACKAGES))
+	bash tools/screenshots.sh $(BIN) screenshots
+
+bench: build
+	$(call install_missing,$(BENCH_PACKAGES))
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench
+	$(BUILD)/bench/rostela_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

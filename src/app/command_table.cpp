@@ -1,0 +1,43 @@
+#include "app/command_table.h"
+
+#include "app/form_registry.h"
+#include "app/frm_about.h"
+#include "data/global_code.h"
+
+namespace {
+
+// "Guarded child": only while no picker workflow is under way.
+template <class T>
+void openGuarded()
+{
+    if (Global_Code::Browse_Mode.isEmpty())
+        FormRegistry::open<T>();
+}
+
+template <class T>
+void openModal()
+{
+    T dialog(MDIfrmMainMenu::instance());
+    dialog.exec();
+}
+
+} // namespace
+
+std::function<void()> commandOpener(MainCommand command)
+{
+    switch (command) {
+    case MainCommand::KuliahBaru: return {};
+    case MainCommand::LihatKuliah: return {};
+    case MainCommand::LihatDosen: return {};
+    case MainCommand::MataKuliah: return {};
+    case MainCommand::Dosen: return {};
+    case MainCommand::HariLibur: return {};
+    case MainCommand::Definisi: return {};
+    case MainCommand::About: return [] { openModal<frmAbout>(); };
+    }
+    return {};
+}
+
+void openCourseViewAfterRun()
+{
+}

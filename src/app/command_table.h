@@ -1,0 +1,12 @@
+#pragma once
+// What each main-window command opens; filled as the windows are built.
+#include "app/mdi_main_menu.h"
+
+#include <functional>
+
+// The opener of `command`, or an empty function when its window does not exist yet.
+std::function<void()> commandOpener(MainCommand command);
+
+// Opens the course timetable view without blocking; the generation window calls
+// it after a successful run.
+void openCourseViewAfterRun();

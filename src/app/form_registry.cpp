@@ -1,0 +1,91 @@
+#include "app/form_registry.h"
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+QPointer<QMdiArea> &area()
+{
+    static QPointer<QMdiArea> a;
+    return a;
+}
+QHash<QByteArray, QPointer<QWidget>> &forms()
+{
+    static QHash<QByteArray, QPointer<QWidget>> f;
+    return f;
+}
+} // namespace
+
+void FormRegistry::setMdiArea(QMdiArea *a)
+{
+    area() = a;
+}
+
+QMdiArea *FormRegistry::mdiArea()
+{
+    return area();
+}
+
+QWidget *FormRegistry::lookup(const char *key)
+{
+    auto it = forms().find(QByteArray(key));
+    if (it == forms().end())
+        return nullptr;
+    if (!it.value()) {
+        forms().erase(it);
+        return nullptr;
+    }
+    return it.value();
+}
+
+void FormRegistry::store(const char *key, QWidget *w)
+{
+    // A closed child is gone; the next open loads it afresh.
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    forms().insert(QByteArray(key), w);
+}
+
+void FormRegistry::showChild(QWidget *w)
+{
+    if (area()) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (!sub) {
+            sub = area()->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setWindowIcon(w->windowIcon());
+        }
+        sub->show();
+        w->show();
+        sub->raise();
+        area()->setActiveSubWindow(sub);
+        return;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+QWidget *FormRegistry::findByName(const QString &formName)
+{
+    for (const QPointer<QWidget> &w : forms()) {
+        if (w && w->objectName() == formName)
+            return w;
+    }
+    return nullptr;
+}
+
+bool FormRegistry::closeAll()
+{
+    const auto list = forms().values();
+    for (const QPointer<QWidget> &w : list) {
+        if (!w)
+            continue;
+        QWidget *top = w;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            top = sub;
+        if (!top->close())
+            return false;
+    }
+    return true;
+}

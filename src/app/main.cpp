@@ -1,0 +1,13 @@
+#include "app/mdi_main_menu.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rostela Management"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    MDIfrmMainMenu window;
+    window.showMaximized();
+    return app.exec();
+}

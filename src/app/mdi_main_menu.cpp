@@ -1,0 +1,221 @@
+#include "app/mdi_main_menu.h"
+
+#include "app/command_table.h"
+#include "app/form_registry.h"
+#include "app/message_service.h"
+#include "app/report_error.h"
+#include "app/status_line.h"
+#include "data/database.h"
+#include "data/program_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdlib>
+
+using namespace rostela;
+
+namespace {
+
+MDIfrmMainMenu *&theInstance()
+{
+    static MDIfrmMainMenu *w = nullptr;
+    return w;
+}
+
+std::function<void()> &exitHandler()
+{
+    static std::function<void()> handler = [] { std::_Exit(0); };
+    return handler;
+}
+
+constexpr int twipsToPixels(int twips) { return twips / 15; }
+
+} // namespace
+
+MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
+    : QMainWindow(parent)
+{
+    theInstance() = this;
+    setObjectName(QStringLiteral("MDIfrmMainMenu"));
+    setWindowTitle(QStringLiteral("Rostela Management"));
+    setWindowIcon(QApplication::windowIcon());
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(palette().color(QPalette::Window));
+    setCentralWidget(m_mdi);
+    FormRegistry::setMdiArea(m_mdi);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    // Form load: place the window (its restored position: centred across, a third down), then connect.
+    resize(800, 600);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.left() + (avail.width() - width()) / 2, avail.top() + (avail.height() - height()) / 3);
+    }
+    withErrorTrap([this] { Open_Connection(); });
+}
+
+MDIfrmMainMenu::~MDIfrmMainMenu()
+{
+    StatusLine::attach(nullptr);
+    if (theInstance() == this)
+        theInstance() = nullptr;
+}
+
+MDIfrmMainMenu *MDIfrmMainMenu::instance()
+{
+    return theInstance();
+}
+
+void MDIfrmMainMenu::setExitHandler(std::function<void()> handler)
+{
+    exitHandler() = handler ? std::move(handler) : [] { std::_Exit(0); };
+}
+
+void MDIfrmMainMenu::buildMenus()
+{
+    mnuJadwal = menuBar()->addMenu(QStringLiteral("&Jadwal"));
+    mnuJadwal->setObjectName(QStringLiteral("mnuJadwal"));
+    auto item = [this](QMenu *menu, const char *text, const char *name, auto slot) {
+        QAction *a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    mnuBaru = item(mnuJadwal, "&Kuliah Baru", "mnuBaru", [this] { runCommand(MainCommand::KuliahBaru); });
+    mnuBuka = item(mnuJadwal, "K&uliah", "mnuBuka", [this] { runCommand(MainCommand::LihatKuliah); });
+    mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
+    mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
+    MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
+
+    mnuData = menuBar()->addMenu(QStringLiteral("&Data"));
+    mnuData->setObjectName(QStringLiteral("mnuData"));
+    mnuMK = item(mnuData, "&Mata Kuliah", "mnuMK", [this] { runCommand(MainCommand::MataKuliah); });
+    mnuDN = item(mnuData, "D&osen", "mnuDN", [this] { runCommand(MainCommand::Dosen); });
+    mnuLibur = item(mnuData, "&Hari Libur", "mnuLibur", [this] { runCommand(MainCommand::HariLibur); });
+    mnuDef_Um = item(mnuData, "Definisi &Umum", "mnuDef_Um", [this] { runCommand(MainCommand::Definisi); });
+
+    MnuMetu = menuBar()->addAction(QStringLiteral("&Keluar"));
+    MnuMetu->setObjectName(QStringLiteral("MnuMetu"));
+    connect(MnuMetu, &QAction::triggered, this, [this] { confirmExit(); });
+    MnuAbout = menuBar()->addAction(QStringLiteral("&About"));
+    MnuAbout->setObjectName(QStringLiteral("MnuAbout"));
+    connect(MnuAbout, &QAction::triggered, this, [this] { runCommand(MainCommand::About); });
+}
+
+void MDIfrmMainMenu::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFixedHeight(twipsToPixels(420));
+    Toolbar1->setIconSize(QSize(20, 20));
+    struct Button {
+        const char *text;
+        QStyle::StandardPixmap icon;
+    };
+    // ImageList1: the toolbar's images come from the platform style.
+    static const Button buttons[8] = {
+        {"Jadwal Baru", QStyle::SP_FileIcon},
+        {"Lihat Jadwal Kuliah", QStyle::SP_FileDialogDetailedView},
+        {"Lihat Jadwal Dosen", QStyle::SP_FileDialogContentsView},
+        {"Mata Kuliah", QStyle::SP_DirIcon},
+        {"Dosen", QStyle::SP_DirHomeIcon},
+        {"Hari Libur", QStyle::SP_DialogNoButton},
+        {"Definisi", QStyle::SP_FileDialogInfoView},
+        {"About Us", QStyle::SP_MessageBoxInformation},
+    };
+    for (int i = 0; i < 8; ++i) {
+        QAction *a = Toolbar1->addAction(style()->standardIcon(buttons[i].icon), QString());
+        a->setToolTip(QString::fromUtf8(buttons[i].text));
+        a->setObjectName(QStringLiteral("Toolbar1_Button%1").arg(i + 1));
+        const int position = i + 1;
+        connect(a, &QAction::triggered, this, [this, position] { Toolbar1_ButtonClick(position); });
+    }
+}
+
+void MDIfrmMainMenu::buildStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(twipsToPixels(375));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(StatusBar1);
+        m_panels[i]->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels[i]->setContentsMargins(4, 0, 4, 0);
+        StatusBar1->addWidget(m_panels[i], i == 3 ? 1 : 0);
+    }
+    StatusLine::attach(m_panels[3]);
+    StatusLine::set(QString());
+    updateClock();
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MDIfrmMainMenu::updateClock);
+    clock->start(1000);
+}
+
+void MDIfrmMainMenu::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    m_panels[0]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    m_panels[1]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+QLabel *MDIfrmMainMenu::statusPanel(int index) const
+{
+    return index >= 1 && index <= 4 ? m_panels[index - 1] : nullptr;
+}
+
+void MDIfrmMainMenu::Open_Connection()
+{
+    openDatabaseFile(databasePath());
+    if (Conn_DB().isOpen())
+        StatusLine::set(QStringLiteral("Connected..."));
+}
+
+void MDIfrmMainMenu::runCommand(MainCommand command)
+{
+    if (auto open = commandOpener(command))
+        withErrorTrap(open);
+}
+
+void MDIfrmMainMenu::Toolbar1_ButtonClick(int position)
+{
+    if (position < 1 || position > 8)
+        return;
+    runCommand(static_cast<MainCommand>(position));
+}
+
+void MDIfrmMainMenu::confirmExit()
+{
+    if (Msg::ask(QStringLiteral("Yakin Ingin Keluar Dari Aplikasi?"), QStringLiteral("Keluar")))
+        exitHandler()();
+}
+
+void MDIfrmMainMenu::closeEvent(QCloseEvent *event)
+{
+    if (!FormRegistry::closeAll()) {
+        event->ignore();
+        return;
+    }
+    closeDatabase();
+    event->accept();
+}

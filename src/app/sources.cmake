@@ -1,0 +1,9 @@
+list(APPEND ROSTELA_UI_SOURCES
+  src/app/message_service.cpp
+  src/app/report_error.cpp
+  src/app/status_line.cpp
+  src/app/form_registry.cpp
+  src/app/mdi_main_menu.cpp
+  src/app/command_table.cpp
+  src/app/frm_about.cpp
+)

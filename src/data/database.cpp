@@ -1,0 +1,136 @@
+#include "data/database.h"
+
+#include "data/db_error.h"
+#include "data/sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+// The schema lives in a static library's resource, which must be registered by hand.
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace rostela {
+
+QSqlDatabase Conn_DB()
+{
+    return QSqlDatabase::database(QString::fromLatin1(kConnName), false);
+}
+
+namespace {
+
+void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist)
+{
+    connErrors().clear();
+    if (QSqlDatabase::contains(name))
+        closeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (!db.isValid()) {
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(-1, QStringLiteral("The SQLite driver of Qt is not installed"));
+    }
+    // mode=rw opens an existing file only; a missing file is an error, never a new empty database.
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + (mustExist ? "?mode=rw" : "?mode=rwc"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db.open()) {
+        QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throwDbError(error);
+    }
+}
+
+} // namespace
+
+void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutMs)
+{
+    addAndOpen(path, name, busyTimeoutMs, true);
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        runSql(db, QStringLiteral("PRAGMA trusted_schema=OFF"));
+        // Opening succeeds on any file; the first read tells whether it is a database,
+        // and an immediate transaction whether it can be written and is not locked.
+        runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        runSql(db, QStringLiteral("BEGIN IMMEDIATE"));
+        runSql(db, QStringLiteral("ROLLBACK"));
+        runSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } catch (const DbError &) {
+        ErrorList keep = connErrors();
+        closeDatabase(name);
+        connErrors() = keep;
+        throw;
+    }
+}
+
+void closeDatabase(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString schemaSql()
+{
+    initSchemaResource();
+    QFile file(QStringLiteral(":/rostela/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(53, QStringLiteral("schema.sql is missing from the program"));
+    return QString::fromUtf8(file.readAll());
+}
+
+void runScript(const QSqlDatabase &db, const QString &sql)
+{
+    QString statement;
+    const QStringList lines = sql.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("--")) || trimmed.isEmpty())
+            continue;
+        statement += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            runSql(db, statement);
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        runSql(db, statement);
+}
+
+void createDatabaseFile(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
+    const QString name = QStringLiteral("rostela-create");
+    addAndOpen(path, name, kCommandTimeoutMs, false);
+    try {
+        {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        inTransaction(db, [&] {
+            runScript(db, schemaSql());
+            static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
+            for (int i = 0; i < 7; ++i) {
+                const QTime start = QTime::fromString(QLatin1String(starts[i]), QStringLiteral("HH:mm"));
+                runSql(db, QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES (?, ?, ?)"),
+                       {QString::number(i + 1), start.toString(QStringLiteral("HH:mm")),
+                        start.addSecs(80 * 60).toString(QStringLiteral("HH:mm"))});
+            }
+            runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
+        });
+        }
+        closeDatabase(name);
+    } catch (...) {
+        closeDatabase(name);
+        QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace rostela

@@ -1,0 +1,34 @@
+#pragma once
+// The database file: opening the shared connection and creating a new file.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace rostela {
+
+inline constexpr const char *kConnName = "Conn_DB";
+inline constexpr int kCommandTimeoutMs = 30000;
+
+// The shared connection (may be invalid or closed).
+QSqlDatabase Conn_DB();
+
+// Opens `path` read-write as connection `name` without ever creating the file,
+// and proves it is a usable, writable database before returning. Throws
+// DbError (the error list filled) on any failure; the connection is then
+// removed again and the file is not modified.
+void openDatabaseFile(const QString &path, const QString &name = QString::fromLatin1(kConnName),
+                      int busyTimeoutMs = kCommandTimeoutMs);
+
+// Closes and removes connection `name` if it exists.
+void closeDatabase(const QString &name = QString::fromLatin1(kConnName));
+
+// The schema text compiled into the program.
+QString schemaSql();
+
+// Creates a new database file at `path` with the schema, the seven sessions and
+// the definitions row. Refuses an existing file. Throws DbError or AppError.
+void createDatabaseFile(const QString &path);
+
+// Runs every statement of `sql` (separated by ';' at line ends) on `db`.
+void runScript(const QSqlDatabase &db, const QString &sql);
+
+} // namespace rostela

@@ -1,0 +1,19 @@
+#pragma once
+// Dates and times as the database stores them: "YYYY-MM-DD" and "HH:MM".
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+namespace rostela {
+
+QString dateToText(const QDate &date);      // empty for an invalid date
+QDate textToDate(const QString &text);      // invalid unless exactly YYYY-MM-DD
+QString timeToText(const QTime &time);      // empty for an invalid time
+QTime textToTime(const QString &text);      // invalid unless exactly HH:MM
+
+// Bindable values: a null variant for an invalid date or time.
+QVariant dateValue(const QDate &date);
+QVariant timeValue(const QTime &time);
+
+} // namespace rostela

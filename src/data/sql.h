@@ -1,0 +1,21 @@
+#pragma once
+// The one way queries reach the database: every value bound, every failure a DbError.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+
+namespace rostela {
+
+// Prepares `sql`, binds `values` in order, executes it. Clears the connection's
+// error list first; on failure fills it and throws DbError.
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Runs `work` inside one transaction; commits when it returns, rolls back when it throws.
+void inTransaction(QSqlDatabase db, const std::function<void()> &work);
+
+// Records a failure of `db` (or of a query on it) in the error list and throws.
+[[noreturn]] void throwDbError(const QSqlError &error);
+
+} // namespace rostela

@@ -1,0 +1,98 @@
+#include "temp_database.h"
+
+#include "data/database.h"
+#include "data/program_folder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace rostela;
+
+TempDatabase::TempDatabase(bool open)
+{
+    createDatabaseFile(path());
+    setProgramFolder(m_dir.path());
+    if (open)
+        openDatabaseFile(path());
+}
+
+TempDatabase::~TempDatabase()
+{
+    closeDatabase();
+    setProgramFolder(QString());
+}
+
+QSqlDatabase TempDatabase::db() const
+{
+    return Conn_DB();
+}
+
+namespace {
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        QTest::qFail(qPrintable(sql + " : " + q.lastError().text()), __FILE__, __LINE__);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        QTest::qFail(qPrintable(sql + " : " + q.lastError().text()), __FILE__, __LINE__);
+    return q;
+}
+} // namespace
+
+void TempDatabase::exec(const QString &sql, const QVariantList &values) const
+{
+    run(db(), sql, values);
+}
+
+QStringList TempDatabase::rows(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = run(db(), sql, values);
+    QStringList out;
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i)
+            cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QVariant TempDatabase::scalar(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = run(db(), sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void TempDatabase::addCourse(const QString &kode, const QString &nama, const QVariant &sks,
+                             const QVariant &semester, const QString &jenis, const QVariant &prasyarat) const
+{
+    exec(QStringLiteral("INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)"),
+         {kode, jenis, nama, sks, semester, prasyarat});
+}
+
+void TempDatabase::addLecturer(const QString &kode, const QString &nama, const QVariant &foto) const
+{
+    exec(QStringLiteral("INSERT INTO DOSEN (KODE_DN, NAMA_DN, FOTO_DN) VALUES (?, ?, ?)"), {kode, nama, foto});
+}
+
+void TempDatabase::addOffer(const QString &kodeMk, const QString &tahun, const QString &semesterDigit,
+                            const QString &kodeDn, int jumlahMhs) const
+{
+    exec(QStringLiteral("INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)"),
+         {kodeMk + tahun + semesterDigit, tahun, semesterDigit, kodeMk, kodeDn, jumlahMhs});
+}
+
+void TempDatabase::addHoliday(const QString &tahun, const QString &tanggal) const
+{
+    exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES (?, ?)"), {tahun, tanggal});
+}
+
+void TempDatabase::addUnavailable(const QString &kodeDn, const QString &tahun, const QString &semesterDigit,
+                                  const QString &tanggal) const
+{
+    exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, '0')"), {kodeDn, tahun, semesterDigit, tanggal});
+}

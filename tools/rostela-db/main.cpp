@@ -1,0 +1,44 @@
+// rostela-db: creates database files and works on them without the windows.
+#include "data/database.h"
+#include "data/db_error.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace rostela;
+
+namespace {
+
+int usage()
+{
+    QTextStream(stderr) << "usage: rostela-db init PATH | sample PATH\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage();
+    const QString command = args.at(0);
+    try {
+        if (command == QLatin1String("init") && args.size() == 2) {
+            createDatabaseFile(args.at(1));
+            return 0;
+        }
+        return usage();
+    } catch (const DbError &e) {
+        QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
+    } catch (const AppError &e) {
+        QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
+    } catch (const std::exception &e) {
+        QTextStream(stderr) << "rostela-db: " << e.what() << '\n';
+    }
+    return 1;
+}
