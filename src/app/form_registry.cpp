@@ -54,6 +54,8 @@ void FormRegistry::showChild(QWidget *w)
             sub = area()->addSubWindow(w);
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWindowIcon(w->windowIcon());
+            // A form that closes itself takes its frame with it.
+            QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
         }
         sub->show();
         w->show();
