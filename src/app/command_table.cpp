@@ -3,6 +3,8 @@
 #include "app/form_registry.h"
 #include "app/frm_about.h"
 #include "data/global_code.h"
+#include "master/form_dosen.h"
+#include "master/form_mt_kuliah.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ std::function<void()> commandOpener(MainCommand command)
     case MainCommand::KuliahBaru: return {};
     case MainCommand::LihatKuliah: return {};
     case MainCommand::LihatDosen: return {};
-    case MainCommand::MataKuliah: return {};
-    case MainCommand::Dosen: return {};
+    case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
+    case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
     case MainCommand::HariLibur: return {};
     case MainCommand::Definisi: return {};
     case MainCommand::About: return [] { openModal<frmAbout>(); };
