@@ -1,8 +1,9 @@
 #include "app/registry.h"
 
-#include <algorithm>
-
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 
@@ -74,7 +75,7 @@ Registry &systemRegistry()
 bool decodeKeyValue(const char *buffer, quint32 bufferSize, quint32 length, quint32 type, QString &out)
 {
     // Never trust a reported length beyond the buffer.
-    int kept = static_cast<int>(std::min(length, bufferSize));
+    int kept = static_cast<int>(length < bufferSize ? length : bufferSize);
     if (kept > 0 && buffer[kept - 1] == '\0')
         --kept;
     if (type == Registry::TypeText) {
