@@ -5,6 +5,8 @@
 #include "data/global_code.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
+#include "term/frm_definisi.h"
+#include "term/frm_harilibur.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ std::function<void()> commandOpener(MainCommand command)
     case MainCommand::LihatDosen: return {};
     case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
     case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
-    case MainCommand::HariLibur: return {};
-    case MainCommand::Definisi: return {};
+    case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
+    case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
     case MainCommand::About: return [] { openModal<frmAbout>(); };
     }
     return {};
