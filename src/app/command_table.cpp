@@ -4,6 +4,7 @@
 #include "app/frm_about.h"
 #include "data/global_code.h"
 #include "term/frm_definisi.h"
+#include "term/frm_ditawar_mk.h"
 #include "term/frm_harilibur.h"
 
 namespace {
@@ -28,7 +29,7 @@ void openModal()
 std::function<void()> commandOpener(MainCommand command)
 {
     switch (command) {
-    case MainCommand::KuliahBaru: return {};
+    case MainCommand::KuliahBaru: return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
     case MainCommand::LihatKuliah: return {};
     case MainCommand::LihatDosen: return {};
     case MainCommand::MataKuliah: return {};
