@@ -110,7 +110,7 @@ void runScript(const QSqlDatabase &db, const QString &sql)
         runSql(db, statement);
 }
 
-void createDatabaseFile(const QString &path)
+void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill)
 {
     if (QFileInfo::exists(path))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
@@ -129,6 +129,8 @@ void createDatabaseFile(const QString &path)
                         start.addSecs(80 * 60).toString(QStringLiteral("HH:mm"))});
             }
             runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
+            if (fill)
+                fill(db);
         });
         }
         closeDatabase(name);

@@ -1,6 +1,7 @@
 // rostela-db: creates database files and works on them without the windows.
 #include "data/database.h"
 #include "data/db_error.h"
+#include "sample_data.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -30,6 +31,10 @@ int main(int argc, char *argv[])
     try {
         if (command == QLatin1String("init") && args.size() == 2) {
             createDatabaseFile(args.at(1));
+            return 0;
+        }
+        if (command == QLatin1String("sample") && args.size() == 2) {
+            createSampleDatabase(args.at(1));
             return 0;
         }
         return usage();
