@@ -6,6 +6,7 @@
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "term/frm_definisi.h"
+#include "term/frm_ditawar_mk.h"
 #include "term/frm_harilibur.h"
 
 namespace {
@@ -30,7 +31,7 @@ void openModal()
 std::function<void()> commandOpener(MainCommand command)
 {
     switch (command) {
-    case MainCommand::KuliahBaru: return {};
+    case MainCommand::KuliahBaru: return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
     case MainCommand::LihatKuliah: return {};
     case MainCommand::LihatDosen: return {};
     case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
