@@ -3,6 +3,10 @@
 #include "app/form_registry.h"
 #include "app/frm_about.h"
 #include "data/global_code.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -21,14 +25,28 @@ void openModal()
     dialog.exec();
 }
 
+// The course view a generation run opened without blocking, while it is open.
+QPointer<Frm_Report> g_viewAfterRun;
+
+void closeViewAfterRun()
+{
+    if (g_viewAfterRun)
+        g_viewAfterRun->close(); // deletes itself
+}
+
 } // namespace
 
 std::function<void()> commandOpener(MainCommand command)
 {
     switch (command) {
     case MainCommand::KuliahBaru: return {};
-    case MainCommand::LihatKuliah: return {};
-    case MainCommand::LihatDosen: return {};
+    case MainCommand::LihatKuliah:
+        // A view still open from a run is replaced by a freshly loaded one.
+        return [] {
+            closeViewAfterRun();
+            openModal<Frm_Report>();
+        };
+    case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(); };
     case MainCommand::MataKuliah: return {};
     case MainCommand::Dosen: return {};
     case MainCommand::HariLibur: return {};
@@ -40,4 +58,9 @@ std::function<void()> commandOpener(MainCommand command)
 
 void openCourseViewAfterRun()
 {
+    closeViewAfterRun();
+    auto *view = new Frm_Report(MDIfrmMainMenu::instance());
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    g_viewAfterRun = view;
+    view->show();
 }

@@ -1,0 +1,210 @@
+#include "views/frozen_grid_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+using namespace rostela;
+
+void TimetableGridModel::setGrid(const TimetableGrid &grid)
+{
+    beginResetModel();
+    m_grid = grid;
+    endResetModel();
+}
+
+int TimetableGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.rowCount();
+}
+
+int TimetableGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.columnCount();
+}
+
+QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const QString text = m_grid.text(index.row(), index.column());
+        return text.isEmpty() && role == Qt::ToolTipRole ? QVariant() : QVariant(text);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TimetableGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+FrozenGridView::FrozenGridView(QWidget *parent)
+    : QTableView(parent), m_model(new TimetableGridModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    setWordWrap(false);
+
+    m_left = new QTableView(this);
+    m_top = new QTableView(this);
+    m_corner = new QTableView(this);
+    m_left->setObjectName(QStringLiteral("frozenLeft"));
+    m_top->setObjectName(QStringLiteral("frozenTop"));
+    m_corner->setObjectName(QStringLiteral("frozenCorner"));
+    for (QTableView *overlay : {m_left, m_top, m_corner})
+        setUpOverlay(overlay);
+    viewport()->stackUnder(m_left);
+    m_top->raise();
+    m_corner->raise();
+
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    // A click on a half-hidden frozen cell scrolls its overlay; the main view follows.
+    connect(m_top->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    connect(m_left->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    setGrid(TimetableGrid());
+}
+
+void FrozenGridView::setUpOverlay(QTableView *overlay)
+{
+    overlay->setModel(m_model);
+    overlay->setSelectionModel(selectionModel());
+    overlay->setEditTriggers(NoEditTriggers);
+    overlay->setSelectionMode(SingleSelection);
+    overlay->setFocusPolicy(Qt::NoFocus);
+    overlay->horizontalHeader()->hide();
+    overlay->verticalHeader()->hide();
+    overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setHorizontalScrollMode(ScrollPerPixel);
+    overlay->setVerticalScrollMode(ScrollPerPixel);
+    overlay->setFrameShape(QFrame::NoFrame);
+    overlay->setWordWrap(false);
+    // The overlays never scroll on their own: the wheel goes to the main view.
+    overlay->viewport()->installEventFilter(this);
+}
+
+bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched != viewport()) {
+        QApplication::sendEvent(viewport(), event);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane)
+{
+    const TimetableGrid &g = m_model->grid();
+    for (int c = 0; c < g.columnCount(); ++c) {
+        const int width = g.columnWidth(c);
+        view->setColumnWidth(c, width == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : width);
+        if (view != this)
+            view->setColumnHidden(c, columnsOfLeftPane && c >= g.frozenColumns());
+    }
+    if (view != this)
+        for (int r = 0; r < g.rowCount(); ++r)
+            view->setRowHidden(r, rowsOfTopPane && r >= g.frozenRows());
+    view->clearSpans();
+    for (const GridSpan &s : g.spans()) {
+        if (rowsOfTopPane && s.row >= g.frozenRows())
+            continue;
+        if (columnsOfLeftPane && s.column >= g.frozenColumns())
+            continue;
+        view->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
+    }
+}
+
+void FrozenGridView::setGrid(const TimetableGrid &grid)
+{
+    m_model->setGrid(grid);
+    applyLayout(this, false, false);
+    applyLayout(m_top, true, false);
+    applyLayout(m_left, false, true);
+    applyLayout(m_corner, true, true);
+    placeOverlays();
+}
+
+QString FrozenGridView::cellText(int row, int column) const
+{
+    return m_model->index(row, column).data().toString();
+}
+
+int FrozenGridView::frozenWidth(int columns) const
+{
+    int w = 0;
+    for (int c = 0; c < columns && c < m_model->columnCount(); ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+int FrozenGridView::frozenHeight(int rows) const
+{
+    int h = 0;
+    for (int r = 0; r < rows && r < m_model->rowCount(); ++r)
+        h += rowHeight(r);
+    return h;
+}
+
+void FrozenGridView::placeOverlays()
+{
+    const TimetableGrid &g = m_model->grid();
+    const QRect vp = viewport()->geometry();
+    // Freeze a pane only while the rest of the window still shows something beside it.
+    const int w = frozenWidth(g.frozenColumns());
+    const int h = frozenHeight(g.frozenRows());
+    m_shownColumns = w + kDateColumnWidth / 2 <= vp.width() ? g.frozenColumns() : 0;
+    m_shownRows = h + verticalHeader()->defaultSectionSize() <= vp.height() ? g.frozenRows() : 0;
+    const int shownW = m_shownColumns ? w : 0;
+    const int shownH = m_shownRows ? h : 0;
+
+    m_left->setVisible(shownW > 0);
+    m_top->setVisible(shownH > 0);
+    m_corner->setVisible(shownW > 0 && shownH > 0);
+    m_left->setGeometry(vp.x(), vp.y(), shownW, vp.height());
+    m_top->setGeometry(vp.x(), vp.y(), vp.width(), shownH);
+    m_corner->setGeometry(vp.x(), vp.y(), shownW, shownH);
+    m_top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_left->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void FrozenGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeOverlays();
+}
+
+void FrozenGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_corner)
+        placeOverlays();
+}
+
+void FrozenGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // Keep the cell out from under the frozen panes.
+    const QRect r = visualRect(index);
+    const int w = m_shownColumns ? frozenWidth(m_shownColumns) : 0;
+    const int h = m_shownRows ? frozenHeight(m_shownRows) : 0;
+    if (index.column() >= m_shownColumns && r.left() < w)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (w - r.left()));
+    if (index.row() >= m_shownRows && r.top() < h)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (h - r.top()));
+}
