@@ -3,6 +3,8 @@
 #include "app/form_registry.h"
 #include "app/frm_about.h"
 #include "data/global_code.h"
+#include "term/frm_definisi.h"
+#include "term/frm_harilibur.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 
@@ -49,8 +51,8 @@ std::function<void()> commandOpener(MainCommand command)
     case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(); };
     case MainCommand::MataKuliah: return {};
     case MainCommand::Dosen: return {};
-    case MainCommand::HariLibur: return {};
-    case MainCommand::Definisi: return {};
+    case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
+    case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
     case MainCommand::About: return [] { openModal<frmAbout>(); };
     }
     return {};

@@ -2,10 +2,42 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 using namespace rostela;
+
+namespace {
+
+// A merged range wider or taller than what can be seen would centre its text out of
+// sight; it is painted within its visible part instead, outside the frozen panes.
+class VisiblePartDelegate : public QStyledItemDelegate {
+public:
+    VisiblePartDelegate(QTableView *view, std::function<QRect()> area)
+        : QStyledItemDelegate(view), m_view(view), m_area(std::move(area))
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_view->rowSpan(index.row(), index.column()) == 1 && m_view->columnSpan(index.row(), index.column()) == 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem visible = option;
+        visible.rect = option.rect & m_area();
+        if (!visible.rect.isEmpty())
+            QStyledItemDelegate::paint(painter, visible, index);
+    }
+
+private:
+    QTableView *m_view;
+    std::function<QRect()> m_area;
+};
+
+} // namespace
 
 void TimetableGridModel::setGrid(const TimetableGrid &grid)
 {
@@ -70,6 +102,25 @@ FrozenGridView::FrozenGridView(QWidget *parent)
     m_top->raise();
     m_corner->raise();
 
+    // Where each view's merged ranges can be seen, in its viewport's coordinates.
+    auto frozenW = [this] { return m_shownColumns ? frozenWidth(m_shownColumns) : 0; };
+    auto frozenH = [this] { return m_shownRows ? frozenHeight(m_shownRows) : 0; };
+    setItemDelegate(new VisiblePartDelegate(this, [=] {
+        return viewport()->rect().adjusted(frozenW(), frozenH(), 0, 0);
+    }));
+    m_top->setItemDelegate(new VisiblePartDelegate(m_top, [=] {
+        return m_top->viewport()->rect().adjusted(frozenW(), 0, 0, 0);
+    }));
+    m_left->setItemDelegate(new VisiblePartDelegate(m_left, [=] {
+        return m_left->viewport()->rect().adjusted(0, frozenH(), 0, 0);
+    }));
+    // Scrolling moves the painted pixels; merged ranges must be painted afresh.
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            for (QTableView *v : {static_cast<QTableView *>(this), m_top, m_left})
+                v->viewport()->update();
+        });
+
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
     // A click on a half-hidden frozen cell scrolls its overlay; the main view follows.
@@ -110,8 +161,7 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
 {
     const TimetableGrid &g = m_model->grid();
     for (int c = 0; c < g.columnCount(); ++c) {
-        const int width = g.columnWidth(c);
-        view->setColumnWidth(c, width == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : width);
+        view->setColumnWidth(c, m_widths.value(c));
         if (view != this)
             view->setColumnHidden(c, columnsOfLeftPane && c >= g.frozenColumns());
     }
@@ -131,6 +181,26 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
 void FrozenGridView::setGrid(const TimetableGrid &grid)
 {
     m_model->setGrid(grid);
+    // The grid's widths, widened where this font needs more room for a cell's text
+    // (a month name spread over several dates does not count); a hidden column stays hidden.
+    m_widths.fill(0, grid.columnCount());
+    const QFontMetrics metrics(font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    QVector<bool> acrossColumns(grid.rowCount() * grid.columnCount(), false);
+    for (const GridSpan &s : grid.spans())
+        if (s.columnSpan > 1)
+            for (int c = s.column; c < s.column + s.columnSpan; ++c)
+                acrossColumns[s.row * grid.columnCount() + c] = true;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int given = grid.columnWidth(c);
+        if (given == 0)
+            continue;
+        int width = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (!acrossColumns[r * grid.columnCount() + c] && !grid.text(r, c).isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(grid.text(r, c)) + padding);
+        m_widths[c] = width;
+    }
     applyLayout(this, false, false);
     applyLayout(m_top, true, false);
     applyLayout(m_left, false, true);

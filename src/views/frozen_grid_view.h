@@ -57,6 +57,7 @@ private:
     int frozenHeight(int rows) const;
 
     TimetableGridModel *m_model = nullptr;
+    QVector<int> m_widths; // as shown
     QTableView *m_corner = nullptr;
     QTableView *m_top = nullptr;
     QTableView *m_left = nullptr;

@@ -182,7 +182,11 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QCOMPARE(grid->rowSpan(3, 1), 2);
     QCOMPARE(grid->columnWidth(0), 0);
     QCOMPARE(grid->columnWidth(1), 333);
-    QCOMPARE(grid->columnWidth(4), 100);
+    // 100 pixels, or wider where this font needs more room for an entry.
+    QCOMPARE(grid->grid().columnWidth(4), 100);
+    QVERIFY(grid->columnWidth(4) >= 100);
+    QVERIFY(grid->columnWidth(4) > grid->fontMetrics().horizontalAdvance(grid->cellText(6, 43)));
+    QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance(grid->cellText(2, 1)));
     QCOMPARE(grid->model()->index(3, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     QCOMPARE(grid->model()->index(3, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignLeft | Qt::AlignVCenter);
@@ -193,7 +197,7 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QTableView *left = grid->frozenLeft();
     QTableView *top = grid->frozenTop();
     QVERIFY(left->isVisible() && top->isVisible() && grid->frozenCorner()->isVisible());
-    QCOMPARE(left->width(), 333 + 2 * grid->horizontalHeader()->defaultSectionSize());
+    QCOMPARE(left->width(), grid->columnWidth(1) + grid->columnWidth(2) + grid->columnWidth(3));
     QVERIFY(left->isColumnHidden(4) && !left->isColumnHidden(1));
     QVERIFY(top->isRowHidden(3) && !top->isRowHidden(2));
     QVERIFY(grid->horizontalScrollBar()->maximum() > 0);

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "export_view.h"
+#include "sample_data.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -32,6 +33,10 @@ int main(int argc, char *argv[])
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createDatabaseFile(args.at(1));
+            return 0;
+        }
+        if (command == QLatin1String("sample") && args.size() == 2) {
+            createSampleDatabase(args.at(1));
             return 0;
         }
         return usage();
