@@ -3,7 +3,10 @@
 #include "app/form_registry.h"
 #include "app/frm_about.h"
 #include "data/global_code.h"
+#include "master/form_dosen.h"
+#include "master/form_mt_kuliah.h"
 #include "term/frm_definisi.h"
+#include "term/frm_ditawar_mk.h"
 #include "term/frm_harilibur.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
@@ -41,7 +44,7 @@ void closeViewAfterRun()
 std::function<void()> commandOpener(MainCommand command)
 {
     switch (command) {
-    case MainCommand::KuliahBaru: return {};
+    case MainCommand::KuliahBaru: return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
     case MainCommand::LihatKuliah:
         // A view still open from a run is replaced by a freshly loaded one.
         return [] {
@@ -49,8 +52,8 @@ std::function<void()> commandOpener(MainCommand command)
             openModal<Frm_Report>();
         };
     case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(); };
-    case MainCommand::MataKuliah: return {};
-    case MainCommand::Dosen: return {};
+    case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
+    case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
     case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
     case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
     case MainCommand::About: return [] { openModal<frmAbout>(); };

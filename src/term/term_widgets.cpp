@@ -86,7 +86,7 @@ void setBackground(QWidget *widget, int r, int g, int b)
     widget->setPalette(pal);
 }
 
-void fixChildFrame(QWidget *form)
+void fixChildFrame(QWidget *form, const QSize &outerSize)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     if (!sub || sub->property("rostelaFixedFrame").toBool())
@@ -94,6 +94,10 @@ void fixChildFrame(QWidget *form)
     sub->setProperty("rostelaFixedFrame", true);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->setWindowTitle(form->windowTitle());
-    sub->adjustSize();
-    sub->setFixedSize(sub->size());
+    if (outerSize.isValid()) {
+        sub->setFixedSize(outerSize);
+    } else {
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
 }
