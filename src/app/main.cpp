@@ -1,3 +1,4 @@
+#include "app/app_icon.h"
 #include "app/mdi_main_menu.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rostela Management"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setWindowIcon(applicationIcon());
     MDIfrmMainMenu window;
     window.showMaximized();
     return app.exec();

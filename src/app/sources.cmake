@@ -1,3 +1,7 @@
+list(APPEND ROSTELA_CORE_SOURCES
+  src/app/registry.cpp
+  src/app/sys_info.cpp
+)
 list(APPEND ROSTELA_UI_SOURCES
   src/app/message_service.cpp
   src/app/report_error.cpp
@@ -6,4 +10,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/app/mdi_main_menu.cpp
   src/app/command_table.cpp
   src/app/frm_about.cpp
+  src/app/app_icon.cpp
 )

@@ -56,7 +56,13 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
         // Opening succeeds on any file; the first read tells whether it is a database,
         // and an immediate transaction whether it can be written and is not locked.
         runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // A write-protected file opens read-only without complaint: only a write
+        // shows it. The header is rewritten with its own value and rolled back.
         runSql(db, QStringLiteral("BEGIN IMMEDIATE"));
+        QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
+        const int current = version.next() ? version.value(0).toInt() : 0;
+        version = QSqlQuery();
+        runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
         runSql(db, QStringLiteral("ROLLBACK"));
         runSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
     } catch (const DbError &) {
@@ -104,7 +110,7 @@ void runScript(const QSqlDatabase &db, const QString &sql)
         runSql(db, statement);
 }
 
-void createDatabaseFile(const QString &path)
+void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill)
 {
     if (QFileInfo::exists(path))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
@@ -123,6 +129,8 @@ void createDatabaseFile(const QString &path)
                         start.addSecs(80 * 60).toString(QStringLiteral("HH:mm"))});
             }
             runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
+            if (fill)
+                fill(db);
         });
         }
         closeDatabase(name);

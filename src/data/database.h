@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace rostela {
 
 inline constexpr const char *kConnName = "Conn_DB";
@@ -25,8 +27,10 @@ void closeDatabase(const QString &name = QString::fromLatin1(kConnName));
 QString schemaSql();
 
 // Creates a new database file at `path` with the schema, the seven sessions and
-// the definitions row. Refuses an existing file. Throws DbError or AppError.
-void createDatabaseFile(const QString &path);
+// the definitions row, then runs `fill` (if given) in the same transaction.
+// Refuses an existing file. On any failure the file is removed again.
+// Throws DbError or AppError.
+void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill = {});
 
 // Runs every statement of `sql` (separated by ';' at line ends) on `db`.
 void runScript(const QSqlDatabase &db, const QString &sql);

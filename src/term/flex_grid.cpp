@@ -1,0 +1,68 @@
+#include "term/flex_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+FlexGrid::FlexGrid(QWidget *parent)
+    : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    setWordWrap(false);
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this] { emit rowDoubleClicked(); });
+}
+
+void FlexGrid::load(const rostela::GridRows &rows, const QString &formatString, const QList<int> &widthsTwips)
+{
+    const QStringList headers = formatString.split(QLatin1Char('|'));
+    clearContents();
+    setColumnCount(headers.size());
+    setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows.at(r).size() && c < headers.size(); ++c) {
+            const QString value = rows.at(r).at(c);
+            auto *item = new QTableWidgetItem(c == m_dateColumn ? rostela::gridDateText(value) : value);
+            item->setData(Qt::UserRole, value);
+            setItem(r, c, item);
+        }
+    }
+    setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < headers.size(); ++c) {
+        const int twips = c < widthsTwips.size() ? widthsTwips.at(c) : 0;
+        setColumnHidden(c, twips == 0);
+        if (twips > 0)
+            setColumnWidth(c, twips / 15);
+    }
+    // After a reload the first record is the current one.
+    int firstVisible = 0;
+    while (firstVisible < headers.size() && isColumnHidden(firstVisible))
+        ++firstVisible;
+    if (!rows.isEmpty() && firstVisible < headers.size())
+        setCurrentCell(0, firstVisible);
+}
+
+QString FlexGrid::stored(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->data(Qt::UserRole).toString() : QString();
+}
+
+QString FlexGrid::shown(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit rowDoubleClicked();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}

@@ -1,0 +1,299 @@
+#include "term/frm_ditawar_mk.h"
+
+#include "app/form_registry.h"
+#include "app/message_service.h"
+#include "app/report_error.h"
+#include "data/database.h"
+#include "data/global_code.h"
+#include "term/flex_grid.h"
+#include "term/frm_ketersediaan_dn.h"
+#include "term/term_store.h"
+#include "term/term_widgets.h"
+
+#if __has_include("master/frm_browse_mk.h")
+#include "master/frm_browse_mk.h"
+#define ROSTELA_HAVE_BROWSE_MK 1
+#endif
+#if __has_include("master/frm_browse_dn.h")
+#include "master/frm_browse_dn.h"
+#define ROSTELA_HAVE_BROWSE_DN 1
+#endif
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace rostela;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Mata Kuliah Ditawarkan");
+
+template <class W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+void redTitle(QGroupBox *box)
+{
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1::title { color: red; }").arg(box->objectName()));
+}
+
+} // namespace
+
+Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Frm_Ditawar_MK"));
+    setWindowTitle(kTitle);
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    Label1 = named(new QLabel(QStringLiteral("MATA KULIAH YANG AKAN DITAWARKAN"), this), "Label1");
+    QFont titleFont = Label1->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    Label1->setFont(titleFont);
+    QPalette titlePalette = Label1->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Label1->setPalette(titlePalette);
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Tahun && Semester"), this), "Frame1");
+    redTitle(Frame1);
+    frame_tahun = named(new QGroupBox(Frame1), "frame_tahun");
+    Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
+    lblYear = named(makeYearLabel(frame_tahun), "lblYear");
+    updYear = named(makeUpDown(frame_tahun, 2000, 2050, 2004), "updYear");
+    Label3 = named(new QLabel(QStringLiteral("Semester :"), frame_tahun), "Label3");
+    Opt_Ganjil = named(new QRadioButton(QStringLiteral("GANJIL"), frame_tahun), "Opt_Ganjil");
+    Opt_Genap = named(new QRadioButton(QStringLiteral("GENAP"), frame_tahun), "Opt_Genap");
+    Opt_Ganjil->setChecked(true);
+    Label2->setBuddy(updYear);
+    cmd_Lanjut = named(new QPushButton(QStringLiteral("&Lanjutkan"), Frame1), "cmd_Lanjut");
+    cmd_batal = named(new QPushButton(QStringLiteral("&Batalkan"), Frame1), "cmd_batal");
+
+    FrameTambahMK = named(new QGroupBox(QStringLiteral("Mata Kuliah yang Ditawarkan"), Frame1), "FrameTambahMK");
+    redTitle(FrameTambahMK);
+    Label6 = named(new QLabel(QStringLiteral("Mata Kuliah"), FrameTambahMK), "Label6");
+    txt_MK = named(new PickerBox(FrameTambahMK), "txt_MK");
+    Label5 = named(new QLabel(QStringLiteral("Dosen"), FrameTambahMK), "Label5");
+    txt_DN = named(new PickerBox(FrameTambahMK), "txt_DN");
+    Label4 = named(new QLabel(QStringLiteral("Jumlah Mahasiswa"), FrameTambahMK), "Label4");
+    txt_jumMHS = named(new QLineEdit(FrameTambahMK), "txt_jumMHS");
+    setBackground(txt_MK, 255, 255, 128);
+    setBackground(txt_DN, 255, 255, 128);
+    setBackground(txt_jumMHS, 255, 255, 192);
+    txt_jumMHS->setMaxLength(3);
+    txt_jumMHS->setToolTip(QStringLiteral("Masukkan Jumlah Mahasiswanya"));
+    // Digits only, typed or pasted.
+    txt_jumMHS->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), txt_jumMHS));
+    txt_jumMHS->setFixedWidth(50);
+    txt_jumMHS->installEventFilter(this);
+    Label6->setBuddy(txt_MK);
+    Label5->setBuddy(txt_DN);
+    Label4->setBuddy(txt_jumMHS);
+    cmdAddMK = named(new QPushButton(QStringLiteral("&Tambah"), FrameTambahMK), "cmdAddMK");
+    cmdAddMK->setEnabled(false);
+    cmd_hapus = named(new QPushButton(QStringLiteral("&Hapus"), FrameTambahMK), "cmd_hapus");
+    MSHFlexGrid1 = named(new FlexGrid(FrameTambahMK), "MSHFlexGrid1");
+    MSHFlexGrid1->setMinimumSize((800 + 3000 + 3000 + 1000) / 15 + 24, 200);
+
+    lbl_Kode_MK = named(new QLabel(this), "lbl_Kode_MK");
+    lbl_Kode_DN = named(new QLabel(this), "lbl_Kode_DN");
+    lbl_Kode_MK->hide();
+    lbl_Kode_DN->hide();
+
+    // Layout.
+    auto *termLayout = new QGridLayout(frame_tahun);
+    auto *yearRow = new QHBoxLayout;
+    yearRow->setSpacing(2);
+    yearRow->addWidget(lblYear);
+    yearRow->addWidget(updYear);
+    yearRow->addStretch();
+    termLayout->addWidget(Label2, 0, 0, Qt::AlignRight);
+    termLayout->addLayout(yearRow, 0, 1);
+    auto *semRow = new QHBoxLayout;
+    semRow->addWidget(Opt_Ganjil);
+    semRow->addWidget(Opt_Genap);
+    semRow->addStretch();
+    termLayout->addWidget(Label3, 1, 0, Qt::AlignRight);
+    termLayout->addLayout(semRow, 1, 1);
+    auto *termButtons = new QVBoxLayout;
+    termButtons->addWidget(cmd_Lanjut);
+    termButtons->addWidget(cmd_batal);
+    termButtons->addStretch();
+    auto *termRow = new QHBoxLayout;
+    termRow->addWidget(frame_tahun, 1);
+    termRow->addLayout(termButtons);
+
+    auto *entry = new QGridLayout;
+    entry->addWidget(Label6, 0, 0);
+    entry->addWidget(txt_MK, 0, 1);
+    entry->addWidget(Label5, 1, 0);
+    entry->addWidget(txt_DN, 1, 1);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(txt_jumMHS);
+    countRow->addStretch();
+    countRow->addWidget(cmdAddMK);
+    countRow->addWidget(cmd_hapus);
+    entry->addWidget(Label4, 2, 0);
+    entry->addLayout(countRow, 2, 1);
+    auto *offerLayout = new QVBoxLayout(FrameTambahMK);
+    offerLayout->addLayout(entry);
+    offerLayout->addWidget(MSHFlexGrid1, 1);
+
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addLayout(termRow);
+    frameLayout->addWidget(FrameTambahMK, 1);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(Label1, 0, Qt::AlignHCenter);
+    main->addWidget(Frame1, 1);
+
+    // Opening: the fixed starting year, the semester of today's month, the list.
+    lblYear->setText(yearLabelText(updYear->value()));
+    (preselectedSemester(termToday()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
+    Isi_Grid();
+
+    connect(updYear, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        lblYear->setText(yearLabelText(value));
+        Isi_Grid();
+    });
+    connect(Opt_Ganjil, &QRadioButton::toggled, this, [this](bool on) { if (on) Isi_Grid(); });
+    connect(Opt_Genap, &QRadioButton::toggled, this, [this](bool on) { if (on) Isi_Grid(); });
+    connect(txt_MK, &PickerBox::pickRequested, this, &Frm_Ditawar_MK::txt_MK_DblClick);
+    connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ditawar_MK::txt_DN_DblClick);
+    for (PickerBox *box : {txt_MK, txt_DN}) {
+        connect(box, &PickerBox::rightPressed, this,
+                [] { Msg::inform(QStringLiteral("Double KLIK jika ingin mengisi DATA"), kTitle); });
+    }
+    for (QLineEdit *box : {static_cast<QLineEdit *>(txt_MK), static_cast<QLineEdit *>(txt_DN), txt_jumMHS})
+        connect(box, &QLineEdit::textChanged, this, &Frm_Ditawar_MK::updateAddButton);
+    connect(cmdAddMK, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmdAddMK_Click);
+    connect(cmd_hapus, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_hapus_Click);
+    connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ditawar_MK::MSHFlexGrid1_DblClick);
+    connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Lanjut_Click);
+    connect(cmd_batal, &QPushButton::clicked, this, &QWidget::close);
+
+    setFixedSize(sizeHint());
+}
+
+QString Frm_Ditawar_MK::shownYear() const
+{
+    return lblYear->text().trimmed();
+}
+
+QString Frm_Ditawar_MK::semesterWord() const
+{
+    return Opt_Ganjil->isChecked() ? QStringLiteral("GANJIL") : QStringLiteral("GENAP");
+}
+
+void Frm_Ditawar_MK::updateAddButton()
+{
+    cmdAddMK->setEnabled(!txt_MK->text().isEmpty() && !txt_DN->text().isEmpty() && !txt_jumMHS->text().isEmpty());
+}
+
+void Frm_Ditawar_MK::Isi_Grid()
+{
+    withErrorTrap([&] {
+        MSHFlexGrid1->load(offeredCourses(Conn_DB(), shownYear(), semesterDigit(semesterWord())),
+                           QStringLiteral(" Ko_TWR | THN | Kode MK | SEMS | Mata Kuliah | SKS | Dosen | Kode DN | Jumlah MHS "),
+                           {0, 0, 800, 0, 3000, 0, 3000, 0, 1000});
+    });
+}
+
+void Frm_Ditawar_MK::txt_MK_DblClick()
+{
+    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+#ifdef ROSTELA_HAVE_BROWSE_MK
+    FormRegistry::open<Frm_Browse_MK>();
+#endif
+}
+
+void Frm_Ditawar_MK::txt_DN_DblClick()
+{
+    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+#ifdef ROSTELA_HAVE_BROWSE_DN
+    FormRegistry::open<Frm_Browse_DN>();
+#endif
+}
+
+void Frm_Ditawar_MK::cmdAddMK_Click()
+{
+    const NewOffer offer{lbl_Kode_MK->text(), lbl_Kode_DN->text(), shownYear(), semesterDigit(semesterWord()),
+                         txt_jumMHS->text()};
+    const bool added = withErrorTrap([&] { addOfferedCourse(Conn_DB(), offer); });
+    if (!added)
+        return;
+    Isi_Grid();
+    // The term is fixed once it has an offered course.
+    frame_tahun->setEnabled(false);
+    txt_MK->clear();
+    txt_DN->clear();
+    txt_jumMHS->clear();
+    txt_MK->setFocus();
+}
+
+void Frm_Ditawar_MK::cmd_hapus_Click()
+{
+    Msg::inform(QStringLiteral("Untuk menghapus, doubel klik pada mata kuliah yang ingin dihapus pada tabel"), kTitle);
+}
+
+void Frm_Ditawar_MK::MSHFlexGrid1_DblClick()
+{
+    if (MSHFlexGrid1->rowCount() == 0)
+        return;
+    const int row = qMax(0, MSHFlexGrid1->currentRow());
+    if (!Msg::ask(QStringLiteral("HAPUS : ") + MSHFlexGrid1->shown(row, 4)
+                      + QStringLiteral("\r\nDARI DAFTAR YANG DITAWARKAN ?"),
+                  kTitle))
+        return;
+    const QString code = MSHFlexGrid1->stored(row, 0);
+    withErrorTrap([&] { deleteOfferedCourse(Conn_DB(), code); });
+    Isi_Grid();
+}
+
+void Frm_Ditawar_MK::cmd_Lanjut_Click()
+{
+    if (MSHFlexGrid1->rowCount() == 0) {
+        Msg::inform(QStringLiteral("Isikan mata kuliah yang\r\nditawarkan terlebih dahulu."), kTitle);
+        return;
+    }
+    const QString word = semesterWord();
+    Frm_Ketersediaan_DN *next = FormRegistry::open<Frm_Ketersediaan_DN>();
+    next->txt_tahun->setText(shownYear());
+    next->txt_semester->setText(word);
+    next->Lbl_Sems->setText(word == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1"));
+    close();
+}
+
+bool Frm_Ditawar_MK::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txt_jumMHS && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Msg::inform(QStringLiteral("Langsung Masukan Jumlah Mahasiswa\r\npada kotak isian."), kTitle);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Frm_Ditawar_MK::closeEvent(QCloseEvent *event)
+{
+    Global_Code::Browse_Mode.clear();
+    event->accept();
+}
+
+void Frm_Ditawar_MK::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fixChildFrame(this);
+}

@@ -1,0 +1,186 @@
+#include "term/term_store.h"
+
+#include "data/date_text.h"
+#include "data/db_error.h"
+#include "data/sql.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace rostela {
+
+namespace {
+
+QDate &pinnedToday()
+{
+    static QDate d;
+    return d;
+}
+
+GridRows readRows(QSqlQuery query)
+{
+    GridRows rows;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << query.value(c).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+// A deletion that found nothing to delete is reported like a row someone else removed.
+void requireDeleted(const QSqlQuery &query)
+{
+    if (query.numRowsAffected() < 1) {
+        ErrorList list{{ErrRowGone, QStringLiteral("no row to delete")}};
+        connErrors() = list;
+        throw DbError(list);
+    }
+}
+
+} // namespace
+
+QDate termToday()
+{
+    return pinnedToday().isValid() ? pinnedToday() : QDate::currentDate();
+}
+
+void setTermToday(const QDate &date)
+{
+    pinnedToday() = date;
+}
+
+QString semesterDigit(const QString &semesterWord)
+{
+    return semesterWord == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+QString preselectedSemester(const QDate &today)
+{
+    return today.month() > 6 ? QStringLiteral("GENAP") : QStringLiteral("GANJIL");
+}
+
+QString yearLabelText(int year)
+{
+    return year < 0 ? QString::number(year) : QLatin1Char(' ') + QString::number(year);
+}
+
+QString dayMonthYear(const QDate &date)
+{
+    return QLocale().toString(date, QStringLiteral("d MMM yyyy"));
+}
+
+QString gridDateText(const QString &stored)
+{
+    const QDate d = textToDate(stored);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : stored;
+}
+
+QString offerCode(const QString &kodeMk, const QString &year, const QString &digit)
+{
+    return (kodeMk + year + digit).trimmed();
+}
+
+GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QString &digit)
+{
+    return readRows(runSql(db,
+        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, DITAWAR_MK.SEMESTER,"
+                       " MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN,"
+                       " DITAWAR_MK.JUMLAH_MHS"
+                       " FROM DITAWAR_MK"
+                       " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+                       " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+                       " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
+                       " ORDER BY MATA_KULIAH.SEMESTER_MK, CAST(MATA_KULIAH.SKS_MK AS INTEGER) DESC,"
+                       " DITAWAR_MK.JUMLAH_MHS DESC, DITAWAR_MK.rowid"),
+        {year, digit}));
+}
+
+QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer)
+{
+    const QString year = offer.year.trimmed();
+    const QString code = offerCode(offer.kodeMk, year, offer.digit);
+    bool ok = false;
+    const int count = offer.studentCount.trimmed().toInt(&ok);
+    runSql(db,
+           QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
+                          " VALUES (?, ?, ?, ?, ?, ?)"),
+           {code, year, offer.digit, offer.kodeMk, offer.kodeDn,
+            ok ? QVariant(count) : QVariant(offer.studentCount)});
+    return code;
+}
+
+void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar)
+{
+    requireDeleted(runSql(db,
+        QStringLiteral("DELETE FROM DITAWAR_MK WHERE rowid ="
+                       " (SELECT rowid FROM DITAWAR_MK WHERE KODE_TAWAR = ? ORDER BY rowid LIMIT 1)"),
+        {kodeTawar}));
+}
+
+GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn)
+{
+    return readRows(runSql(db,
+        QStringLiteral("SELECT KODE_DN, TAHUN, SEMESTER, TANGGAL_OFF, SESSION_KE FROM JADUAL_DN"
+                       " WHERE KODE_DN = ? ORDER BY rowid"),
+        {kodeDn}));
+}
+
+void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
+                        const QString &digit, const QDate &date)
+{
+    runSql(db,
+           QStringLiteral("INSERT INTO JADUAL_DN (KODE_DN, TAHUN, SEMESTER, TANGGAL_OFF, SESSION_KE)"
+                          " VALUES (?, ?, ?, ?, '0')"),
+           {kodeDn, year.trimmed(), digit, dateValue(date)});
+}
+
+GridRows holidays(const QSqlDatabase &db, const QString &year)
+{
+    return readRows(runSql(db,
+        QStringLiteral("SELECT TAHUN, TANGGAL FROM HARI_LIBUR WHERE TAHUN = ? ORDER BY rowid"),
+        {year.trimmed()}));
+}
+
+void addHoliday(const QSqlDatabase &db, const QString &year, const QDate &date)
+{
+    runSql(db, QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"),
+           {year.trimmed(), dateValue(date)});
+}
+
+void deleteHoliday(const QSqlDatabase &db, const QString &year, const QString &stored)
+{
+    requireDeleted(runSql(db,
+        QStringLiteral("DELETE FROM HARI_LIBUR WHERE rowid ="
+                       " (SELECT rowid FROM HARI_LIBUR WHERE TAHUN = ? AND TANGGAL = ? ORDER BY rowid LIMIT 1)"),
+        {year.trimmed(), stored}));
+}
+
+std::optional<Definitions> loadDefinitions(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM ORDER BY rowid LIMIT 1"));
+    if (!q.next())
+        return std::nullopt;
+    return Definitions{q.value(0).toString(), q.value(1).toString()};
+}
+
+void saveDefinitions(const QSqlDatabase &db, const Definitions &definitions)
+{
+    const QVariantList values{definitions.sessionsPerCredit, definitions.sessionsPerMeeting};
+    inTransaction(db, [&] {
+        QSqlQuery first = runSql(db, QStringLiteral("SELECT rowid FROM DEFINISI_UMUM ORDER BY rowid LIMIT 1"));
+        if (first.next()) {
+            const qint64 rowid = first.value(0).toLongLong();
+            first.finish();
+            runSql(db, QStringLiteral("UPDATE DEFINISI_UMUM SET DEF_UMUM1 = ?, DEF_UMUM2 = ? WHERE rowid = ?"),
+                   {values.at(0), values.at(1), rowid});
+        } else {
+            runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), values);
+        }
+    });
+}
+
+} // namespace rostela

@@ -1,0 +1,73 @@
+#pragma once
+// What the term windows read and write: offered courses, unavailable dates,
+// holidays and the general definitions. Every failure throws DbError.
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rostela {
+
+// "Today" for the term windows; tests pin it (an invalid date restores the clock).
+QDate termToday();
+void setTermToday(const QDate &date);
+
+// "0" for "GANJIL", "1" for anything else.
+QString semesterDigit(const QString &semesterWord);
+// The semester a new term starts with: "GENAP" from July on, otherwise "GANJIL".
+QString preselectedSemester(const QDate &today);
+// A year as a label shows it: a leading blank where a sign would stand.
+QString yearLabelText(int year);
+// A date in questions: day, abbreviated month name, four-digit year.
+QString dayMonthYear(const QDate &date);
+// A stored date as the lists show it.
+QString gridDateText(const QString &stored);
+
+// Course code, year and semester digit joined, outer blanks removed.
+QString offerCode(const QString &kodeMk, const QString &year, const QString &digit);
+
+// One row per cell text; the columns the list grids show, in their order.
+using GridRows = QList<QStringList>;
+
+// The offered courses of a term: KODE_TAWAR, TAHUN, KODE_MK, SEMESTER, NAMA_MK,
+// SKS_MK, NAMA_DN, KODE_DN, JUMLAH_MHS; by curriculum semester, then credit units
+// (most first), then student count (most first).
+GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QString &digit);
+
+struct NewOffer {
+    QString kodeMk;
+    QString kodeDn;
+    QString year;
+    QString digit;
+    QString studentCount; // digits as typed
+};
+// Stores one offered course and returns its offer code.
+QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer);
+// Deletes one row with this offer code; a code that matches none is "row gone".
+void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar);
+
+// Every unavailable date of one lecturer, all years: the five JADUAL_DN columns.
+GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn);
+void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
+                        const QString &digit, const QDate &date);
+
+// The holidays filed under one year: TAHUN, TANGGAL.
+GridRows holidays(const QSqlDatabase &db, const QString &year);
+void addHoliday(const QSqlDatabase &db, const QString &year, const QDate &date);
+// Deletes the first of the year's holidays on `stored` (a stored date text).
+void deleteHoliday(const QSqlDatabase &db, const QString &year, const QString &stored);
+
+struct Definitions {
+    QString sessionsPerCredit;  // DEF_UMUM1
+    QString sessionsPerMeeting; // DEF_UMUM2
+};
+// The first definitions row, or nothing when the table is empty.
+std::optional<Definitions> loadDefinitions(const QSqlDatabase &db);
+// Writes the first row (inserts it when there is none); the texts go to the
+// database as typed, so it refuses what is not a number.
+void saveDefinitions(const QSqlDatabase &db, const Definitions &definitions);
+
+} // namespace rostela

@@ -1,0 +1,42 @@
+#pragma once
+// Small pieces the term windows share.
+#include <QLabel>
+#include <QLineEdit>
+
+class QCalendarWidget;
+class QSpinBox;
+
+// A box only a picker fills: typing and pasting are refused, a double-click
+// (or F4) asks for the picker, the right button asks for `rightPressed`.
+class PickerBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit PickerBox(QWidget *parent = nullptr);
+
+signals:
+    void pickRequested();
+    void rightPressed();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// The white bordered label that shows a year beside its up/down control.
+QLabel *makeYearLabel(QWidget *parent);
+
+// An up/down control beside a label: only its arrows show.
+QSpinBox *makeUpDown(QWidget *parent, int minimum, int maximum, int value);
+
+// Opens the calendar on today's month when today is allowed, otherwise on the
+// month of its earliest allowed date.
+void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today);
+
+// "R G B" as a background colour.
+void setBackground(QWidget *widget, int r, int g, int b);
+
+// A child with a fixed single border: its MDI frame gets no minimise or
+// maximise button and keeps the form's size (or `outerSize`, frame included).
+// Call when the form is shown.
+void fixChildFrame(QWidget *form, const QSize &outerSize = QSize());

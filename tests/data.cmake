@@ -1,0 +1,10 @@
+rostela_add_test(test_schema ${CMAKE_CURRENT_LIST_DIR}/data/test_schema.cpp)
+rostela_add_test(test_error_report ${CMAKE_CURRENT_LIST_DIR}/data/test_error_report.cpp)
+
+# Opens a database file as another user would; the connection test runs it
+# without root rights, since root writes to any file.
+add_executable(connection_probe ${CMAKE_CURRENT_LIST_DIR}/data/connection_probe.cpp)
+target_link_libraries(connection_probe PRIVATE rostela_core)
+rostela_add_test(test_connection ${CMAKE_CURRENT_LIST_DIR}/data/test_connection.cpp)
+target_compile_definitions(test_connection PRIVATE CONNECTION_PROBE="$<TARGET_FILE:connection_probe>")
+add_dependencies(test_connection connection_probe)

@@ -1,0 +1,130 @@
+// The database refuses what the kinds forbid, and each refusal reaches the
+// user under the number the error report knows.
+#include "data/db_error.h"
+#include "data/error_text.h"
+#include "data/sql.h"
+#include "temp_database.h"
+
+#include <QTest>
+
+using namespace rostela;
+
+class TestSchema : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void refusals_data();
+    void refusals();
+    void acceptsWhatTheFormsWrite();
+    void emptyFileHasSessionsAndDefinitions();
+
+private:
+    std::unique_ptr<TempDatabase> m_db;
+};
+
+void TestSchema::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    m_db->addCourse("101", "Kalkulus", "3", "1");
+    m_db->addLecturer("1", "Budi");
+}
+
+void TestSchema::cleanup()
+{
+    m_db.reset();
+}
+
+void TestSchema::refusals_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("shown");
+
+    const QString mk = "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)";
+    const QString dn = "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)";
+    const QString tawar = "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)";
+    const QString jadual = "INSERT INTO JADUAL_MK VALUES (?, ?, ?, ?)";
+    const QString libur = "INSERT INTO HARI_LIBUR VALUES (?, ?)";
+    const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
+    const QString dup = " kodekursus sudah ada!!!\r\n";
+    const QString tooLong = " pajang data melebihi batas!!!\r\n";
+    auto kind = [](const char *name) {
+        return QStringLiteral("nomor ado error : 275\r\nketerangan : CHECK constraint failed: kind_") + name;
+    };
+
+    QTest::newRow("duplicate course code") << mk << QVariantList{"101", "W", "X", "2", "1", {}} << 2627 << dup;
+    QTest::newRow("duplicate lecturer code") << dn << QVariantList{"1", "Ani"} << 2627 << dup;
+    QTest::newRow("course code of 7") << mk << QVariantList{"1234567", "W", "X", "2", "1", {}} << 8152 << tooLong;
+    QTest::newRow("kind of 4") << mk << QVariantList{"102", "WAJB", "X", "2", "1", {}} << 8152 << tooLong;
+    QTest::newRow("name of 51") << mk << QVariantList{"102", "W", QString(51, 'a'), "2", "1", {}} << 8152 << tooLong;
+    QTest::newRow("credits of 2 digits") << mk << QVariantList{"102", "W", "X", "12", "1", {}} << 8152 << tooLong;
+    QTest::newRow("prerequisite of 7") << mk << QVariantList{"102", "W", "X", "2", "1", "1234567"} << 8152 << tooLong;
+    QTest::newRow("offer code of 12")
+        << tawar << QVariantList{"123456200401", "2004", "0", "101", "1", 5} << 8152 << tooLong;
+    QTest::newRow("course code with letter") << mk << QVariantList{"10a", "W", "X", "2", "1", {}} << 275
+                                             << kind("KODE_MK");
+    QTest::newRow("empty course code") << mk << QVariantList{"", "W", "X", "2", "1", {}} << 275 << kind("KODE_MK");
+    QTest::newRow("credits a letter") << mk << QVariantList{"102", "W", "X", "x", "1", {}} << 275 << kind("SKS_MK");
+    QTest::newRow("empty lecturer name") << dn << QVariantList{"2", ""} << 275 << kind("NAMA_DN");
+    QTest::newRow("semester digit 2") << tawar << QVariantList{"10120042", "2004", "2", "101", "1", 5} << 275
+                                      << kind("SEMESTER");
+    QTest::newRow("two-digit year") << tawar << QVariantList{"101040", "04", "0", "101", "1", 5} << 275
+                                    << kind("TAHUN");
+    QTest::newRow("students 1000") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", 1000} << 275
+                                   << kind("JUMLAH_MHS");
+    QTest::newRow("students as text") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", "banyak"}
+                                      << 275 << kind("JUMLAH_MHS");
+    QTest::newRow("date with time") << libur << QVariantList{"2004", "2004-09-04 10:00:00"} << 275
+                                    << kind("TANGGAL");
+    QTest::newRow("date 30 February") << libur << QVariantList{"2004", "2004-02-30"} << 275 << kind("TANGGAL");
+    QTest::newRow("date in other order") << libur << QVariantList{"2004", "04/09/2004"} << 275 << kind("TANGGAL");
+    QTest::newRow("session as word") << jadual << QVariantList{"10120040", "2004-09-04", "empat", 1} << 275
+                                     << kind("SESSION_KE");
+    QTest::newRow("time without leading zero") << sesi << QVariantList{"8", "9:00", "10:20"} << 275
+                                               << kind("MULAI");
+    QTest::newRow("time 24:10") << sesi << QVariantList{"8", "24:10", "10:20"} << 275 << kind("MULAI");
+    QTest::newRow("definitions as letters")
+        << QString("INSERT INTO DEFINISI_UMUM VALUES (?, ?)") << QVariantList{"ab", 2} << 275 << kind("DEF_UMUM1");
+}
+
+void TestSchema::refusals()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(int, number);
+    QFETCH(QString, shown);
+    try {
+        runSql(m_db->db(), sql, values);
+        QFAIL("the database accepted it");
+    } catch (const DbError &e) {
+        QCOMPARE(e.number(), number);
+        QCOMPARE(connErrors(), e.errors());
+        QCOMPARE(adoErrorsText(connErrors()), shown);
+    }
+}
+
+void TestSchema::acceptsWhatTheFormsWrite()
+{
+    // Empty optional texts, a null prerequisite, a leap day and the whole-day session.
+    runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
+    runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
+    runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
+    runSql(m_db->db(), "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)", {"10120041", "2004", "1", "101", "1", 0});
+    QCOMPARE(m_db->rows("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '999999'"),
+             QStringList{"999999|NULL"});
+    QCOMPARE(m_db->rows("SELECT TANGGAL FROM HARI_LIBUR"), QStringList{"2004-02-29"});
+}
+
+void TestSchema::emptyFileHasSessionsAndDefinitions()
+{
+    QCOMPARE(m_db->rows("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"),
+             (QStringList{"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
+                          "6|17:00|18:20", "7|18:40|20:00"}));
+    QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList{"8|2"});
+    QCOMPARE(m_db->scalar("PRAGMA user_version").toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "test_schema.moc"

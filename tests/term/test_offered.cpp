@@ -1,0 +1,421 @@
+#include "app/form_registry.h"
+#include "app/mdi_main_menu.h"
+#include "data/global_code.h"
+#include "scripted_messages.h"
+#include "temp_database.h"
+#include "term/flex_grid.h"
+#include "term/frm_ditawar_mk.h"
+#include "term/frm_ketersediaan_dn.h"
+#include "term/term_store.h"
+#include "term/term_widgets.h"
+
+#include <QCalendarWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+// What the two pickers write when the user chooses.
+void chooseCourse(Frm_Ditawar_MK &w, const QString &code, const QString &name)
+{
+    w.lbl_Kode_MK->setText(code);
+    w.txt_MK->setText(name);
+}
+void chooseLecturer(Frm_Ditawar_MK &w, const QString &code, const QString &name)
+{
+    w.lbl_Kode_DN->setText(code);
+    w.txt_DN->setText(name);
+}
+
+QStringList listed(const FlexGrid *grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->shown(r, column);
+    return out;
+}
+
+void fillMasters(const TempDatabase &db)
+{
+    db.addCourse(QStringLiteral("203"), QStringLiteral("Algoritma"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("204"), QStringLiteral("Basis Data"), QStringLiteral("2"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("301"), QStringLiteral("Jaringan"), QStringLiteral("4"), QStringLiteral("3"));
+    db.addLecturer(QStringLiteral("11"), QStringLiteral("Budi"));
+    db.addLecturer(QStringLiteral("12"), QStringLiteral("Sri"));
+}
+
+} // namespace
+
+class TestOffered : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setTermToday(QDate(2006, 6, 15)); }
+    void cleanup()
+    {
+        setTermToday(QDate());
+        Global_Code::Browse_Mode.clear();
+    }
+
+    void opensOnYear2004WithPreselectedSemester_data();
+    void opensOnYear2004WithPreselectedSemester();
+    void addEnabledExactlyWhenAllThreeFilled_data();
+    void addEnabledExactlyWhenAllThreeFilled();
+    void studentCountTakesThreeDigits_data();
+    void studentCountTakesThreeDigits();
+    void addStoresRowAndFixesTerm();
+    void failedAddKeepsBoxesAndTerm();
+    void termsListedApartAndOrdered();
+    void deletion();
+    void failedDeletionIsReported();
+    void messagesOfTheBoxes();
+    void pickerBoxesSetBrowseMode();
+    void goingOnHandsTermOver();
+    void lockedTermResetsOnReopening();
+};
+
+void TestOffered::opensOnYear2004WithPreselectedSemester_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("genap");
+    QTest::newRow("June") << QDate(2010, 6, 30) << false;
+    QTest::newRow("July") << QDate(2010, 7, 1) << true;
+    QTest::newRow("December") << QDate(2010, 12, 1) << true;
+    QTest::newRow("January") << QDate(2010, 1, 31) << false;
+}
+
+void TestOffered::opensOnYear2004WithPreselectedSemester()
+{
+    QFETCH(QDate, today);
+    QFETCH(bool, genap);
+    setTermToday(today);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Ditawar_MK w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Mata Kuliah Ditawarkan"));
+    QCOMPARE(w.updYear->value(), 2004);
+    QCOMPARE(w.lblYear->text(), QStringLiteral(" 2004"));
+    QCOMPARE(w.Opt_Genap->isChecked(), genap);
+    QCOMPARE(w.Opt_Ganjil->isChecked(), !genap);
+    QVERIFY(!w.cmdAddMK->isEnabled());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestOffered::addEnabledExactlyWhenAllThreeFilled_data()
+{
+    QTest::addColumn<bool>("course");
+    QTest::addColumn<bool>("lecturer");
+    QTest::addColumn<bool>("count");
+    QTest::newRow("all three") << true << true << true;
+    QTest::newRow("no course") << false << true << true;
+    QTest::newRow("no lecturer") << true << false << true;
+    QTest::newRow("no student count") << true << true << false;
+    QTest::newRow("nothing") << false << false << false;
+}
+
+void TestOffered::addEnabledExactlyWhenAllThreeFilled()
+{
+    QFETCH(bool, course);
+    QFETCH(bool, lecturer);
+    QFETCH(bool, count);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Ditawar_MK w;
+    w.show();
+    if (course)
+        chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    if (lecturer)
+        chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    if (count)
+        QTest::keyClicks(w.txt_jumMHS, QStringLiteral("40"));
+    QCOMPARE(w.cmdAddMK->isEnabled(), course && lecturer && count);
+    if (course && lecturer && count) {
+        w.txt_jumMHS->clear();
+        QVERIFY(!w.cmdAddMK->isEnabled());
+    }
+}
+
+void TestOffered::studentCountTakesThreeDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters") << QStringLiteral("1a2b") << QStringLiteral("12");
+    QTest::newRow("blank and sign") << QStringLiteral(" -5+") << QStringLiteral("5");
+    QTest::newRow("decimal point") << QStringLiteral("1.5") << QStringLiteral("15");
+    QTest::newRow("fourth digit") << QStringLiteral("1234") << QStringLiteral("123");
+}
+
+void TestOffered::studentCountTakesThreeDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Ditawar_MK w;
+    w.show();
+    QTest::keyClicks(w.txt_jumMHS, typed);
+    QCOMPARE(w.txt_jumMHS->text(), shown);
+    QTest::keyClick(w.txt_jumMHS, Qt::Key_Backspace);
+    QCOMPARE(w.txt_jumMHS->text(), shown.left(shown.size() - 1));
+    // The picker boxes refuse typing altogether.
+    QTest::keyClicks(w.txt_MK, QStringLiteral("abc"));
+    QCOMPARE(w.txt_MK->text(), QString());
+}
+
+void TestOffered::addStoresRowAndFixesTerm()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    Frm_Ditawar_MK w;
+    w.show();
+    w.Opt_Genap->click();
+    chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    QTest::keyClicks(w.txt_jumMHS, QStringLiteral("40"));
+    QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")),
+             QStringList{QStringLiteral("20320041|2004|1|203|11|40")});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(JUMLAH_MHS) FROM DITAWAR_MK")).toString(), QStringLiteral("integer"));
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList{QStringLiteral("Algoritma")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Budi")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 8), QStringList{QStringLiteral("40")});
+    QCOMPARE(w.txt_MK->text(), QString());
+    QCOMPARE(w.txt_DN->text(), QString());
+    QCOMPARE(w.txt_jumMHS->text(), QString());
+    QVERIFY(!w.cmdAddMK->isEnabled());
+    QVERIFY(!w.frame_tahun->isEnabled());
+    QVERIFY(!w.updYear->isEnabled());
+    QVERIFY(!w.Opt_Ganjil->isEnabled());
+    // Deleting every row leaves the term fixed.
+    boxes.answerYes();
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
+    QVERIFY(!w.frame_tahun->isEnabled());
+    QCOMPARE(boxes.count(), 1);
+}
+
+void TestOffered::failedAddKeepsBoxesAndTerm()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.exec(QStringLiteral("CREATE TRIGGER no_offers BEFORE INSERT ON DITAWAR_MK BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    Frm_Ditawar_MK w;
+    chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w.txt_jumMHS->setText(QStringLiteral("40"));
+    w.cmdAddMK->click();
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));
+    QCOMPARE(boxes.last().title, Msg::applicationTitle());
+    QCOMPARE(w.txt_MK->text(), QStringLiteral("Algoritma"));
+    QCOMPARE(w.txt_jumMHS->text(), QStringLiteral("40"));
+    QVERIFY(w.frame_tahun->isEnabled());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DITAWAR_MK")).toInt(), 0);
+}
+
+void TestOffered::termsListedApartAndOrdered()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("12"), 20);
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 50);
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 30);
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("12"), 45);
+    db.addOffer(QStringLiteral("999"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("77"), 10);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2005"), QStringLiteral("0"), QStringLiteral("12"), 10);
+    Frm_Ditawar_MK w;
+    QVERIFY(w.Opt_Ganjil->isChecked());
+    // Curriculum semester, then credit units (most first), then students (most first).
+    QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList{"45", "30", "20", "50"}));
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), (QStringList{"Algoritma", "Algoritma", "Basis Data", "Jaringan"}));
+    QStringList headers;
+    for (int c = 0; c < w.MSHFlexGrid1->columnCount(); ++c)
+        headers << w.MSHFlexGrid1->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers.join(QLatin1Char('|')),
+             QStringLiteral(" Ko_TWR | THN | Kode MK | SEMS | Mata Kuliah | SKS | Dosen | Kode DN | Jumlah MHS "));
+    const QList<int> widths{0, 0, 800, 0, 3000, 0, 3000, 0, 1000};
+    for (int c = 0; c < widths.size(); ++c) {
+        QCOMPARE(w.MSHFlexGrid1->isColumnHidden(c), widths.at(c) == 0);
+        if (widths.at(c))
+            QCOMPARE(w.MSHFlexGrid1->columnWidth(c), widths.at(c) / 15);
+    }
+
+    // GENAP of the same year: only its own row; a missing course and lecturer show empty.
+    w.Opt_Genap->click();
+    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList{QStringLiteral("999")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList{QString()});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QString()});
+    w.Opt_Ganjil->click();
+    QCOMPARE(w.MSHFlexGrid1->rowCount(), 4);
+    w.updYear->stepUp();
+    QCOMPARE(w.lblYear->text(), QStringLiteral(" 2005"));
+    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList{QStringLiteral("204")});
+}
+
+void TestOffered::deletion()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    Frm_Ditawar_MK w;
+    w.Opt_Ganjil->click();
+    // Only the header: nothing asked.
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(boxes.count(), 0);
+
+    // The same course offered twice shares one offer code; each Yes removes one row.
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 30);
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("12"), 20);
+    w.Isi_Grid();
+    boxes.answerNo();
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(boxes.last().text, QStringLiteral("HAPUS : Algoritma\r\nDARI DAFTAR YANG DITAWARKAN ?"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
+    QVERIFY(boxes.last().question);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DITAWAR_MK")).toInt(), 2);
+    QCOMPARE(w.MSHFlexGrid1->rowCount(), 2);
+
+    boxes.answerYes();
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, KODE_DN FROM DITAWAR_MK")),
+             QStringList{QStringLiteral("20320040|12")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Sri")});
+
+    // "&Hapus" only explains.
+    w.cmd_hapus->click();
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Untuk menghapus, doubel klik pada mata kuliah yang ingin dihapus pada tabel"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DITAWAR_MK")).toInt(), 1);
+}
+
+void TestOffered::failedDeletionIsReported()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 30);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 30);
+    Frm_Ditawar_MK w;
+    w.Opt_Ganjil->click();
+
+    // Refused by the database: reported, the list reloaded.
+    db.exec(QStringLiteral("CREATE TRIGGER keep_offers BEFORE DELETE ON DITAWAR_MK BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    db.exec(QStringLiteral("UPDATE DITAWAR_MK SET JUMLAH_MHS = 31 WHERE KODE_MK = '203'"));
+    boxes.answerYes();
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));
+    QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList{"31", "30"}));
+    db.exec(QStringLiteral("DROP TRIGGER keep_offers"));
+
+    // Already gone: said so, and the list shows what is left.
+    db.exec(QStringLiteral("DELETE FROM DITAWAR_MK WHERE KODE_MK = '203'"));
+    boxes.answerYes();
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(boxes.last().text, QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n"));
+    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList{QStringLiteral("204")});
+}
+
+void TestOffered::messagesOfTheBoxes()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Ditawar_MK w;
+    w.show();
+    QTest::mouseClick(w.txt_MK, Qt::RightButton);
+    QTest::mouseClick(w.txt_DN, Qt::RightButton);
+    QTest::mouseDClick(w.txt_jumMHS, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("Double KLIK jika ingin mengisi DATA"),
+                                         QStringLiteral("Double KLIK jika ingin mengisi DATA"),
+                                         QStringLiteral("Langsung Masukan Jumlah Mahasiswa\r\npada kotak isian.")}));
+    for (const Msg::Box &b : boxes.boxes()) {
+        QCOMPARE(b.title, QStringLiteral("Mata Kuliah Ditawarkan"));
+        QCOMPARE(b.icon, Msg::Icon::Information);
+    }
+    QCOMPARE(w.txt_MK->toolTip(), QStringLiteral("Doubel KLIK untuk mengisi"));
+    QCOMPARE(w.txt_jumMHS->toolTip(), QStringLiteral("Masukkan Jumlah Mahasiswanya"));
+}
+
+void TestOffered::pickerBoxesSetBrowseMode()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    QPointer<Frm_Ditawar_MK> w = new Frm_Ditawar_MK;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QTest::mouseDClick(w->txt_MK, Qt::LeftButton);
+    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Tawarkan MK"));
+    Global_Code::Browse_Mode.clear();
+    QTest::mouseDClick(w->txt_DN, Qt::LeftButton);
+    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Tawarkan MK"));
+    w->cmd_batal->click();
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(Global_Code::Browse_Mode, QString());
+}
+
+void TestOffered::goingOnHandsTermOver()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    main.mnuBaru->trigger();
+    QPointer<Frm_Ditawar_MK> w = FormRegistry::find<Frm_Ditawar_MK>();
+    QVERIFY(w);
+    w->cmd_Lanjut->click();
+    QCOMPARE(boxes.last().text, QStringLiteral("Isikan mata kuliah yang\r\nditawarkan terlebih dahulu."));
+    QVERIFY(!FormRegistry::find<Frm_Ketersediaan_DN>());
+
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2007"), QStringLiteral("1"), QStringLiteral("11"));
+    w->updYear->setValue(2007);
+    w->Opt_Genap->click();
+    w->cmd_Lanjut->click();
+    QTRY_VERIFY(w.isNull());
+    auto *next = FormRegistry::find<Frm_Ketersediaan_DN>();
+    QVERIFY(next);
+    QCOMPARE(next->txt_tahun->text(), QStringLiteral("2007"));
+    QCOMPARE(next->txt_semester->text(), QStringLiteral("GENAP"));
+    QCOMPARE(next->Lbl_Sems->text(), QStringLiteral("1"));
+    QCOMPARE(next->MonthView1->minimumDate(), QDate(2007, 1, 1));
+    QCOMPARE(boxes.count(), 1);
+}
+
+void TestOffered::lockedTermResetsOnReopening()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    main.Toolbar1_ButtonClick(1);
+    main.Toolbar1_ButtonClick(1);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QPointer<Frm_Ditawar_MK> w = FormRegistry::find<Frm_Ditawar_MK>();
+    w->updYear->setValue(2009);
+    chooseCourse(*w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    chooseLecturer(*w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w->txt_jumMHS->setText(QStringLiteral("40"));
+    w->cmdAddMK->click();
+    QVERIFY(!w->frame_tahun->isEnabled());
+    w->close();
+    QTRY_VERIFY(w.isNull());
+    main.mnuBaru->trigger();
+    w = FormRegistry::find<Frm_Ditawar_MK>();
+    QVERIFY(w->frame_tahun->isEnabled());
+    QCOMPARE(w->updYear->value(), 2004);
+    QCOMPARE(w->lblYear->text(), QStringLiteral(" 2004"));
+    QCOMPARE(boxes.count(), 0);
+}
+
+QTEST_MAIN(TestOffered)
+#include "test_offered.moc"

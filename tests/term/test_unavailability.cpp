@@ -1,0 +1,211 @@
+#include "app/form_registry.h"
+#include "app/mdi_main_menu.h"
+#include "data/global_code.h"
+#include "scripted_messages.h"
+#include "temp_database.h"
+#include "term/flex_grid.h"
+#include "term/frm_ketersediaan_dn.h"
+#include "term/term_store.h"
+#include "term/term_widgets.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+class OtherChild : public QWidget {
+public:
+    OtherChild() { setObjectName(QStringLiteral("OtherChild")); }
+};
+
+// What the offered-courses window hands over.
+void handOver(Frm_Ketersediaan_DN &w, const QString &year, const QString &word)
+{
+    w.txt_tahun->setText(year);
+    w.txt_semester->setText(word);
+    w.Lbl_Sems->setText(semesterDigit(word));
+}
+
+// What the lecturer picker writes when the user chooses.
+void chooseLecturer(Frm_Ketersediaan_DN &w, const QString &code, const QString &name)
+{
+    w.Lbl_KodeDN->setText(code);
+    w.txt_DN->setText(name);
+}
+
+QStringList listed(const FlexGrid *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->shown(r, 3);
+    return out;
+}
+
+} // namespace
+
+class TestUnavailability : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setTermToday(QDate(2006, 6, 15)); }
+    void cleanup()
+    {
+        setTermToday(QDate());
+        Global_Code::Browse_Mode.clear();
+    }
+
+    void markingWithoutLecturerIsRefused();
+    void markedDateIsStoredAndListed();
+    void calendarBounds_data();
+    void calendarBounds();
+    void activationShowsChosenLecturersDates();
+    void refusedRowIsReported();
+    void pickerBoxAndClosing();
+};
+
+void TestUnavailability::markingWithoutLecturerIsRefused()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Ketersediaan_DN w;
+    handOver(w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Jadual Ketersediaan Dosen"));
+    QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
+    w.MonthView1_DateDblClick(QDate(2006, 3, 5));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tentukan dahulu data Dosennya.")});
+    QCOMPARE(boxes.last().title, QStringLiteral("Ketersediaan Dosen"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 0);
+}
+
+void TestUnavailability::markedDateIsStoredAndListed()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addLecturer(QStringLiteral("11"), QStringLiteral("Budi"));
+    Frm_Ketersediaan_DN w;
+    handOver(w, QStringLiteral("2006"), QStringLiteral("GENAP"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    boxes.answerNo();
+    w.MonthView1_DateDblClick(QDate(2006, 3, 5));
+    QCOMPARE(boxes.last().text, QStringLiteral("Masukkan berhalangan pada tanggal 5 Mar 2006\r\nUntuk Dosen Budi?"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Ketersediaan Dosen"));
+    QVERIFY(boxes.last().question);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 0);
+
+    boxes.answerYes();
+    w.MonthView1_DateDblClick(QDate(2006, 3, 5));
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN")), QStringList{QStringLiteral("11|2006|1|2006-03-05|0")});
+    QCOMPARE(listed(w.MSHFlexGrid1), QStringList{QStringLiteral("05/03/2006")});
+    QCOMPARE(w.MSHFlexGrid1->horizontalHeaderItem(3)->text(), QStringLiteral(" TANGGAL OFF "));
+    for (int c : {0, 1, 2, 4})
+        QVERIFY(w.MSHFlexGrid1->isColumnHidden(c));
+    QCOMPARE(w.MSHFlexGrid1->columnWidth(3), 1400 / 15);
+}
+
+void TestUnavailability::calendarBounds_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("shownYear");
+    QTest::addColumn<int>("shownMonth");
+    QTest::newRow("today in range") << QDate(2006, 6, 15) << 2006 << 6;
+    QTest::newRow("today before the term's year") << QDate(2005, 8, 1) << 2006 << 1;
+    QTest::newRow("today after 2050") << QDate(2051, 2, 1) << 2006 << 1;
+}
+
+void TestUnavailability::calendarBounds()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, shownYear);
+    QFETCH(int, shownMonth);
+    setTermToday(today);
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    // Opened from the offered-courses window, which shows 2006.
+    main.mnuBaru->trigger();
+    QWidget *offers = FormRegistry::findByName(QStringLiteral("Frm_Ditawar_MK"));
+    QVERIFY(offers);
+    auto *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear"));
+    year->setText(QStringLiteral(" 2006"));
+    auto *w = FormRegistry::open<Frm_Ketersediaan_DN>();
+    QCOMPARE(w->MonthView1->minimumDate(), QDate(2006, 1, 1));
+    QCOMPARE(w->MonthView1->maximumDate(), QDate(2050, 12, 31));
+    QCOMPARE(w->MonthView1->yearShown(), shownYear);
+    QCOMPARE(w->MonthView1->monthShown(), shownMonth);
+    // A date before the term's year cannot be chosen; one of a later year can.
+    w->MonthView1->setSelectedDate(QDate(2005, 12, 31));
+    QCOMPARE(w->MonthView1->selectedDate(), QDate(2006, 1, 1));
+    w->MonthView1->setSelectedDate(QDate(2049, 5, 5));
+    QCOMPARE(w->MonthView1->selectedDate(), QDate(2049, 5, 5));
+    QVERIFY(w->parentWidget());
+    QCOMPARE(w->parentWidget()->size(), QSize(6840 / 15, 5085 / 15));
+}
+
+void TestUnavailability::activationShowsChosenLecturersDates()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    auto *w = FormRegistry::open<Frm_Ketersediaan_DN>();
+    handOver(*w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("2004-11-20"));
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-01"));
+    db.addUnavailable(QStringLiteral("12"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-02"));
+
+    // A picker above it writes the choice and closes; this window is active again.
+    auto *picker = FormRegistry::open<OtherChild>();
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), picker);
+    chooseLecturer(*w, QStringLiteral("11"), QStringLiteral("Budi"));
+    QCOMPARE(w->MSHFlexGrid1->rowCount(), 0);
+    picker->close();
+    QTRY_COMPARE(listed(w->MSHFlexGrid1), (QStringList{"20/11/2004", "01/04/2006"}));
+}
+
+void TestUnavailability::refusedRowIsReported()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-01"));
+    Frm_Ketersediaan_DN w;
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w.Isi_Grid();
+    // No term handed over: the database refuses the row without a year.
+    boxes.answerYes();
+    w.MonthView1_DateDblClick(QDate(2006, 3, 5));
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().title, Msg::applicationTitle());
+    QCOMPARE(listed(w.MSHFlexGrid1), QStringList{QStringLiteral("01/04/2006")});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 1);
+}
+
+void TestUnavailability::pickerBoxAndClosing()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    QPointer<Frm_Ketersediaan_DN> w = new Frm_Ketersediaan_DN;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QTest::keyClicks(w->txt_DN, QStringLiteral("Budi"));
+    QCOMPARE(w->txt_DN->text(), QString());
+    QVERIFY(w->txt_tahun->isReadOnly());
+    QCOMPARE(w->txt_DN->toolTip(), QStringLiteral("Doubel KLIK untuk mengisi"));
+    QTest::mouseDClick(w->txt_DN, Qt::LeftButton);
+    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Ketersediaan"));
+    // Closing leaves the mode to the picker.
+    w->cmd_batal->click();
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Ketersediaan"));
+}
+
+QTEST_MAIN(TestUnavailability)
+#include "test_unavailability.moc"

@@ -1,0 +1,376 @@
+// The rostela-db tool, run as a separate process the way `make run` and the README use it.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Run runTool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ROSTELA_DB_TOOL), args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// Read access to a finished file on a connection of its own.
+class FileDb {
+public:
+    explicit FileDb(const QString &path)
+        : m_name(QStringLiteral("tool-test-%1").arg(++counter()))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_ok = db.open();
+    }
+    ~FileDb()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_ok; }
+
+    QStringList rows(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        QStringList out;
+        if (!q.exec(sql)) {
+            out << QStringLiteral("ERROR ") + sql;
+            return out;
+        }
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QString scalar(const QString &sql) const
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+
+private:
+    static int &counter()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString m_name;
+    bool m_ok = false;
+};
+
+QByteArray digestOfFolder(const QString &folder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        QFile f(folder + QLatin1Char('/') + name);
+        if (f.open(QIODevice::ReadOnly)) {
+            hash.addData(name.toUtf8());
+            hash.addData(f.readAll());
+        }
+    }
+    return hash.result();
+}
+
+QStringList allRows(const FileDb &db)
+{
+    QStringList out;
+    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
+                              "DEFINISI_UMUM", "SESSION_KULIAH"})
+        out << db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+    return out;
+}
+
+} // namespace
+
+class TestRostelaDb : public QObject {
+    Q_OBJECT
+private slots:
+    void initCreatesSchemaSessionsAndDefinitions();
+    void sampleFillsAProgramme();
+    void sampleOfferCodesAndReferencesHold();
+    void samplePhotosAreThereButOne();
+    void sampleIsTheSameEveryTime();
+    void sampleKeepsAPhotoAlreadyInTheFolder();
+    void refusesAnExistingFile_data();
+    void refusesAnExistingFile();
+    void failsCleanlyWhereItCannotWrite_data();
+    void failsCleanlyWhereItCannotWrite();
+    void samplePhotoFailureLeavesNothingBehind();
+    void wrongArgumentsShowUsage();
+};
+
+void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+    const Run run = runTool({QStringLiteral("init"), path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+
+    FileDb db(path);
+    QVERIFY(db.ok());
+    QCOMPARE(db.rows(QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid")),
+             QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
+                          "6|17:00|18:20", "7|18:40|20:00"}));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+             QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK",
+                          "MATA_KULIAH", "SESSION_KULIAH"}));
+    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK"})
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fotodosen"))));
+}
+
+void TestRostelaDb::sampleFillsAProgramme()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+    const Run run = runTool({QStringLiteral("sample"), path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+
+    FileDb db(path);
+    QVERIFY(db.ok());
+    // The same ground as `init`.
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SESSION_KULIAH")), QStringLiteral("7"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
+
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN")), QStringLiteral("20"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN WHERE ALAMAT_DN LIKE '%' || char(10) || '%' "
+                                      "AND TEL_DN <> '' AND MOBILE_DN <> '' AND EMAIL_DN LIKE '%_@_%.%'")),
+             QStringLiteral("20"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")), QStringLiteral("40"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT SEMESTER_MK FROM MATA_KULIAH ORDER BY 1")),
+             QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT SKS_MK FROM MATA_KULIAH ORDER BY 1")),
+             QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT JENIS_MK FROM MATA_KULIAH ORDER BY 1")),
+             QStringList({"P", "W"}));
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH WHERE PRASYARAT_MK1 IS NOT NULL")).toInt() >= 5);
+
+    QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, count(*) FROM DITAWAR_MK GROUP BY 1, 2 ORDER BY 1, 2")),
+             QStringList({"2004|0|22", "2004|1|14"}));
+    // Lecturers with more than one course in the odd term, for the lecturer clash rule.
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_DN FROM DITAWAR_MK WHERE SEMESTER = '0' "
+                                     "GROUP BY KODE_DN HAVING count(*) > 1)")).toInt() >= 3);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE JUMLAH_MHS NOT BETWEEN 1 AND 999")),
+             QStringLiteral("0"));
+
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE TAHUN = '2004' "
+                                     "AND substr(TANGGAL, 1, 4) = '2004'")).toInt() >= 3);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE substr(TANGGAL, 1, 4) <> TAHUN")),
+             QStringLiteral("0"));
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_DN")).toInt() >= 3);
+    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TAHUN, SEMESTER, SESSION_KE, substr(TANGGAL_OFF, 1, 4) "
+                                    "FROM JADUAL_DN")),
+             QStringList({"2004|0|0|2004"}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")), QStringLiteral("0"));
+
+    // The odd term from Saturday 4 September 2004 holds 16 weekends and more, and its
+    // first day is not blocked.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE TANGGAL = '2004-09-04'")),
+             QStringLiteral("0"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_DN WHERE TANGGAL_OFF IN ('2004-09-04', '2004-09-05')")),
+             QStringLiteral("0"));
+}
+
+void TestRostelaDb::sampleOfferCodesAndReferencesHold()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({QStringLiteral("sample"), path}).exitCode, 0);
+    FileDb db(path);
+    QVERIFY(db.ok());
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_TAWAR <> KODE_MK || TAHUN || SEMESTER")),
+             QStringList());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '1'")),
+             QStringLiteral("20320041"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '0'")),
+             QStringLiteral("20320040"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_TAWAR FROM DITAWAR_MK GROUP BY 1 HAVING count(*) > 1)")),
+             QStringLiteral("0"));
+    // Every offer, prerequisite and day off names a row that exists, so no view shows an empty name.
+    QCOMPARE(db.rows(QStringLiteral("SELECT d.KODE_TAWAR FROM DITAWAR_MK d LEFT JOIN MATA_KULIAH m ON m.KODE_MK = d.KODE_MK "
+                                    "LEFT JOIN DOSEN n ON n.KODE_DN = d.KODE_DN WHERE m.KODE_MK IS NULL OR n.KODE_DN IS NULL")),
+             QStringList());
+    QCOMPARE(db.rows(QStringLiteral("SELECT c.KODE_MK FROM MATA_KULIAH c LEFT JOIN MATA_KULIAH p ON p.KODE_MK = c.PRASYARAT_MK1 "
+                                    "WHERE c.PRASYARAT_MK1 IS NOT NULL AND (p.KODE_MK IS NULL OR p.SEMESTER_MK >= c.SEMESTER_MK)")),
+             QStringList());
+    QCOMPARE(db.rows(QStringLiteral("SELECT j.KODE_DN FROM JADUAL_DN j LEFT JOIN DOSEN n ON n.KODE_DN = j.KODE_DN "
+                                    "WHERE n.KODE_DN IS NULL")),
+             QStringList());
+}
+
+void TestRostelaDb::samplePhotosAreThereButOne()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({QStringLiteral("sample"), path}).exitCode, 0);
+    FileDb db(path);
+    QVERIFY(db.ok());
+    const QDir photos(dir.filePath(QStringLiteral("fotodosen")));
+    QVERIFY(photos.exists());
+    const QStringList listed = photos.entryList({"*.jpg", "*.gif", "*.bmp"}, QDir::Files, QDir::Name);
+
+    QStringList missing;
+    QSet<QString> suffixes;
+    const QStringList names = db.rows(QStringLiteral("SELECT FOTO_DN FROM DOSEN"));
+    QCOMPARE(names.size(), 20);
+    for (const QString &name : names) {
+        QVERIFY2(!name.isEmpty() && name != QLatin1String("NULL") && !name.contains(QLatin1Char('/')), qPrintable(name));
+        if (!listed.contains(name)) {
+            missing << name;
+            continue;
+        }
+        QFile file(photos.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString format = QString::fromLatin1(QImageReader::imageFormat(&file)); // by content, not by name
+        QImageReader reader(&file);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(name + QLatin1String(": ") + reader.errorString()));
+        QCOMPARE(image.size(), QSize(120, 150));
+        const QString suffix = QFileInfo(name).suffix();
+        QCOMPARE(format, suffix == QLatin1String("jpg") ? QStringLiteral("jpeg") : suffix);
+        suffixes << suffix;
+        // A portrait, not a blank: the middle of the head differs from the corner.
+        QVERIFY(image.pixel(60, 65) != image.pixel(2, 2));
+    }
+    QCOMPARE(missing.size(), 1);
+    QCOMPARE(listed.size(), 19);
+    QCOMPARE(suffixes, QSet<QString>({"jpg", "gif", "bmp"}));
+}
+
+void TestRostelaDb::sampleIsTheSameEveryTime()
+{
+    QTemporaryDir a, b;
+    QCOMPARE(runTool({QStringLiteral("sample"), a.filePath(QStringLiteral("rostela.mdb"))}).exitCode, 0);
+    QCOMPARE(runTool({QStringLiteral("sample"), b.filePath(QStringLiteral("rostela.mdb"))}).exitCode, 0);
+    {
+        FileDb first(a.filePath(QStringLiteral("rostela.mdb")));
+        FileDb second(b.filePath(QStringLiteral("rostela.mdb")));
+        QCOMPARE(allRows(first), allRows(second));
+    }
+    QCOMPARE(digestOfFolder(a.filePath(QStringLiteral("fotodosen"))),
+             digestOfFolder(b.filePath(QStringLiteral("fotodosen"))));
+}
+
+void TestRostelaDb::sampleKeepsAPhotoAlreadyInTheFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fotodosen")));
+    const QString own = dir.filePath(QStringLiteral("fotodosen/dn1001.jpg"));
+    {
+        QFile f(own);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the user's own picture");
+    }
+    QCOMPARE(runTool({QStringLiteral("sample"), dir.filePath(QStringLiteral("rostela.mdb"))}).exitCode, 0);
+    QFile f(own);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("the user's own picture"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("fotodosen/dn1002.jpg"))));
+}
+
+void TestRostelaDb::refusesAnExistingFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("init") << QStringLiteral("init");
+    QTest::newRow("sample") << QStringLiteral("sample");
+}
+
+void TestRostelaDb::refusesAnExistingFile()
+{
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("someone's data");
+    }
+    const Run run = runTool({command, path});
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.endsWith(QLatin1Char('\n')) && run.err.count(QLatin1Char('\n')) == 1, qPrintable(run.err));
+    QVERIFY2(run.err.contains(path), qPrintable(run.err));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("someone's data"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"rostela.mdb"}));
+}
+
+void TestRostelaDb::failsCleanlyWhereItCannotWrite_data()
+{
+    refusesAnExistingFile_data();
+}
+
+void TestRostelaDb::failsCleanlyWhereItCannotWrite()
+{
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no-such-folder/rostela.mdb"));
+    const Run run = runTool({command, path});
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.startsWith(QLatin1String("rostela-db: ")) && run.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestRostelaDb::samplePhotoFailureLeavesNothingBehind()
+{
+    // A plain file where the photo folder belongs: the photos cannot be written,
+    // so the database must not be left half made.
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("fotodosen")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const Run run = runTool({QStringLiteral("sample"), dir.filePath(QStringLiteral("rostela.mdb"))});
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.contains(QLatin1String("fotodosen")) && run.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"fotodosen"}));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fotodosen"))).isFile());
+}
+
+void TestRostelaDb::wrongArgumentsShowUsage()
+{
+    QTemporaryDir dir;
+    for (const QStringList &args : {QStringList(), QStringList({"sample"}),
+                                    QStringList({"bogus", dir.filePath(QStringLiteral("x.mdb"))}),
+                                    QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"})}) {
+        const Run run = runTool(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QLatin1String("usage: rostela-db")), qPrintable(run.err));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestRostelaDb)
+#include "test_rostela_db.moc"
