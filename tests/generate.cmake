@@ -4,3 +4,8 @@ rostela_add_test(test_placement ${ROSTELA_GEN_TESTS}/test_placement.cpp)
 rostela_add_test(test_generation_run ${ROSTELA_GEN_TESTS}/test_generation_run.cpp)
 rostela_add_test(test_differential ${ROSTELA_GEN_TESTS}/test_differential.cpp
   ${ROSTELA_GEN_TESTS}/literal_generation.cpp ${ROSTELA_GEN_TESTS}/random_programme.cpp)
+rostela_add_test(test_frm_proses ${ROSTELA_GEN_TESTS}/test_frm_proses.cpp)
+rostela_add_test(test_generate_command ${ROSTELA_GEN_TESTS}/test_generate_command.cpp
+  ${ROSTELA_GEN_TESTS}/literal_generation.cpp)
+target_compile_definitions(test_generate_command PRIVATE ROSTELA_DB_TOOL="$<TARGET_FILE:rostela-db>")
+add_dependencies(test_generate_command rostela-db)

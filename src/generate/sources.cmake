@@ -3,3 +3,6 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/generate/meeting_placement.cpp
   src/generate/generation_run.cpp
 )
+list(APPEND ROSTELA_UI_SOURCES
+  src/generate/frm_proses.cpp
+)

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "export_view.h"
+#include "generate_command.h"
 #include "sample_data.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     const QString command = args.at(0);
     try {
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
+        if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createDatabaseFile(args.at(1));
             return 0;

@@ -1,0 +1,248 @@
+#include "app/form_registry.h"
+#include "app/mdi_main_menu.h"
+#include "data/global_code.h"
+#include "generate/frm_proses.h"
+#include "generate/generation_run.h"
+#include "scripted_messages.h"
+#include "temp_database.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+const QString kActivation = QStringLiteral("Tentukan AWAL dan AKHIR perkuliahan.");
+const QDate kSaturday(2004, 3, 6);
+
+class OtherChild : public QWidget {
+    Q_OBJECT
+public:
+    OtherChild() { setObjectName(QStringLiteral("OtherChild")); }
+};
+
+void addCourses(const TempDatabase &db, int count)
+{
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    for (int i = 1; i <= count; ++i) {
+        db.addCourse(QString::number(100 + i), QStringLiteral("K%1").arg(i), QStringLiteral("3"), QString::number(i));
+        db.addOffer(QString::number(100 + i), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    }
+}
+
+} // namespace
+
+class TestFrmProses : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void lockTermSetsAndLocks_data();
+    void lockTermSetsAndLocks();
+    void activationMessageEveryTime();
+    void refusalsKeepTheWindow_data();
+    void refusalsKeepTheWindow();
+    void successfulRunClosesAndOpensTheView();
+    void failedWriteIsReported();
+
+private:
+    Frm_Proses *openWindow();
+    MDIfrmMainMenu *m_main = nullptr;
+};
+
+void TestFrmProses::init()
+{
+    Global_Code::Gen_Tahun.clear();
+    Global_Code::Gen_Semester.clear();
+}
+
+void TestFrmProses::cleanup()
+{
+    delete m_main;
+    m_main = nullptr;
+}
+
+Frm_Proses *TestFrmProses::openWindow()
+{
+    m_main = new MDIfrmMainMenu;
+    m_main->show();
+    Frm_Proses *w = FormRegistry::open<Frm_Proses>();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void TestFrmProses::lockTermSetsAndLocks_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("2004 GENAP") << 2004 << "GENAP";
+    QTest::newRow("2010 GANJIL") << 2010 << "GANJIL";
+    QTest::newRow("the lowest year") << 2000 << "GENAP";
+}
+
+void TestFrmProses::lockTermSetsAndLocks()
+{
+    QFETCH(int, year);
+    QFETCH(QString, word);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Proses *w = openWindow();
+    QCOMPARE(w->lblYear->text(), QString());
+    w->lockTerm(year, word);
+
+    auto *form = FormRegistry::findByName(QStringLiteral("Frm_Proses"));
+    QCOMPARE(form, w);
+    QCOMPARE(w->updYear->value(), year);
+    QCOMPARE(w->lblYear->text(), QStringLiteral(" %1").arg(year));
+    QCOMPARE(w->Opt_Genap->isChecked(), word == QLatin1String("GENAP"));
+    QCOMPARE(w->Opt_Ganjil->isChecked(), word == QLatin1String("GANJIL"));
+    QVERIFY(!w->updYear->isEnabled());
+    QVERIFY(!w->Opt_Ganjil->isEnabled());
+    QVERIFY(!w->Opt_Genap->isEnabled());
+    QCOMPARE(w->DTPicker1->minimumDate(), QDate(year, 1, 1));
+    QCOMPARE(w->DTPicker2->minimumDate(), QDate(year, 1, 1));
+    QVERIFY(w->DTPicker1->isEnabled() && w->DTPicker2->isEnabled() && w->cmd_Proses->isEnabled());
+    QCOMPARE(w->DTPicker1->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Proses "));
+    QVERIFY(!w->Opt_Reguler->isEnabled() && w->Opt_Tembra->isChecked());
+}
+
+void TestFrmProses::activationMessageEveryTime()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Proses *w = openWindow();
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, kActivation);
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+
+    FormRegistry::open<OtherChild>();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.count(), 1);
+    FormRegistry::open<Frm_Proses>();
+    QTRY_COMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text, kActivation);
+
+    // Through the MDI area as a click on its frame would do.
+    FormRegistry::open<OtherChild>();
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QTRY_COMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.texts(), QStringList(3, kActivation));
+}
+
+void TestFrmProses::refusalsKeepTheWindow_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("barMaximum");
+    QTest::newRow("year never set") << false << 2 << 105 << kMsgNoYear << 100;
+    QTest::newRow("no offered course") << true << 0 << 105 << kMsgNoOffers << 100;
+    QTest::newRow("term too short, one course") << true << 1 << 98 << kMsgTermTooShort << 2;
+}
+
+void TestFrmProses::refusalsKeepTheWindow()
+{
+    QFETCH(bool, lock);
+    QFETCH(int, courses);
+    QFETCH(int, days);
+    QFETCH(QString, message);
+    QFETCH(int, barMaximum);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, courses);
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    QPointer<Frm_Proses> w = openWindow();
+    if (lock)
+        w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(kSaturday.addDays(days));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text, message);
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QCoreApplication::processEvents();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->DTPicker2->date(), kSaturday.addDays(days));
+    QCOMPARE(w->ProgressBar1->maximum(), barMaximum);
+    if (barMaximum == 2)
+        QCOMPARE(w->ProgressBar1->value(), 1);
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
+             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+}
+
+// The skipped-course notice comes after the run, before the window closes and the view opens.
+void TestFrmProses::successfulRunClosesAndOpensTheView()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    db.addOffer(QStringLiteral("999"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(kSaturday.addDays(105));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QTest::keyClick(w, Qt::Key_P, Qt::AltModifier); // the button's click follows a moment later
+    QTRY_COMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\n99920040 "));
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
+    bool viewOpen = false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
+            viewOpen = true;
+            top->close();
+        }
+    }
+    QVERIFY(viewOpen);
+}
+
+void TestFrmProses::failedWriteIsReported()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 2);
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON JADUAL_MK WHEN NEW.PERTEMUAN_KE = 5 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GENAP"));
+    w->Opt_Ganjil->setChecked(true); // the term of the offers
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(kSaturday.addDays(105));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    w->cmd_Proses->click();
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY2(boxes.last().text.contains(QLatin1String("database or disk is full")), qPrintable(boxes.last().text));
+    QCOMPARE(boxes.last().title, Msg::applicationTitle());
+    QCoreApplication::processEvents();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
+             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+}
+
+QTEST_MAIN(TestFrmProses)
+#include "test_frm_proses.moc"

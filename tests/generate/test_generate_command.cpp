@@ -1,0 +1,144 @@
+// rostela-db generate, run as a separate process on a database file.
+#include "data/database.h"
+#include "data/sql.h"
+#include "data/global_code.h"
+#include "generate/generation_run.h"
+#include "literal_generation.h"
+#include "temp_database.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QStringList out;
+    QString err;
+};
+
+Run runTool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ROSTELA_DB_TOOL), QStringList{QStringLiteral("generate")} + args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QStringList term(const QString &path, const QString &semester, const QString &first, const QString &last)
+{
+    return {path, QStringLiteral("--year"), QStringLiteral("2004"), QStringLiteral("--semester"), semester,
+            QStringLiteral("--first"), first, QStringLiteral("--last"), last};
+}
+
+void fill(const TempDatabase &db)
+{
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Aljabar"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Basis Data"), QStringLiteral("2"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("103"), QStringLiteral("Seminar"), QStringLiteral("0"), QStringLiteral("2"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("103"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+    db.addHoliday(QStringLiteral("2004"), QStringLiteral("2004-03-20"));
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-03-13"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+}
+
+} // namespace
+
+class TestGenerateCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void sameTimetableAsTheWindowsRun();
+    void refusedAndBadCalls_data();
+    void refusedAndBadCalls();
+};
+
+void TestGenerateCommand::sameTimetableAsTheWindowsRun()
+{
+    TempDatabase db;
+    fill(db);
+    const RunResult inProcess =
+        runGeneration(db.db(), RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 3, 6),
+                                          QDate(2004, 6, 26)});
+    QVERIFY(inProcess.done);
+    const QStringList expected = storedTimetable(db.db());
+    runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
+    closeDatabase();
+
+    const Run run = runTool(term(db.path(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
+                                 QStringLiteral("2004-06-26")));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, (QStringList{QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
+                                                  "datanya tidak ada:"),
+                                   QStringLiteral("10320040 Seminar"), QString::number(expected.size())}));
+    openDatabaseFile(db.path());
+    QCOMPARE(storedTimetable(db.db()), expected);
+    QCOMPARE(expected.size(), 2 * (12 + 8));
+}
+
+void TestGenerateCommand::refusedAndBadCalls_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    const QString path = QStringLiteral("@");
+    QTest::newRow("term too short") << term(path, QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
+                                            QStringLiteral("2004-06-12"))
+                                    << 1 << QString::fromUtf8(kMsgTermTooShort);
+    QTest::newRow("monday start") << term(path, QStringLiteral("GANJIL"), QStringLiteral("2004-03-08"),
+                                          QStringLiteral("2005-06-12"))
+                                  << 1 << QString::fromUtf8(kMsgTermTooShort);
+    QTest::newRow("no offers in the term") << term(path, QStringLiteral("GENAP"), QStringLiteral("2004-03-06"),
+                                                   QStringLiteral("2004-06-26"))
+                                           << 1 << QString::fromUtf8(kMsgNoOffers);
+    QTest::newRow("bad semester") << term(path, QStringLiteral("ganjil"), QStringLiteral("2004-03-06"),
+                                          QStringLiteral("2004-06-26"))
+                                  << 2 << QString();
+    QTest::newRow("bad date") << term(path, QStringLiteral("GANJIL"), QStringLiteral("2004-02-30"),
+                                      QStringLiteral("2004-06-26"))
+                              << 2 << QString();
+    QTest::newRow("year out of range") << QStringList{path, "--year", "1999", "--semester", "GANJIL", "--first",
+                                                      "2004-03-06", "--last", "2004-06-26"}
+                                       << 2 << QString();
+    QTest::newRow("missing option") << QStringList{path, "--year", "2004", "--semester", "GANJIL", "--first",
+                                                   "2004-03-06"}
+                                    << 2 << QString();
+    QTest::newRow("no such file") << term(QStringLiteral("@missing"), QStringLiteral("GANJIL"),
+                                          QStringLiteral("2004-03-06"), QStringLiteral("2004-06-26"))
+                                  << 2 << QString();
+}
+
+// A refusal prints its text and leaves the old timetable; bad calls change nothing.
+void TestGenerateCommand::refusedAndBadCalls()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    TempDatabase db;
+    fill(db);
+    closeDatabase();
+    args[0].replace(QLatin1Char('@'), db.path());
+
+    const Run run = runTool(args);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, output.isEmpty() ? QStringList() : QStringList{output});
+    if (exitCode == 2)
+        QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
+    openDatabaseFile(db.path());
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+}
+
+QTEST_GUILESS_MAIN(TestGenerateCommand)
+#include "test_generate_command.moc"
