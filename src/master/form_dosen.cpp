@@ -15,11 +15,30 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 
 using namespace rostela;
 
 namespace {
+// The photo box stretches its picture and shows it in full colour even while the
+// box itself is disabled (in "View").
+class PhotoBox : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        if (pixmap().isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(contentsRect(), pixmap());
+    }
+};
+
 RecordFormSpec lecturerSpec()
 {
     RecordFormSpec s;
@@ -45,7 +64,7 @@ RecordFormSpec lecturerSpec()
 Form_Dosen::Form_Dosen(QWidget *parent)
     : RecordForm(lecturerSpec(), Global_Code::Rs_DN, parent)
 {
-    pic_dn = new QLabel(Frame1);
+    pic_dn = new PhotoBox(Frame1);
     pic_dn->setObjectName(QStringLiteral("pic_dn"));
     pic_dn->setFixedSize(twips(1725), twips(1935));
     pic_dn->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -22,7 +22,7 @@ QTableView *makePickerGrid(QWidget *parent, QSqlQueryModel *model)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->verticalHeader()->setFixedWidth(18);
+    grid->verticalHeader()->hide();
     grid->horizontalHeader()->setHighlightSections(false);
     return grid;
 }

@@ -75,7 +75,7 @@ void RecordForm::buildWindow()
             auto *edit = new QPlainTextEdit(Frame1);
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             edit->setTabChangesFocus(true);
-            edit->setFixedHeight(48);
+            edit->setFixedHeight(64);
             box = edit;
             m_grid->addWidget(label, i, 0, Qt::AlignTop);
         } else {
