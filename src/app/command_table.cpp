@@ -3,9 +3,15 @@
 #include "app/form_registry.h"
 #include "app/frm_about.h"
 #include "data/global_code.h"
+#include "master/form_dosen.h"
+#include "master/form_mt_kuliah.h"
 #include "term/frm_definisi.h"
 #include "term/frm_ditawar_mk.h"
 #include "term/frm_harilibur.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -24,16 +30,30 @@ void openModal()
     dialog.exec();
 }
 
+// The course view a generation run opened without blocking, while it is open.
+QPointer<Frm_Report> g_viewAfterRun;
+
+void closeViewAfterRun()
+{
+    if (g_viewAfterRun)
+        g_viewAfterRun->close(); // deletes itself
+}
+
 } // namespace
 
 std::function<void()> commandOpener(MainCommand command)
 {
     switch (command) {
     case MainCommand::KuliahBaru: return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
-    case MainCommand::LihatKuliah: return {};
-    case MainCommand::LihatDosen: return {};
-    case MainCommand::MataKuliah: return {};
-    case MainCommand::Dosen: return {};
+    case MainCommand::LihatKuliah:
+        // A view still open from a run is replaced by a freshly loaded one.
+        return [] {
+            closeViewAfterRun();
+            openModal<Frm_Report>();
+        };
+    case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(); };
+    case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
+    case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
     case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
     case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
     case MainCommand::About: return [] { openModal<frmAbout>(); };
@@ -43,4 +63,9 @@ std::function<void()> commandOpener(MainCommand command)
 
 void openCourseViewAfterRun()
 {
+    closeViewAfterRun();
+    auto *view = new Frm_Report(MDIfrmMainMenu::instance());
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    g_viewAfterRun = view;
+    view->show();
 }

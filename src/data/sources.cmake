@@ -5,4 +5,5 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/error_text.cpp
   src/data/database.cpp
   src/data/program_folder.cpp
+  src/data/record_set.cpp
 )

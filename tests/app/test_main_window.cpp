@@ -32,7 +32,44 @@ private slots:
     void exitQuestion();
     void guardedCommandsDoNothingWhileAPickerServes_data();
     void guardedCommandsDoNothingWhileAPickerServes();
+    void anOpenMasterFormGuardsTheOthers();
+    void kuliahBaruTwiceLeavesOneWindow();
 };
+
+void TestMainWindow::anOpenMasterFormGuardsTheOthers()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    Global_Code::Browse_Mode.clear();
+    main.mnuDN->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(Global_Code::Browse_Mode, QString("Active"));
+    main.mnuMK->trigger();
+    main.Toolbar1_ButtonClick(4);
+    main.Toolbar1_ButtonClick(5);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QVERIFY(FormRegistry::findByName("Form_Dosen"));
+    QVERIFY(!FormRegistry::findByName("Form_MT_Kuliah"));
+    QVERIFY(FormRegistry::closeAll());
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(Global_Code::Browse_Mode, QString());
+}
+
+void TestMainWindow::kuliahBaruTwiceLeavesOneWindow()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    main.mnuBaru->trigger();
+    main.Toolbar1_ButtonClick(1);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QWidget *form = FormRegistry::findByName("Frm_Ditawar_MK");
+    QVERIFY(form);
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), form);
+}
 
 void TestMainWindow::menusAndToolbar()
 {

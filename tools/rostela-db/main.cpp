@@ -1,6 +1,7 @@
 // rostela-db: creates database files and works on them without the windows.
 #include "data/database.h"
 #include "data/db_error.h"
+#include "export_view.h"
 #include "sample_data.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
         return usage();
     const QString command = args.at(0);
     try {
+        if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createDatabaseFile(args.at(1));
             return 0;

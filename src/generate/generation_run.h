@@ -1,0 +1,63 @@
+#pragma once
+// One generation run: check the term, compute the whole timetable, then
+// replace JADUAL_MK in one transaction.
+#include "generate/meeting_placement.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace rostela {
+
+inline constexpr const char *kRunTitle = "Persiapan Proses";
+inline constexpr const char *kMsgNoYear = "Isi Data Tahun Terlebih Dahulu";
+inline constexpr const char *kMsgNoOffers = "BELUM ADA DATA MATA KULIAH YANG DITAWARKAN";
+inline constexpr const char *kMsgTermTooShort = "Jangka Waktu Masa perkuliahan masih tidak mencukupi";
+inline constexpr const char *kMsgSkippedHeader =
+    "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
+inline constexpr int kMinimumTermWeeks = 16;
+
+struct RunRequest {
+    QString year;          // the year as the window shows it; outer blanks are ignored, empty refuses
+    QString semesterDigit; // "0" GANJIL, "1" GENAP
+    QDate firstDay;
+    QDate lastDay;
+};
+
+struct RunProgress {
+    std::function<void(int minimum, int maximum)> range;
+    std::function<void(int value)> step;
+};
+
+struct RunResult {
+    bool done = false;          // false: refused, nothing changed
+    QString refusal;            // the refusal's text when refused
+    QString skippedNotice;      // empty when every course was placed
+    QStringList messages;       // every box to show, in order (all titled kRunTitle)
+    QList<JadualRow> rows;      // the rows stored, in the order written
+    QList<OfferedCourse> courses; // the offered courses in list order
+    int weeks = 0;
+    int progressMinimum = 0;
+    int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
+    QList<int> progressSteps;   // the bar's values, one per offered course
+};
+
+// Validates, computes and stores; on success sets Global_Code::Gen_Tahun and
+// Gen_Semester. Throws DbError when reading or writing fails; the stored
+// timetable is then the previous one.
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {});
+
+// The pieces of the run, for the tools and the benchmark.
+QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+QList<QDate> loadHolidays(const QSqlDatabase &db);
+QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
+QString skippedNoticeText(const QList<OfferedCourse> &skipped);
+
+// Replaces every JADUAL_MK row with `rows` in one transaction.
+void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows);
+
+} // namespace rostela

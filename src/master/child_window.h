@@ -1,0 +1,20 @@
+#pragma once
+// What the master windows share as children of the main window.
+#include <QWidget>
+#include <functional>
+
+namespace rostela {
+
+// Sizes are given in twips; 15 twips are one pixel.
+constexpr int twips(int t) { return (t + 7) / 15; }
+
+// A fixed single border without minimise or maximise button, and the window's
+// outer size, on the MDI frame when the form has one.
+void fixChildFrame(QWidget *form, int widthTwips, int heightTwips);
+
+// Calls `handler` each time `form` becomes the active child window: when the user
+// or a program switches to it from another child or opens it. Returning to the
+// program (after a message box, from another application) is not an activation.
+void onChildActivated(QWidget *form, std::function<void()> handler);
+
+} // namespace rostela

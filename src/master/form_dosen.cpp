@@ -1,0 +1,177 @@
+#include "master/form_dosen.h"
+
+#include "app/form_registry.h"
+#include "app/message_service.h"
+#include "data/global_code.h"
+#include "data/master_sets.h"
+#include "data/program_folder.h"
+#include "master/child_window.h"
+#include "master/frm_browse_dn.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+
+using namespace rostela;
+
+namespace {
+// The photo box stretches its picture and shows it in full colour even while the
+// box itself is disabled (in "View").
+class PhotoBox : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        if (pixmap().isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(contentsRect(), pixmap());
+    }
+};
+
+RecordFormSpec lecturerSpec()
+{
+    RecordFormSpec s;
+    s.formName = QStringLiteral("Form_Dosen");
+    s.caption = QStringLiteral("Data Dosen");
+    s.heading = QStringLiteral("DATA INDUK DOSEN");
+    s.source = QStringLiteral("Select * from DOSEN");
+    s.fields = {
+        {QStringLiteral("KODE_DN"), QStringLiteral("txt_kode_dn"), QStringLiteral("Kode Dosen :")},
+        {QStringLiteral("NAMA_DN"), QStringLiteral("txt_nama_dn"), QStringLiteral("Nama Dosen :")},
+        {QStringLiteral("ALAMAT_DN"), QStringLiteral("txt_alamat_dn"), QStringLiteral("Alamat :"), 0, true},
+        {QStringLiteral("TEL_DN"), QStringLiteral("txt_tel_dn"), QStringLiteral("No. Telp :")},
+        {QStringLiteral("MOBILE_DN"), QStringLiteral("txt_hp_dn"), QStringLiteral("No. Mobile :")},
+        {QStringLiteral("EMAIL_DN"), QStringLiteral("txt_email_dn"), QStringLiteral("Email :")},
+    };
+    s.savedText = QStringLiteral("Informasi telah tersimpan");
+    s.labelWidth = 110;
+    s.boxWidth = 290;
+    return s;
+}
+} // namespace
+
+Form_Dosen::Form_Dosen(QWidget *parent)
+    : RecordForm(lecturerSpec(), Global_Code::Rs_DN, parent)
+{
+    pic_dn = new PhotoBox(Frame1);
+    pic_dn->setObjectName(QStringLiteral("pic_dn"));
+    pic_dn->setFixedSize(twips(1725), twips(1935));
+    pic_dn->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pic_dn->setScaledContents(true);
+    filPhotos = new QListWidget(Frame1);
+    filPhotos->setObjectName(QStringLiteral("filPhotos"));
+    filPhotos->setFixedWidth(twips(1725));
+    filPhotos->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(filPhotos, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_selecting)
+            filPhotos_Click();
+    });
+    QGridLayout *grid = fieldGrid();
+    grid->addWidget(pic_dn, 0, 3, 4, 1, Qt::AlignTop | Qt::AlignHCenter);
+    grid->addWidget(filPhotos, 4, 3, 3, 1);
+    Form_Load();
+}
+
+Form_Dosen::~Form_Dosen()
+{
+    Global_Code::Browse_Mode.clear();
+}
+
+void Form_Dosen::loadExtra()
+{
+    Global_Code::Browse_Mode = QStringLiteral("Active");
+    // A missing folder lists nothing.
+    m_folder = photoFolder();
+    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.gif"),
+                                                        QStringLiteral("*.bmp")},
+                                                       QDir::Files, QDir::Name | QDir::IgnoreCase);
+    filPhotos->clear();
+    filPhotos->addItems(names);
+}
+
+void Form_Dosen::showPicture(const QString &fileName)
+{
+    // A file that is not a readable picture shows nothing.
+    QPixmap picture;
+    if (!fileName.isEmpty()) {
+        QImageReader reader(m_folder + QLatin1Char('/') + fileName);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            picture = QPixmap::fromImage(image);
+    }
+    pic_dn->setPixmap(picture);
+}
+
+void Form_Dosen::showExtra()
+{
+    const QVariant foto = recordSet() ? recordSet()->value(QStringLiteral("FOTO_DN")) : QVariant();
+    const QString name = foto.isNull() ? QString() : foto.toString();
+    if (name.isEmpty()) {
+        showPicture(QString());
+        return;
+    }
+    for (int i = 0; i < filPhotos->count(); ++i) {
+        if (filPhotos->item(i)->text() == name) { // case counts
+            m_selecting = true;
+            filPhotos->setCurrentRow(i);
+            m_selecting = false;
+            showPicture(name);
+            return;
+        }
+    }
+    showPicture(QString());
+    Msg::inform(QStringLiteral("Foto tidak tersimpan di folder Foto."), QStringLiteral("File Not Found"),
+                Msg::Icon::Information);
+}
+
+void Form_Dosen::clearExtra()
+{
+    showPicture(QString());
+}
+
+void Form_Dosen::saveExtra(RecordSet &rs)
+{
+    const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
+    rs.setValue(QStringLiteral("FOTO_DN"), chosen.isEmpty() ? QString(QLatin1String("")) : chosen.first()->text());
+}
+
+void Form_Dosen::modeExtra(bool editable)
+{
+    pic_dn->setEnabled(editable);
+    filPhotos->setVisible(editable);
+}
+
+void Form_Dosen::filPhotos_Click()
+{
+    const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
+    if (!chosen.isEmpty())
+        showPicture(chosen.first()->text());
+}
+
+void Form_Dosen::openPicker()
+{
+    Global_Code::Browse_Mode = QStringLiteral("Active");
+    FormRegistry::open<Frm_Browse_DN>();
+}
+
+QString Form_Dosen::deleteQuestion() const
+{
+    return QStringLiteral("Anda yakin ingin meng-HAPUS Data ") + boxText(1) + QStringLiteral(" ?");
+}
+
+void Form_Dosen::closeEvent(QCloseEvent *event)
+{
+    Global_Code::Browse_Mode.clear();
+    RecordForm::closeEvent(event);
+}

@@ -1,0 +1,60 @@
+#include "master/form_mt_kuliah.h"
+
+#include "app/form_registry.h"
+#include "data/global_code.h"
+#include "data/master_sets.h"
+#include "master/frm_browse_mk.h"
+
+#include <QLineEdit>
+
+using namespace rostela;
+
+namespace {
+RecordFormSpec courseSpec()
+{
+    RecordFormSpec s;
+    s.formName = QStringLiteral("Form_MT_Kuliah");
+    s.caption = QStringLiteral("Data Mata Kuliah");
+    s.heading = QStringLiteral("DATA INDUK MATA KULIAH");
+    s.source = QStringLiteral("Select * from MATA_KULIAH");
+    s.fields = {
+        {QStringLiteral("KODE_MK"), QStringLiteral("txt_kode_mk"), QStringLiteral("Kode Mata Kuliah :"), 6},
+        {QStringLiteral("JENIS_MK"), QStringLiteral("txt_jenis_mk"), QStringLiteral("Jenis :"), 3},
+        {QStringLiteral("NAMA_MK"), QStringLiteral("txt_mk"), QStringLiteral("Mata Kuliah :"), 50},
+        {QStringLiteral("SKS_MK"), QStringLiteral("txt_jum_sks_mk"), QStringLiteral("Jumlah SKS :"), 1},
+        {QStringLiteral("SEMESTER_MK"), QStringLiteral("txt_semester_mk"), QStringLiteral("Distribusi Semester :"), 1},
+        {QStringLiteral("PRASYARAT_MK1"), QStringLiteral("txt_prasyarat_mk"), QStringLiteral("Prasyarat :"), 6},
+    };
+    s.savedText = QStringLiteral("Informasi Mata Kuliah telah tersimpan");
+    s.labelWidth = 175;
+    s.boxWidth = 370;
+    return s;
+}
+} // namespace
+
+Form_MT_Kuliah::Form_MT_Kuliah(QWidget *parent)
+    : RecordForm(courseSpec(), Global_Code::Rs_MK, parent)
+{
+    // Short codes get short boxes.
+    for (int i : {0, 1, 3, 4, 5})
+        box(i)->setFixedWidth(i == 3 || i == 4 ? 40 : 90);
+    Form_Load();
+}
+
+void Form_MT_Kuliah::openPicker()
+{
+    Global_Code::Browse_Mode = QStringLiteral("Active");
+    FormRegistry::open<Frm_Browse_MK>();
+}
+
+void Form_MT_Kuliah::afterDelete()
+{
+    // The picker may list the deleted course; whatever it was serving is abandoned.
+    if (Frm_Browse_MK *picker = FormRegistry::find<Frm_Browse_MK>())
+        picker->close();
+}
+
+QString Form_MT_Kuliah::deleteQuestion() const
+{
+    return QStringLiteral("Anda yakin ingin meng-HAPUS mata kuliah ") + boxText(2) + QStringLiteral(" ?");
+}

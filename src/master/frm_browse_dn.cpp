@@ -1,0 +1,155 @@
+#include "master/frm_browse_dn.h"
+
+#include "app/form_registry.h"
+#include "app/report_error.h"
+#include "data/global_code.h"
+#include "data/master_sets.h"
+#include "master/child_window.h"
+#include "master/form_dosen.h"
+#include "master/picker_grid.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace rostela;
+
+namespace {
+constexpr int kWidthTwips = 9750;
+constexpr int kHeightTwips = 5800;
+
+const QString Active = QStringLiteral("Active");
+const QString Offer = QStringLiteral("Tawarkan MK");
+const QString Availability = QStringLiteral("Ketersediaan");
+
+template <class C>
+C *control(const char *form, const char *name)
+{
+    return FormRegistry::control<C>(QString::fromLatin1(form), QString::fromLatin1(name));
+}
+} // namespace
+
+Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Frm_Browse_DN"));
+    setWindowTitle(QStringLiteral("Browse Dosen"));
+
+    Adodc_ku = new QSqlQueryModel(this);
+    Adodc_ku->setObjectName(QStringLiteral("Adodc_ku"));
+    DataGrid1 = makePickerGrid(this, Adodc_ku);
+    DataGrid1->setFixedHeight(twips(4515));
+    connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+
+    Frame1 = new QGroupBox(QStringLiteral("Filter Nama Dosen :"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    Frame1->setFont(arial);
+    txt_cari = new QLineEdit(Frame1);
+    txt_cari->setObjectName(QStringLiteral("txt_cari"));
+    txt_cari->setFixedWidth(twips(8385));
+    txt_cari->installEventFilter(this);
+    auto *frameLayout = new QHBoxLayout(Frame1);
+    frameLayout->setContentsMargins(8, 2, 8, 6);
+    frameLayout->addWidget(txt_cari);
+    frameLayout->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DataGrid1);
+    layout->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 0, 8, 6);
+    bottom->addWidget(Frame1);
+    layout->addLayout(bottom);
+
+    Form_Load();
+}
+
+void Frm_Browse_DN::Form_Load()
+{
+    withErrorTrap([this] {
+        if (Global_Code::Browse_Mode == Availability) {
+            // The lecturers of the term the unavailability window shows, once per offered course.
+            auto *year = control<QLineEdit>("Frm_Ketersediaan_DN", "txt_tahun");
+            auto *semester = control<QLabel>("Frm_Ketersediaan_DN", "Lbl_Sems");
+            txt_cari->setEnabled(false);
+            runPickerQuery(Adodc_ku,
+                           QStringLiteral("select DITAWAR_MK.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER "
+                                          "from DITAWAR_MK left join DOSEN on DITAWAR_MK.KODE_DN = DOSEN.KODE_DN "
+                                          "where DITAWAR_MK.TAHUN = ? and DITAWAR_MK.SEMESTER = ?"),
+                           {year ? year->text() : QString(), semester ? semester->text() : QString()});
+        } else {
+            runPickerQuery(Adodc_ku, QStringLiteral("select * from DOSEN"));
+        }
+    });
+    widenName();
+}
+
+void Frm_Browse_DN::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fixChildFrame(this, kWidthTwips, kHeightTwips);
+}
+
+void Frm_Browse_DN::widenName()
+{
+    if (Adodc_ku->columnCount() > 1)
+        DataGrid1->setColumnWidth(1, twips(4000));
+}
+
+void Frm_Browse_DN::txt_cari_KeyUp()
+{
+    withErrorTrap([this] {
+        runPickerQuery(Adodc_ku, QStringLiteral("select * from DOSEN where NAMA_DN like ?"),
+                       {prefixPattern(txt_cari->text())});
+    });
+    widenName();
+}
+
+void Frm_Browse_DN::DataGrid1_DblClick()
+{
+    const QString mode = Global_Code::Browse_Mode;
+    if ((mode != Active && mode != Offer && mode != Availability) || Adodc_ku->rowCount() == 0)
+        return; // nobody to serve, or nothing to choose: the picker stays open
+    const QString code = currentCell(DataGrid1, 0);
+    const QString name = currentCell(DataGrid1, 1);
+    withErrorTrap([&] {
+        if (mode == Active) {
+            RecordSet *rs = Global_Code::Rs_DN.get();
+            if (rs && rs->isOpen()) {
+                rs->moveFirst();
+                if (!rs->find(QStringLiteral("KODE_DN"), code))
+                    rs->moveFirst();
+            }
+            FormRegistry::open<Form_Dosen>();
+            return;
+        }
+        const char *form = mode == Offer ? "Frm_Ditawar_MK" : "Frm_Ketersediaan_DN";
+        if (auto *label = control<QLabel>(form, mode == Offer ? "lbl_Kode_DN" : "Lbl_KodeDN"))
+            label->setText(code);
+        if (auto *box = control<QLineEdit>(form, "txt_DN"))
+            box->setText(name);
+    });
+    Global_Code::Browse_Mode.clear();
+    close();
+}
+
+void Frm_Browse_DN::closeEvent(QCloseEvent *event)
+{
+    Global_Code::Browse_Mode.clear();
+    QWidget::closeEvent(event);
+}
+
+bool Frm_Browse_DN::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease && watched == txt_cari)
+        txt_cari_KeyUp();
+    return QWidget::eventFilter(watched, event);
+}

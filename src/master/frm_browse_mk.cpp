@@ -1,0 +1,147 @@
+#include "master/frm_browse_mk.h"
+
+#include "app/form_registry.h"
+#include "app/report_error.h"
+#include "data/global_code.h"
+#include "data/master_sets.h"
+#include "master/child_window.h"
+#include "master/form_mt_kuliah.h"
+#include "master/picker_grid.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+using namespace rostela;
+
+namespace {
+constexpr int kWidthTwips = 9750;
+constexpr int kHeightTwips = 5800;
+
+QFont arial()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9.75);
+    return f;
+}
+} // namespace
+
+Frm_Browse_MK::Frm_Browse_MK(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Frm_Browse_MK"));
+    setWindowTitle(QStringLiteral("Browse Mata Kuliah"));
+
+    Adodc_ku = new QSqlQueryModel(this);
+    Adodc_ku->setObjectName(QStringLiteral("Adodc_ku"));
+    DataGrid1 = makePickerGrid(this, Adodc_ku);
+    DataGrid1->setFixedHeight(twips(4515));
+    connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+
+    Label1 = new QLabel(QStringLiteral("Mata Kuliah :"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(arial());
+    txt_cari = new QLineEdit(this);
+    txt_cari->setObjectName(QStringLiteral("txt_cari"));
+    txt_cari->setFixedWidth(twips(4485));
+    Label2 = new QLabel(QStringLiteral("Semester :"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(arial());
+    txt_crSemester = new QLineEdit(this);
+    txt_crSemester->setObjectName(QStringLiteral("txt_crSemester"));
+    txt_crSemester->setFixedWidth(twips(2325));
+    Label1->setBuddy(txt_cari);
+    Label2->setBuddy(txt_crSemester);
+    txt_cari->installEventFilter(this);
+    txt_crSemester->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DataGrid1);
+    layout->addStretch(1);
+    auto *filters = new QHBoxLayout;
+    filters->setContentsMargins(8, 4, 8, 8);
+    filters->addWidget(Label1);
+    filters->addWidget(txt_cari);
+    filters->addStretch(1);
+    filters->addWidget(Label2);
+    filters->addWidget(txt_crSemester);
+    layout->addLayout(filters);
+
+    Form_Load();
+}
+
+void Frm_Browse_MK::Form_Load()
+{
+    withErrorTrap([this] { runPickerQuery(Adodc_ku, QStringLiteral("select * from MATA_KULIAH")); });
+    widenName();
+}
+
+void Frm_Browse_MK::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fixChildFrame(this, kWidthTwips, kHeightTwips);
+}
+
+void Frm_Browse_MK::widenName()
+{
+    if (Adodc_ku->columnCount() > 2)
+        DataGrid1->setColumnWidth(2, twips(4000));
+}
+
+void Frm_Browse_MK::Filter()
+{
+    withErrorTrap([this] {
+        runPickerQuery(Adodc_ku,
+                       QStringLiteral("select * from MATA_KULIAH where NAMA_MK like ? and SEMESTER_MK like ?"),
+                       {prefixPattern(txt_cari->text()), prefixPattern(txt_crSemester->text())});
+    });
+    widenName();
+}
+
+void Frm_Browse_MK::DataGrid1_DblClick()
+{
+    const QString mode = Global_Code::Browse_Mode;
+    const bool active = mode == QLatin1String("Active");
+    const bool offer = mode == QLatin1String("Tawarkan MK");
+    // Nothing to choose from, or nobody to serve: the picker stays open.
+    if ((!active && !offer) || Adodc_ku->rowCount() == 0)
+        return;
+    const QString code = currentCell(DataGrid1, 0);
+    const QString name = currentCell(DataGrid1, 2);
+    withErrorTrap([&] {
+        if (active) {
+            RecordSet *rs = Global_Code::Rs_MK.get();
+            if (rs && rs->isOpen()) {
+                rs->moveFirst();
+                if (!rs->find(QStringLiteral("KODE_MK"), code))
+                    rs->moveFirst();
+            }
+            FormRegistry::open<Form_MT_Kuliah>();
+        } else {
+            if (auto *label = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
+                label->setText(code);
+            if (auto *box = FormRegistry::control<QLineEdit>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("txt_MK")))
+                box->setText(name);
+        }
+    });
+    Global_Code::Browse_Mode.clear();
+    close();
+}
+
+void Frm_Browse_MK::closeEvent(QCloseEvent *event)
+{
+    Global_Code::Browse_Mode.clear();
+    QWidget::closeEvent(event);
+}
+
+bool Frm_Browse_MK::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease && (watched == txt_cari || watched == txt_crSemester))
+        Filter();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the two pickers share: a read-only grid over a query on Conn_DB.
+#include <QString>
+#include <QVariantList>
+
+class QSqlQueryModel;
+class QTableView;
+class QWidget;
+
+namespace rostela {
+
+// The grid: every column of its source headed by the column names, rows chosen by a
+// double-click, nothing edited in place.
+QTableView *makePickerGrid(QWidget *parent, QSqlQueryModel *model);
+
+// Runs `sql` with `values` bound and hands the rows to `model`; every row is fetched,
+// so the grid and a choice see the same rows. Throws DbError (error list filled).
+void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantList &values = {});
+
+// The text the grid shows in `column` of its current row (the first row when none
+// is current); empty when the grid has no rows.
+QString currentCell(const QTableView *grid, int column);
+
+// A text the engine's pattern match reads as "starts with `text`". Wildcards the
+// user types keep their meaning; the text itself is bound, never spliced in.
+QString prefixPattern(const QString &text);
+
+} // namespace rostela

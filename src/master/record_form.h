@@ -1,0 +1,118 @@
+#pragma once
+// A master form: one record of a whole table at a time, ten buttons, three modes
+// ("View", "Add", "Edit"), status texts in the main window's status line. The
+// course and lecturer forms are configurations of this.
+#include "data/record_set.h"
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace rostela {
+
+struct FieldSpec {
+    QString column;
+    QString box;        // the box's name
+    QString label;
+    int maxLength = 0;  // 0: no limit on typed text
+    bool multiLine = false;
+};
+
+struct RecordFormSpec {
+    QString formName;   // the window's name
+    QString caption;
+    QString heading;
+    QString source;     // the record set's query
+    QVector<FieldSpec> fields; // the first is the code box
+    QString savedText;  // the notice after "Simpan"
+    int labelWidth = 150; // pixels
+    int boxWidth = 300;
+};
+
+class RecordForm : public QWidget {
+    Q_OBJECT
+public:
+    ~RecordForm() override;
+
+    // Shows the current record in the boxes and its position in the status line.
+    void tampil();
+    QString mode() const { return m_mode; }
+    RecordSet *recordSet() const { return m_rs.get(); }
+
+    // The event handlers, public so that they can be driven directly.
+    void Form_Activate();
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void cmd_edit_Click();
+    void cmd_batal_Click();
+    void cmd_simpan_Click();
+    void cmd_tambah_Click();
+    void cmd_hapus_Click();
+    void cmd_browse_Click();
+
+    QLabel *Label1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QPushButton *cmdFirst = nullptr;
+    QPushButton *cmdPrevious = nullptr;
+    QPushButton *cmd_edit = nullptr;
+    QPushButton *cmd_batal = nullptr;
+    QPushButton *cmd_simpan = nullptr;
+    QPushButton *cmd_tambah = nullptr;
+    QPushButton *cmd_hapus = nullptr;
+    QPushButton *cmd_browse = nullptr;
+    QPushButton *cmdNext = nullptr;
+    QPushButton *cmdLast = nullptr;
+
+protected:
+    // `rs` is the Global_Code variable that holds this form's record set.
+    RecordForm(RecordFormSpec spec, std::unique_ptr<RecordSet> &rs, QWidget *parent);
+
+    // The load step; the configurations call it at the end of their constructor.
+    void Form_Load();
+
+    // What a configuration adds to the steps of the pattern.
+    virtual void loadExtra() {}
+    virtual void showExtra() {}               // in tampil, after the boxes
+    virtual void clearExtra() {}              // in "Tambah", after the boxes
+    virtual void saveExtra(RecordSet &) {}    // in "Simpan", after the boxes
+    virtual void modeExtra(bool /*editable*/) {}
+    virtual void afterDelete() {}
+    virtual void openPicker() = 0;
+    virtual QString deleteQuestion() const = 0;
+
+    QString boxText(int field) const;
+    void setBoxText(int field, const QString &text);
+    QWidget *box(int field) const { return m_boxes.value(field); }
+    int fieldCount() const { return m_spec.fields.size(); }
+    // Frame1's grid: labels in column 0, boxes in column 1; column 2 is free.
+    QGridLayout *fieldGrid() const { return m_grid; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void Set_Mode(const QString &mode);
+    bool hasRecord() const;
+    void moveNextOrLast();
+
+    RecordFormSpec m_spec;
+    std::unique_ptr<RecordSet> &m_rs;
+    QString m_mode;
+    std::optional<RecordSet::Bookmark> m_bookmark; // current when "Tambah" was pressed
+    QVector<QWidget *> m_boxes;
+    QGridLayout *m_grid = nullptr;
+};
+
+} // namespace rostela

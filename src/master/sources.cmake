@@ -1,0 +1,9 @@
+list(APPEND ROSTELA_UI_SOURCES
+  src/master/child_window.cpp
+  src/master/record_form.cpp
+  src/master/form_mt_kuliah.cpp
+  src/master/form_dosen.cpp
+  src/master/picker_grid.cpp
+  src/master/frm_browse_mk.cpp
+  src/master/frm_browse_dn.cpp
+)

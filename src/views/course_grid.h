@@ -1,0 +1,56 @@
+#pragma once
+// The course timetable grid: two rows per offered course of one term, one column
+// per teaching date, each entry the meeting number and the session's clock times.
+#include "views/timetable_grid.h"
+
+#include <QSqlDatabase>
+#include <QTime>
+
+namespace rostela {
+
+// One row of the timetable query.
+struct CourseTimetableRow {
+    QDate tanggal;
+    QString sessionKe;
+    QString namaMk;
+    QString semesterMk;
+    QString namaDn;
+    QString kodeTawar;
+    QString tahun;
+    QTime mulai;   // invalid when the session has no clock time
+    QTime selesai;
+    qint64 pertemuanKe = 0;
+};
+
+// One row of the offered-course query.
+struct OfferedCourseRow {
+    QString kodeTawar;
+    QString tahun;
+    QString kodeMk;
+    QString semesterMk;
+    QString namaMk;
+    QString sksMk;
+    QString namaDn;
+    QString kodeDn;
+    QVariant jumlahMhs;
+    QString semester;
+    bool hasCourse = true; // false when the MATA_KULIAH row is missing
+};
+
+// Every stored session of an offered course of year `tahun`, whatever its semester.
+QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun);
+// The offered courses of one term, in the order the grid lists them.
+QVector<OfferedCourseRow> queryOfferedCourses(const QSqlDatabase &db, const QString &tahun,
+                                              const QString &semesterDigit);
+
+// " 3- 09:00-10:20"
+QString courseEntryText(const CourseTimetableRow &row);
+
+TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
+                              const QVector<OfferedCourseRow> &offered, const QLocale &locale);
+
+// Both queries for the term, then the grid. Throws DbError when a query fails.
+TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                             const QLocale &locale);
+
+} // namespace rostela

@@ -1,0 +1,16 @@
+#pragma once
+// "View Jadwal": the course timetable of the term of the last generation run.
+#include <QDialog>
+
+class FrozenGridView;
+
+class Frm_Report : public QDialog {
+    Q_OBJECT
+public:
+    explicit Frm_Report(QWidget *parent = nullptr);
+
+    FrozenGridView *MSFlexGrid1 = nullptr;
+
+private:
+    void Form_Load();
+};

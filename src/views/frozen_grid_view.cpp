@@ -1,0 +1,280 @@
+#include "views/frozen_grid_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+using namespace rostela;
+
+namespace {
+
+// A merged range wider or taller than what can be seen would centre its text out of
+// sight; it is painted within its visible part instead, outside the frozen panes.
+class VisiblePartDelegate : public QStyledItemDelegate {
+public:
+    VisiblePartDelegate(QTableView *view, std::function<QRect()> area)
+        : QStyledItemDelegate(view), m_view(view), m_area(std::move(area))
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_view->rowSpan(index.row(), index.column()) == 1 && m_view->columnSpan(index.row(), index.column()) == 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem visible = option;
+        visible.rect = option.rect & m_area();
+        if (!visible.rect.isEmpty())
+            QStyledItemDelegate::paint(painter, visible, index);
+    }
+
+private:
+    QTableView *m_view;
+    std::function<QRect()> m_area;
+};
+
+} // namespace
+
+void TimetableGridModel::setGrid(const TimetableGrid &grid)
+{
+    beginResetModel();
+    m_grid = grid;
+    endResetModel();
+}
+
+int TimetableGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.rowCount();
+}
+
+int TimetableGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.columnCount();
+}
+
+QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const QString text = m_grid.text(index.row(), index.column());
+        return text.isEmpty() && role == Qt::ToolTipRole ? QVariant() : QVariant(text);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TimetableGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+FrozenGridView::FrozenGridView(QWidget *parent)
+    : QTableView(parent), m_model(new TimetableGridModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    setWordWrap(false);
+
+    m_left = new QTableView(this);
+    m_top = new QTableView(this);
+    m_corner = new QTableView(this);
+    m_left->setObjectName(QStringLiteral("frozenLeft"));
+    m_top->setObjectName(QStringLiteral("frozenTop"));
+    m_corner->setObjectName(QStringLiteral("frozenCorner"));
+    for (QTableView *overlay : {m_left, m_top, m_corner})
+        setUpOverlay(overlay);
+    viewport()->stackUnder(m_left);
+    m_top->raise();
+    m_corner->raise();
+
+    // Where each view's merged ranges can be seen, in its viewport's coordinates.
+    auto frozenW = [this] { return m_shownColumns ? frozenWidth(m_shownColumns) : 0; };
+    auto frozenH = [this] { return m_shownRows ? frozenHeight(m_shownRows) : 0; };
+    setItemDelegate(new VisiblePartDelegate(this, [=] {
+        return viewport()->rect().adjusted(frozenW(), frozenH(), 0, 0);
+    }));
+    m_top->setItemDelegate(new VisiblePartDelegate(m_top, [=] {
+        return m_top->viewport()->rect().adjusted(frozenW(), 0, 0, 0);
+    }));
+    m_left->setItemDelegate(new VisiblePartDelegate(m_left, [=] {
+        return m_left->viewport()->rect().adjusted(0, frozenH(), 0, 0);
+    }));
+    // Scrolling moves the painted pixels; merged ranges must be painted afresh.
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            for (QTableView *v : {static_cast<QTableView *>(this), m_top, m_left})
+                v->viewport()->update();
+        });
+
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    // A click on a half-hidden frozen cell scrolls its overlay; the main view follows.
+    connect(m_top->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    connect(m_left->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    setGrid(TimetableGrid());
+}
+
+void FrozenGridView::setUpOverlay(QTableView *overlay)
+{
+    overlay->setModel(m_model);
+    overlay->setSelectionModel(selectionModel());
+    overlay->setEditTriggers(NoEditTriggers);
+    overlay->setSelectionMode(SingleSelection);
+    overlay->setFocusPolicy(Qt::NoFocus);
+    overlay->horizontalHeader()->hide();
+    overlay->verticalHeader()->hide();
+    overlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    overlay->setHorizontalScrollMode(ScrollPerPixel);
+    overlay->setVerticalScrollMode(ScrollPerPixel);
+    overlay->setFrameShape(QFrame::NoFrame);
+    overlay->setWordWrap(false);
+    // The overlays never scroll on their own: the wheel goes to the main view.
+    overlay->viewport()->installEventFilter(this);
+}
+
+bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched != viewport()) {
+        QApplication::sendEvent(viewport(), event);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane)
+{
+    const TimetableGrid &g = m_model->grid();
+    for (int c = 0; c < g.columnCount(); ++c) {
+        view->setColumnWidth(c, m_widths.value(c));
+        if (view != this)
+            view->setColumnHidden(c, columnsOfLeftPane && c >= g.frozenColumns());
+    }
+    if (view != this)
+        for (int r = 0; r < g.rowCount(); ++r)
+            view->setRowHidden(r, rowsOfTopPane && r >= g.frozenRows());
+    view->clearSpans();
+    for (const GridSpan &s : g.spans()) {
+        if (rowsOfTopPane && s.row >= g.frozenRows())
+            continue;
+        if (columnsOfLeftPane && s.column >= g.frozenColumns())
+            continue;
+        view->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
+    }
+}
+
+void FrozenGridView::setGrid(const TimetableGrid &grid)
+{
+    m_model->setGrid(grid);
+    // The grid's widths, widened where this font needs more room for a cell's text
+    // (a month name spread over several dates does not count); a hidden column stays hidden.
+    m_widths.fill(0, grid.columnCount());
+    const QFontMetrics metrics(font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    QVector<bool> acrossColumns(grid.rowCount() * grid.columnCount(), false);
+    for (const GridSpan &s : grid.spans())
+        if (s.columnSpan > 1)
+            for (int c = s.column; c < s.column + s.columnSpan; ++c)
+                acrossColumns[s.row * grid.columnCount() + c] = true;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int given = grid.columnWidth(c);
+        if (given == 0)
+            continue;
+        int width = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (!acrossColumns[r * grid.columnCount() + c] && !grid.text(r, c).isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(grid.text(r, c)) + padding);
+        m_widths[c] = width;
+    }
+    applyLayout(this, false, false);
+    applyLayout(m_top, true, false);
+    applyLayout(m_left, false, true);
+    applyLayout(m_corner, true, true);
+    placeOverlays();
+}
+
+QString FrozenGridView::cellText(int row, int column) const
+{
+    return m_model->index(row, column).data().toString();
+}
+
+int FrozenGridView::frozenWidth(int columns) const
+{
+    int w = 0;
+    for (int c = 0; c < columns && c < m_model->columnCount(); ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+int FrozenGridView::frozenHeight(int rows) const
+{
+    int h = 0;
+    for (int r = 0; r < rows && r < m_model->rowCount(); ++r)
+        h += rowHeight(r);
+    return h;
+}
+
+void FrozenGridView::placeOverlays()
+{
+    const TimetableGrid &g = m_model->grid();
+    const QRect vp = viewport()->geometry();
+    // Freeze a pane only while the rest of the window still shows something beside it.
+    const int w = frozenWidth(g.frozenColumns());
+    const int h = frozenHeight(g.frozenRows());
+    m_shownColumns = w + kDateColumnWidth / 2 <= vp.width() ? g.frozenColumns() : 0;
+    m_shownRows = h + verticalHeader()->defaultSectionSize() <= vp.height() ? g.frozenRows() : 0;
+    const int shownW = m_shownColumns ? w : 0;
+    const int shownH = m_shownRows ? h : 0;
+
+    m_left->setVisible(shownW > 0);
+    m_top->setVisible(shownH > 0);
+    m_corner->setVisible(shownW > 0 && shownH > 0);
+    m_left->setGeometry(vp.x(), vp.y(), shownW, vp.height());
+    m_top->setGeometry(vp.x(), vp.y(), vp.width(), shownH);
+    m_corner->setGeometry(vp.x(), vp.y(), shownW, shownH);
+    m_top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_left->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void FrozenGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeOverlays();
+}
+
+void FrozenGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_corner)
+        placeOverlays();
+}
+
+void FrozenGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // Keep the cell out from under the frozen panes.
+    const QRect r = visualRect(index);
+    const int w = m_shownColumns ? frozenWidth(m_shownColumns) : 0;
+    const int h = m_shownRows ? frozenHeight(m_shownRows) : 0;
+    if (index.column() >= m_shownColumns && r.left() < w)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (w - r.left()));
+    if (index.row() >= m_shownRows && r.top() < h)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (h - r.top()));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A read-only table that shows a TimetableGrid with its header rows and label
+// columns frozen, as a spreadsheet freezes panes: three overlaid views (corner,
+// top, left) share the model and follow the main view's scrolling.
+#include "views/timetable_grid.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+class TimetableGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setGrid(const rostela::TimetableGrid &grid);
+    const rostela::TimetableGrid &grid() const { return m_grid; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    rostela::TimetableGrid m_grid;
+};
+
+class FrozenGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FrozenGridView(QWidget *parent = nullptr);
+
+    void setGrid(const rostela::TimetableGrid &grid);
+    const rostela::TimetableGrid &grid() const { return m_model->grid(); }
+    // The text a cell shows (the text of its merged range).
+    QString cellText(int row, int column) const;
+
+    // The overlays, for tests and screenshots.
+    QTableView *frozenCorner() const { return m_corner; }
+    QTableView *frozenTop() const { return m_top; }
+    QTableView *frozenLeft() const { return m_left; }
+    // The panes actually frozen at the current size (0 when the window is too small
+    // to freeze them and still show a date).
+    int visibleFrozenRows() const { return m_shownRows; }
+    int visibleFrozenColumns() const { return m_shownColumns; }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setUpOverlay(QTableView *overlay);
+    void applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane);
+    void placeOverlays();
+    int frozenWidth(int columns) const;
+    int frozenHeight(int rows) const;
+
+    TimetableGridModel *m_model = nullptr;
+    QVector<int> m_widths; // as shown
+    QTableView *m_corner = nullptr;
+    QTableView *m_top = nullptr;
+    QTableView *m_left = nullptr;
+    int m_shownRows = 0;
+    int m_shownColumns = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The lecturer timetable grid: a block of eight session rows per lecturer, one
+// column per teaching date, each entry the clock times of the session taught.
+#include "views/timetable_grid.h"
+
+#include <QSqlDatabase>
+#include <QTime>
+
+namespace rostela {
+
+// One row of either lecturer query.
+struct LecturerTimetableRow {
+    QString namaDn; // empty when the offered course or its lecturer is missing
+    QDate tanggal;
+    QTime mulai;    // invalid when the session has no clock time
+    QTime selesai;
+};
+
+// Every stored session, ordered by lecturer name, date and start time.
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db);
+// The same rows ordered by date, lecturer name and start time.
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db);
+
+// "Session -  3"
+QString sessionLabel(int blockRow);
+// The block row (1 to 7) of a session starting at `start`, or 0 when it is none of the seven.
+int blockRowOfStart(const QTime &start);
+// "09:00-10:20"
+QString lecturerEntryText(const LecturerTimetableRow &row);
+
+TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
+                                const QVector<LecturerTimetableRow> &byDate, const QLocale &locale);
+
+// Both queries, then the grid. Throws DbError when a query fails.
+TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QLocale &locale);
+
+} // namespace rostela

@@ -1,0 +1,106 @@
+#pragma once
+// The grid both timetable views show, as plain values: cell texts and alignment,
+// column widths, merged ranges and frozen panes. Built by the view builders,
+// painted by the windows, written out by the export.
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QVector>
+#include <Qt>
+
+namespace rostela {
+
+// The box both views show when there is nothing to show.
+inline const QString kEmptyTimetableText =
+    QStringLiteral("BELUM ADA DATA JADWAL KULIAH\r\nSilahkan Periksa Kembali Prosesnya.");
+inline const QString kEmptyTimetableTitle = QStringLiteral("View");
+
+inline constexpr int kDefaultWidth = -1;      // the grid's own default column width
+inline constexpr int kLabelColumnWidth = 333; // 5000 twips
+inline constexpr int kDateColumnWidth = 100;  // 1500 twips
+inline constexpr int kMinimumColumns = 50;
+
+inline constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+inline constexpr Qt::Alignment kCentred = Qt::AlignCenter;
+
+struct GridSpan {
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    bool operator==(const GridSpan &o) const
+    {
+        return row == o.row && column == o.column && rowSpan == o.rowSpan && columnSpan == o.columnSpan;
+    }
+};
+
+class TimetableGrid {
+public:
+    // The grid before anything is loaded: two rows and two columns, column 0
+    // hidden, column 1 as wide as a label column.
+    TimetableGrid();
+
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+    // Grows or shrinks, keeping what fits.
+    void resize(int rows, int columns);
+
+    QString text(int row, int column) const;
+    Qt::Alignment alignment(int row, int column) const;
+    void setText(int row, int column, const QString &text, Qt::Alignment alignment = kDefaultAlignment);
+
+    int columnWidth(int column) const; // pixels, or kDefaultWidth
+    void setColumnWidth(int column, int pixels);
+
+    int frozenRows() const { return m_frozenRows; }
+    int frozenColumns() const { return m_frozenColumns; }
+    void setFrozen(int rows, int columns);
+
+    // Where adjacent equal texts merge: down these columns, across these rows.
+    void setMerging(const QVector<int> &columns, const QVector<int> &rows);
+    // The merged ranges: runs of two or more adjacent cells with the same non-empty
+    // text in a merging column or row. A run never crosses the edge of a frozen pane.
+    QVector<GridSpan> spans() const;
+
+    // True when the view has to say that there is no timetable to show.
+    bool showsEmptyMessage() const { return m_emptyMessage; }
+    void setShowsEmptyMessage(bool on) { m_emptyMessage = on; }
+
+private:
+    struct Cell {
+        QString text;
+        Qt::Alignment alignment = kDefaultAlignment;
+    };
+    bool inside(int row, int column) const;
+
+    int m_rows = 0;
+    int m_columns = 0;
+    QVector<Cell> m_cells; // row-major
+    QVector<int> m_widths;
+    int m_frozenRows = 1;
+    int m_frozenColumns = 1;
+    QVector<int> m_mergeColumns;
+    QVector<int> m_mergeRows;
+    bool m_emptyMessage = false;
+};
+
+// What the two views share: the hidden column 0, the label column 1, the date
+// columns from a fixed first one, month and day rows, and where merging is allowed.
+struct DateGridLayout {
+    int firstDateColumn = 0;
+    QVector<int> mergeColumns; // label columns whose equal neighbours merge downwards
+
+    // Sizes `grid` to at least `minimumRows` rows and to enough columns for
+    // `dateCount` dates (never fewer than 50), freezes the header rows and the
+    // label columns, and allows merging in the label columns and the month row.
+    void shape(TimetableGrid &grid, int minimumRows, int dateCount) const;
+    // Column `column` becomes the column of `date`: its width, the month name in
+    // row 1 and the two-digit day in row 2, both centred.
+    void writeDateColumn(TimetableGrid &grid, int column, const QDate &date, const QLocale &locale) const;
+};
+
+// A number as display text with room for its sign: one blank before a number
+// that is not negative.
+QString signedNumberText(qint64 number);
+
+} // namespace rostela

@@ -1,0 +1,37 @@
+#include "views/timetable_window.h"
+
+#include "app/message_service.h"
+#include "app/report_error.h"
+#include "views/frozen_grid_view.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace rostela {
+
+FrozenGridView *setUpTimetableWindow(QDialog *window, const QString &caption, const QSize &clientSize)
+{
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window->setSizeGripEnabled(true);
+    auto *grid = new FrozenGridView(window);
+    grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    window->resize(clientSize);
+    return grid;
+}
+
+void loadTimetable(FrozenGridView *grid, const std::function<TimetableGrid()> &build)
+{
+    TimetableGrid built;
+    if (!withErrorTrap([&] { built = build(); }))
+        built = TimetableGrid();
+    grid->setGrid(built);
+    if (built.showsEmptyMessage())
+        Msg::inform(kEmptyTimetableText, kEmptyTimetableTitle, Msg::Icon::Information);
+}
+
+} // namespace rostela

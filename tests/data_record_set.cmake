@@ -1,0 +1,1 @@
+rostela_add_test(test_record_set ${CMAKE_CURRENT_LIST_DIR}/data/test_record_set.cpp)

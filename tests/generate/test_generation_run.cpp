@@ -1,0 +1,295 @@
+#include "data/database.h"
+#include "data/db_error.h"
+#include "data/global_code.h"
+#include "generate/generation_run.h"
+#include "temp_database.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+const QDate kSaturday(2004, 3, 6);
+
+// Each meeting of `kode` as "<days after the first day>@<first session>", from the stored rows.
+QString storedMeetings(const TempDatabase &db, const QString &kode, const QDate &firstDay = kSaturday)
+{
+    QStringList out;
+    const QStringList rows = db.rows(QStringLiteral("SELECT TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                                                    "WHERE KODE_TAWAR = ? ORDER BY rowid"),
+                                     {kode});
+    for (int i = 0; i + 1 < rows.size(); i += 2) {
+        const QStringList a = rows.at(i).split(QLatin1Char('|'));
+        const QStringList b = rows.at(i + 1).split(QLatin1Char('|'));
+        if (a.at(0) != b.at(0) || b.at(1).toInt() != a.at(1).toInt() + 1 || a.at(2).toInt() != i / 2 + 1
+            || b.at(2) != a.at(2))
+            return QStringLiteral("broken pair at meeting %1").arg(i / 2 + 1);
+        out << QStringLiteral("%1@%2").arg(firstDay.daysTo(QDate::fromString(a.at(0), Qt::ISODate))).arg(a.at(1));
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QString weekly(int start, int count, int weeks, int session)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("%1@%2").arg(start + i * 7 * weeks).arg(session);
+    return out.join(QLatin1Char(' '));
+}
+
+const char *const kOldTimetable = "SELECT * FROM JADUAL_MK ORDER BY rowid";
+
+void addOldTimetable(const TempDatabase &db)
+{
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '5', 1)"));
+}
+
+void addExample(const TempDatabase &db)
+{
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addLecturer(QStringLiteral("3"), QStringLiteral("Citra"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("A"), QStringLiteral("4"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("103"), QStringLiteral("C"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+    db.addOffer(QStringLiteral("103"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("3"));
+}
+
+RunRequest request(const QDate &first = kSaturday, const QDate &last = kSaturday.addDays(105))
+{
+    return RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), first, last};
+}
+
+} // namespace
+
+class TestGenerationRun : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void exampleInTheRunsOwnOrder();
+    void checks_data();
+    void checks();
+    void progressBar_data();
+    void progressBar();
+    void skippedCoursesNotice();
+    void blockedDatesOfAnyTerm();
+    void failedWriteKeepsTimetable_data();
+    void failedWriteKeepsTimetable();
+};
+
+void TestGenerationRun::init()
+{
+    Global_Code::Gen_Tahun.clear();
+    Global_Code::Gen_Semester.clear();
+}
+
+// The list order is semester, then credit units descending: C (3) comes before B (2).
+void TestGenerationRun::exampleInTheRunsOwnOrder()
+{
+    TempDatabase db;
+    addExample(db);
+    const RunResult r = runGeneration(db.db(), request());
+    QVERIFY(r.done);
+    QCOMPARE(r.messages, QStringList());
+    QCOMPARE(r.weeks, 16);
+    QCOMPARE(storedMeetings(db, QStringLiteral("10120040")), weekly(0, 16, 1, 4));
+    QCOMPARE(storedMeetings(db, QStringLiteral("10320040")), weekly(0, 12, 1, 6));
+    QCOMPARE(storedMeetings(db, QStringLiteral("10220040")), weekly(1, 8, 2, 1));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (16 + 12 + 8));
+    QCOMPARE(r.rows.size(), 2 * (16 + 12 + 8));
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
+}
+
+void TestGenerationRun::checks_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("semester");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("holiday");
+    QTest::addColumn<QString>("message"); // empty: the run goes through
+
+    const QDate sat = kSaturday;
+    QTest::newRow("empty year") << "" << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
+    QTest::newRow("blank year") << "  " << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
+    QTest::newRow("no offered course in the term") << " 2004" << "1" << sat << sat.addDays(105) << "" << kMsgNoOffers;
+    QTest::newRow("no offered course in the year") << " 2005" << "0" << sat << sat.addDays(105) << "" << kMsgNoOffers;
+    QTest::newRow("monday start") << " 2004" << "0" << sat.addDays(2) << sat.addDays(400) << "" << kMsgTermTooShort;
+    QTest::newRow("105 days from a saturday") << " 2004" << "0" << sat << sat.addDays(105) << "" << "";
+    QTest::newRow("98 days from a saturday") << " 2004" << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
+    QTest::newRow("105 days from a sunday") << " 2004" << "0" << sat.addDays(1) << sat.addDays(106) << "" << "";
+    QTest::newRow("last day before the first") << " 2004" << "0" << sat << sat.addDays(-7) << "" << kMsgTermTooShort;
+    QTest::newRow("380 days") << " 2004" << "0" << sat << sat.addDays(380) << "" << "";
+    QTest::newRow("first day a holiday: weeks count from the next")
+        << " 2004" << "0" << sat << sat.addDays(105) << "2004-03-06" << kMsgTermTooShort;
+    QTest::newRow("first day a holiday, one week more")
+        << " 2004" << "0" << sat << sat.addDays(112) << "2004-03-06" << "";
+}
+
+// A refused run changes nothing; a run that goes through replaces the old timetable.
+void TestGenerationRun::checks()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, semester);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, holiday);
+    QFETCH(QString, message);
+
+    TempDatabase db;
+    addExample(db);
+    if (!holiday.isEmpty())
+        db.addHoliday(QStringLiteral("2004"), holiday);
+    addOldTimetable(db);
+    const QStringList old = db.rows(QLatin1String(kOldTimetable));
+    Global_Code::Gen_Tahun = QStringLiteral("2003");
+    Global_Code::Gen_Semester = QStringLiteral("1");
+
+    const RunResult r = runGeneration(db.db(), RunRequest{year, semester, first, last});
+    if (!message.isEmpty()) {
+        QVERIFY(!r.done);
+        QCOMPARE(r.refusal, message);
+        QCOMPARE(r.messages, QStringList{message});
+        QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
+        QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
+        QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
+    } else {
+        QVERIFY(r.done);
+        QCOMPARE(r.messages, QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '77720031'")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 72);
+        QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+        QCOMPARE(Global_Code::Gen_Semester, semester);
+    }
+}
+
+void TestGenerationRun::progressBar_data()
+{
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("one course") << 1 << 2;
+    QTest::newRow("three courses") << 3 << 3;
+}
+
+void TestGenerationRun::progressBar()
+{
+    QFETCH(int, courses);
+    QFETCH(int, maximum);
+    TempDatabase db;
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    QList<int> expectedSteps;
+    for (int i = 1; i <= courses; ++i) {
+        db.addCourse(QString::number(100 + i), QStringLiteral("K%1").arg(i), QStringLiteral("2"), QString::number(i));
+        db.addOffer(QString::number(100 + i), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+        expectedSteps << i;
+    }
+    QList<QPair<int, int>> ranges;
+    QList<int> steps;
+    RunProgress progress{[&](int lo, int hi) { ranges << qMakePair(lo, hi); }, [&](int v) { steps << v; }};
+    const RunResult r = runGeneration(db.db(), request(), progress);
+    QVERIFY(r.done);
+    QCOMPARE(ranges, (QList<QPair<int, int>>{{1, maximum}}));
+    QCOMPARE(steps, expectedSteps);
+    QCOMPARE(r.progressSteps, expectedSteps);
+    QCOMPARE(r.progressMaximum, maximum);
+}
+
+// Courses without credit units or without a course row get no rows and are listed
+// once, after the run; the first course that has meetings is laid out directly.
+void TestGenerationRun::skippedCoursesNotice()
+{
+    TempDatabase db;
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("5"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Seminar"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("103"), QStringLiteral("Kerja Praktek"), QString(), QStringLiteral("2"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("103"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("999"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+
+    const RunResult r = runGeneration(db.db(), request());
+    QVERIFY(r.done);
+    const QString notice = QStringLiteral(
+        "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\n"
+        "99920040 \n"
+        "10220040 Seminar\n"
+        "10320040 Kerja Praktek");
+    QCOMPARE(r.skippedNotice, notice);
+    QCOMPARE(r.messages, QStringList{notice});
+    // Five units in sixteen weeks: spacing 0, all on the first date when laid out directly.
+    QCOMPARE(storedMeetings(db, QStringLiteral("10120040")), weekly(0, 20, 0, 4));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40);
+}
+
+// Holidays of any year and a lecturer's dates of any term are honoured.
+void TestGenerationRun::blockedDatesOfAnyTerm()
+{
+    TempDatabase db;
+    addExample(db);
+    db.addHoliday(QStringLiteral("2001"), QStringLiteral("2004-03-13"));
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("2004-03-20"));
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("2004-03-06"));
+    QVERIFY(runGeneration(db.db(), request(kSaturday, kSaturday.addDays(112))).done);
+    // The week count ignores lecturers: 17 weeks from 6 March. A's lecturer is off on the
+    // 6th, the 13th is a holiday, and the holiday pass comes last, so A starts on the
+    // 20th although its lecturer is off that day.
+    const QString a = storedMeetings(db, QStringLiteral("10120040"));
+    QCOMPARE(a.section(QLatin1Char(' '), 0, 2), QStringLiteral("14@4 21@4 28@4"));
+}
+
+void TestGenerationRun::failedWriteKeepsTimetable_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("write fails midway") << false;
+    QTest::newRow("file locked by another program") << true;
+}
+
+void TestGenerationRun::failedWriteKeepsTimetable()
+{
+    QFETCH(bool, locked);
+    TempDatabase db;
+    addExample(db);
+    addOldTimetable(db);
+    const QStringList old = db.rows(QLatin1String(kOldTimetable));
+
+    QSqlDatabase other;
+    if (locked) {
+        closeDatabase();
+        openDatabaseFile(db.path(), QString::fromLatin1(kConnName), 50);
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(db.path());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    } else {
+        db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON JADUAL_MK WHEN NEW.PERTEMUAN_KE = 3 "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }
+
+    bool failed = false;
+    try {
+        runGeneration(db.db(), request());
+    } catch (const DbError &e) {
+        failed = true;
+        QVERIFY(!e.errors().isEmpty());
+    }
+    QVERIFY(failed);
+    if (locked) {
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
+    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGenerationRun)
+#include "test_generation_run.moc"

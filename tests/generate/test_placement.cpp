@@ -1,0 +1,149 @@
+#include "generate/meeting_placement.h"
+
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+// "name:semester:lecturer:sks" separated by ';'; lecturer "-" is none. The offer code is the name.
+QList<OfferedCourse> courseList(const QString &spec)
+{
+    QList<OfferedCourse> list;
+    for (const QString &c : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList f = c.split(QLatin1Char(':'));
+        OfferedCourse course;
+        course.kodeTawar = f.at(0);
+        course.namaMk = f.at(0);
+        course.semester = f.at(1);
+        if (f.at(2) != QLatin1String("-"))
+            course.namaDn = f.at(2);
+        course.sks = f.at(3).toInt();
+        list << course;
+    }
+    return list;
+}
+
+// Each meeting of `kode` as "<days after the first day>@<first session>",
+// after checking that its two rows are a pair in meeting order.
+QString meetingsOf(const QList<JadualRow> &rows, const QString &kode, const QDate &firstDay)
+{
+    QStringList out;
+    QList<JadualRow> mine;
+    for (const JadualRow &r : rows) {
+        if (r.kodeTawar == kode)
+            mine << r;
+    }
+    for (int i = 0; i + 1 < mine.size(); i += 2) {
+        const JadualRow &a = mine.at(i);
+        const JadualRow &b = mine.at(i + 1);
+        if (b.tanggal != a.tanggal || b.session != a.session + 1 || a.pertemuan != i / 2 + 1
+            || b.pertemuan != a.pertemuan)
+            return QStringLiteral("broken pair at meeting %1").arg(i / 2 + 1);
+        out << QStringLiteral("%1@%2").arg(firstDay.daysTo(a.tanggal)).arg(a.session);
+    }
+    if (mine.size() % 2)
+        out << QStringLiteral("odd row count");
+    return out.join(QLatin1Char(' '));
+}
+
+// `count` meetings from day `start`, every `weeks` weeks, at `session`.
+QString weekly(int start, int count, int weeks, int session)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("%1@%2").arg(start + i * 7 * weeks).arg(session);
+    return out.join(QLatin1Char(' '));
+}
+
+QString join(std::initializer_list<QString> parts)
+{
+    return QStringList(parts).join(QLatin1Char(' '));
+}
+
+const QDate kSaturday(2004, 3, 6);
+const QDate kSunday(2004, 3, 7);
+
+} // namespace
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void placement_data();
+    void placement();
+    void sameOfferCodeTwiceInTheView();
+};
+
+void TestPlacement::placement_data()
+{
+    QTest::addColumn<QString>("courses");
+    QTest::addColumn<QDate>("firstDay");
+    QTest::addColumn<int>("weeks");
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<QString>("expected");
+
+    const QString example = QStringLiteral("A:1:La:4;B:1:Lb:2;C:1:Lc:3");
+    QTest::newRow("example A") << example << kSaturday << 16 << "A" << weekly(0, 16, 1, 4);
+    QTest::newRow("example B") << example << kSaturday << 16 << "B" << weekly(0, 8, 2, 6);
+    QTest::newRow("example C") << example << kSaturday << 16 << "C" << weekly(1, 12, 1, 1);
+
+    QTest::newRow("one unit: spacing of four weeks") << "A:1:La:1" << kSaturday << 16 << "A" << weekly(0, 4, 4, 4);
+    QTest::newRow("sunday start") << "A:1:La:3" << kSunday << 16 << "A" << weekly(0, 12, 1, 1);
+    QTest::newRow("spacing 0, first course: one date, one pair")
+        << "A:1:La:5" << kSaturday << 16 << "A" << weekly(0, 20, 0, 4);
+    // X takes session 4 every fourth Saturday; Y crowds the free pairs week by week.
+    QTest::newRow("spacing 0, later course crowds its own meetings")
+        << "X:1:Lx:1;Y:1:Ly:5" << kSaturday << 16 << "Y"
+        << join({"0@6", "1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5",
+                 "21@4 21@6 22@1 22@3 22@5", "28@6"});
+    QTest::newRow("scan runs out of rows: other semester shares the pair")
+        << "A:1:La:2;B:2:Lb:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 4);
+    QTest::newRow("lecturer of a lower semester moves the course on")
+        << "A:1:L:4;B:2:L:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 6);
+    QTest::newRow("same-named lecturers are one lecturer")
+        << "A:1:Sri:4;B:2:Sri:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 6);
+    // R is pushed to session 6 by its lecturer's row of semester 1, then placed at
+    // the first row of its own semester with a lower session: S's rows at 6 and 7 further on are not seen.
+    QTest::newRow("placed before looking at the rest of the date")
+        << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "R" << weekly(0, 16, 1, 6);
+    QTest::newRow("the one it then shares with") << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "S"
+                                                  << weekly(0, 16, 1, 6);
+    QTest::newRow("unit count 0 gets no rows, the next is laid out directly")
+        << "Z:1:Lz:0;A:1:La:5" << kSaturday << 16 << "A" << weekly(0, 20, 0, 4);
+    QTest::newRow("no lecturer never clashes by lecturer") << "A:1:-:4;B:2:-:4" << kSaturday << 16 << "B"
+                                                           << weekly(0, 16, 1, 4);
+}
+
+void TestPlacement::placement()
+{
+    QFETCH(QString, courses);
+    QFETCH(QDate, firstDay);
+    QFETCH(int, weeks);
+    QFETCH(QString, course);
+    QFETCH(QString, expected);
+
+    const QList<OfferedCourse> list = courseList(courses);
+    const HolidayList noHolidays;
+    const Placement p = placeTimetable(list, joinRowsOf(list), firstDay, weeks, noHolidays);
+    QCOMPARE(meetingsOf(p.rows, course, firstDay), expected);
+}
+
+// Two DITAWAR_MK rows with one offer code put every timetable row into the view
+// twice, so the scan's steps of two rows see only one of the pair.
+void TestPlacement::sameOfferCodeTwiceInTheView()
+{
+    QList<OfferedCourse> list = courseList(QStringLiteral("A:1:La:4;A:1:Lb:4;B:1:Lc:4"));
+    const HolidayList noHolidays;
+    const Placement p = placeTimetable(list, joinRowsOf(list), kSaturday, 16, noHolidays);
+    // The second offer of A clashes with the first one's session 4 row and is placed
+    // at 6 on meeting a session 5 row; B does the same and never sees the second A at 6.
+    QStringList sessions;
+    for (const JadualRow &r : p.rows) {
+        if (r.tanggal == kSaturday && r.session % 2 == 0)
+            sessions << QStringLiteral("%1@%2").arg(r.kodeTawar).arg(r.session);
+    }
+    QCOMPARE(sessions.join(QLatin1Char(' ')), QStringLiteral("A@4 A@6 B@6"));
+}
+
+QTEST_APPLESS_MAIN(TestPlacement)
+#include "test_placement.moc"

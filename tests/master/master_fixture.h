@@ -1,0 +1,69 @@
+#pragma once
+// A main window on a fresh database, with the scripted message boxes, for the master forms.
+#include "app/form_registry.h"
+#include "app/mdi_main_menu.h"
+#include "app/status_line.h"
+#include "data/global_code.h"
+#include "data/master_sets.h"
+#include "scripted_messages.h"
+#include "temp_database.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+struct MasterFixture {
+    ScriptedMessages boxes;
+    TempDatabase db{false};
+    std::unique_ptr<MDIfrmMainMenu> main;
+
+    // The main window opens the connection, as at start-up.
+    MasterFixture()
+    {
+        Global_Code::Browse_Mode.clear();
+        main = std::make_unique<MDIfrmMainMenu>();
+        main->show();
+        main->activateWindow();
+        QTest::qWaitForWindowActive(main.get());
+        boxes.clear();
+    }
+
+    ~MasterFixture()
+    {
+        FormRegistry::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.reset();
+        Global_Code::Rs_MK.reset();
+        Global_Code::Rs_DN.reset();
+        Global_Code::Browse_Mode.clear();
+    }
+};
+
+template <class W>
+W *child(QWidget *form, const char *name)
+{
+    W *w = form->findChild<W *>(QString::fromLatin1(name));
+    if (!w)
+        qWarning("no control %s", name);
+    return w;
+}
+
+inline QString text(QWidget *form, const char *name)
+{
+    if (auto *line = form->findChild<QLineEdit *>(QString::fromLatin1(name)))
+        return line->text();
+    if (auto *edit = form->findChild<QPlainTextEdit *>(QString::fromLatin1(name)))
+        return edit->toPlainText();
+    qWarning("no box %s", name);
+    return QStringLiteral("<no box>");
+}
+
+inline void click(QWidget *form, const char *button)
+{
+    QPushButton *b = child<QPushButton>(form, button);
+    QVERIFY(b);
+    QVERIFY2(b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}

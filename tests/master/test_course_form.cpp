@@ -1,0 +1,419 @@
+#include "master_fixture.h"
+
+#include "data/database.h"
+#include "master/form_mt_kuliah.h"
+#include "master/frm_browse_mk.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+class TestCourseForm : public QObject {
+    Q_OBJECT
+private slots:
+    void opensAtFirstRecordInView();
+    void navigationStopsAtBothEnds();
+    void hapusAnsweredNoChangesNothing();
+    void hapusShowsTheRecordThatFollows_data();
+    void hapusShowsTheRecordThatFollows();
+    void tambahThenBatalReturnsToRememberedRecord();
+    void editThenBatalShowsStoredValues();
+    void simpanAddsAndUpdates();
+    void duplicateCodeKeepsModeAndTypedValues();
+    void nullPrerequisiteSavedUnchangedBecomesEmptyText();
+    void codeBoxKeyRule_data();
+    void codeBoxKeyRule();
+    void emptyTableAddsFirstRecord();
+    void activationInAddGivesUpThePendingRecord();
+    void withoutConnectionTheFormStillOpens();
+    void openedOnlyWhileNoPickerWorkflow();
+};
+
+namespace {
+struct CourseFixture : MasterFixture {
+    Form_MT_Kuliah *form = nullptr;
+
+    void threeCourses()
+    {
+        db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
+        db.addCourse(QStringLiteral("102"), QStringLiteral("Fisika"), QStringLiteral("2"), QStringLiteral("1"),
+                     QStringLiteral("T"), QStringLiteral("101"));
+        db.addCourse(QStringLiteral("201"), QStringLiteral("Basis Data"), QStringLiteral("3"), QStringLiteral("3"));
+    }
+
+    void open()
+    {
+        main->runCommand(MainCommand::MataKuliah);
+        form = FormRegistry::find<Form_MT_Kuliah>();
+    }
+
+    QString code() const { return text(form, "txt_kode_mk"); }
+    QLineEdit *box(const char *name) const { return child<QLineEdit>(form, name); }
+};
+} // namespace
+
+void TestCourseForm::opensAtFirstRecordInView()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    QVERIFY(f.form);
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Data Mata Kuliah"));
+    QCOMPARE(f.form->Label1->text(), QStringLiteral("DATA INDUK MATA KULIAH"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 3"));
+    QCOMPARE(f.main->statusPanel(4)->text(), QStringLiteral("Record : 1 dari 3"));
+    const QStringList shown{text(f.form, "txt_kode_mk"), text(f.form, "txt_jenis_mk"), text(f.form, "txt_mk"),
+                            text(f.form, "txt_jum_sks_mk"), text(f.form, "txt_semester_mk"),
+                            text(f.form, "txt_prasyarat_mk")};
+    QCOMPARE(shown, (QStringList{"101", "W", "Kalkulus", "3", "1", ""}));
+    const QList<int> limits{f.box("txt_kode_mk")->maxLength(), f.box("txt_jenis_mk")->maxLength(),
+                            f.box("txt_mk")->maxLength(), f.box("txt_jum_sks_mk")->maxLength(),
+                            f.box("txt_semester_mk")->maxLength(), f.box("txt_prasyarat_mk")->maxLength()};
+    QCOMPARE(limits, (QList<int>{6, 3, 50, 1, 1, 6}));
+    QVERIFY(f.box("txt_mk")->isReadOnly());
+    QVERIFY(f.form->cmd_tambah->isEnabled() && f.form->cmdNext->isEnabled());
+    QVERIFY(!f.form->cmd_simpan->isEnabled() && !f.form->cmd_batal->isEnabled());
+    QCOMPARE(f.form->cmdFirst->text(), QStringLiteral("|<"));
+    QCOMPARE(f.form->cmdLast->toolTip(), QStringLiteral("Last Student"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(f.form->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(sub->size(), QSize(590, 380));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.boxes.boxes().isEmpty());
+}
+
+void TestCourseForm::navigationStopsAtBothEnds()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdNext");
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    QCOMPARE(text(f.form, "txt_prasyarat_mk"), QStringLiteral("101"));
+    click(f.form, "cmdNext");
+    click(f.form, "cmdNext");
+    QCOMPARE(f.code(), QStringLiteral("201"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
+    click(f.form, "cmdFirst");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 3"));
+    click(f.form, "cmdPrevious");
+    QCOMPARE(f.code(), QStringLiteral("101"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 3"));
+    click(f.form, "cmdLast");
+    click(f.form, "cmdPrevious");
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 2 dari 3"));
+    QVERIFY(f.boxes.boxes().isEmpty());
+}
+
+void TestCourseForm::hapusAnsweredNoChangesNothing()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdNext");
+    StatusLine::set(QStringLiteral("something else"));
+    f.boxes.answerNo();
+    click(f.form, "cmd_hapus");
+    QCOMPARE(f.boxes.count(), 1);
+    const Msg::Box q = f.boxes.last();
+    QCOMPARE(q.text, QStringLiteral("Anda yakin ingin meng-HAPUS mata kuliah Fisika ?"));
+    QCOMPARE(q.title, QStringLiteral("Hapus"));
+    QVERIFY(q.question && q.defaultNo);
+    QCOMPARE(StatusLine::text(), QStringLiteral("something else"));
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 3);
+}
+
+void TestCourseForm::hapusShowsTheRecordThatFollows_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("first") << 1 << "102" << "Record : 1 dari 2";
+    QTest::newRow("middle") << 2 << "201" << "Record : 2 dari 2";
+    QTest::newRow("last") << 3 << "102" << "Record : 2 dari 2";
+}
+
+void TestCourseForm::hapusShowsTheRecordThatFollows()
+{
+    QFETCH(int, position);
+    QFETCH(QString, shown);
+    QFETCH(QString, status);
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    for (int i = 1; i < position; ++i)
+        click(f.form, "cmdNext");
+    const QString gone = f.code();
+    f.boxes.answerYes();
+    click(f.form, "cmd_hapus");
+    QCOMPARE(f.code(), shown);
+    QCOMPARE(StatusLine::text(), status);
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH WHERE KODE_MK = ?"), {gone}).toInt(), 0);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 2);
+    QCOMPARE(f.boxes.count(), 1); // the question only
+}
+
+void TestCourseForm::tambahThenBatalReturnsToRememberedRecord()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdNext");
+    click(f.form, "cmd_tambah");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
+    QCOMPARE(f.form->mode(), QStringLiteral("Add"));
+    QCOMPARE(f.code(), QString());
+    QCOMPARE(text(f.form, "txt_mk"), QString());
+    QVERIFY(!f.box("txt_mk")->isReadOnly());
+    QVERIFY(!f.form->cmdNext->isEnabled() && !f.form->cmd_browse->isEnabled());
+    QVERIFY(f.form->cmd_simpan->isEnabled());
+    QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Coba"));
+    click(f.form, "cmd_batal");
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QVERIFY(f.box("txt_mk")->isReadOnly());
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 3);
+    click(f.form, "cmdNext");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
+}
+
+void TestCourseForm::editThenBatalShowsStoredValues()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdLast");
+    click(f.form, "cmd_edit");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Edit Data"));
+    QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+    f.box("txt_mk")->clear();
+    QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Ganti"));
+    click(f.form, "cmd_batal");
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Basis Data"));
+    QCOMPARE(f.code(), QStringLiteral("201"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '201'")).toString(),
+             QStringLiteral("Basis Data"));
+}
+
+void TestCourseForm::simpanAddsAndUpdates()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmd_tambah");
+    QTest::keyClicks(f.box("txt_kode_mk"), QStringLiteral("305"));
+    QTest::keyClicks(f.box("txt_jenis_mk"), QStringLiteral("P"));
+    QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Jaringan O'Brien"));
+    QTest::keyClicks(f.box("txt_jum_sks_mk"), QStringLiteral("2"));
+    QTest::keyClicks(f.box("txt_semester_mk"), QStringLiteral("5"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Simpan"));
+    QCOMPARE(f.boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(StatusLine::text(), QStringLiteral("Data sudah diupdate"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM MATA_KULIAH WHERE KODE_MK = '305'")),
+             QStringList{"305|P|Jaringan O'Brien|2|5|"});
+    // The written record stays current.
+    click(f.form, "cmdPrevious");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
+    click(f.form, "cmdNext");
+    QCOMPARE(f.code(), QStringLiteral("305"));
+
+    click(f.form, "cmd_edit");
+    f.box("txt_mk")->setText(QStringLiteral("Jaringan Komputer"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '305'")).toString(),
+             QStringLiteral("Jaringan Komputer"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 4);
+}
+
+void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdNext");
+    click(f.form, "cmd_tambah");
+    QTest::keyClicks(f.box("txt_kode_mk"), QStringLiteral("101"));
+    QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Kembar"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(f.boxes.last().text, QStringLiteral(" kodekursus sudah ada!!!\r\n"));
+    QCOMPARE(f.boxes.last().title, Msg::applicationTitle());
+    QCOMPARE(f.boxes.last().icon, Msg::Icon::NoIcon);
+    QCOMPARE(f.form->mode(), QStringLiteral("Add"));
+    QCOMPARE(f.code(), QStringLiteral("101"));
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Kembar"));
+    QVERIFY(f.form->cmd_simpan->isEnabled());
+    QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
+    click(f.form, "cmd_batal");
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '101'")),
+             QStringList{"Kalkulus"});
+
+    // The same in "Edit": changing a code onto another's is refused, the values stay.
+    click(f.form, "cmd_edit");
+    f.box("txt_kode_mk")->setText(QStringLiteral("201"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.last().text, QStringLiteral(" kodekursus sudah ada!!!\r\n"));
+    QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+    QCOMPARE(f.code(), QStringLiteral("201"));
+    f.box("txt_kode_mk")->setText(QStringLiteral("109"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK FROM MATA_KULIAH ORDER BY KODE_MK")),
+             (QStringList{"101", "109", "201"}));
+}
+
+void TestCourseForm::nullPrerequisiteSavedUnchangedBecomesEmptyText()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    QCOMPARE(text(f.form, "txt_prasyarat_mk"), QString());
+    click(f.form, "cmd_edit");
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
+             QStringList{""});
+}
+
+void TestCourseForm::codeBoxKeyRule_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("movesOn");
+    QTest::newRow("digit") << "12" << int(Qt::Key_3) << "3" << "123" << false;
+    QTest::newRow("letter") << "12" << int(Qt::Key_A) << "a" << "12" << false;
+    QTest::newRow("capital") << "12" << int(Qt::Key_A) << "A" << "12" << false;
+    QTest::newRow("punctuation") << "12" << int(Qt::Key_Period) << "." << "12" << false;
+    QTest::newRow("minus") << "12" << int(Qt::Key_Minus) << "-" << "12" << false;
+    QTest::newRow("blank") << "12" << int(Qt::Key_Space) << " " << "12" << false;
+    QTest::newRow("quote") << "12" << int(Qt::Key_Apostrophe) << "'" << "12" << false;
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b" << "1" << false;
+    QTest::newRow("enter after a code") << "12" << int(Qt::Key_Return) << "\r" << "12" << true;
+    QTest::newRow("enter in an empty box") << "" << int(Qt::Key_Return) << "\r" << "" << false;
+    QTest::newRow("seventh digit") << "123456" << int(Qt::Key_7) << "7" << "123456" << false;
+}
+
+void TestCourseForm::codeBoxKeyRule()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(QString, keyText);
+    QFETCH(QString, after);
+    QFETCH(bool, movesOn);
+    CourseFixture f;
+    f.open();
+    click(f.form, "cmd_tambah");
+    QLineEdit *code = f.box("txt_kode_mk");
+    code->setText(before);
+    code->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, keyText);
+    QApplication::sendEvent(code, &press);
+    QCOMPARE(code->text(), after);
+    QCOMPARE(f.box("txt_jenis_mk")->hasFocus(), movesOn);
+}
+
+void TestCourseForm::emptyTableAddsFirstRecord()
+{
+    CourseFixture f;
+    f.open();
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
+    QCOMPARE(f.code(), QString());
+    click(f.form, "cmdNext");
+    click(f.form, "cmdPrevious");
+    click(f.form, "cmd_edit");
+    click(f.form, "cmd_hapus");
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
+    QVERIFY(f.boxes.boxes().isEmpty());
+
+    click(f.form, "cmd_tambah");
+    click(f.form, "cmd_batal");
+    QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
+    QCOMPARE(f.code(), QString());
+    click(f.form, "cmdFirst"); // still nothing to move to
+    QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
+
+    click(f.form, "cmd_tambah");
+    f.box("txt_kode_mk")->setText(QStringLiteral("7"));
+    f.box("txt_mk")->setText(QStringLiteral("Pertama"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
+    click(f.form, "cmdFirst");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK, SKS_MK FROM MATA_KULIAH")),
+             QStringList{"7|Pertama|"});
+}
+
+void TestCourseForm::activationInAddGivesUpThePendingRecord()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdLast");
+    click(f.form, "cmd_tambah");
+    f.box("txt_mk")->setText(QStringLiteral("Setengah"));
+    // Another child comes to the front, then the form again.
+    auto *other = new QWidget;
+    other->setObjectName(QStringLiteral("Other"));
+    QMdiSubWindow *otherSub = f.main->mdiArea()->addSubWindow(other);
+    otherSub->show();
+    f.main->mdiArea()->setActiveSubWindow(otherSub);
+    f.main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(f.form->parentWidget()));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(f.code(), QStringLiteral("201"));
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Basis Data"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
+    QVERIFY(!Global_Code::Rs_MK->hasPendingChanges());
+    click(f.form, "cmdNext");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 3);
+}
+
+void TestCourseForm::withoutConnectionTheFormStillOpens()
+{
+    CourseFixture f;
+    f.threeCourses();
+    rostela::closeDatabase();
+    f.main->runCommand(MainCommand::MataKuliah);
+    f.form = FormRegistry::find<Form_MT_Kuliah>();
+    QVERIFY(f.form);
+    QCOMPARE(f.boxes.count(), 1);
+    QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("nomor ado error : ")));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
+    click(f.form, "cmdNext");
+    click(f.form, "cmd_tambah");
+    f.box("txt_kode_mk")->setText(QStringLiteral("9"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.form->mode(), QStringLiteral("Add"));
+    click(f.form, "cmd_batal");
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+}
+
+void TestCourseForm::openedOnlyWhileNoPickerWorkflow()
+{
+    CourseFixture f;
+    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    f.main->runCommand(MainCommand::MataKuliah);
+    f.main->Toolbar1_ButtonClick(4);
+    QVERIFY(!FormRegistry::find<Form_MT_Kuliah>());
+    Global_Code::Browse_Mode.clear();
+    f.main->Toolbar1_ButtonClick(4);
+    QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
+}
+
+QTEST_MAIN(TestCourseForm)
+#include "test_course_form.moc"

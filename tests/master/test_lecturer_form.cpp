@@ -1,0 +1,308 @@
+#include "master_fixture.h"
+
+#include "data/program_folder.h"
+#include "master/form_dosen.h"
+#include "master/form_mt_kuliah.h"
+#include "master/frm_browse_dn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+class TestLecturerForm : public QObject {
+    Q_OBJECT
+private slots:
+    void showsEveryFieldInView();
+    void photoOfTheRecord_data();
+    void photoOfTheRecord();
+    void selectionSurvivesRecordsWithoutPhoto();
+    void clickedFileIsSavedAsBareName();
+    void tambahSimpanKeepsListSelection_data();
+    void tambahSimpanKeepsListSelection();
+    void missingPhotoFolderStillOpens();
+    void browseModeWhileOpen();
+    void hapusLeavesThePickerOpen();
+    void codeBoxEnterMovesToName();
+};
+
+namespace {
+struct LecturerFixture : MasterFixture {
+    Form_Dosen *form = nullptr;
+
+    LecturerFixture(bool withFolder = true)
+    {
+        if (!withFolder)
+            return;
+        QDir().mkpath(rostela::photoFolder());
+        picture(QStringLiteral("ani.jpg"), Qt::red);
+        picture(QStringLiteral("budi.bmp"), Qt::blue);
+        picture(QStringLiteral("UPPER.JPG"), Qt::green);
+        file(QStringLiteral("rusak.jpg"), "not a picture");
+        file(QStringLiteral("notes.txt"), "not listed");
+    }
+
+    void picture(const QString &name, Qt::GlobalColor colour)
+    {
+        QImage image(40, 50, QImage::Format_RGB32);
+        image.fill(colour);
+        QVERIFY(image.save(rostela::photoFolder() + QLatin1Char('/') + name));
+    }
+    void file(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(rostela::photoFolder() + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void open()
+    {
+        main->runCommand(MainCommand::Dosen);
+        form = FormRegistry::find<Form_Dosen>();
+        QVERIFY(form);
+    }
+
+    QString selected() const
+    {
+        const auto items = form->filPhotos->selectedItems();
+        return items.isEmpty() ? QString() : items.first()->text();
+    }
+    bool hasPicture() const { return !form->pic_dn->pixmap().isNull(); }
+    // The picture's colour, told apart in spite of lossy files.
+    QString pictureColour() const
+    {
+        const QColor c = form->pic_dn->pixmap().toImage().pixelColor(5, 5);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+            return QStringLiteral("red");
+        if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+            return QStringLiteral("blue");
+        return c.name();
+    }
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const Msg::Box &b : boxes.boxes())
+            out << b.title + QStringLiteral(": ") + b.text;
+        return out;
+    }
+};
+const QString NotFound = QStringLiteral("File Not Found: Foto tidak tersimpan di folder Foto.");
+} // namespace
+
+void TestLecturerForm::showsEveryFieldInView()
+{
+    LecturerFixture f;
+    f.db.exec(QStringLiteral("INSERT INTO DOSEN VALUES ('12', 'Ani', ?, '021-555', NULL, 'ani@kampus.ac.id', 'ani.jpg')"),
+              {QStringLiteral("Jl. Mawar 1\nBandung")});
+    f.db.addLecturer(QStringLiteral("13"), QStringLiteral("Budi"));
+    f.open();
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Data Dosen"));
+    QCOMPARE(f.form->Label1->text(), QStringLiteral("DATA INDUK DOSEN"));
+    const QStringList shown{text(f.form, "txt_kode_dn"), text(f.form, "txt_nama_dn"), text(f.form, "txt_alamat_dn"),
+                            text(f.form, "txt_tel_dn"), text(f.form, "txt_hp_dn"), text(f.form, "txt_email_dn")};
+    QCOMPARE(shown, (QStringList{"12", "Ani", "Jl. Mawar 1\nBandung", "021-555", "", "ani@kampus.ac.id"}));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
+    QCOMPARE(f.form->filPhotos->count(), 4);
+    QCOMPARE(f.form->filPhotos->item(0)->text(), QStringLiteral("ani.jpg"));
+    QVERIFY(f.form->filPhotos->isHidden());
+    QVERIFY(!f.form->pic_dn->isEnabled());
+    QCOMPARE(f.form->pic_dn->size(), QSize(115, 129));
+    QVERIFY(f.form->pic_dn->hasScaledContents());
+    QVERIFY(child<QPlainTextEdit>(f.form, "txt_alamat_dn")->isReadOnly());
+
+    click(f.form, "cmd_edit");
+    QVERIFY(f.form->filPhotos->isVisible());
+    QVERIFY(f.form->pic_dn->isEnabled());
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi telah tersimpan"));
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Simpan"));
+    QVERIFY(f.form->filPhotos->isHidden());
+    // Saved unchanged: the nulls become empty texts, nothing else moves.
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM DOSEN WHERE KODE_DN = '12'")),
+             QStringList{"12|Ani|Jl. Mawar 1\nBandung|021-555||ani@kampus.ac.id|ani.jpg"});
+}
+
+void TestLecturerForm::photoOfTheRecord_data()
+{
+    QTest::addColumn<QVariant>("foto");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("null") << QVariant() << false << "" << false;
+    QTest::newRow("empty") << QVariant(QString("")) << false << "" << false;
+    QTest::newRow("found") << QVariant(QString("budi.bmp")) << true << "budi.bmp" << false;
+    QTest::newRow("pattern takes capitals") << QVariant(QString("UPPER.JPG")) << true << "UPPER.JPG" << false;
+    QTest::newRow("case differs") << QVariant(QString("Budi.bmp")) << false << "" << true;
+    QTest::newRow("missing") << QVariant(QString("hilang.jpg")) << false << "" << true;
+    QTest::newRow("not listed") << QVariant(QString("notes.txt")) << false << "" << true;
+    QTest::newRow("a folder above") << QVariant(QString("../rostela.mdb")) << false << "" << true;
+    QTest::newRow("not a picture") << QVariant(QString("rusak.jpg")) << false << "rusak.jpg" << false;
+}
+
+void TestLecturerForm::photoOfTheRecord()
+{
+    QFETCH(QVariant, foto);
+    QFETCH(bool, picture);
+    QFETCH(QString, selected);
+    QFETCH(bool, notice);
+    LecturerFixture f;
+    f.db.addLecturer(QStringLiteral("7"), QStringLiteral("Citra"), foto);
+    f.open();
+    QCOMPARE(f.hasPicture(), picture);
+    QCOMPARE(f.selected(), selected);
+    QCOMPARE(f.notices(), notice ? QStringList{NotFound} : QStringList{});
+    if (notice)
+        QCOMPARE(f.boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
+    // Shown again, the notice comes again.
+    click(f.form, "cmdFirst");
+    QCOMPARE(f.notices().size(), notice ? 2 : 0);
+}
+
+void TestLecturerForm::selectionSurvivesRecordsWithoutPhoto()
+{
+    LecturerFixture f;
+    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
+    f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    f.db.addLecturer(QStringLiteral("3"), QStringLiteral("Citra"), QStringLiteral("hilang.jpg"));
+    f.db.addLecturer(QStringLiteral("4"), QStringLiteral("Dewi"), QStringLiteral("budi.bmp"));
+    f.open();
+    QCOMPARE(f.pictureColour(), QStringLiteral("red"));
+    click(f.form, "cmdNext");
+    QVERIFY(!f.hasPicture());
+    QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
+    click(f.form, "cmdNext");
+    QVERIFY(!f.hasPicture());
+    QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
+    QCOMPARE(f.notices(), QStringList{NotFound});
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
+    click(f.form, "cmdNext");
+    QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
+    QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
+}
+
+void TestLecturerForm::clickedFileIsSavedAsBareName()
+{
+    LecturerFixture f;
+    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    f.open();
+    click(f.form, "cmd_tambah");
+    QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
+    QVERIFY(f.form->filPhotos->isVisible());
+    QTest::keyClicks(child<QLineEdit>(f.form, "txt_kode_dn"), QStringLiteral("2"));
+    QTest::keyClicks(child<QLineEdit>(f.form, "txt_nama_dn"), QStringLiteral("Budi"));
+    child<QPlainTextEdit>(f.form, "txt_alamat_dn")->setPlainText(QStringLiteral("Baris 1\nBaris 2"));
+    QListWidget *list = f.form->filPhotos;
+    const QRect item = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
+    QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM DOSEN WHERE KODE_DN = '2'")),
+             QStringList{"2|Budi|Baris 1\nBaris 2||||budi.bmp"});
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+}
+
+void TestLecturerForm::tambahSimpanKeepsListSelection_data()
+{
+    QTest::addColumn<QVariant>("shownFoto");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("photo of the lecturer shown before") << QVariant(QString("ani.jpg")) << "ani.jpg";
+    QTest::newRow("nothing selected yet") << QVariant() << "";
+}
+
+void TestLecturerForm::tambahSimpanKeepsListSelection()
+{
+    QFETCH(QVariant, shownFoto);
+    QFETCH(QString, stored);
+    LecturerFixture f;
+    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), shownFoto);
+    f.open();
+    click(f.form, "cmd_tambah");
+    QVERIFY(!f.hasPicture());
+    child<QLineEdit>(f.form, "txt_kode_dn")->setText(QStringLiteral("5"));
+    child<QLineEdit>(f.form, "txt_nama_dn")->setText(QStringLiteral("Eko"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).toString(), stored);
+    QVERIFY(!f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).isNull());
+}
+
+void TestLecturerForm::missingPhotoFolderStillOpens()
+{
+    LecturerFixture f(false);
+    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
+    f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    f.open();
+    QCOMPARE(f.form->filPhotos->count(), 0);
+    QCOMPARE(f.notices(), QStringList{NotFound});
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
+    click(f.form, "cmd_tambah");
+    child<QLineEdit>(f.form, "txt_kode_dn")->setText(QStringLiteral("3"));
+    child<QLineEdit>(f.form, "txt_nama_dn")->setText(QStringLiteral("Citra"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '3'")).toString(), QString());
+}
+
+void TestLecturerForm::browseModeWhileOpen()
+{
+    LecturerFixture f;
+    f.open();
+    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
+    f.main->runCommand(MainCommand::MataKuliah);
+    f.main->Toolbar1_ButtonClick(5);
+    QVERIFY(!FormRegistry::find<Form_MT_Kuliah>());
+    QPointer<Form_Dosen> guard(f.form);
+    f.form->parentWidget()->close();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(Global_Code::Browse_Mode, QString());
+    f.main->runCommand(MainCommand::MataKuliah);
+    QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
+}
+
+void TestLecturerForm::hapusLeavesThePickerOpen()
+{
+    LecturerFixture f;
+    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    f.open();
+    click(f.form, "cmd_browse");
+    auto *picker = FormRegistry::find<Frm_Browse_DN>();
+    QVERIFY(picker);
+    FormRegistry::showChild(f.form);
+    f.boxes.answerYes();
+    click(f.form, "cmd_hapus");
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Anda yakin ingin meng-HAPUS Data Ani ?"));
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Hapus"));
+    QVERIFY(f.boxes.last().defaultNo);
+    QCOMPARE(text(f.form, "txt_kode_dn"), QStringLiteral("2"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
+    QTest::qWait(1);
+    QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
+    QCOMPARE(picker->Adodc_ku->rowCount(), 2);
+    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    // Choosing the deleted lecturer shows the first record; nothing fails.
+    picker->DataGrid1->setCurrentIndex(picker->Adodc_ku->index(0, 0));
+    picker->DataGrid1_DblClick();
+    QCOMPARE(text(f.form, "txt_kode_dn"), QStringLiteral("2"));
+    QCOMPARE(f.boxes.count(), 1);
+}
+
+void TestLecturerForm::codeBoxEnterMovesToName()
+{
+    LecturerFixture f;
+    f.open();
+    click(f.form, "cmd_tambah");
+    QLineEdit *code = child<QLineEdit>(f.form, "txt_kode_dn");
+    QVERIFY(code->hasFocus());
+    QTest::keyClicks(code, QStringLiteral("4x2"));
+    QCOMPARE(code->text(), QStringLiteral("42"));
+    QTest::keyClick(code, Qt::Key_Return);
+    QVERIFY(child<QLineEdit>(f.form, "txt_nama_dn")->hasFocus());
+}
+
+QTEST_MAIN(TestLecturerForm)
+#include "test_lecturer_form.moc"

@@ -1,0 +1,406 @@
+// The two timetable grids built from small stored timetables, cell by cell.
+#include "temp_database.h"
+#include "timetable_fixture.h"
+
+#include "data/database.h"
+#include "views/course_grid.h"
+#include "views/grid_csv.h"
+#include "views/lecturer_grid.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace rostela;
+
+namespace {
+
+using Fixture = std::function<void(const TempDatabase &)>;
+
+const QLocale kIndonesian(QLocale::Indonesian, QLocale::Indonesia);
+
+// Three courses of 2024 GANJIL: two of semester 1 and one of semester 3, all of 3 credits.
+void offerThreeCourses(const TempDatabase &db)
+{
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Fisika"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("201"), QStringLiteral("Basis Data"), QStringLiteral("3"), QStringLiteral("3"));
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"), 40);
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"), 30);
+    db.addOffer(QStringLiteral("201"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"), 20);
+}
+
+const QString K = QStringLiteral("10120240"); // Kalkulus
+const QString F = QStringLiteral("10220240"); // Fisika
+const QString B = QStringLiteral("20120240"); // Basis Data
+
+QMap<QString, Fixture> fixtures()
+{
+    QMap<QString, Fixture> f;
+    f[QStringLiteral("empty")] = [](const TempDatabase &db) { offerThreeCourses(db); };
+    f[QStringLiteral("basic")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 6, 1);
+        addMeeting(db, B, QStringLiteral("2024-09-08"), 1, 1);
+        addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 2);
+        addMeeting(db, K, QStringLiteral("2024-10-05"), 4, 3);
+    };
+    f[QStringLiteral("month reappears")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        for (const char *day : {"2024-09-21", "2024-09-28", "2024-10-05", "2025-09-06", "2025-09-13"})
+            addMeeting(db, K, QLatin1String(day), 4, 1);
+    };
+    f[QStringLiteral("lone last row")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 4, 1);
+        addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("6"), 1);
+    };
+    f[QStringLiteral("session without clock time")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        db.exec(QStringLiteral("DELETE FROM SESSION_KULIAH WHERE SESSION_KE = '5'"));
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+    };
+    f[QStringLiteral("same name, two courses")] = [](const TempDatabase &db) {
+        db.addCourse(QStringLiteral("101"), QStringLiteral("Praktikum"), QStringLiteral("2"), QStringLiteral("1"));
+        db.addCourse(QStringLiteral("301"), QStringLiteral("Praktikum"), QStringLiteral("2"), QStringLiteral("3"));
+        db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+        db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+        db.addOffer(QStringLiteral("301"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+        addMeeting(db, QStringLiteral("10120240"), QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, QStringLiteral("30120240"), QStringLiteral("2024-09-07"), 6, 1);
+        addMeeting(db, QStringLiteral("30120240"), QStringLiteral("2024-09-08"), 1, 1);
+    };
+    f[QStringLiteral("unpaired session before another course")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 5, 1);
+    };
+    f[QStringLiteral("pair split over two dates")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("7"), 1);
+        addTimetableRow(db, K, QStringLiteral("2024-09-08"), QStringLiteral("1"), 1);
+    };
+    f[QStringLiteral("course record missing")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        db.addOffer(QStringLiteral("999"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"));
+        addMeeting(db, QStringLiteral("99920240"), QStringLiteral("2024-09-07"), 4, 1);
+    };
+    f[QStringLiteral("only another semester on a date")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("1"), QStringLiteral("2"));
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, QStringLiteral("10220241"), QStringLiteral("2024-09-08"), 1, 1);
+    };
+    f[QStringLiteral("another year")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        db.addOffer(QStringLiteral("102"), QStringLiteral("2023"), QStringLiteral("0"), QStringLiteral("2"));
+        addMeeting(db, QStringLiteral("10220230"), QStringLiteral("2023-09-09"), 4, 1);
+    };
+    f[QStringLiteral("60 dates")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        QDate day(2024, 1, 6);
+        for (int i = 1; i <= 60; ++i, day = day.addDays(7))
+            addMeeting(db, K, day.toString(Qt::ISODate), 4, i);
+    };
+    return f;
+}
+
+// "r,c=text" for every cell that must hold exactly that text.
+void compareCells(const TimetableGrid &grid, const QStringList &cells)
+{
+    for (const QString &cell : cells) {
+        const int eq = cell.indexOf(QLatin1Char('='));
+        const QStringList rc = cell.left(eq).split(QLatin1Char(','));
+        const int r = rc.at(0).toInt(), c = rc.at(1).toInt();
+        QVERIFY2(r < grid.rowCount() && c < grid.columnCount(), qPrintable(cell));
+        QCOMPARE(QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(grid.text(r, c)), cell);
+        if (!grid.text(r, c).isEmpty() && c >= grid.frozenColumns())
+            QCOMPARE(grid.alignment(r, c), kCentred);
+    }
+}
+
+// Every merged range, "r,c rows x columns", in any order.
+void compareSpans(const TimetableGrid &grid, QStringList expected)
+{
+    if (expected == QStringList{QStringLiteral("*")})
+        return;
+    QStringList actual;
+    for (const GridSpan &s : grid.spans())
+        actual << QStringLiteral("%1,%2 %3x%4").arg(s.row).arg(s.column).arg(s.rowSpan).arg(s.columnSpan);
+    actual.sort();
+    expected.sort();
+    QCOMPARE(actual, expected);
+}
+
+QString entry(int meeting, const char *times)
+{
+    return signedNumberText(meeting) + QStringLiteral("- ") + QLatin1String(times);
+}
+
+} // namespace
+
+class TestViewGrids : public QObject {
+    Q_OBJECT
+private slots:
+    void courseGrid_data();
+    void courseGrid();
+    void lecturerGrid_data();
+    void lecturerGrid();
+    void csvRepeatsMergedTextAndQuotes();
+};
+
+void TestViewGrids::courseGrid_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("tahun");
+    QTest::addColumn<QString>("semester");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("spans");
+
+    const QStringList titles{QStringLiteral("2,1=M A T A  K U L I A H"), QStringLiteral("2,2=SEMESTER"),
+                             QStringLiteral("2,3=S K S")};
+    const QStringList courseRows{QStringLiteral("3,1=Kalkulus"), QStringLiteral("4,1=Kalkulus"),
+                                 QStringLiteral("5,1=Fisika"),   QStringLiteral("6,1=Fisika"),
+                                 QStringLiteral("7,1=Basis Data"), QStringLiteral("8,1=Basis Data"),
+                                 QStringLiteral("3,2=1"), QStringLiteral("6,2=1"), QStringLiteral("7,2=3"),
+                                 QStringLiteral("3,3=3"), QStringLiteral("8,3=3"),
+                                 QStringLiteral("9,1="), QStringLiteral("11,1="), QStringLiteral("11,3=")};
+    // Semester 1 spans both semester-1 courses; 3 credits span all three.
+    const QStringList courseSpans{QStringLiteral("3,1 2x1"), QStringLiteral("5,1 2x1"), QStringLiteral("7,1 2x1"),
+                                  QStringLiteral("3,2 4x1"), QStringLiteral("7,2 2x1"), QStringLiteral("3,3 6x1")};
+
+    QTest::newRow("no timetable: message, initial grid")
+        << "empty" << "2024" << "0" << 2 << 2 << true << QStringList{QStringLiteral("1,1=")} << QStringList{};
+
+    QTest::newRow("pairs in upper and lower rows, months merge")
+        << "basic" << " 2024 " << "0" << 12 << 50 << false
+        << titles + courseRows
+               + QStringList{"1,4=September", "1,6=September", "1,7=Oktober", "2,4=07", "2,5=08", "2,6=14",
+                             "2,7=05", "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"),
+                             "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00"),
+                             "7,5=" + entry(1, "09:00-10:20"), "8,5=" + entry(1, "10:20-11:40"),
+                             "3,6=" + entry(2, "14:00-15:20"), "4,6=" + entry(2, "15:40-17:00"),
+                             "3,7=" + entry(3, "14:00-15:20"), "3,5=", "7,4=", "1,8=", "2,8=", "1,3="}
+        << courseSpans + QStringList{QStringLiteral("1,4 1x3")};
+
+    QTest::newRow("a month that reappears gets a new cell")
+        << "month reappears" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"1,4=September", "1,5=September", "1,6=Oktober", "1,7=September", "1,8=September",
+                       "2,7=06"}
+        << courseSpans + QStringList{QStringLiteral("1,4 1x2"), QStringLiteral("1,7 1x2")};
+
+    QTest::newRow("the lone last row stays in the upper row")
+        << "lone last row" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=", "5,4=" + entry(1, "14:00-15:20"),
+                       "6,4=" + entry(1, "15:40-17:00")}
+        << courseSpans;
+
+    QTest::newRow("a session without clock time has empty times")
+        << "session without clock time" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "14:00-15:20"), "4,4=" + signedNumberText(1) + "- -"}
+        << courseSpans;
+
+    QTest::newRow("two courses of one name keep their own rows")
+        << "same name, two courses" << "2024" << "0" << 9 << 50 << false
+        << QStringList{"3,1=Praktikum", "6,1=Praktikum", "3,2=1", "5,2=3", "3,4=" + entry(1, "14:00-15:20"),
+                       "4,4=" + entry(1, "15:40-17:00"), "5,4=" + entry(1, "17:00-18:20"),
+                       "6,4=" + entry(1, "18:40-20:00"), "3,5=", "4,5=", "5,5=" + entry(1, "09:00-10:20"),
+                       "6,5=" + entry(1, "10:20-11:40")}
+        << QStringList{"3,1 4x1", "3,2 2x1", "5,2 2x1", "3,3 4x1", "1,4 1x2"};
+
+    QTest::newRow("an unpaired session does not take the next course's session")
+        << "unpaired session before another course" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "14:00-15:20"), "4,4=", "5,4=" + entry(1, "15:40-17:00"),
+                       "6,4=" + entry(1, "17:00-18:20")}
+        << courseSpans;
+
+    QTest::newRow("the next row on another date is not the lower row")
+        << "pair split over two dates" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "18:40-20:00"), "4,4=", "3,5=" + entry(1, "09:00-10:20"), "4,5="}
+        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+
+    QTest::newRow("an offer without its course shows its offer code")
+        << "course record missing" << "2024" << "0" << 15 << 50 << false
+        << QStringList{"3,1=99920240", "4,1=99920240", "3,2=", "3,3=", "5,1=Kalkulus",
+                       "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"), "5,4="}
+        << QStringList{"3,1 2x1", "5,1 2x1", "7,1 2x1", "9,1 2x1", "5,2 4x1", "9,2 2x1", "5,3 6x1"};
+
+    QTest::newRow("a date of another semester still gets its column")
+        << "only another semester on a date" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"2,4=07", "2,5=08", "1,5=September", "3,4=" + entry(1, "14:00-15:20"), "3,5=", "4,5=",
+                       "5,5=", "6,5=", "7,5=", "8,5="}
+        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+
+    QTest::newRow("the other semester of the year")
+        << "only another semester on a date" << "2024" << "1" << 6 << 50 << false
+        << QStringList{"2,1=M A T A  K U L I A H", "3,1=Fisika", "2,4=07", "2,5=08", "3,4=",
+                       "3,5=" + entry(1, "09:00-10:20"), "4,5=" + entry(1, "10:20-11:40")}
+        << QStringList{"3,1 2x1", "3,2 2x1", "3,3 2x1", "1,4 1x2"};
+
+    QTest::newRow("timetable rows but no offered course: dates and the message")
+        << "basic" << "2024" << "1" << 3 << 50 << true
+        << QStringList{"2,1=", "2,2=", "2,3=", "2,4=07", "2,7=05", "1,7=Oktober"}
+        << QStringList{"1,4 1x3"};
+
+    QTest::newRow("another year's timetable is not shown")
+        << "another year" << "2024" << "0" << 2 << 2 << true << QStringList{} << QStringList{};
+
+    QTest::newRow("more than 50 dates: every date gets a column")
+        << "60 dates" << "2024" << "0" << 12 << 64 << false
+        << QStringList{"2,4=06", "1,4=Januari", "3,4=" + entry(1, "14:00-15:20"), "1,63=Februari",
+                       "2,63=22", "3,63=" + entry(60, "14:00-15:20"), "4,63=" + entry(60, "15:40-17:00")}
+        << QStringList{QStringLiteral("*")};
+}
+
+void TestViewGrids::courseGrid()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, tahun);
+    QFETCH(QString, semester);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, message);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, spans);
+
+    TempDatabase db;
+    fixtures().value(fixture)(db);
+    const TimetableGrid grid = loadCourseGrid(db.db(), tahun, semester, kIndonesian);
+
+    QCOMPARE(grid.rowCount(), rows);
+    QCOMPARE(grid.columnCount(), columns);
+    QCOMPARE(grid.showsEmptyMessage(), message);
+    QCOMPARE(grid.columnWidth(0), 0);
+    QCOMPARE(grid.columnWidth(1), kLabelColumnWidth);
+    if (columns > 2) {
+        QCOMPARE(grid.frozenRows(), 3);
+        QCOMPARE(grid.frozenColumns(), 4);
+        QCOMPARE(grid.columnWidth(2), kDefaultWidth);
+        QCOMPARE(grid.columnWidth(4), kDateColumnWidth);
+    }
+    compareCells(grid, cells);
+    compareSpans(grid, spans);
+}
+
+void TestViewGrids::lecturerGrid_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("spans");
+
+    QTest::newRow("no timetable: message, initial grid") << "empty" << 2 << 2 << true << QStringList{} << QStringList{};
+
+    // Ani: Kalkulus 09-07 sessions 4,5 and 09-14, Basis Data 09-08 sessions 1,2; Budi: Fisika 09-07 6,7.
+    QTest::newRow("blocks by name, entries by start time, row 8 empty")
+        << "basic" << 19 << 50 << false
+        << QStringList{"3,1=Ani", "10,1=Ani", "11,1=Budi", "18,1=Budi", "3,2=Session -  1", "10,2=Session -  8",
+                       "18,2=Session -  8", "2,1=", "2,2=", "1,3=September", "1,6=Oktober", "2,3=07", "2,4=08",
+                       "2,5=14", "6,3=14:00-15:20", "7,3=15:40-17:00", "3,4=09:00-10:20", "4,4=10:20-11:40",
+                       "6,5=14:00-15:20", "16,3=17:00-18:20", "17,3=18:40-20:00", "10,3=", "10,4=", "18,3=",
+                       "14,3=", "6,4=", "3,7="}
+        << QStringList{"3,1 8x1", "11,1 8x1", "1,3 1x3"};
+
+    QTest::newRow("two entries in one cell: the later stays")
+        << "same start twice" << 11 << 50 << false
+        << QStringList{"6,3=14:00-14:50", "7,3=", "3,1=Ani"} << QStringList{"3,1 8x1"};
+
+    QTest::newRow("unknown start time and missing lecturer are skipped")
+        << "unplaceable rows" << 11 << 50 << false
+        << QStringList{"3,1=Budi", "10,1=Budi", "2,3=07", "2,4=08", "2,5=14", "6,3=", "7,3=", "3,4=", "4,4=",
+                       "6,5=14:00-15:20"}
+        << QStringList{"3,1 8x1", "1,3 1x3"};
+
+    QTest::newRow("114 rows: 57 grid rows") << "114 rows" << 57 << 50 << false << QStringList{"3,1=Ani"}
+                                            << QStringList{"3,1 8x1"};
+    QTest::newRow("115 rows: 58 grid rows") << "115 rows" << 58 << 50 << false << QStringList{} << QStringList{"*"};
+    QTest::newRow("117 rows: 58 grid rows") << "117 rows" << 58 << 50 << false << QStringList{} << QStringList{"*"};
+
+    QTest::newRow("more than 50 dates: every date gets a column")
+        << "60 dates" << 60 << 63 << false
+        << QStringList{"1,3=Januari", "2,3=06", "6,3=14:00-15:20", "7,3=15:40-17:00", "1,62=Februari", "2,62=22",
+                       "6,62=14:00-15:20"}
+        << QStringList{"*"};
+}
+
+void TestViewGrids::lecturerGrid()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, message);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, spans);
+
+    QMap<QString, Fixture> f = fixtures();
+    f[QStringLiteral("same start twice")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        // A session 8 that starts with session 4 but ends earlier.
+        db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH VALUES ('8', '14:00', '14:50')"));
+        addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
+        addTimetableRow(db, B, QStringLiteral("2024-09-07"), QStringLiteral("8"), 1);
+    };
+    f[QStringLiteral("unplaceable rows")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH VALUES ('9', '08:00', '08:50')"));
+        db.exec(QStringLiteral("UPDATE DITAWAR_MK SET KODE_DN = '77' WHERE KODE_TAWAR = ?"), {K});
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);         // lecturer 77 does not exist
+        addTimetableRow(db, F, QStringLiteral("2024-09-08"), QStringLiteral("9"), 1); // 08:00 is no session
+        addTimetableRow(db, QStringLiteral("55520240"), QStringLiteral("2024-09-08"), QStringLiteral("2"), 1);
+        addTimetableRow(db, F, QStringLiteral("2024-09-14"), QStringLiteral("4"), 2);
+    };
+    for (int n : {114, 115, 117})
+        f[QStringLiteral("%1 rows").arg(n)] = [n](const TempDatabase &db) {
+            offerThreeCourses(db);
+            for (int i = 0; i < n; ++i)
+                addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
+        };
+
+    TempDatabase db;
+    f.value(fixture)(db);
+    const TimetableGrid grid = loadLecturerGrid(db.db(), kIndonesian);
+
+    QCOMPARE(grid.rowCount(), rows);
+    QCOMPARE(grid.columnCount(), columns);
+    QCOMPARE(grid.showsEmptyMessage(), message);
+    QCOMPARE(grid.columnWidth(0), 0);
+    QCOMPARE(grid.columnWidth(1), kLabelColumnWidth);
+    if (columns > 2) {
+        QCOMPARE(grid.frozenRows(), 3);
+        QCOMPARE(grid.frozenColumns(), 3);
+        QCOMPARE(grid.columnWidth(2), kDefaultWidth);
+        QCOMPARE(grid.columnWidth(3), kDateColumnWidth);
+    }
+    compareCells(grid, cells);
+    compareSpans(grid, spans);
+}
+
+void TestViewGrids::csvRepeatsMergedTextAndQuotes()
+{
+    TempDatabase db;
+    offerThreeCourses(db);
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = ? WHERE KODE_MK = '102'"),
+            {QStringLiteral("Fisika, \"Dasar\"")});
+    addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+    addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 2);
+    const TimetableGrid grid = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian);
+    const QStringList lines = gridToCsv(grid).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), grid.rowCount()); // rows 1.. plus the empty text after the last CRLF
+    QCOMPARE(lines.last(), QString());
+    const QString tail = QString(QLatin1Char(',')).repeated(44);
+    QCOMPARE(lines.at(0), QStringLiteral(",,,September,September") + tail);
+    QCOMPARE(lines.at(1), QStringLiteral("M A T A  K U L I A H,SEMESTER,S K S,07,14") + tail);
+    QCOMPARE(lines.at(2), QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\"") + tail);
+    QCOMPARE(lines.at(3), QStringLiteral("Kalkulus,1,3,\" 1- 15:40-17:00\",\" 2- 15:40-17:00\"") + tail);
+    QCOMPARE(lines.at(4), QStringLiteral("\"Fisika, \"\"Dasar\"\"\",1,3,,") + tail);
+}
+
+QTEST_GUILESS_MAIN(TestViewGrids)
+#include "test_view_grids.moc"

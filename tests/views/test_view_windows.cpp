@@ -1,0 +1,463 @@
+// The two timetable windows: what they show, how the main window opens them,
+// and the command-line export that must give the same cells.
+#include "scripted_messages.h"
+#include "temp_database.h"
+#include "timetable_fixture.h"
+
+#include "app/command_table.h"
+#include "app/mdi_main_menu.h"
+#include "data/global_code.h"
+#include "views/course_grid.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
+#include "views/frozen_grid_view.h"
+#include "views/lecturer_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace rostela;
+
+namespace {
+
+// Kalkulus (semester 1) by Ani and Basis Data (semester 3) by Budi, 2024 GANJIL,
+// on 20 weekends so that the dates scroll.
+void twentyWeekends(const TempDatabase &db)
+{
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("201"), QStringLiteral("Basis Data"), QStringLiteral("2"), QStringLiteral("3"));
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi, \"Pak\""));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("201"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"));
+    QDate saturday(2024, 9, 7);
+    for (int i = 1; i <= 20; ++i, saturday = saturday.addDays(7)) {
+        addMeeting(db, QStringLiteral("10120240"), saturday.toString(Qt::ISODate), 4, i);
+        addMeeting(db, QStringLiteral("20120240"), saturday.addDays(1).toString(Qt::ISODate), 1, i);
+    }
+}
+
+void setTerm(const QString &tahun, const QString &semester)
+{
+    Global_Code::Gen_Tahun = tahun;
+    Global_Code::Gen_Semester = semester;
+}
+
+// Every cell the view's model shows, as the builder made it.
+void compareWithGrid(const FrozenGridView *view, const TimetableGrid &grid)
+{
+    const QAbstractItemModel *m = view->model();
+    QCOMPARE(m->rowCount(), grid.rowCount());
+    QCOMPARE(m->columnCount(), grid.columnCount());
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            QCOMPARE(m->index(r, c).data().toString(), grid.text(r, c));
+    for (const GridSpan &s : grid.spans()) {
+        QCOMPARE(view->rowSpan(s.row, s.column), s.rowSpan);
+        QCOMPARE(view->columnSpan(s.row, s.column), s.columnSpan);
+    }
+}
+
+// RFC 4180 fields, line by line.
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> lines;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (quoted) {
+            if (ch == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += ch;
+                ++i;
+            } else if (ch == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == QLatin1Char('"')) {
+            quoted = true;
+        } else if (ch == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            fields << field;
+            lines << fields;
+            fields.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += ch;
+        }
+    }
+    return lines;
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ROSTELA_DB_TOOL), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// Runs `open` (which shows a modal window) and hands the modal window to `inspect`
+// before closing it.
+void withModal(const std::function<void()> &open, const std::function<void(QWidget *)> &inspect)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        seen = modal != nullptr;
+        if (modal) {
+            inspect(modal);
+            modal->close();
+        }
+    });
+    open();
+    QVERIFY2(seen, "no modal window was open");
+}
+
+} // namespace
+
+class TestViewWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setTerm(QString(), QString()); }
+    void courseWindowShowsTheGridWithFrozenPanes();
+    void lecturerWindowShowsTheGrid();
+    void emptyTimetableShowsTheMessage_data();
+    void emptyTimetableShowsTheMessage();
+    void databaseFailureIsReportedAndLeavesTheGridEmpty();
+    void menuAndToolbarOpenTheViewsModally();
+    void viewAfterRunIsReplacedByAFreshOneFromTheMenu();
+    void exportEqualsTheWindowCellForCell_data();
+    void exportEqualsTheWindowCellForCell();
+    void exportRefusesBadArguments_data();
+    void exportRefusesBadArguments();
+};
+
+void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+
+    Frm_Report w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(w.objectName(), QStringLiteral("Frm_Report"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal"));
+    QVERIFY(w.isWindow());
+    QCOMPARE(w.size(), QSize(662, 364));
+    FrozenGridView *grid = w.MSFlexGrid1;
+    QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(grid->geometry(), w.rect());
+    w.resize(900, 500);
+    QTRY_COMPARE(grid->geometry(), w.rect());
+
+    compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
+                                          queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
+                                          QLocale::system()));
+    QCOMPARE(grid->model()->rowCount(), 9);
+    QCOMPARE(grid->model()->columnCount(), 50);
+    QCOMPARE(grid->cellText(3, 1), QStringLiteral("Kalkulus"));
+    QCOMPARE(grid->cellText(3, 4), QStringLiteral(" 1- 14:00-15:20"));
+    QCOMPARE(grid->cellText(6, 43), QStringLiteral(" 20- 10:20-11:40"));
+    QCOMPARE(grid->rowSpan(3, 1), 2);
+    QCOMPARE(grid->columnWidth(0), 0);
+    QCOMPARE(grid->columnWidth(1), 333);
+    // 100 pixels, or wider where this font needs more room for an entry.
+    QCOMPARE(grid->grid().columnWidth(4), 100);
+    QVERIFY(grid->columnWidth(4) >= 100);
+    QVERIFY(grid->columnWidth(4) > grid->fontMetrics().horizontalAdvance(grid->cellText(6, 43)));
+    QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance(grid->cellText(2, 1)));
+    QCOMPARE(grid->model()->index(3, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    QCOMPARE(grid->model()->index(3, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Scrolled to the last dates, the names and the month/day rows stay in place.
+    QCOMPARE(grid->visibleFrozenColumns(), 4);
+    QCOMPARE(grid->visibleFrozenRows(), 3);
+    QTableView *left = grid->frozenLeft();
+    QTableView *top = grid->frozenTop();
+    QVERIFY(left->isVisible() && top->isVisible() && grid->frozenCorner()->isVisible());
+    QCOMPARE(left->width(), grid->columnWidth(1) + grid->columnWidth(2) + grid->columnWidth(3));
+    QVERIFY(left->isColumnHidden(4) && !left->isColumnHidden(1));
+    QVERIFY(top->isRowHidden(3) && !top->isRowHidden(2));
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QCOMPARE(top->horizontalScrollBar()->value(), grid->horizontalScrollBar()->maximum());
+    QCOMPARE(left->horizontalScrollBar()->value(), 0);
+    QCOMPARE(left->visualRect(left->model()->index(3, 1)).left(), 0);
+    // The last column is in view beside the frozen labels.
+    const QRect last = grid->visualRect(grid->model()->index(3, 49));
+    QVERIFY(last.left() >= left->width() && last.right() <= grid->viewport()->width());
+
+    // Moving the cursor back to the first date brings it out from under the labels.
+    grid->setCurrentIndex(grid->model()->index(3, 4));
+    grid->scrollTo(grid->model()->index(3, 4));
+    QCOMPARE(grid->visualRect(grid->model()->index(3, 4)).left(), left->width());
+
+    // A window too narrow for labels and dates freezes nothing, so the dates can still be reached.
+    w.resize(400, 300);
+    QTRY_COMPARE(grid->visibleFrozenColumns(), 0);
+    QVERIFY(!left->isVisible());
+}
+
+void TestViewWindows::lecturerWindowShowsTheGrid()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+
+    Frm_Report_DN w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(w.objectName(), QStringLiteral("Frm_Report_DN"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal Dosen"));
+    QCOMPARE(w.size(), QSize(658, 362));
+    QCOMPARE(w.MSFlexGrid1->geometry(), w.rect());
+    compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale::system()));
+    // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
+    QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
+    QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
+    QCOMPARE(w.MSFlexGrid1->cellText(11, 1), QStringLiteral("Budi, \"Pak\""));
+    QCOMPARE(w.MSFlexGrid1->rowSpan(3, 1), 8);
+    QCOMPARE(w.MSFlexGrid1->cellText(6, 3), QStringLiteral("14:00-15:20"));
+    QCOMPARE(w.MSFlexGrid1->cellText(11, 4), QStringLiteral("09:00-10:20"));
+    QCOMPARE(w.MSFlexGrid1->visibleFrozenColumns(), 3);
+}
+
+void TestViewWindows::emptyTimetableShowsTheMessage_data()
+{
+    QTest::addColumn<bool>("lecturerView");
+    QTest::addColumn<QString>("tahun");
+    QTest::newRow("course view before any run") << false << QString();
+    QTest::newRow("course view, a year without timetable") << false << QStringLiteral("2023");
+    QTest::newRow("lecturer view, empty timetable") << true << QString();
+}
+
+void TestViewWindows::emptyTimetableShowsTheMessage()
+{
+    QFETCH(bool, lecturerView);
+    QFETCH(QString, tahun);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    if (!lecturerView || !tahun.isNull())
+        twentyWeekends(db);
+    setTerm(tahun, QStringLiteral("0"));
+
+    std::unique_ptr<QWidget> w;
+    if (lecturerView)
+        w.reset(new Frm_Report_DN);
+    else
+        w.reset(new Frm_Report);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("BELUM ADA DATA JADWAL KULIAH\r\nSilahkan Periksa Kembali Prosesnya."));
+    QCOMPARE(boxes.last().title, QStringLiteral("View"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    auto *grid = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->columnCount(), 2);
+    QCOMPARE(grid->columnWidth(1), 333);
+}
+
+void TestViewWindows::databaseFailureIsReportedAndLeavesTheGridEmpty()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+    db.exec(QStringLiteral("DROP TABLE SESSION_KULIAH"));
+
+    Frm_Report course;
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("SESSION_KULIAH")), qPrintable(boxes.last().text));
+    QCOMPARE(course.MSFlexGrid1->model()->rowCount(), 2);
+    QCOMPARE(course.MSFlexGrid1->model()->columnCount(), 2);
+
+    Frm_Report_DN lecturer;
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(boxes.last().text != kEmptyTimetableText);
+    QCOMPARE(lecturer.MSFlexGrid1->model()->rowCount(), 2);
+}
+
+void TestViewWindows::menuAndToolbarOpenTheViewsModally()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+    MDIfrmMainMenu main;
+    main.show();
+
+    struct Seen {
+        QString name;
+        QString cell;
+        bool modal = false;
+    };
+    auto record = [](Seen &seen) {
+        return [&seen](QWidget *w) {
+            seen.name = w->objectName();
+            seen.modal = w->isModal();
+            if (auto *grid = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1")))
+                seen.cell = grid->cellText(3, 1);
+        };
+    };
+    Seen menuCourse, toolbarCourse, menuLecturer, toolbarLecturer;
+    withModal([&] { main.mnuBuka->trigger(); }, record(menuCourse));
+    withModal([&] { main.Toolbar1_ButtonClick(2); }, record(toolbarCourse));
+    withModal([&] { main.mnuCetak->trigger(); }, record(menuLecturer));
+    withModal([&] { main.Toolbar1_ButtonClick(3); }, record(toolbarLecturer));
+    for (const Seen *s : {&menuCourse, &toolbarCourse})
+        QVERIFY(s->name == QLatin1String("Frm_Report") && s->modal && s->cell == QLatin1String("Kalkulus"));
+    for (const Seen *s : {&menuLecturer, &toolbarLecturer})
+        QVERIFY(s->name == QLatin1String("Frm_Report_DN") && s->modal && s->cell == QLatin1String("Ani"));
+    QCOMPARE(boxes.count(), 0);
+    QTRY_VERIFY(main.findChildren<Frm_Report *>().isEmpty());
+}
+
+void TestViewWindows::viewAfterRunIsReplacedByAFreshOneFromTheMenu()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+    MDIfrmMainMenu main;
+    main.show();
+
+    openCourseViewAfterRun();
+    QList<Frm_Report *> open = main.findChildren<Frm_Report *>();
+    QCOMPARE(open.size(), 1);
+    QPointer<Frm_Report> afterRun = open.first();
+    QVERIFY(afterRun->isVisible() && afterRun->isWindow() && !afterRun->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // A second run replaces the first run's view.
+    openCourseViewAfterRun();
+    QTRY_VERIFY(afterRun.isNull());
+    open = main.findChildren<Frm_Report *>();
+    QCOMPARE(open.size(), 1);
+    afterRun = open.first();
+
+    // The timetable changes; the menu's view shows the change, the old one is gone.
+    db.exec(QStringLiteral("DELETE FROM JADUAL_MK WHERE TANGGAL = '2024-09-07'"));
+    QString firstDay;
+    int windows = 0;
+    withModal([&] { main.mnuBuka->trigger(); }, [&](QWidget *w) {
+        firstDay = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->cellText(2, 4);
+        for (Frm_Report *view : main.findChildren<Frm_Report *>())
+            windows += view->isVisible() ? 1 : 0;
+    });
+    QCOMPARE(firstDay, QStringLiteral("08"));
+    QCOMPARE(windows, 1);
+    QTRY_VERIFY(afterRun.isNull());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestViewWindows::exportEqualsTheWindowCellForCell_data()
+{
+    QTest::addColumn<bool>("lecturerView");
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("course view to standard output") << false << false;
+    QTest::newRow("course view to a file") << false << true;
+    QTest::newRow("lecturer view to standard output") << true << false;
+    QTest::newRow("lecturer view to a file") << true << true;
+}
+
+void TestViewWindows::exportEqualsTheWindowCellForCell()
+{
+    QFETCH(bool, lecturerView);
+    QFETCH(bool, toFile);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+
+    QStringList args{QStringLiteral("export"), db.path(), QStringLiteral("--view")};
+    if (lecturerView)
+        args << QStringLiteral("lecturer");
+    else
+        args << QStringLiteral("course") << QStringLiteral("--year") << QStringLiteral("2024")
+             << QStringLiteral("--semester") << QStringLiteral("GANJIL");
+    const QString file = db.folder() + QStringLiteral("/jadwal.csv");
+    if (toFile)
+        args << QStringLiteral("--output") << file;
+    const ToolRun run = runTool(args);
+    QCOMPARE(run.exitCode, 0);
+    QByteArray csv = run.out;
+    if (toFile) {
+        QVERIFY(csv.isEmpty());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        csv = f.readAll();
+    }
+
+    std::unique_ptr<QWidget> w;
+    if (lecturerView)
+        w.reset(new Frm_Report_DN);
+    else
+        w.reset(new Frm_Report);
+    const QAbstractItemModel *m = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->model();
+    const QList<QStringList> lines = parseCsv(QString::fromUtf8(csv));
+    QCOMPARE(lines.size(), m->rowCount() - 1);
+    for (int r = 1; r < m->rowCount(); ++r) {
+        QCOMPARE(lines.at(r - 1).size(), m->columnCount() - 1);
+        for (int c = 1; c < m->columnCount(); ++c)
+            QCOMPARE(lines.at(r - 1).at(c - 1), m->index(r, c).data().toString());
+    }
+    // Merged cells repeat their text.
+    const int nameRow = lecturerView ? 11 : 3;
+    QCOMPARE(lines.at(nameRow - 1).at(0), lines.at(nameRow).at(0));
+    QVERIFY(!lines.at(nameRow - 1).at(0).isEmpty());
+}
+
+void TestViewWindows::exportRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("no view") << QStringList{};
+    QTest::newRow("unknown view") << QStringList{"--view", "rooms"};
+    QTest::newRow("course without year") << QStringList{"--view", "course", "--semester", "GENAP"};
+    QTest::newRow("course, year not four digits") << QStringList{"--view", "course", "--year", "24", "--semester", "GENAP"};
+    QTest::newRow("course, semester word wrong") << QStringList{"--view", "course", "--year", "2024", "--semester", "1"};
+    QTest::newRow("lecturer with a term") << QStringList{"--view", "lecturer", "--year", "2024"};
+    QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
+    QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
+}
+
+void TestViewWindows::exportRefusesBadArguments()
+{
+    QFETCH(QStringList, options);
+    TempDatabase db;
+    const ToolRun run = runTool(QStringList{QStringLiteral("export"), db.path()} + options);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.contains("usage: rostela-db export"));
+
+    // A file that is not there is an error of its own, not an empty export.
+    const ToolRun missing = runTool({QStringLiteral("export"), db.folder() + QStringLiteral("/none.mdb"),
+                                     QStringLiteral("--view"), QStringLiteral("lecturer")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY(missing.out.isEmpty());
+    QVERIFY(!QFile::exists(db.folder() + QStringLiteral("/none.mdb")));
+}
+
+QTEST_MAIN(TestViewWindows)
+#include "test_view_windows.moc"

@@ -1,0 +1,100 @@
+// The timetable grids as CSV, the same cells the two views show.
+#include "export_view.h"
+
+#include "data/database.h"
+#include "views/course_grid.h"
+#include "views/grid_csv.h"
+#include "views/lecturer_grid.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+
+using namespace rostela;
+
+namespace {
+
+int exportUsage(const QString &problem)
+{
+    QTextStream err(stderr);
+    if (!problem.isEmpty())
+        err << "rostela-db export: " << problem << '\n';
+    err << "usage: rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
+           "       rostela-db export DB --view lecturer [--output FILE]\n";
+    return 2;
+}
+
+} // namespace
+
+int runExportCommand(const QStringList &args)
+{
+    if (args.isEmpty())
+        return exportUsage(QString());
+    const QString dbPath = args.at(0);
+    QString view, year, semester, output;
+    for (int i = 1; i < args.size(); i += 2) {
+        const QString option = args.at(i);
+        if (i + 1 >= args.size())
+            return exportUsage(QStringLiteral("%1 needs a value").arg(option));
+        const QString value = args.at(i + 1);
+        QString *target = option == QLatin1String("--view")       ? &view
+                        : option == QLatin1String("--year")       ? &year
+                        : option == QLatin1String("--semester")   ? &semester
+                        : option == QLatin1String("--output")     ? &output
+                                                                    : nullptr;
+        if (!target)
+            return exportUsage(QStringLiteral("unknown option %1").arg(option));
+        if (!target->isNull())
+            return exportUsage(QStringLiteral("%1 given twice").arg(option));
+        *target = value;
+    }
+
+    QString semesterDigit;
+    if (view == QLatin1String("course")) {
+        if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
+            return exportUsage(QStringLiteral("--year needs a four-digit year"));
+        if (semester == QLatin1String("GANJIL"))
+            semesterDigit = QStringLiteral("0");
+        else if (semester == QLatin1String("GENAP"))
+            semesterDigit = QStringLiteral("1");
+        else
+            return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
+    } else if (view == QLatin1String("lecturer")) {
+        if (!year.isNull() || !semester.isNull())
+            return exportUsage(QStringLiteral("the lecturer view shows every term; it takes no --year or --semester"));
+    } else {
+        return exportUsage(QStringLiteral("--view must be course or lecturer"));
+    }
+
+    const QString connection = QStringLiteral("rostela-export");
+    openDatabaseFile(dbPath, connection);
+    TimetableGrid grid;
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        grid = semesterDigit.isEmpty() ? loadLecturerGrid(db, QLocale::system())
+                                       : loadCourseGrid(db, year, semesterDigit, QLocale::system());
+    } catch (...) {
+        closeDatabase(connection);
+        throw;
+    }
+    closeDatabase(connection);
+
+    if (grid.showsEmptyMessage())
+        QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+    const QByteArray csv = gridToCsv(grid).toUtf8();
+    if (output.isEmpty()) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.flush()) {
+            QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
+            return 1;
+        }
+        return 0;
+    }
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << file.errorString() << '\n';
+        return 1;
+    }
+    return 0;
+}

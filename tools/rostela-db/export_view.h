@@ -1,0 +1,7 @@
+#pragma once
+#include <QStringList>
+
+// rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]
+// rostela-db export DB --view lecturer [--output FILE]
+// `args` are the words after "export". Returns the exit status.
+int runExportCommand(const QStringList &args);
