@@ -9,6 +9,8 @@
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,7 +130,12 @@ void Frm_Browse_DN::DataGrid1_DblClick()
                 if (!rs->find(QStringLiteral("KODE_DN"), code))
                     rs->moveFirst();
             }
-            FormRegistry::open<Form_Dosen>();
+            // Shown again; a form that is already the active child is refreshed in place.
+            QMdiArea *area = FormRegistry::mdiArea();
+            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
+            auto *form = FormRegistry::open<Form_Dosen>();
+            if (before && before->widget() == form)
+                form->Form_Activate();
             return;
         }
         const char *form = mode == Offer ? "Frm_Ditawar_MK" : "Frm_Ketersediaan_DN";

@@ -9,6 +9,8 @@
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -121,7 +123,12 @@ void Frm_Browse_MK::DataGrid1_DblClick()
                 if (!rs->find(QStringLiteral("KODE_MK"), code))
                     rs->moveFirst();
             }
-            FormRegistry::open<Form_MT_Kuliah>();
+            // Shown again; a form that is already the active child is refreshed in place.
+            QMdiArea *area = FormRegistry::mdiArea();
+            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
+            auto *form = FormRegistry::open<Form_MT_Kuliah>();
+            if (before && before->widget() == form)
+                form->Form_Activate();
         } else {
             if (auto *label = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
                 label->setText(code);
