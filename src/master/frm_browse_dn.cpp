@@ -9,6 +9,7 @@
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QGroupBox>
@@ -47,6 +48,7 @@ Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
     DataGrid1 = makePickerGrid(this, Adodc_ku);
     DataGrid1->setFixedHeight(twips(4515));
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+    DataGrid1->installEventFilter(this);
 
     Frame1 = new QGroupBox(QStringLiteral("Filter Nama Dosen :"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -156,6 +158,14 @@ void Frm_Browse_DN::closeEvent(QCloseEvent *event)
 
 bool Frm_Browse_DN::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on the grid chooses too, for those who work from the keyboard.
+    if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DataGrid1_DblClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyRelease && watched == txt_cari)
         txt_cari_KeyUp();
     return QWidget::eventFilter(watched, event);

@@ -9,6 +9,7 @@
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ Frm_Browse_MK::Frm_Browse_MK(QWidget *parent)
     DataGrid1 = makePickerGrid(this, Adodc_ku);
     DataGrid1->setFixedHeight(twips(4515));
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+    DataGrid1->installEventFilter(this);
 
     Label1 = new QLabel(QStringLiteral("Mata Kuliah :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -148,6 +150,14 @@ void Frm_Browse_MK::closeEvent(QCloseEvent *event)
 
 bool Frm_Browse_MK::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on the grid chooses too, for those who work from the keyboard.
+    if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DataGrid1_DblClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyRelease && (watched == txt_cari || watched == txt_crSemester))
         Filter();
     return QWidget::eventFilter(watched, event);

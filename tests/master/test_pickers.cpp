@@ -398,6 +398,16 @@ void TestPickers::lecturerChoiceForOfferedCourses()
     QCOMPARE(offer->value("txt_DN"), QStringLiteral("Citra O'Hara"));
     QCOMPARE(offer->codeAtNameChange, QStringLiteral("3"));
     QCOMPARE(offer->value("lbl_Kode_MK"), QString());
+    QTRY_VERIFY(guard.isNull());
+
+    // Enter on the grid chooses as a double-click does.
+    picker = f.openPicker<Frm_Browse_DN>("Tawarkan MK");
+    guard = picker;
+    picker->DataGrid1->setCurrentIndex(picker->Adodc_ku->index(0, 0));
+    QTest::keyClick(picker->DataGrid1, Qt::Key_Down);
+    QTest::keyClick(picker->DataGrid1, Qt::Key_Return);
+    QCOMPARE(offer->value("lbl_Kode_DN"), QStringLiteral("2"));
+    QCOMPARE(offer->value("txt_DN"), QStringLiteral("bambang"));
     QCOMPARE(Global_Code::Browse_Mode, QString());
     QTRY_VERIFY(guard.isNull());
 }
