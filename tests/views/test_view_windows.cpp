@@ -215,6 +215,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     grid->setCurrentIndex(grid->model()->index(3, 4));
     grid->scrollTo(grid->model()->index(3, 4));
     QCOMPARE(grid->visualRect(grid->model()->index(3, 4)).left(), left->width());
+    // The hidden column 0 is never the cursor's.
+    QTest::keyClick(grid, Qt::Key_Home);
+    QCOMPARE(grid->currentIndex().column(), 1);
 
     // A window too narrow for labels and dates freezes nothing, so the dates can still be reached.
     w.resize(400, 300);
