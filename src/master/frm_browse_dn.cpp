@@ -9,6 +9,9 @@
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +48,7 @@ Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
     DataGrid1 = makePickerGrid(this, Adodc_ku);
     DataGrid1->setFixedHeight(twips(4515));
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+    DataGrid1->installEventFilter(this);
 
     Frame1 = new QGroupBox(QStringLiteral("Filter Nama Dosen :"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -128,7 +132,12 @@ void Frm_Browse_DN::DataGrid1_DblClick()
                 if (!rs->find(QStringLiteral("KODE_DN"), code))
                     rs->moveFirst();
             }
-            FormRegistry::open<Form_Dosen>();
+            // Shown again; a form that is already the active child is refreshed in place.
+            QMdiArea *area = FormRegistry::mdiArea();
+            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
+            auto *form = FormRegistry::open<Form_Dosen>();
+            if (before && before->widget() == form)
+                form->Form_Activate();
             return;
         }
         const char *form = mode == Offer ? "Frm_Ditawar_MK" : "Frm_Ketersediaan_DN";
@@ -149,6 +158,14 @@ void Frm_Browse_DN::closeEvent(QCloseEvent *event)
 
 bool Frm_Browse_DN::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on the grid chooses too, for those who work from the keyboard.
+    if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DataGrid1_DblClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyRelease && watched == txt_cari)
         txt_cari_KeyUp();
     return QWidget::eventFilter(watched, event);

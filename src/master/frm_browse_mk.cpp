@@ -9,6 +9,9 @@
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -41,6 +44,7 @@ Frm_Browse_MK::Frm_Browse_MK(QWidget *parent)
     DataGrid1 = makePickerGrid(this, Adodc_ku);
     DataGrid1->setFixedHeight(twips(4515));
     connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+    DataGrid1->installEventFilter(this);
 
     Label1 = new QLabel(QStringLiteral("Mata Kuliah :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -121,7 +125,12 @@ void Frm_Browse_MK::DataGrid1_DblClick()
                 if (!rs->find(QStringLiteral("KODE_MK"), code))
                     rs->moveFirst();
             }
-            FormRegistry::open<Form_MT_Kuliah>();
+            // Shown again; a form that is already the active child is refreshed in place.
+            QMdiArea *area = FormRegistry::mdiArea();
+            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
+            auto *form = FormRegistry::open<Form_MT_Kuliah>();
+            if (before && before->widget() == form)
+                form->Form_Activate();
         } else {
             if (auto *label = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
                 label->setText(code);
@@ -141,6 +150,14 @@ void Frm_Browse_MK::closeEvent(QCloseEvent *event)
 
 bool Frm_Browse_MK::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on the grid chooses too, for those who work from the keyboard.
+    if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DataGrid1_DblClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyRelease && (watched == txt_cari || watched == txt_crSemester))
         Filter();
     return QWidget::eventFilter(watched, event);

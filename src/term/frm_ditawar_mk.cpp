@@ -10,14 +10,8 @@
 #include "term/term_store.h"
 #include "term/term_widgets.h"
 
-#if __has_include("master/frm_browse_mk.h")
 #include "master/frm_browse_mk.h"
-#define ROSTELA_HAVE_BROWSE_MK 1
-#endif
-#if __has_include("master/frm_browse_dn.h")
 #include "master/frm_browse_dn.h"
-#define ROSTELA_HAVE_BROWSE_DN 1
-#endif
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -214,17 +208,13 @@ void Frm_Ditawar_MK::Isi_Grid()
 void Frm_Ditawar_MK::txt_MK_DblClick()
 {
     Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
-#ifdef ROSTELA_HAVE_BROWSE_MK
     FormRegistry::open<Frm_Browse_MK>();
-#endif
 }
 
 void Frm_Ditawar_MK::txt_DN_DblClick()
 {
     Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
-#ifdef ROSTELA_HAVE_BROWSE_DN
     FormRegistry::open<Frm_Browse_DN>();
-#endif
 }
 
 void Frm_Ditawar_MK::cmdAddMK_Click()

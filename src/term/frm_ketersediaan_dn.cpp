@@ -9,10 +9,7 @@
 #include "term/term_store.h"
 #include "term/term_widgets.h"
 
-#if __has_include("master/frm_browse_dn.h")
 #include "master/frm_browse_dn.h"
-#define ROSTELA_HAVE_BROWSE_DN 1
-#endif
 #if __has_include("generate/frm_proses.h")
 #include "generate/frm_proses.h"
 #define ROSTELA_HAVE_PROSES 1
@@ -155,9 +152,7 @@ void Frm_Ketersediaan_DN::Isi_Grid()
 void Frm_Ketersediaan_DN::txt_DN_DblClick()
 {
     Global_Code::Browse_Mode = QStringLiteral("Ketersediaan");
-#ifdef ROSTELA_HAVE_BROWSE_DN
     FormRegistry::open<Frm_Browse_DN>();
-#endif
 }
 
 void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)

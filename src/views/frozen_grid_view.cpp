@@ -162,8 +162,8 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
     const TimetableGrid &g = m_model->grid();
     for (int c = 0; c < g.columnCount(); ++c) {
         view->setColumnWidth(c, m_widths.value(c));
-        if (view != this)
-            view->setColumnHidden(c, columnsOfLeftPane && c >= g.frozenColumns());
+        // A column of no width is hidden, so the cursor never lands in it.
+        view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
     }
     if (view != this)
         for (int r = 0; r < g.rowCount(); ++r)

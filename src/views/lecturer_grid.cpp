@@ -13,20 +13,28 @@ const DateGridLayout kLecturerLayout{3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
-QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, const QString &order)
+// Both queries read the same rows; the date-ordered one lists the date first.
+QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, bool dateFirst)
 {
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI"
+    const QString columns = dateFirst
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI");
+    const QString order = dateFirst
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid");
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT ") + columns + QStringLiteral(
         " FROM JADUAL_MK"
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
         " ORDER BY ") + order);
+    const int name = dateFirst ? 1 : 0;
+    const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
     while (q.next()) {
         LecturerTimetableRow r;
-        r.namaDn = q.value(0).isNull() ? QString() : q.value(0).toString();
-        r.tanggal = textToDate(q.value(1).toString());
+        r.namaDn = q.value(name).isNull() ? QString() : q.value(name).toString();
+        r.tanggal = textToDate(q.value(date).toString());
         r.mulai = textToTime(q.value(2).toString());
         r.selesai = textToTime(q.value(3).toString());
         rows.append(r);
@@ -45,14 +53,12 @@ int halfRoundedToEven(int n)
 
 QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db)
 {
-    return queryLecturerTimetable(
-        db, QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid"));
+    return queryLecturerTimetable(db, false);
 }
 
 QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db)
 {
-    return queryLecturerTimetable(
-        db, QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid"));
+    return queryLecturerTimetable(db, true);
 }
 
 QString sessionLabel(int blockRow)

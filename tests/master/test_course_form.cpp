@@ -21,6 +21,7 @@ private slots:
     void simpanAddsAndUpdates();
     void duplicateCodeKeepsModeAndTypedValues();
     void nullPrerequisiteSavedUnchangedBecomesEmptyText();
+    void recordDeletedBehindTheFormsBack();
     void codeBoxKeyRule_data();
     void codeBoxKeyRule();
     void emptyTableAddsFirstRecord();
@@ -285,6 +286,37 @@ void TestCourseForm::nullPrerequisiteSavedUnchangedBecomesEmptyText()
     click(f.form, "cmd_simpan");
     QCOMPARE(f.db.rows(QStringLiteral("SELECT PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
              QStringList{""});
+}
+
+void TestCourseForm::recordDeletedBehindTheFormsBack()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdNext");
+    f.db.exec(QStringLiteral("DELETE FROM MATA_KULIAH WHERE KODE_MK = '102'"));
+    const QString gone = QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n");
+
+    // "Simpan" is refused and stays in "Edit" with the typed values.
+    click(f.form, "cmd_edit");
+    f.box("txt_mk")->setText(QStringLiteral("Fisika Baru"));
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.texts(), QStringList{gone});
+    QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika Baru"));
+    click(f.form, "cmd_batal");
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika"));
+
+    // "Hapus" is refused; the record stays current and nothing else changes.
+    f.boxes.answerYes();
+    click(f.form, "cmd_hapus");
+    QCOMPARE(f.boxes.texts().last(), gone);
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 2);
+    click(f.form, "cmdNext");
+    QCOMPARE(f.code(), QStringLiteral("201"));
 }
 
 void TestCourseForm::codeBoxKeyRule_data()

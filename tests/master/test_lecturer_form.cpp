@@ -285,9 +285,15 @@ void TestLecturerForm::hapusLeavesThePickerOpen()
     QCOMPARE(picker->Adodc_ku->rowCount(), 2);
     QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
     // Choosing the deleted lecturer shows the first record; nothing fails.
+    click(f.form, "cmd_tambah");
+    f.form->findChild<QLineEdit *>(QStringLiteral("txt_kode_dn"))->setText(QStringLiteral("3"));
+    f.form->findChild<QLineEdit *>(QStringLiteral("txt_nama_dn"))->setText(QStringLiteral("Citra"));
+    QCOMPARE(f.form->mode(), QStringLiteral("Add"));
     picker->DataGrid1->setCurrentIndex(picker->Adodc_ku->index(0, 0));
-    picker->DataGrid1_DblClick();
+    picker->DataGrid1_DblClick(); // the form is still the active child
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(text(f.form, "txt_kode_dn"), QStringLiteral("2"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
     QCOMPARE(f.boxes.count(), 1);
 }
 

@@ -79,6 +79,7 @@ private slots:
     void courseFilters();
     void courseChoiceForOfferedCourses();
     void courseChoicePositionsTheCourseForm();
+    void courseChoiceWhileTheFormAdds();
     void courseChoiceWithoutUsableRecordSet_data();
     void courseChoiceWithoutUsableRecordSet();
     void doubleClickThatServesNobody_data();
@@ -226,6 +227,26 @@ void TestPickers::courseChoicePositionsTheCourseForm()
     QTRY_COMPARE(static_cast<QWidget *>(f.main->mdiArea()->activeSubWindow()), form->parentWidget());
     click(form, "cmdNext");
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("203"));
+}
+
+void TestPickers::courseChoiceWhileTheFormAdds()
+{
+    PickerFixture f;
+    f.main->runCommand(MainCommand::MataKuliah);
+    auto *form = FormRegistry::find<Form_MT_Kuliah>();
+    click(form, "cmd_browse");
+    auto *picker = FormRegistry::find<Frm_Browse_MK>();
+    FormRegistry::showChild(form);
+    click(form, "cmd_tambah");
+    child<QLineEdit>(form, "txt_kode_mk")->setText(QStringLiteral("555"));
+    FormRegistry::showChild(picker);
+    PickerFixture::choose(picker->DataGrid1, 2);
+    // The half-typed record is given up, not written; the chosen course is shown.
+    QCOMPARE(form->mode(), QStringLiteral("View"));
+    QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("201"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 7"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 7);
+    QVERIFY(!Global_Code::Rs_MK->hasPendingChanges());
 }
 
 void TestPickers::courseChoiceWithoutUsableRecordSet_data()
@@ -377,6 +398,16 @@ void TestPickers::lecturerChoiceForOfferedCourses()
     QCOMPARE(offer->value("txt_DN"), QStringLiteral("Citra O'Hara"));
     QCOMPARE(offer->codeAtNameChange, QStringLiteral("3"));
     QCOMPARE(offer->value("lbl_Kode_MK"), QString());
+    QTRY_VERIFY(guard.isNull());
+
+    // Enter on the grid chooses as a double-click does.
+    picker = f.openPicker<Frm_Browse_DN>("Tawarkan MK");
+    guard = picker;
+    picker->DataGrid1->setCurrentIndex(picker->Adodc_ku->index(0, 0));
+    QTest::keyClick(picker->DataGrid1, Qt::Key_Down);
+    QTest::keyClick(picker->DataGrid1, Qt::Key_Return);
+    QCOMPARE(offer->value("lbl_Kode_DN"), QStringLiteral("2"));
+    QCOMPARE(offer->value("txt_DN"), QStringLiteral("bambang"));
     QCOMPARE(Global_Code::Browse_Mode, QString());
     QTRY_VERIFY(guard.isNull());
 }

@@ -8,6 +8,8 @@
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
 #include "term/term_widgets.h"
+#include "master/frm_browse_dn.h"
+#include "master/frm_browse_mk.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 using namespace rostela;
@@ -61,6 +64,9 @@ private slots:
     void init() { setTermToday(QDate(2006, 6, 15)); }
     void cleanup()
     {
+        // Pickers opened by a test go with it.
+        FormRegistry::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setTermToday(QDate());
         Global_Code::Browse_Mode.clear();
     }
@@ -80,6 +86,7 @@ private slots:
     void pickerBoxesSetBrowseMode();
     void goingOnHandsTermOver();
     void lockedTermResetsOnReopening();
+    void pickersWriteBack();
 };
 
 void TestOffered::opensOnYear2004WithPreselectedSemester_data()
@@ -414,6 +421,41 @@ void TestOffered::lockedTermResetsOnReopening()
     QVERIFY(w->frame_tahun->isEnabled());
     QCOMPARE(w->updYear->value(), 2004);
     QCOMPARE(w->lblYear->text(), QStringLiteral(" 2004"));
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestOffered::pickersWriteBack()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    fillMasters(db);
+    main.mnuBaru->trigger();
+    auto *w = FormRegistry::find<Frm_Ditawar_MK>();
+    QTest::mouseDClick(w->txt_MK, Qt::LeftButton);
+    QPointer<Frm_Browse_MK> courses = FormRegistry::find<Frm_Browse_MK>();
+    QVERIFY(courses);
+    courses->DataGrid1->selectRow(1);
+    courses->DataGrid1_DblClick();
+    QTRY_VERIFY(courses.isNull());
+    QCOMPARE(w->lbl_Kode_MK->text(), QStringLiteral("204"));
+    QCOMPARE(w->txt_MK->text(), QStringLiteral("Basis Data"));
+    QVERIFY(!w->cmdAddMK->isEnabled());
+
+    QTest::mouseDClick(w->txt_DN, Qt::LeftButton);
+    QPointer<Frm_Browse_DN> lecturers = FormRegistry::find<Frm_Browse_DN>();
+    QVERIFY(lecturers);
+    lecturers->DataGrid1->selectRow(1);
+    lecturers->DataGrid1_DblClick();
+    QTRY_VERIFY(lecturers.isNull());
+    QCOMPARE(w->lbl_Kode_DN->text(), QStringLiteral("12"));
+    QCOMPARE(w->txt_DN->text(), QStringLiteral("Sri"));
+    QCOMPARE(Global_Code::Browse_Mode, QString());
+    w->txt_jumMHS->setText(QStringLiteral("25"));
+    QVERIFY(w->cmdAddMK->isEnabled());
+    w->cmdAddMK->click();
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList{QStringLiteral("20420040|2004|0|204|12|25")});
     QCOMPARE(boxes.count(), 0);
 }
 

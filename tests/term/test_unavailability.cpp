@@ -7,6 +7,7 @@
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
 #include "term/term_widgets.h"
+#include "master/frm_browse_dn.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTest>
 
 using namespace rostela;
@@ -57,6 +60,9 @@ private slots:
     void init() { setTermToday(QDate(2006, 6, 15)); }
     void cleanup()
     {
+        // Pickers opened by a test go with it.
+        FormRegistry::closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setTermToday(QDate());
         Global_Code::Browse_Mode.clear();
     }
@@ -68,6 +74,7 @@ private slots:
     void activationShowsChosenLecturersDates();
     void refusedRowIsReported();
     void pickerBoxAndClosing();
+    void realPickerChoosesTermLecturer();
 };
 
 void TestUnavailability::markingWithoutLecturerIsRefused()
@@ -205,6 +212,31 @@ void TestUnavailability::pickerBoxAndClosing()
     w->cmd_batal->click();
     QTRY_VERIFY(w.isNull());
     QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Ketersediaan"));
+}
+
+void TestUnavailability::realPickerChoosesTermLecturer()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    db.addLecturer(QStringLiteral("11"), QStringLiteral("Budi"));
+    db.addLecturer(QStringLiteral("12"), QStringLiteral("Sri"));
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2006"), QStringLiteral("1"), QStringLiteral("12"));
+    db.addUnavailable(QStringLiteral("12"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-11-20"));
+    auto *w = FormRegistry::open<Frm_Ketersediaan_DN>();
+    handOver(*w, QStringLiteral("2006"), QStringLiteral("GENAP"));
+    QTest::mouseDClick(w->txt_DN, Qt::LeftButton);
+    QPointer<Frm_Browse_DN> picker = FormRegistry::find<Frm_Browse_DN>();
+    QVERIFY(picker);
+    QCOMPARE(picker->Adodc_ku->rowCount(), 1);
+    picker->DataGrid1->selectRow(0);
+    picker->DataGrid1_DblClick();
+    QTRY_VERIFY(picker.isNull());
+    QCOMPARE(w->Lbl_KodeDN->text(), QStringLiteral("12"));
+    QCOMPARE(w->txt_DN->text(), QStringLiteral("Sri"));
+    QTRY_COMPARE(listed(w->MSHFlexGrid1), QStringList{QStringLiteral("20/11/2004")});
+    QCOMPARE(boxes.count(), 0);
 }
 
 QTEST_MAIN(TestUnavailability)

@@ -7,6 +7,7 @@
 #include "app/command_table.h"
 #include "app/mdi_main_menu.h"
 #include "data/global_code.h"
+#include "generate/generation_run.h"
 #include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
@@ -144,6 +145,7 @@ private slots:
     void databaseFailureIsReportedAndLeavesTheGridEmpty();
     void menuAndToolbarOpenTheViewsModally();
     void viewAfterRunIsReplacedByAFreshOneFromTheMenu();
+    void generatedTimetableShowsThroughTheMenu();
     void exportEqualsTheWindowCellForCell_data();
     void exportEqualsTheWindowCellForCell();
     void exportRefusesBadArguments_data();
@@ -213,6 +215,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     grid->setCurrentIndex(grid->model()->index(3, 4));
     grid->scrollTo(grid->model()->index(3, 4));
     QCOMPARE(grid->visualRect(grid->model()->index(3, 4)).left(), left->width());
+    // The hidden column 0 is never the cursor's.
+    QTest::keyClick(grid, Qt::Key_Home);
+    QCOMPARE(grid->currentIndex().column(), 1);
 
     // A window too narrow for labels and dates freezes nothing, so the dates can still be reached.
     w.resize(400, 300);
@@ -370,6 +375,67 @@ void TestViewWindows::viewAfterRunIsReplacedByAFreshOneFromTheMenu()
     QCOMPARE(windows, 1);
     QTRY_VERIFY(afterRun.isNull());
     QCOMPARE(boxes.count(), 0);
+}
+
+void TestViewWindows::generatedTimetableShowsThroughTheMenu()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Fisika Dasar"), QStringLiteral("2"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("301"), QStringLiteral("Basis Data"), QStringLiteral("3"), QStringLiteral("3"));
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"), 40);
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"), 35);
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"), 20);
+    db.addHoliday(QStringLiteral("2024"), QStringLiteral("2024-09-14"));
+    const RunResult run = runGeneration(db.db(), {QStringLiteral("2024"), QStringLiteral("0"), QDate(2024, 9, 7),
+                                                  QDate(2025, 1, 26)});
+    QVERIFY2(run.done, qPrintable(run.refusal));
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2024"));
+
+    MDIfrmMainMenu main;
+    main.show();
+    TimetableGrid shown;
+    withModal([&] { main.mnuBuka->trigger(); }, [&](QWidget *w) {
+        QCOMPARE(w->objectName(), QStringLiteral("Frm_Report"));
+        shown = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->grid();
+    });
+    QCOMPARE(boxes.count(), 0);
+
+    // Every stored session is in its course's rows, under its date: the first of
+    // a meeting's pair above, the second below; nothing else is in the date columns.
+    QMap<QString, int> upperRow{{QStringLiteral("Kalkulus"), 0}, {QStringLiteral("Fisika Dasar"), 0},
+                                {QStringLiteral("Basis Data"), 0}};
+    for (int r = 3; r < shown.rowCount(); r += 2)
+        if (upperRow.contains(shown.text(r, 1)))
+            upperRow[shown.text(r, 1)] = r;
+    QCOMPARE(shown.text(3, 1), QStringLiteral("Kalkulus")); // semester 1, most credits first
+    QCOMPARE(shown.text(7, 1), QStringLiteral("Basis Data"));
+    const QStringList dates = db.rows(QStringLiteral("SELECT DISTINCT TANGGAL FROM JADUAL_MK ORDER BY TANGGAL"));
+    QVERIFY(!dates.contains(QStringLiteral("2024-09-14")));
+    QCOMPARE(shown.columnCount(), std::max(50, 4 + int(dates.size())));
+    const QStringList stored = db.rows(QStringLiteral(
+        "SELECT MATA_KULIAH.NAMA_MK, JADUAL_MK.TANGGAL, JADUAL_MK.PERTEMUAN_KE, SESSION_KULIAH.MULAI,"
+        " SESSION_KULIAH.SELESAI FROM JADUAL_MK JOIN DITAWAR_MK USING (KODE_TAWAR)"
+        " JOIN MATA_KULIAH USING (KODE_MK) JOIN SESSION_KULIAH USING (SESSION_KE)"
+        " ORDER BY JADUAL_MK.KODE_TAWAR, JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE"));
+    QCOMPARE(stored.size(), 4 * (3 + 2 + 3) * 2);
+    for (int i = 0; i < stored.size(); ++i) {
+        const QStringList f = stored.at(i).split(QLatin1Char('|'));
+        const int column = 4 + int(dates.indexOf(f.at(1)));
+        const QDate day = QDate::fromString(f.at(1), Qt::ISODate);
+        QCOMPARE(shown.text(2, column), QLocale::system().toString(day, QStringLiteral("dd")));
+        const int row = upperRow.value(f.at(0)) + (i % 2);
+        QCOMPARE(shown.text(row, column),
+                 QLatin1Char(' ') + f.at(2) + QStringLiteral("- ") + f.at(3) + QLatin1Char('-') + f.at(4));
+    }
+    int entries = 0;
+    for (int r = 3; r < shown.rowCount(); ++r)
+        for (int c = 4; c < shown.columnCount(); ++c)
+            entries += shown.text(r, c).isEmpty() ? 0 : 1;
+    QCOMPARE(entries, stored.size());
 }
 
 void TestViewWindows::exportEqualsTheWindowCellForCell_data()
