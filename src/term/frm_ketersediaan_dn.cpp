@@ -10,10 +10,7 @@
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_dn.h"
-#if __has_include("generate/frm_proses.h")
 #include "generate/frm_proses.h"
-#define ROSTELA_HAVE_PROSES 1
-#endif
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -174,12 +171,10 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
 
 void Frm_Ketersediaan_DN::cmd_Lanjut_Click()
 {
-#ifdef ROSTELA_HAVE_PROSES
     const QString word = txt_semester->text() == QLatin1String("GANJIL") ? QStringLiteral("GANJIL")
                                                                           : QStringLiteral("GENAP");
     Frm_Proses *next = FormRegistry::open<Frm_Proses>();
     next->lockTerm(txt_tahun->text().trimmed().toInt(), word);
-#endif
     close();
 }
 

@@ -8,6 +8,7 @@
 #include "term/term_store.h"
 #include "term/term_widgets.h"
 #include "master/frm_browse_dn.h"
+#include "generate/frm_proses.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -19,6 +20,9 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTest>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 
 using namespace rostela;
 
@@ -75,6 +79,8 @@ private slots:
     void refusedRowIsReported();
     void pickerBoxAndClosing();
     void realPickerChoosesTermLecturer();
+    void goingOnLocksTermInGeneration_data();
+    void goingOnLocksTermInGeneration();
 };
 
 void TestUnavailability::markingWithoutLecturerIsRefused()
@@ -237,6 +243,36 @@ void TestUnavailability::realPickerChoosesTermLecturer()
     QCOMPARE(w->txt_DN->text(), QStringLiteral("Sri"));
     QTRY_COMPARE(listed(w->MSHFlexGrid1), QStringList{QStringLiteral("20/11/2004")});
     QCOMPARE(boxes.count(), 0);
+}
+
+void TestUnavailability::goingOnLocksTermInGeneration_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("GANJIL") << QStringLiteral("GANJIL");
+    QTest::newRow("GENAP") << QStringLiteral("GENAP");
+}
+
+void TestUnavailability::goingOnLocksTermInGeneration()
+{
+    QFETCH(QString, word);
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    QPointer<Frm_Ketersediaan_DN> w = FormRegistry::open<Frm_Ketersediaan_DN>();
+    handOver(*w, QStringLiteral("2007"), word);
+    w->cmd_Lanjut->click();
+    QTRY_VERIFY(w.isNull());
+    auto *next = FormRegistry::find<Frm_Proses>();
+    QVERIFY(next);
+    QCOMPARE(next->lblYear->text(), QStringLiteral(" 2007"));
+    QCOMPARE(next->Opt_Genap->isChecked(), word == QLatin1String("GENAP"));
+    QCOMPARE(next->Opt_Ganjil->isChecked(), word == QLatin1String("GANJIL"));
+    QVERIFY(!next->updYear->isEnabled());
+    QVERIFY(!next->Opt_Ganjil->isEnabled());
+    QVERIFY(!next->Opt_Genap->isEnabled());
+    QCOMPARE(next->DTPicker1->minimumDate(), QDate(2007, 1, 1));
+    QCOMPARE(next->DTPicker2->minimumDate(), QDate(2007, 1, 1));
 }
 
 QTEST_MAIN(TestUnavailability)

@@ -7,7 +7,12 @@
 #include "app/command_table.h"
 #include "app/mdi_main_menu.h"
 #include "data/global_code.h"
-#include "generate/generation_run.h"
+#include "app/form_registry.h"
+#include "generate/frm_proses.h"
+#include "views/grid_csv.h"
+
+#include <QDateEdit>
+#include <QPushButton>
 #include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
@@ -390,19 +395,32 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
     db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"), 35);
     db.addOffer(QStringLiteral("301"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"), 20);
     db.addHoliday(QStringLiteral("2024"), QStringLiteral("2024-09-14"));
-    const RunResult run = runGeneration(db.db(), {QStringLiteral("2024"), QStringLiteral("0"), QDate(2024, 9, 7),
-                                                  QDate(2025, 1, 26)});
-    QVERIFY2(run.done, qPrintable(run.refusal));
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2024"));
 
+    // The run in its window: it closes itself and leaves the course view open.
     MDIfrmMainMenu main;
     main.show();
+    Frm_Proses *proses = FormRegistry::open<Frm_Proses>();
+    proses->lockTerm(2024, QStringLiteral("GANJIL"));
+    proses->DTPicker1->setDate(QDate(2024, 9, 7));
+    proses->DTPicker2->setDate(QDate(2025, 1, 26));
+    QTest::qWait(0); // the window's activation notice
+    proses->cmd_Proses->click();
+    QTRY_VERIFY(!FormRegistry::find<Frm_Proses>());
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2024"));
+    QList<Frm_Report *> afterRun = main.findChildren<Frm_Report *>();
+    QCOMPARE(afterRun.size(), 1);
+    QVERIFY(afterRun.first()->isVisible() && !afterRun.first()->isModal());
+    const TimetableGrid afterRunGrid = afterRun.first()->MSFlexGrid1->grid();
+
+    // The menu then shows the same term in a view of its own.
     TimetableGrid shown;
     withModal([&] { main.mnuBuka->trigger(); }, [&](QWidget *w) {
         QCOMPARE(w->objectName(), QStringLiteral("Frm_Report"));
         shown = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->grid();
     });
-    QCOMPARE(boxes.count(), 0);
+    for (const Msg::Box &box : boxes.boxes())
+        QCOMPARE(box.text, QStringLiteral("Tentukan AWAL dan AKHIR perkuliahan."));
+    QCOMPARE(gridToCsv(shown), gridToCsv(afterRunGrid));
 
     // Every stored session is in its course's rows, under its date: the first of
     // a meeting's pair above, the second below; nothing else is in the date columns.
