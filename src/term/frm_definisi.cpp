@@ -5,6 +5,7 @@
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "term/term_store.h"
+#include "app/child_window.h"
 #include "term/term_widgets.h"
 
 #include <QCloseEvent>
@@ -241,5 +242,5 @@ void Frm_Definisi::keyPressEvent(QKeyEvent *event)
 void Frm_Definisi::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    fixChildFrame(this);
+    rostela::fixChildFrame(this);
 }
