@@ -35,8 +35,9 @@ void FlexGrid::load(const rostela::GridRows &rows, const QString &formatString, 
     for (int c = 0; c < headers.size(); ++c) {
         const int twips = c < widthsTwips.size() ? widthsTwips.at(c) : 0;
         setColumnHidden(c, twips == 0);
+        // The given width, but never so narrow that the heading is cut off in this font.
         if (twips > 0)
-            setColumnWidth(c, twips / 15);
+            setColumnWidth(c, qMax(twips / 15, horizontalHeader()->sectionSizeHint(c)));
     }
     // After a reload the first record is the current one.
     int firstVisible = 0;

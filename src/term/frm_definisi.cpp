@@ -177,9 +177,11 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     auto *times = new TimeDelegate(DataGrid1);
     DataGrid1->setItemDelegateForColumn(1, times);
     DataGrid1->setItemDelegateForColumn(2, times);
-    DataGrid1->setColumnWidth(0, 1080 / 15);
-    DataGrid1->setColumnWidth(1, 1740 / 15);
-    DataGrid1->setColumnWidth(2, 1740 / 15);
+    // The given widths, but never so narrow that a heading is cut off in this font.
+    const int widthsTwips[3] = {1080, 1740, 1740};
+    for (int c = 0; c < 3; ++c)
+        DataGrid1->setColumnWidth(
+            c, qMax(widthsTwips[c] / 15, DataGrid1->horizontalHeader()->sectionSizeHint(c)));
     // Leaving a changed row writes it, also when no editor was open at that moment.
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &, const QModelIndex &) {

@@ -62,8 +62,8 @@ void TestDefinitions::opensWithFirstRowAndSessions()
     for (int c = 0; c < w.Adodc1->columnCount(); ++c)
         headers << w.Adodc1->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{"SESSION_KE", "MULAI", "SELESAI"}));
-    QCOMPARE(w.DataGrid1->columnWidth(0), 1080 / 15);
-    QCOMPARE(w.DataGrid1->columnWidth(1), 1740 / 15);
+    QCOMPARE(w.DataGrid1->columnWidth(0), qMax(1080 / 15, w.DataGrid1->horizontalHeader()->sectionSizeHint(0)));
+    QCOMPARE(w.DataGrid1->columnWidth(1), qMax(1740 / 15, w.DataGrid1->horizontalHeader()->sectionSizeHint(1)));
     QCOMPARE(static_cast<QStyledItemDelegate *>(w.DataGrid1->itemDelegateForColumn(1))->displayText(QStringLiteral("09:00"), QLocale()),
              QStringLiteral("09:00"));
     QCOMPARE(boxes.count(), 0);

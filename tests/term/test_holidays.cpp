@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTest>
 
 using namespace rostela;
@@ -56,7 +57,7 @@ void TestHolidays::opensOnTheCurrentYear()
     QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("17/08/2006")});
     QCOMPARE(w.MSHFlexGrid1->horizontalHeaderItem(1)->text(), QStringLiteral(" TANGGAL LIBUR "));
     QVERIFY(w.MSHFlexGrid1->isColumnHidden(0));
-    QCOMPARE(w.MSHFlexGrid1->columnWidth(1), 1400 / 15);
+    QCOMPARE(w.MSHFlexGrid1->columnWidth(1), qMax(1400 / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(1)));
     QCOMPARE(boxes.count(), 0);
 }
 

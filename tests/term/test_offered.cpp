@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 
 using namespace rostela;
@@ -254,7 +255,7 @@ void TestOffered::termsListedApartAndOrdered()
     for (int c = 0; c < widths.size(); ++c) {
         QCOMPARE(w.MSHFlexGrid1->isColumnHidden(c), widths.at(c) == 0);
         if (widths.at(c))
-            QCOMPARE(w.MSHFlexGrid1->columnWidth(c), widths.at(c) / 15);
+            QCOMPARE(w.MSHFlexGrid1->columnWidth(c), qMax(widths.at(c) / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(c)));
     }
 
     // GENAP of the same year: only its own row; a missing course and lecturer show empty.

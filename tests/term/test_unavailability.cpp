@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 #include <QDateEdit>
 #include <QRadioButton>
@@ -120,7 +121,7 @@ void TestUnavailability::markedDateIsStoredAndListed()
     QCOMPARE(w.MSHFlexGrid1->horizontalHeaderItem(3)->text(), QStringLiteral(" TANGGAL OFF "));
     for (int c : {0, 1, 2, 4})
         QVERIFY(w.MSHFlexGrid1->isColumnHidden(c));
-    QCOMPARE(w.MSHFlexGrid1->columnWidth(3), 1400 / 15);
+    QCOMPARE(w.MSHFlexGrid1->columnWidth(3), qMax(1400 / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(3)));
 }
 
 void TestUnavailability::calendarBounds_data()
