@@ -7,6 +7,7 @@ list(APPEND ROSTELA_UI_SOURCES
   src/app/report_error.cpp
   src/app/status_line.cpp
   src/app/form_registry.cpp
+  src/app/child_window.cpp
   src/app/mdi_main_menu.cpp
   src/app/command_table.cpp
   src/app/frm_about.cpp

@@ -5,7 +5,7 @@
 #include "app/report_error.h"
 #include "data/database.h"
 #include "generate/generation_run.h"
-#include "master/child_window.h"
+#include "app/child_window.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -5,7 +5,7 @@
 #include "data/global_code.h"
 #include "data/master_sets.h"
 #include "data/program_folder.h"
-#include "master/child_window.h"
+#include "app/child_window.h"
 #include "master/frm_browse_dn.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "app/report_error.h"
 #include "data/global_code.h"
 #include "data/master_sets.h"
-#include "master/child_window.h"
+#include "app/child_window.h"
 #include "master/form_dosen.h"
 #include "master/picker_grid.h"
 

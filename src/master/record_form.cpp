@@ -3,7 +3,7 @@
 #include "app/message_service.h"
 #include "app/report_error.h"
 #include "app/status_line.h"
-#include "master/child_window.h"
+#include "app/child_window.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,4 @@
 list(APPEND ROSTELA_UI_SOURCES
-  src/master/child_window.cpp
   src/master/record_form.cpp
   src/master/form_mt_kuliah.cpp
   src/master/form_dosen.cpp

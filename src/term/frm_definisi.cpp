@@ -5,6 +5,7 @@
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "term/term_store.h"
+#include "app/child_window.h"
 #include "term/term_widgets.h"
 
 #include <QCloseEvent>
@@ -141,6 +142,7 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *umumLayout = new QGridLayout(Umum);
     umumLayout->addWidget(Label2, 0, 0);
@@ -192,8 +194,12 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
         }
     });
 
-    const int gridWidth = (1080 + 1740 + 1740) / 15 + DataGrid1->verticalHeader()->sizeHint().width() + 24;
-    DataGrid1->setMinimumSize(gridWidth, DataGrid1->verticalHeader()->defaultSectionSize() * 8 + 8);
+    // Room for the three columns and seven sessions without scrolling.
+    const int frame = 2 * DataGrid1->frameWidth();
+    const int gridWidth = (1080 + 1740 + 1740) / 15 + DataGrid1->verticalHeader()->sizeHint().width() + frame + 4;
+    const int gridHeight = DataGrid1->horizontalHeader()->sizeHint().height()
+        + qMax(DataGrid1->verticalHeader()->length(), DataGrid1->rowHeight(0) * 7) + frame + 4;
+    DataGrid1->setFixedSize(gridWidth, qMin(gridHeight, 400));
     setFixedSize(sizeHint());
 }
 
@@ -236,5 +242,5 @@ void Frm_Definisi::keyPressEvent(QKeyEvent *event)
 void Frm_Definisi::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    fixChildFrame(this);
+    rostela::fixChildFrame(this);
 }

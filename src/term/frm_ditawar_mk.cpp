@@ -8,6 +8,7 @@
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
+#include "app/child_window.h"
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_mk.h"
@@ -285,5 +286,5 @@ void Frm_Ditawar_MK::closeEvent(QCloseEvent *event)
 void Frm_Ditawar_MK::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    fixChildFrame(this);
+    rostela::fixChildFrame(this);
 }

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
+#include "app/child_window.h"
 #include "term/term_widgets.h"
 
 #include <QCalendarWidget>
@@ -165,5 +166,5 @@ void Frm_HariLibur::keyPressEvent(QKeyEvent *event)
 void Frm_HariLibur::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    fixChildFrame(this);
+    rostela::fixChildFrame(this);
 }

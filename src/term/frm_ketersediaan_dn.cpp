@@ -7,6 +7,7 @@
 #include "data/global_code.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
+#include "app/child_window.h"
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_dn.h"
@@ -19,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,6 +44,8 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     setObjectName(QStringLiteral("Frm_Ketersediaan_DN"));
     setWindowTitle(QStringLiteral("Jadual Ketersediaan Dosen"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // Becoming the active child shows the lecturer a picker has just chosen.
+    rostela::onChildActivated(this, [this] { Isi_Grid(); });
 
     frame_tahun = named(new QGroupBox(QStringLiteral("Input Tanggal Dosen Berhalangan"), this), "frame_tahun");
     frame_tahun->setStyleSheet(QStringLiteral("QGroupBox#frame_tahun::title { color: red; }"));
@@ -178,24 +179,8 @@ void Frm_Ketersediaan_DN::cmd_Lanjut_Click()
     close();
 }
 
-bool Frm_Ketersediaan_DN::event(QEvent *event)
-{
-    // Becoming the active window shows the lecturer a picker has just chosen.
-    if (event->type() == QEvent::WindowActivate && isWindow())
-        Isi_Grid();
-    return QWidget::event(event);
-}
-
 void Frm_Ketersediaan_DN::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    fixChildFrame(this, QSize(6840 / 15, 5085 / 15));
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub && sub->mdiArea() && !m_watchingArea) {
-        m_watchingArea = true;
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *active) {
-            if (active && active == parentWidget())
-                Isi_Grid();
-        });
-    }
+    rostela::fixChildFrame(this, 6840, 5085);
 }

@@ -35,10 +35,8 @@ public:
     FlexGrid *MSHFlexGrid1 = nullptr;
 
 protected:
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void limitCalendarTo(const QString &yearText);
-    bool m_watchingArea = false;
 };

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
-#include <QMdiSubWindow>
 #include <QVariant>
 
 PickerBox::PickerBox(QWidget *parent)
@@ -84,20 +83,4 @@ void setBackground(QWidget *widget, int r, int g, int b)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Base, QColor(r, g, b));
     widget->setPalette(pal);
-}
-
-void fixChildFrame(QWidget *form, const QSize &outerSize)
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-    if (!sub || sub->property("rostelaFixedFrame").toBool())
-        return;
-    sub->setProperty("rostelaFixedFrame", true);
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    sub->setWindowTitle(form->windowTitle());
-    if (outerSize.isValid()) {
-        sub->setFixedSize(outerSize);
-    } else {
-        sub->adjustSize();
-        sub->setFixedSize(sub->size());
-    }
 }

@@ -35,8 +35,3 @@ void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today);
 
 // "R G B" as a background colour.
 void setBackground(QWidget *widget, int r, int g, int b);
-
-// A child with a fixed single border: its MDI frame gets no minimise or
-// maximise button and keeps the form's size (or `outerSize`, frame included).
-// Call when the form is shown.
-void fixChildFrame(QWidget *form, const QSize &outerSize = QSize());

@@ -174,6 +174,17 @@ void TestHolidays::refusedWriteIsReportedAndListUnchanged()
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.last().text, QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n"));
     QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
+
+    // A list that cannot be read is reported and left as it was.
+    db.exec(QStringLiteral("DROP TRIGGER no_holidays"));
+    db.addHoliday(QStringLiteral("2006"), QStringLiteral("2006-05-02"));
+    w.Isi_Grid();
+    db.exec(QStringLiteral("ALTER TABLE HARI_LIBUR RENAME TO HARI_LIBUR_OLD"));
+    const int before = boxes.count();
+    w.updYear->stepUp();
+    QCOMPARE(boxes.count(), before + 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("HARI_LIBUR")), qPrintable(boxes.last().text));
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("02/05/2006")});
 }
 
 void TestHolidays::mainWindowOpensOneInstance()

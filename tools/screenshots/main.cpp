@@ -2,6 +2,7 @@
 // program folder and saves what it shows as OUTDIR/<name>.png.
 #include "shots.h"
 
+#include "app/app_icon.h"
 #include "app/form_registry.h"
 #include "app/mdi_main_menu.h"
 #include "app/message_service.h"
@@ -40,6 +41,7 @@ bool registerShot(const Shot &shot)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(applicationIcon());
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
     LoggingMessages messages;

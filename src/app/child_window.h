@@ -1,5 +1,5 @@
 #pragma once
-// What the master windows share as children of the main window.
+// What the working forms share as children of the main window.
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +11,8 @@ constexpr int twips(int t) { return (t + 7) / 15; }
 // A fixed single border without minimise or maximise button, and the window's
 // outer size, on the MDI frame when the form has one.
 void fixChildFrame(QWidget *form, int widthTwips, int heightTwips);
+// The same, keeping the size the form's layout asks for.
+void fixChildFrame(QWidget *form);
 
 // Calls `handler` each time `form` becomes the active child window: when the user
 // or a program switches to it from another child or opens it. Returning to the

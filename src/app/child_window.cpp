@@ -1,4 +1,4 @@
-#include "master/child_window.h"
+#include "app/child_window.h"
 
 #include "app/form_registry.h"
 
@@ -57,9 +57,9 @@ private:
 };
 } // namespace
 
-void fixChildFrame(QWidget *form, int widthTwips, int heightTwips)
+namespace {
+void fixFrameFlags(QWidget *frame)
 {
-    QWidget *frame = frameOf(form);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
         const Qt::WindowFlags wanted = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -71,7 +71,22 @@ void fixChildFrame(QWidget *form, int widthTwips, int heightTwips)
                 sub->show();
         }
     }
+}
+} // namespace
+
+void fixChildFrame(QWidget *form, int widthTwips, int heightTwips)
+{
+    QWidget *frame = frameOf(form);
+    fixFrameFlags(frame);
     frame->setFixedSize(twips(widthTwips), twips(heightTwips));
+}
+
+void fixChildFrame(QWidget *form)
+{
+    QWidget *frame = frameOf(form);
+    fixFrameFlags(frame);
+    frame->adjustSize();
+    frame->setFixedSize(frame->size());
 }
 
 void onChildActivated(QWidget *form, std::function<void()> handler)
