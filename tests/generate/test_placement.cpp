@@ -7,10 +7,10 @@ using namespace rostela;
 namespace {
 
 // "name:semester:lecturer:sks" separated by ';'; lecturer "-" is none. The offer code is the name.
-QList<OfferedCourse> courseList(const QString &spec)
+QList<OfferedCourse> courseList(const QString &text)
 {
     QList<OfferedCourse> list;
-    for (const QString &c : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &c : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList f = c.split(QLatin1Char(':'));
         OfferedCourse course;
         course.kodeTawar = f.at(0);
