@@ -17,7 +17,12 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: rostela-db init PATH | sample PATH\n";
+    QTextStream(stderr)
+        << "usage: rostela-db init PATH\n"
+           "       rostela-db sample PATH\n"
+           "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
+           "       rostela-db export DB --view lecturer [--output FILE]\n";
     return 2;
 }
 
