@@ -339,6 +339,7 @@ void TestRostelaDb::failsCleanlyWhereItCannotWrite()
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.startsWith(QLatin1String("rostela-db: ")) && run.err.count(QLatin1Char('\n')) == 1,
              qPrintable(run.err));
+    QVERIFY2(run.err.contains(path), qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
