@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -48,7 +49,8 @@ void TestConnection::startUp_data()
     QTest::addColumn<QString>("content"); // "none", "valid" or raw bytes of the file
     QTest::addColumn<QString>("report");  // the start of the one box shown, empty for none
     QTest::addColumn<QString>("panel");
-    QTest::newRow("missing file") << "none" << "nomor ado error : 14\r\nketerangan : " << "";
+    QTest::newRow("missing file") << "none" << "nomor ado error : 14\r\nketerangan : unable to open database file: "
+                                  << "";
     QTest::newRow("valid database") << "valid" << "" << "Connected...";
     QTest::newRow("old Jet file") << QString("\1") + QString(255, QChar('\0')) + "Standard Jet DB" + QString(1000, QChar('x'))
                                   << "nomor ado error : 26\r\nketerangan : file is not a database" << "";
@@ -82,6 +84,8 @@ void TestConnection::startUp()
         } else {
             QCOMPARE(boxes.count(), 1);
             QVERIFY2(boxes.last().text.startsWith(report), qPrintable(boxes.last().text));
+            if (content == "none") // which file is missing
+                QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
             QCOMPARE(boxes.last().title, QString("Rostela Management"));
         }
         main.close();
