@@ -204,6 +204,8 @@ void MDIfrmMainMenu::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The closed children go now, so none of their queries outlives the connection.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     closeDatabase();
     event->accept();
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,6 +172,10 @@ void TestConnection::closingTheMainWindowClosesTheConnection()
     main->show();
     QVERIFY(Conn_DB().isOpen());
     QPointer<ClosingProbe> child = FormRegistry::open<ClosingProbe>();
+    // A form with queries of its own on the connection: they must be gone before it closes.
+    main->mnuDef_Um->trigger();
+    QVERIFY(FormRegistry::findByName("Frm_Definisi"));
+    QTest::failOnWarning(QRegularExpression("still in use"));
     ClosingProbe::closed = 0;
     QVERIFY(main->close());
     // The children close first, running their own steps, then the connection goes.
