@@ -149,6 +149,9 @@ void MDIfrmMainMenu::buildStatusBar()
         m_panels[i]->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_panels[i]->setContentsMargins(4, 0, 4, 0);
+        // A status bar panel's usual least width, so the empty free panel still shows as one.
+        if (i < 3)
+            m_panels[i]->setMinimumWidth(twipsToPixels(1440));
         StatusBar1->addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
     StatusLine::attach(m_panels[3]);
