@@ -126,11 +126,13 @@ void MDIfrmMainMenu::buildToolbar()
     Toolbar1->setMovable(false);
     Toolbar1->setFixedHeight(twipsToPixels(420));
     Toolbar1->setIconSize(QSize(20, 20));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     static const char *const texts[8] = {"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah",
                                          "Dosen", "Hari Libur", "Definisi", "About Us"};
     // ImageList1: the pictures are drawn, so they look the same on every platform.
     for (int i = 0; i < 8; ++i) {
-        QAction *a = Toolbar1->addAction(toolbarIcon(i + 1), QString());
+        // The text is the button's own (screen readers use it); it shows as the tip only.
+        QAction *a = Toolbar1->addAction(toolbarIcon(i + 1), QString::fromUtf8(texts[i]));
         a->setToolTip(QString::fromUtf8(texts[i]));
         a->setObjectName(QStringLiteral("Toolbar1_Button%1").arg(i + 1));
         const int position = i + 1;
