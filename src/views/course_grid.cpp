@@ -25,7 +25,10 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         " DOSEN.NAMA_DN, JADUAL_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, SESSION_KULIAH.MULAI,"
         " SESSION_KULIAH.SELESAI, JADUAL_MK.PERTEMUAN_KE"
         " FROM JADUAL_MK"
-        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+        // A course offered twice in a term has two offer rows under one code; each
+        // session is still one row, or its pair would no longer follow one another.
+        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
+        "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = JADUAL_MK.KODE_TAWAR)"
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
