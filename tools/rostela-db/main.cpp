@@ -17,7 +17,9 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: rostela-db init PATH | sample PATH\n";
+    QTextStream(stderr) << "usage: rostela-db init PATH | sample PATH\n"
+                           "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+                           "       rostela-db export DB --view course|lecturer ...\n";
     return 2;
 }
 
