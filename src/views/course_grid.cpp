@@ -135,15 +135,16 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
     while (i < timetable.size()) {
         const QDate day = timetable[i].tanggal;
         kCourseLayout.writeDateColumn(grid, column, day, locale);
-        while (i < timetable.size() && timetable[i].tanggal == day) {
-            const CourseTimetableRow &first = timetable[i++];
-            const auto found = upperRow.constFind(first.kodeTawar);
+        for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
+            const CourseTimetableRow &row = timetable[i];
+            const auto found = upperRow.constFind(row.kodeTawar);
             if (found == upperRow.constEnd())
                 continue; // not an offered course of the term
-            grid.setText(*found, column, courseEntryText(first), kCentred);
-            // The second session of the meeting goes below the first.
-            if (i < timetable.size() && timetable[i].kodeTawar == first.kodeTawar && timetable[i].tanggal == day)
-                grid.setText(*found + 1, column, courseEntryText(timetable[i++]), kCentred);
+            // The course's first session on this date goes to its upper row, the
+            // second below it, also when another course of its semester shares the
+            // session pair and their rows come interleaved.
+            const int r = grid.text(*found, column).isEmpty() ? *found : *found + 1;
+            grid.setText(r, column, courseEntryText(row), kCentred);
         }
         ++column;
     }

@@ -77,6 +77,11 @@ QMap<QString, Fixture> fixtures()
         db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"), 40);
         addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
     };
+    f[QStringLiteral("two courses of one semester in one pair")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 6, 1);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 6, 1);
+    };
     f[QStringLiteral("unpaired session before another course")] = [](const TempDatabase &db) {
         offerThreeCourses(db);
         addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
@@ -225,6 +230,12 @@ void TestViewGrids::courseGrid_data()
         << QStringList{"3,1=Kalkulus", "5,1=Kalkulus", "3,4=" + entry(1, "14:00-15:20"),
                        "4,4=" + entry(1, "15:40-17:00"), "5,4=", "6,4="}
         << QStringList{"*"};
+
+    QTest::newRow("two courses of one semester in one pair: their rows interleave")
+        << "two courses of one semester in one pair" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=" + entry(1, "18:40-20:00"),
+                       "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00")}
+        << courseSpans;
 
     QTest::newRow("an unpaired session does not take the next course's session")
         << "unpaired session before another course" << "2024" << "0" << 12 << 50 << false
