@@ -182,6 +182,13 @@ void RecordForm::Form_Activate()
     fixChildFrame(this, kWidthTwips, kHeightTwips);
 }
 
+void RecordForm::showEvent(QShowEvent *event)
+{
+    // The frame is fixed before the first activation, whose notices may already show.
+    QWidget::showEvent(event);
+    fixChildFrame(this, kWidthTwips, kHeightTwips);
+}
+
 void RecordForm::tampil()
 {
     for (int i = 0; i < m_spec.fields.size(); ++i) {
@@ -341,7 +348,9 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
     // The code box takes digits and Backspace; Enter after a code goes on to the next box.
     if (event->type() == QEvent::KeyPress && !m_boxes.isEmpty() && watched == m_boxes.first()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->text().isEmpty())
+        // Delete carries a control character as its text but is an editing key, not a typed one.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete
+            || key->text().isEmpty())
             return false;
         const QChar c = key->text().at(0);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
