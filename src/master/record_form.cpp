@@ -168,6 +168,8 @@ void RecordForm::Form_Load()
 
 void RecordForm::Form_Activate()
 {
+    // The frame is fixed first: a notice of tampil may show while the form is framed.
+    fixChildFrame(this, kWidthTwips, kHeightTwips);
     withErrorTrap([this] {
         // A record left pending is given up; the one shown before "Tambah" comes back.
         if (m_rs && m_rs->hasPendingChanges()) {
@@ -179,13 +181,6 @@ void RecordForm::Form_Activate()
         Set_Mode(View);
         tampil();
     });
-    fixChildFrame(this, kWidthTwips, kHeightTwips);
-}
-
-void RecordForm::showEvent(QShowEvent *event)
-{
-    // The frame is fixed before the first activation, whose notices may already show.
-    QWidget::showEvent(event);
     fixChildFrame(this, kWidthTwips, kHeightTwips);
 }
 

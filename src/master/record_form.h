@@ -100,7 +100,6 @@ protected:
     QGridLayout *fieldGrid() const { return m_grid; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildWindow();
