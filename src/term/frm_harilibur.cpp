@@ -53,7 +53,8 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setToolTip(QStringLiteral("Doubel Klik untuk MENGHAPUS"));
     MSHFlexGrid1->setDateColumn(1);
-    MSHFlexGrid1->setFixedWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
     cmd_OK->setDefault(true);

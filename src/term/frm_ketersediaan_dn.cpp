@@ -78,7 +78,8 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MSHFlexGrid1 = named(new FlexGrid(frame_tahun), "MSHFlexGrid1");
     MSHFlexGrid1->setDateColumn(3);
-    MSHFlexGrid1->setFixedWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // Only the frame's caption is bold.
     for (QWidget *child : frame_tahun->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
