@@ -274,7 +274,10 @@ void TestUnavailability::goingOnLocksTermInGeneration()
     main.show();
     QPointer<Frm_Ketersediaan_DN> w = FormRegistry::open<Frm_Ketersediaan_DN>();
     handOver(*w, QStringLiteral("2007"), word);
+    QPointer<QWidget> frame = w->parentWidget();
     w->cmd_Lanjut->click();
+    // No empty frame is left behind while the generation window greets the user.
+    QVERIFY(frame && !frame->isVisible());
     QTRY_VERIFY(w.isNull());
     auto *next = FormRegistry::find<Frm_Proses>();
     QVERIFY(next);
