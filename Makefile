@@ -1,6 +1,5 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core
-SCREENSHOT_PACKAGES := imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -39,8 +38,8 @@ test: build
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The windows paint themselves into the PNG files; Xvfb (in PACKAGES) is all it needs.
 screenshots: build
-	$(call install_missing,$(SCREENSHOT_PACKAGES))
 	bash tools/screenshots.sh $(BIN) screenshots
 
 bench: build

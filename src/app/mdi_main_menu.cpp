@@ -5,6 +5,7 @@
 #include "app/message_service.h"
 #include "app/report_error.h"
 #include "app/status_line.h"
+#include "app/toolbar_images.h"
 #include "data/database.h"
 #include "data/program_folder.h"
 
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,24 +126,12 @@ void MDIfrmMainMenu::buildToolbar()
     Toolbar1->setMovable(false);
     Toolbar1->setFixedHeight(twipsToPixels(420));
     Toolbar1->setIconSize(QSize(20, 20));
-    struct Button {
-        const char *text;
-        QStyle::StandardPixmap icon;
-    };
-    // ImageList1: the toolbar's images come from the platform style.
-    static const Button buttons[8] = {
-        {"Jadwal Baru", QStyle::SP_FileIcon},
-        {"Lihat Jadwal Kuliah", QStyle::SP_FileDialogDetailedView},
-        {"Lihat Jadwal Dosen", QStyle::SP_FileDialogContentsView},
-        {"Mata Kuliah", QStyle::SP_DirIcon},
-        {"Dosen", QStyle::SP_DirHomeIcon},
-        {"Hari Libur", QStyle::SP_DialogNoButton},
-        {"Definisi", QStyle::SP_FileDialogInfoView},
-        {"About Us", QStyle::SP_MessageBoxInformation},
-    };
+    static const char *const texts[8] = {"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah",
+                                         "Dosen", "Hari Libur", "Definisi", "About Us"};
+    // ImageList1: the pictures are drawn, so they look the same on every platform.
     for (int i = 0; i < 8; ++i) {
-        QAction *a = Toolbar1->addAction(style()->standardIcon(buttons[i].icon), QString());
-        a->setToolTip(QString::fromUtf8(buttons[i].text));
+        QAction *a = Toolbar1->addAction(toolbarIcon(i + 1), QString());
+        a->setToolTip(QString::fromUtf8(texts[i]));
         a->setObjectName(QStringLiteral("Toolbar1_Button%1").arg(i + 1));
         const int position = i + 1;
         connect(a, &QAction::triggered, this, [this, position] { Toolbar1_ButtonClick(position); });

@@ -12,4 +12,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/app/command_table.cpp
   src/app/frm_about.cpp
   src/app/app_icon.cpp
+  src/app/toolbar_images.cpp
 )

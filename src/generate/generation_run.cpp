@@ -105,7 +105,7 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     QStringList lines{QString::fromUtf8(kMsgSkippedHeader)};
     for (const OfferedCourse &c : skipped)
         lines << c.kodeTawar + QLatin1Char(' ') + c.namaMk.value_or(QString());
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)

@@ -77,9 +77,13 @@ Form_Dosen::Form_Dosen(QWidget *parent)
         if (!m_selecting)
             filPhotos_Click();
     });
+    // A click on the entry that is already selected (the photo of the lecturer shown
+    // before "Tambah") chooses it too, so its picture must come back.
+    connect(filPhotos, &QListWidget::itemClicked, this, [this] { filPhotos_Click(); });
     QGridLayout *grid = fieldGrid();
     grid->addWidget(pic_dn, 0, 3, 4, 1, Qt::AlignTop | Qt::AlignHCenter);
     grid->addWidget(filPhotos, 4, 3, 3, 1);
+    setTabOrder(box(fieldCount() - 1), filPhotos);
     Form_Load();
 }
 

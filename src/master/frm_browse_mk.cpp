@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QHBoxLayout>
@@ -43,8 +44,8 @@ Frm_Browse_MK::Frm_Browse_MK(QWidget *parent)
     Adodc_ku->setObjectName(QStringLiteral("Adodc_ku"));
     DataGrid1 = makePickerGrid(this, Adodc_ku);
     DataGrid1->setFixedHeight(twips(4515));
-    connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
     DataGrid1->installEventFilter(this);
+    DataGrid1->viewport()->installEventFilter(this);
 
     Label1 = new QLabel(QStringLiteral("Mata Kuliah :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -150,6 +151,17 @@ void Frm_Browse_MK::closeEvent(QCloseEvent *event)
 
 bool Frm_Browse_MK::eventFilter(QObject *watched, QEvent *event)
 {
+    // A double-click anywhere on the grid, below the last row too, chooses the current
+    // row; a click there leaves the current row where it is.
+    if (watched == DataGrid1->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            DataGrid1_DblClick();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress
+            && !DataGrid1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
+            return true;
+    }
     // Enter on the grid chooses too, for those who work from the keyboard.
     if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -168,6 +168,8 @@ void RecordForm::Form_Load()
 
 void RecordForm::Form_Activate()
 {
+    // The frame is fixed first: a notice of tampil may show while the form is framed.
+    fixChildFrame(this, kWidthTwips, kHeightTwips);
     withErrorTrap([this] {
         // A record left pending is given up; the one shown before "Tambah" comes back.
         if (m_rs && m_rs->hasPendingChanges()) {
@@ -341,7 +343,9 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
     // The code box takes digits and Backspace; Enter after a code goes on to the next box.
     if (event->type() == QEvent::KeyPress && !m_boxes.isEmpty() && watched == m_boxes.first()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->text().isEmpty())
+        // Delete carries a control character as its text but is an editing key, not a typed one.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete
+            || key->text().isEmpty())
             return false;
         const QChar c = key->text().at(0);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

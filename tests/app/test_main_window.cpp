@@ -129,6 +129,7 @@ void TestMainWindow::exitQuestion()
     QCOMPARE(boxes.last().text, QString("Yakin Ingin Keluar Dari Aplikasi?"));
     QCOMPARE(boxes.last().title, QString("Keluar"));
     QVERIFY(boxes.last().question);
+    QCOMPARE(boxes.last().icon, Msg::Icon::Question);
     QCOMPARE(exits, yes ? 1 : 0);
     // The answer No leaves the windows and the connection as they were.
     QVERIFY(!guard.isNull());

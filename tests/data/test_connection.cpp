@@ -1,5 +1,6 @@
 // Opening the database file: only an existing, writable SQLite file gives a
 // connection; every other file is reported and left exactly as it was.
+#include "app/form_registry.h"
 #include "app/mdi_main_menu.h"
 #include "app/status_line.h"
 #include "data/database.h"
@@ -10,6 +11,7 @@
 #include "scripted_messages.h"
 #include "temp_database.h"
 
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
@@ -140,6 +142,23 @@ void TestConnection::lockedFileIsReported()
     QCOMPARE(db.scalar("SELECT count(*) FROM HARI_LIBUR").toInt(), 0);
 }
 
+namespace {
+// A child that notes whether the connection was still there when it closed.
+class ClosingProbe : public QWidget {
+public:
+    static inline int closed = 0;
+    static inline bool connectionOpenThen = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closed;
+        connectionOpenThen = Conn_DB().isOpen();
+        QWidget::closeEvent(event);
+    }
+};
+} // namespace
+
 void TestConnection::closingTheMainWindowClosesTheConnection()
 {
     ScriptedMessages boxes;
@@ -147,10 +166,16 @@ void TestConnection::closingTheMainWindowClosesTheConnection()
     auto *main = new MDIfrmMainMenu;
     main->show();
     QVERIFY(Conn_DB().isOpen());
+    QPointer<ClosingProbe> child = FormRegistry::open<ClosingProbe>();
+    ClosingProbe::closed = 0;
     QVERIFY(main->close());
+    // The children close first, running their own steps, then the connection goes.
+    QCOMPARE(ClosingProbe::closed, 1);
+    QVERIFY(ClosingProbe::connectionOpenThen);
     QVERIFY(!Conn_DB().isValid());
     QCOMPARE(boxes.count(), 0);
     delete main;
+    QVERIFY(child.isNull());
 }
 
 QTEST_MAIN(TestConnection)

@@ -4,6 +4,7 @@
 #include "data/error_text.h"
 #include "scripted_messages.h"
 
+#include <QSqlError>
 #include <QTest>
 
 using namespace rostela;
@@ -11,6 +12,8 @@ using namespace rostela;
 class TestErrorReport : public QObject {
     Q_OBJECT
 private slots:
+    void mapSqlError_data();
+    void mapSqlError();
     void adoErrorsText_data();
     void adoErrorsText();
     void showAdoErrorsBox();
@@ -20,6 +23,33 @@ private slots:
 };
 
 Q_DECLARE_METATYPE(rostela::ErrorList)
+
+void TestErrorReport::mapSqlError_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("number");
+    QTest::newRow("primary key") << "1555" << "UNIQUE constraint failed: DOSEN.KODE_DN" << 2627;
+    QTest::newRow("unique index") << "2067" << "UNIQUE constraint failed: X.Y" << 2627;
+    QTest::newRow("named length check") << "275" << "CHECK constraint failed: len_NAMA_MK" << 8152;
+    QTest::newRow("length check, plain code") << "19" << "CHECK constraint failed: len_KODE_MK" << 8152;
+    QTest::newRow("kind check keeps its code") << "275" << "CHECK constraint failed: kind_TAHUN" << 275;
+    QTest::newRow("interrupted") << "9" << "interrupted" << 3621;
+    QTest::newRow("locked keeps its code") << "5" << "database is locked" << 5;
+    QTest::newRow("not null keeps its code") << "1299" << "NOT NULL constraint failed: DOSEN.NAMA_DN" << 1299;
+    QTest::newRow("no code") << "" << "Driver not loaded" << -1;
+}
+
+void TestErrorReport::mapSqlError()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(int, number);
+    const ProviderError mapped =
+        rostela::mapSqlError(QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::StatementError, code));
+    QCOMPARE(mapped.number, number);
+    QCOMPARE(mapped.description, message);
+}
 
 void TestErrorReport::adoErrorsText_data()
 {

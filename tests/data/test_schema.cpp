@@ -14,6 +14,8 @@ class TestSchema : public QObject {
 private slots:
     void init();
     void cleanup();
+    void columnOrder_data();
+    void columnOrder();
     void refusals_data();
     void refusals();
     void acceptsWhatTheFormsWrite();
@@ -33,6 +35,35 @@ void TestSchema::init()
 void TestSchema::cleanup()
 {
     m_db.reset();
+}
+
+void TestSchema::columnOrder_data()
+{
+    // The forms read grid columns by position, so the order is part of the file.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("DOSEN") << "DOSEN"
+                           << QStringList{"KODE_DN", "NAMA_DN", "ALAMAT_DN", "TEL_DN", "MOBILE_DN", "EMAIL_DN",
+                                          "FOTO_DN"};
+    QTest::newRow("MATA_KULIAH") << "MATA_KULIAH"
+                                 << QStringList{"KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK",
+                                                "PRASYARAT_MK1"};
+    QTest::newRow("DITAWAR_MK") << "DITAWAR_MK"
+                                << QStringList{"KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS"};
+    QTest::newRow("JADUAL_MK") << "JADUAL_MK" << QStringList{"KODE_TAWAR", "TANGGAL", "SESSION_KE", "PERTEMUAN_KE"};
+    QTest::newRow("JADUAL_DN") << "JADUAL_DN"
+                               << QStringList{"KODE_DN", "TAHUN", "SEMESTER", "TANGGAL_OFF", "SESSION_KE"};
+    QTest::newRow("HARI_LIBUR") << "HARI_LIBUR" << QStringList{"TAHUN", "TANGGAL"};
+    QTest::newRow("DEFINISI_UMUM") << "DEFINISI_UMUM" << QStringList{"DEF_UMUM1", "DEF_UMUM2"};
+    QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList{"SESSION_KE", "MULAI", "SELESAI"};
+}
+
+void TestSchema::columnOrder()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    QCOMPARE(m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)), columns);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), 8);
 }
 
 void TestSchema::refusals_data()
@@ -74,6 +105,8 @@ void TestSchema::refusals_data()
                                     << kind("TAHUN");
     QTest::newRow("students 1000") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", 1000} << 275
                                    << kind("JUMLAH_MHS");
+    QTest::newRow("students -1") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", -1} << 275
+                                 << kind("JUMLAH_MHS");
     QTest::newRow("students as text") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", "banyak"}
                                       << 275 << kind("JUMLAH_MHS");
     QTest::newRow("date with time") << libur << QVariantList{"2004", "2004-09-04 10:00:00"} << 275

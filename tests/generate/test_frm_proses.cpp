@@ -202,7 +202,7 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QTest::keyClick(w, Qt::Key_P, Qt::AltModifier); // the button's click follows a moment later
     QTRY_COMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text,
-             QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\n99920040 "));
+             QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n99920040 "));
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);

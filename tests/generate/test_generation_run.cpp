@@ -218,9 +218,9 @@ void TestGenerationRun::skippedCoursesNotice()
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
     const QString notice = QStringLiteral(
-        "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\n"
-        "99920040 \n"
-        "10220040 Seminar\n"
+        "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
+        "99920040 \r\n"
+        "10220040 Seminar\r\n"
         "10320040 Kerja Praktek");
     QCOMPARE(r.skippedNotice, notice);
     QCOMPARE(r.messages, QStringList{notice});

@@ -326,17 +326,20 @@ void TestCourseForm::codeBoxKeyRule_data()
     QTest::addColumn<QString>("keyText");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("movesOn");
-    QTest::newRow("digit") << "12" << int(Qt::Key_3) << "3" << "123" << false;
-    QTest::newRow("letter") << "12" << int(Qt::Key_A) << "a" << "12" << false;
-    QTest::newRow("capital") << "12" << int(Qt::Key_A) << "A" << "12" << false;
-    QTest::newRow("punctuation") << "12" << int(Qt::Key_Period) << "." << "12" << false;
-    QTest::newRow("minus") << "12" << int(Qt::Key_Minus) << "-" << "12" << false;
-    QTest::newRow("blank") << "12" << int(Qt::Key_Space) << " " << "12" << false;
-    QTest::newRow("quote") << "12" << int(Qt::Key_Apostrophe) << "'" << "12" << false;
-    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b" << "1" << false;
-    QTest::newRow("enter after a code") << "12" << int(Qt::Key_Return) << "\r" << "12" << true;
-    QTest::newRow("enter in an empty box") << "" << int(Qt::Key_Return) << "\r" << "" << false;
-    QTest::newRow("seventh digit") << "123456" << int(Qt::Key_7) << "7" << "123456" << false;
+    QTest::addColumn<int>("cursor"); // where the cursor stands; -1: at the end
+    QTest::newRow("digit") << "12" << int(Qt::Key_3) << "3" << "123" << false << -1;
+    QTest::newRow("letter") << "12" << int(Qt::Key_A) << "a" << "12" << false << -1;
+    QTest::newRow("capital") << "12" << int(Qt::Key_A) << "A" << "12" << false << -1;
+    QTest::newRow("punctuation") << "12" << int(Qt::Key_Period) << "." << "12" << false << -1;
+    QTest::newRow("minus") << "12" << int(Qt::Key_Minus) << "-" << "12" << false << -1;
+    QTest::newRow("blank") << "12" << int(Qt::Key_Space) << " " << "12" << false << -1;
+    QTest::newRow("quote") << "12" << int(Qt::Key_Apostrophe) << "'" << "12" << false << -1;
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b" << "1" << false << -1;
+    QTest::newRow("enter after a code") << "12" << int(Qt::Key_Return) << "\r" << "12" << true << -1;
+    QTest::newRow("enter in an empty box") << "" << int(Qt::Key_Return) << "\r" << "" << false << -1;
+    QTest::newRow("seventh digit") << "123456" << int(Qt::Key_7) << "7" << "123456" << false << -1;
+    // Delete is an editing key, not a typed character, though its event carries one.
+    QTest::newRow("delete") << "123" << int(Qt::Key_Delete) << "\x7f" << "23" << false << 0;
 }
 
 void TestCourseForm::codeBoxKeyRule()
@@ -346,11 +349,14 @@ void TestCourseForm::codeBoxKeyRule()
     QFETCH(QString, keyText);
     QFETCH(QString, after);
     QFETCH(bool, movesOn);
+    QFETCH(int, cursor);
     CourseFixture f;
     f.open();
     click(f.form, "cmd_tambah");
     QLineEdit *code = f.box("txt_kode_mk");
     code->setText(before);
+    if (cursor >= 0)
+        code->setCursorPosition(cursor);
     code->setFocus();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, keyText);
     QApplication::sendEvent(code, &press);

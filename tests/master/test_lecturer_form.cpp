@@ -187,15 +187,20 @@ void TestLecturerForm::selectionSurvivesRecordsWithoutPhoto()
 void TestLecturerForm::clickedFileIsSavedAsBareName()
 {
     LecturerFixture f;
-    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
     f.open();
     click(f.form, "cmd_tambah");
     QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
     QVERIFY(f.form->filPhotos->isVisible());
+    QVERIFY(!f.hasPicture());
     QTest::keyClicks(child<QLineEdit>(f.form, "txt_kode_dn"), QStringLiteral("2"));
     QTest::keyClicks(child<QLineEdit>(f.form, "txt_nama_dn"), QStringLiteral("Budi"));
     child<QPlainTextEdit>(f.form, "txt_alamat_dn")->setPlainText(QStringLiteral("Baris 1\nBaris 2"));
     QListWidget *list = f.form->filPhotos;
+    // The entry still selected from the lecturer shown before shows its picture when clicked.
+    QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(f.pictureColour(), QStringLiteral("red"));
     const QRect item = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));

@@ -410,6 +410,19 @@ void TestPickers::lecturerChoiceForOfferedCourses()
     QCOMPARE(offer->value("txt_DN"), QStringLiteral("bambang"));
     QCOMPARE(Global_Code::Browse_Mode, QString());
     QTRY_VERIFY(guard.isNull());
+
+    // A double-click below the last row chooses the current row, which a click there keeps.
+    picker = f.openPicker<Frm_Browse_DN>("Tawarkan MK");
+    guard = picker;
+    QTest::mouseClick(picker->DataGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      picker->DataGrid1->visualRect(picker->Adodc_ku->index(3, 0)).center());
+    const QPoint below(10, picker->DataGrid1->viewport()->height() - 5);
+    QVERIFY(!picker->DataGrid1->indexAt(below).isValid());
+    QTest::mouseClick(picker->DataGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    QTest::mouseDClick(picker->DataGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    QCOMPARE(offer->value("lbl_Kode_DN"), QStringLiteral("4"));
+    QCOMPARE(offer->value("txt_DN"), QStringLiteral("Dewi_S"));
+    QTRY_VERIFY(guard.isNull());
 }
 
 void TestPickers::lecturersOfTheTerm()

@@ -339,6 +339,7 @@ void TestRostelaDb::failsCleanlyWhereItCannotWrite()
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.startsWith(QLatin1String("rostela-db: ")) && run.err.count(QLatin1Char('\n')) == 1,
              qPrintable(run.err));
+    QVERIFY2(run.err.contains(path), qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -368,6 +369,9 @@ void TestRostelaDb::wrongArgumentsShowUsage()
         const Run run = runTool(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(QLatin1String("usage: rostela-db")), qPrintable(run.err));
+        // Every subcommand is there for someone who runs the tool bare.
+        for (const char *command : {"init PATH", "sample PATH", "generate DB", "export DB"})
+            QVERIFY2(run.err.contains(QLatin1String("rostela-db ") + QLatin1String(command)), qPrintable(run.err));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }

@@ -72,8 +72,9 @@ int runGenerateCommand(const QStringList &args)
             runGeneration(Conn_DB(), RunRequest{QLatin1Char(' ') + QString::number(yearNumber), semesterDigit,
                                                 firstDay, lastDay});
         closeDatabase();
+        // A box's line breaks become the output's own.
         for (const QString &message : result.messages)
-            out << message << '\n';
+            out << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
         if (!result.done)
             return 1;
         out << result.rows.size() << '\n';

@@ -17,7 +17,12 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: rostela-db init PATH | sample PATH\n";
+    QTextStream(stderr)
+        << "usage: rostela-db init PATH\n"
+           "       rostela-db sample PATH\n"
+           "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
+           "       rostela-db export DB --view lecturer [--output FILE]\n";
     return 2;
 }
 
@@ -43,7 +48,8 @@ int main(int argc, char *argv[])
         }
         return usage();
     } catch (const DbError &e) {
-        QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
+        // The engine's message does not say which file it could not use.
+        QTextStream(stderr) << "rostela-db: " << args.at(1) << ": " << e.description() << '\n';
     } catch (const AppError &e) {
         QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
     } catch (const std::exception &e) {
