@@ -25,7 +25,10 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         " DOSEN.NAMA_DN, JADUAL_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, SESSION_KULIAH.MULAI,"
         " SESSION_KULIAH.SELESAI, JADUAL_MK.PERTEMUAN_KE"
         " FROM JADUAL_MK"
-        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+        // A course offered twice in a term has two offer rows under one code; each
+        // session is still one row, or its pair would no longer follow one another.
+        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
+        "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = JADUAL_MK.KODE_TAWAR)"
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
@@ -132,15 +135,16 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
     while (i < timetable.size()) {
         const QDate day = timetable[i].tanggal;
         kCourseLayout.writeDateColumn(grid, column, day, locale);
-        while (i < timetable.size() && timetable[i].tanggal == day) {
-            const CourseTimetableRow &first = timetable[i++];
-            const auto found = upperRow.constFind(first.kodeTawar);
+        for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
+            const CourseTimetableRow &row = timetable[i];
+            const auto found = upperRow.constFind(row.kodeTawar);
             if (found == upperRow.constEnd())
                 continue; // not an offered course of the term
-            grid.setText(*found, column, courseEntryText(first), kCentred);
-            // The second session of the meeting goes below the first.
-            if (i < timetable.size() && timetable[i].kodeTawar == first.kodeTawar && timetable[i].tanggal == day)
-                grid.setText(*found + 1, column, courseEntryText(timetable[i++]), kCentred);
+            // The course's first session on this date goes to its upper row, the
+            // second below it, also when another course of its semester shares the
+            // session pair and their rows come interleaved.
+            const int r = grid.text(*found, column).isEmpty() ? *found : *found + 1;
+            grid.setText(r, column, courseEntryText(row), kCentred);
         }
         ++column;
     }

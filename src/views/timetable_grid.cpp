@@ -129,7 +129,8 @@ void DateGridLayout::writeDateColumn(TimetableGrid &grid, int column, const QDat
                                      const QLocale &locale) const
 {
     grid.setColumnWidth(column, kDateColumnWidth);
-    grid.setText(1, column, locale.toString(date, QStringLiteral("MMMM")), kCentred);
+    // The month stands alone here: its nominative name, not the form used inside a date.
+    grid.setText(1, column, locale.standaloneMonthName(date.month(), QLocale::LongFormat), kCentred);
     grid.setText(2, column, locale.toString(date, QStringLiteral("dd")), kCentred);
 }
 

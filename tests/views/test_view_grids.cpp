@@ -72,6 +72,16 @@ QMap<QString, Fixture> fixtures()
         addMeeting(db, QStringLiteral("30120240"), QStringLiteral("2024-09-07"), 6, 1);
         addMeeting(db, QStringLiteral("30120240"), QStringLiteral("2024-09-08"), 1, 1);
     };
+    f[QStringLiteral("one course offered twice")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"), 40);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+    };
+    f[QStringLiteral("two courses of one semester in one pair")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 6, 1);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 6, 1);
+    };
     f[QStringLiteral("unpaired session before another course")] = [](const TempDatabase &db) {
         offerThreeCourses(db);
         addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
@@ -149,6 +159,8 @@ private slots:
     void lecturerGrid_data();
     void lecturerGrid();
     void csvRepeatsMergedTextAndQuotes();
+    void monthAndDayTexts_data();
+    void monthAndDayTexts();
 };
 
 void TestViewGrids::courseGrid_data()
@@ -212,6 +224,18 @@ void TestViewGrids::courseGrid_data()
                        "6,4=" + entry(1, "18:40-20:00"), "3,5=", "4,5=", "5,5=" + entry(1, "09:00-10:20"),
                        "6,5=" + entry(1, "10:20-11:40")}
         << QStringList{"3,1 4x1", "3,2 2x1", "5,2 2x1", "3,3 4x1", "1,4 1x2"};
+
+    QTest::newRow("a course offered twice: each session once, in the first pair")
+        << "one course offered twice" << "2024" << "0" << 15 << 50 << false
+        << QStringList{"3,1=Kalkulus", "5,1=Kalkulus", "3,4=" + entry(1, "14:00-15:20"),
+                       "4,4=" + entry(1, "15:40-17:00"), "5,4=", "6,4="}
+        << QStringList{"*"};
+
+    QTest::newRow("two courses of one semester in one pair: their rows interleave")
+        << "two courses of one semester in one pair" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=" + entry(1, "18:40-20:00"),
+                       "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00")}
+        << courseSpans;
 
     QTest::newRow("an unpaired session does not take the next course's session")
         << "unpaired session before another course" << "2024" << "0" << 12 << 50 << false
@@ -400,6 +424,38 @@ void TestViewGrids::csvRepeatsMergedTextAndQuotes()
     QCOMPARE(lines.at(2), QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\"") + tail);
     QCOMPARE(lines.at(3), QStringLiteral("Kalkulus,1,3,\" 1- 15:40-17:00\",\" 2- 15:40-17:00\"") + tail);
     QCOMPARE(lines.at(4), QStringLiteral("\"Fisika, \"\"Dasar\"\"\",1,3,,") + tail);
+}
+
+void TestViewGrids::monthAndDayTexts_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("Indonesian") << kIndonesian << QStringLiteral("September") << QStringLiteral("07");
+    // A month on its own is named in the nominative, not as inside a date ("7 września").
+    QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland) << QStringLiteral("wrzesie\u0144")
+                            << QStringLiteral("07");
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia)
+                             << QStringLiteral("\u0441\u0435\u043d\u0442\u044f\u0431\u0440\u044c")
+                             << QStringLiteral("07");
+}
+
+void TestViewGrids::monthAndDayTexts()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    TempDatabase db;
+    offerThreeCourses(db);
+    addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+    addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 2);
+    const TimetableGrid course = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), locale);
+    QCOMPARE(course.text(1, 4), month);
+    QCOMPARE(course.text(1, 5), month);
+    QCOMPARE(course.text(2, 4), day);
+    const TimetableGrid lecturer = loadLecturerGrid(db.db(), locale);
+    QCOMPARE(lecturer.text(1, 3), month);
+    QCOMPARE(lecturer.text(2, 3), day);
 }
 
 QTEST_GUILESS_MAIN(TestViewGrids)

@@ -11,6 +11,11 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace rostela;
 
 namespace {
@@ -84,6 +89,10 @@ int runExportCommand(const QStringList &args)
         QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
     const QByteArray csv = gridToCsv(grid).toUtf8();
     if (output.isEmpty()) {
+#ifdef Q_OS_WIN
+        // A text-mode stdout would turn every CRLF into CR CR LF.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.flush()) {
             QTextStream(stderr) << "rostela-db export: could not write to standard output\n";

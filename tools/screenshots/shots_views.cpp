@@ -10,6 +10,7 @@
 #include "views/frozen_grid_view.h"
 
 #include <QScrollBar>
+#include <QTest>
 #include <QTextStream>
 
 using namespace rostela;
@@ -75,4 +76,26 @@ ROSTELA_SHOT("52_view_jadwal_dosen", [](MDIfrmMainMenu &main) -> QWidget * {
 ROSTELA_SHOT("53_view_jadwal_dosen_scrolled", [](MDIfrmMainMenu &main) -> QWidget * {
     Frm_Report_DN *view = openOnSampleTimetable<Frm_Report_DN>(main);
     return view ? scrolledOn(view->MSFlexGrid1, view) : nullptr;
+});
+
+// Maximised on the screen, scrolled half-way down and on by 5 dates.
+QWidget *maximisedMidway(FrozenGridView *grid, QWidget *window)
+{
+    window->showMaximized();
+    window->resize(1280, 870);
+    QTest::qWait(200);
+    const int first = grid->grid().frozenColumns();
+    grid->horizontalScrollBar()->setValue(grid->columnViewportPosition(first + 5) - grid->columnViewportPosition(first));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    return window;
+}
+
+ROSTELA_SHOT("54_view_jadwal_maximised", [](MDIfrmMainMenu &main) -> QWidget * {
+    Frm_Report *view = openOnSampleTimetable<Frm_Report>(main);
+    return view ? maximisedMidway(view->MSFlexGrid1, view) : nullptr;
+});
+
+ROSTELA_SHOT("55_view_jadwal_dosen_maximised", [](MDIfrmMainMenu &main) -> QWidget * {
+    Frm_Report_DN *view = openOnSampleTimetable<Frm_Report_DN>(main);
+    return view ? maximisedMidway(view->MSFlexGrid1, view) : nullptr;
 });
