@@ -1,10 +1,30 @@
 #include "app/form_registry.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
+// A form that closes itself is deleted only later; its frame must not stay on
+// screen empty meanwhile (behind a box opened right after, for one).
+class FrameFollowsForm : public QObject {
+public:
+    FrameFollowsForm(QWidget *form, QMdiSubWindow *frame) : QObject(form), m_frame(frame) { form->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Hide && form->isHidden() && m_frame && m_frame->isVisible()
+            && !m_frame->isMinimized() && !m_frame->isShaded())
+            m_frame->hide();
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> m_frame;
+};
+
 QPointer<QMdiArea> &area()
 {
     static QPointer<QMdiArea> a;
@@ -56,6 +76,7 @@ void FormRegistry::showChild(QWidget *w)
             sub->setWindowIcon(w->windowIcon());
             // A form that closes itself takes its frame with it.
             QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
+            new FrameFollowsForm(w, sub);
         }
         sub->show();
         w->show();

@@ -222,7 +222,7 @@ void Frm_Definisi::cmd_OK_Click()
         saveDefinitions(Conn_DB(), {txt_session->text(), txt_pertemuan->text()});
     });
     if (saved)
-        closeForm(this);
+        close();
 }
 
 void Frm_Definisi::closeEvent(QCloseEvent *event)

@@ -77,7 +77,7 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     main->addWidget(frame_tahun);
     main->addLayout(buttons);
 
-    connect(cmd_OK, &QPushButton::clicked, this, [this] { closeForm(this); });
+    connect(cmd_OK, &QPushButton::clicked, this, [this] { close(); });
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_HariLibur::MonthView1_DateDblClick);
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_HariLibur::MSHFlexGrid1_DblClick);
     connect(updYear, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {

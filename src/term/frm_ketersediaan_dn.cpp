@@ -115,7 +115,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ketersediaan_DN::txt_DN_DblClick);
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_Ketersediaan_DN::MonthView1_DateDblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ketersediaan_DN::cmd_Lanjut_Click);
-    connect(cmd_batal, &QPushButton::clicked, this, [this] { closeForm(this); });
+    connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     // The term handed over decides the earliest date too.
     connect(txt_tahun, &QLineEdit::textChanged, this, &Frm_Ketersediaan_DN::limitCalendarTo);
 
@@ -177,7 +177,7 @@ void Frm_Ketersediaan_DN::cmd_Lanjut_Click()
                                                                           : QStringLiteral("GENAP");
     Frm_Proses *next = FormRegistry::open<Frm_Proses>();
     next->lockTerm(txt_tahun->text().trimmed().toInt(), word);
-    closeForm(this);
+    close();
 }
 
 void Frm_Ketersediaan_DN::showEvent(QShowEvent *event)

@@ -188,7 +188,9 @@ void TestMainWindow::registryKeepsOneInstanceAndForgetsClosedOnes()
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
     QCOMPARE(FormRegistry::findByName(QStringLiteral("ProbeForm")), first);
     QPointer<ProbeForm> guard(first);
+    QMdiSubWindow *frame = main.mdiArea()->subWindowList().first();
     first->close();
+    QVERIFY(!frame->isVisible()); // at once, not only when the form is deleted later
     QTRY_VERIFY(guard.isNull());
     QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
     QVERIFY(!FormRegistry::find<ProbeForm>());
