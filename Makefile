@@ -28,7 +28,10 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the program needs, so a first start does not wait for the tests to compile.
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target rostela rostela-db
 	@if [ ! -e $(BIN)/rostela.mdb ]; then $(BIN)/rostela-db sample $(BIN)/rostela.mdb; fi
 	$(BIN)/rostela
 

@@ -126,11 +126,13 @@ void MDIfrmMainMenu::buildToolbar()
     Toolbar1->setMovable(false);
     Toolbar1->setFixedHeight(twipsToPixels(420));
     Toolbar1->setIconSize(QSize(20, 20));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     static const char *const texts[8] = {"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah",
                                          "Dosen", "Hari Libur", "Definisi", "About Us"};
     // ImageList1: the pictures are drawn, so they look the same on every platform.
     for (int i = 0; i < 8; ++i) {
-        QAction *a = Toolbar1->addAction(toolbarIcon(i + 1), QString());
+        // The text is the button's own (screen readers use it); it shows as the tip only.
+        QAction *a = Toolbar1->addAction(toolbarIcon(i + 1), QString::fromUtf8(texts[i]));
         a->setToolTip(QString::fromUtf8(texts[i]));
         a->setObjectName(QStringLiteral("Toolbar1_Button%1").arg(i + 1));
         const int position = i + 1;
@@ -149,6 +151,9 @@ void MDIfrmMainMenu::buildStatusBar()
         m_panels[i]->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_panels[i]->setContentsMargins(4, 0, 4, 0);
+        // A status bar panel's usual least width, so the empty free panel still shows as one.
+        if (i < 3)
+            m_panels[i]->setMinimumWidth(twipsToPixels(1440));
         StatusBar1->addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
     StatusLine::attach(m_panels[3]);
@@ -204,6 +209,8 @@ void MDIfrmMainMenu::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The closed children go now, so none of their queries outlives the connection.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     closeDatabase();
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 #include "data/sql.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -38,7 +39,12 @@ void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, boo
     db.setDatabaseName(url.toString(QUrl::FullyEncoded) + (mustExist ? "?mode=rw" : "?mode=rwc"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
-        QSqlError error = db.lastError();
+        // The engine does not say which file it could not open; the user needs to know.
+        const QSqlError engine = db.lastError();
+        const QSqlError error(engine.driverText(),
+                              engine.databaseText() + QStringLiteral(": ")
+                                  + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                              engine.type(), engine.nativeErrorCode());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throwDbError(error);

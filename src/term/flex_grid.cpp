@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 FlexGrid::FlexGrid(QWidget *parent)
     : QTableWidget(parent)
@@ -39,12 +41,28 @@ void FlexGrid::load(const rostela::GridRows &rows, const QString &formatString, 
         if (twips > 0)
             setColumnWidth(c, qMax(twips / 15, horizontalHeader()->sectionSizeHint(c)));
     }
+    int fitted = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int c = 0; c < headers.size(); ++c)
+        fitted += isColumnHidden(c) ? 0 : columnWidth(c);
+    if (fitted != m_fittedWidth) {
+        m_fittedWidth = fitted;
+        setMinimumWidth(qMax(minimumWidth(), fitted));
+        updateGeometry();
+    }
     // After a reload the first record is the current one.
     int firstVisible = 0;
     while (firstVisible < headers.size() && isColumnHidden(firstVisible))
         ++firstVisible;
     if (!rows.isEmpty() && firstVisible < headers.size())
         setCurrentCell(0, firstVisible);
+}
+
+QSize FlexGrid::sizeHint() const
+{
+    QSize hint = QTableWidget::sizeHint();
+    if (m_fittedWidth > 0)
+        hint.setWidth(qMax(m_fittedWidth, minimumWidth()));
+    return hint;
 }
 
 QString FlexGrid::stored(int row, int column) const

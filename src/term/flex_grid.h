@@ -21,6 +21,10 @@ public:
     // Columns whose stored dates show as dd/MM/yyyy.
     void setDateColumn(int column) { m_dateColumn = column; }
 
+    // Wide enough for every visible column and a vertical scroll bar, so that
+    // no heading is cut off and the list never scrolls sideways.
+    QSize sizeHint() const override;
+
 signals:
     // A double-click on a row, or Delete pressed on the current row.
     void rowDoubleClicked();
@@ -30,4 +34,5 @@ protected:
 
 private:
     int m_dateColumn = -1;
+    int m_fittedWidth = 0;
 };

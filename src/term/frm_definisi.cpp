@@ -205,7 +205,7 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     setFixedSize(sizeHint());
 }
 
-void Frm_Definisi::writePendingSessionRow()
+bool Frm_Definisi::writePendingSessionRow()
 {
     // An open editor hands its value to the model first.
     const auto editors = DataGrid1->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
@@ -213,8 +213,7 @@ void Frm_Definisi::writePendingSessionRow()
         if (editor->isVisible())
             QMetaObject::invokeMethod(DataGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
     }
-    if (Adodc1->isDirty())
-        Adodc1->submit();
+    return !Adodc1->isDirty() || Adodc1->submit();
 }
 
 void Frm_Definisi::cmd_OK_Click()
@@ -223,12 +222,17 @@ void Frm_Definisi::cmd_OK_Click()
         saveDefinitions(Conn_DB(), {txt_session->text(), txt_pertemuan->text()});
     });
     if (saved)
-        close();
+        closeForm(this);
 }
 
 void Frm_Definisi::closeEvent(QCloseEvent *event)
 {
-    writePendingSessionRow();
+    // A session row the database refused has been reported; the window stays
+    // so that the user sees the stored times again.
+    if (!writePendingSessionRow()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

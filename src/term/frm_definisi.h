@@ -35,5 +35,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void writePendingSessionRow();
+    bool writePendingSessionRow();
 };

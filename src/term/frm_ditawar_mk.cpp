@@ -177,7 +177,7 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     connect(cmd_hapus, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_hapus_Click);
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ditawar_MK::MSHFlexGrid1_DblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Lanjut_Click);
-    connect(cmd_batal, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd_batal, &QPushButton::clicked, this, [this] { closeForm(this); });
 
     setFixedSize(sizeHint());
 }
@@ -264,7 +264,7 @@ void Frm_Ditawar_MK::cmd_Lanjut_Click()
     next->txt_tahun->setText(shownYear());
     next->txt_semester->setText(word);
     next->Lbl_Sems->setText(word == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1"));
-    close();
+    closeForm(this);
 }
 
 bool Frm_Ditawar_MK::eventFilter(QObject *watched, QEvent *event)

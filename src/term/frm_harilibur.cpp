@@ -53,7 +53,8 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setToolTip(QStringLiteral("Doubel Klik untuk MENGHAPUS"));
     MSHFlexGrid1->setDateColumn(1);
-    MSHFlexGrid1->setFixedWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
     cmd_OK->setDefault(true);
@@ -76,7 +77,7 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     main->addWidget(frame_tahun);
     main->addLayout(buttons);
 
-    connect(cmd_OK, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd_OK, &QPushButton::clicked, this, [this] { closeForm(this); });
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_HariLibur::MonthView1_DateDblClick);
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_HariLibur::MSHFlexGrid1_DblClick);
     connect(updYear, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {

@@ -78,7 +78,8 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MSHFlexGrid1 = named(new FlexGrid(frame_tahun), "MSHFlexGrid1");
     MSHFlexGrid1->setDateColumn(3);
-    MSHFlexGrid1->setFixedWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // Only the frame's caption is bold.
     for (QWidget *child : frame_tahun->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -114,7 +115,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ketersediaan_DN::txt_DN_DblClick);
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_Ketersediaan_DN::MonthView1_DateDblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ketersediaan_DN::cmd_Lanjut_Click);
-    connect(cmd_batal, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd_batal, &QPushButton::clicked, this, [this] { closeForm(this); });
     // The term handed over decides the earliest date too.
     connect(txt_tahun, &QLineEdit::textChanged, this, &Frm_Ketersediaan_DN::limitCalendarTo);
 
@@ -176,7 +177,7 @@ void Frm_Ketersediaan_DN::cmd_Lanjut_Click()
                                                                           : QStringLiteral("GENAP");
     Frm_Proses *next = FormRegistry::open<Frm_Proses>();
     next->lockTerm(txt_tahun->text().trimmed().toInt(), word);
-    close();
+    closeForm(this);
 }
 
 void Frm_Ketersediaan_DN::showEvent(QShowEvent *event)

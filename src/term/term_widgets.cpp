@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QVariant>
@@ -76,6 +77,15 @@ void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today)
     const QDate shown = inside ? today : calendar->minimumDate();
     calendar->setSelectedDate(shown);
     calendar->setCurrentPage(shown.year(), shown.month());
+}
+
+void closeForm(QWidget *form)
+{
+    // The frame closes its form first and stays when the form refuses.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        frame->close();
+    else
+        form->close();
 }
 
 void setBackground(QWidget *widget, int r, int g, int b)

@@ -33,5 +33,9 @@ QSpinBox *makeUpDown(QWidget *parent, int minimum, int maximum, int value);
 // month of its earliest allowed date.
 void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today);
 
+// Closes a form and, at once, the MDI frame around it, so that no empty frame
+// stays on screen until the form is deleted (a box opened meanwhile shows it).
+void closeForm(QWidget *form);
+
 // "R G B" as a background colour.
 void setBackground(QWidget *widget, int r, int g, int b);

@@ -89,11 +89,16 @@ void TestMainWindow::menusAndToolbar()
     for (QAction *a : main.mnuData->actions())
         data << a->text();
     QCOMPARE(data, (QStringList{"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
-    QStringList tips;
-    for (QAction *a : main.toolbar()->actions())
+    QStringList tips, texts;
+    for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
-    QCOMPARE(tips, (QStringList{"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah", "Dosen",
-                                "Hari Libur", "Definisi", "About Us"}));
+        texts << a->text();
+    }
+    const QStringList buttons{"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah", "Dosen",
+                              "Hari Libur", "Definisi", "About Us"};
+    QCOMPARE(tips, buttons);
+    QCOMPARE(texts, buttons);
+    QCOMPARE(main.toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
     // Positions outside 1..8 do nothing.
     main.Toolbar1_ButtonClick(0);
     main.Toolbar1_ButtonClick(9);

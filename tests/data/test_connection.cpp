@@ -13,9 +13,11 @@
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +50,8 @@ void TestConnection::startUp_data()
     QTest::addColumn<QString>("content"); // "none", "valid" or raw bytes of the file
     QTest::addColumn<QString>("report");  // the start of the one box shown, empty for none
     QTest::addColumn<QString>("panel");
-    QTest::newRow("missing file") << "none" << "nomor ado error : 14\r\nketerangan : " << "";
+    QTest::newRow("missing file") << "none" << "nomor ado error : 14\r\nketerangan : unable to open database file: "
+                                  << "";
     QTest::newRow("valid database") << "valid" << "" << "Connected...";
     QTest::newRow("old Jet file") << QString("\1") + QString(255, QChar('\0')) + "Standard Jet DB" + QString(1000, QChar('x'))
                                   << "nomor ado error : 26\r\nketerangan : file is not a database" << "";
@@ -82,6 +85,8 @@ void TestConnection::startUp()
         } else {
             QCOMPARE(boxes.count(), 1);
             QVERIFY2(boxes.last().text.startsWith(report), qPrintable(boxes.last().text));
+            if (content == "none") // which file is missing
+                QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
             QCOMPARE(boxes.last().title, QString("Rostela Management"));
         }
         main.close();
@@ -167,6 +172,10 @@ void TestConnection::closingTheMainWindowClosesTheConnection()
     main->show();
     QVERIFY(Conn_DB().isOpen());
     QPointer<ClosingProbe> child = FormRegistry::open<ClosingProbe>();
+    // A form with queries of its own on the connection: they must be gone before it closes.
+    main->mnuDef_Um->trigger();
+    QVERIFY(FormRegistry::findByName("Frm_Definisi"));
+    QTest::failOnWarning(QRegularExpression("still in use"));
     ClosingProbe::closed = 0;
     QVERIFY(main->close());
     // The children close first, running their own steps, then the connection goes.

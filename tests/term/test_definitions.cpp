@@ -180,6 +180,24 @@ void TestDefinitions::closeBoxKeepsBoxesButWritesGridRow()
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("8|2")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT MULAI FROM SESSION_KULIAH WHERE SESSION_KE = '4'")).toString(),
              QStringLiteral("14:05"));
+    QCOMPARE(boxes.count(), 0);
+
+    // A pending row the database refuses is reported and the window stays, showing
+    // the stored time; the next close goes through.
+    db.exec(QStringLiteral("CREATE TRIGGER no_sessions BEFORE UPDATE ON SESSION_KULIAH BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    w = new Frm_Definisi;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    editTime(w->DataGrid1, 3, 1, QTime(14, 10));
+    QVERIFY(!w->close());
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Adodc1->data(w->Adodc1->index(3, 1)).toString(), QStringLiteral("14:05"));
+    w->close();
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT MULAI FROM SESSION_KULIAH WHERE SESSION_KE = '4'")).toString(),
+             QStringLiteral("14:05"));
 }
 
 void TestDefinitions::mainWindowOpensIt()

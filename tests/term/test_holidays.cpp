@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QHeaderView>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void cleanup() { setTermToday(QDate()); }
 
     void opensOnTheCurrentYear();
+    void longListShowsItsHeadingWhole();
     void arrowsMoveRangeAndList_data();
     void arrowsMoveRangeAndList();
     void twiceOnOneDateThenOneDeletion();
@@ -59,6 +61,19 @@ void TestHolidays::opensOnTheCurrentYear()
     QVERIFY(w.MSHFlexGrid1->isColumnHidden(0));
     QCOMPARE(w.MSHFlexGrid1->columnWidth(1), qMax(1400 / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(1)));
     QCOMPARE(boxes.count(), 0);
+}
+
+void TestHolidays::longListShowsItsHeadingWhole()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    for (int day = 1; day <= 20; ++day)
+        db.addHoliday(QStringLiteral("2006"), QDate(2006, 3, day).toString(Qt::ISODate));
+    Frm_HariLibur w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.MSHFlexGrid1->verticalScrollBar()->isVisible());
+    QVERIFY(w.MSHFlexGrid1->viewport()->width() >= w.MSHFlexGrid1->horizontalHeader()->length());
 }
 
 void TestHolidays::arrowsMoveRangeAndList_data()

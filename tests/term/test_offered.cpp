@@ -242,7 +242,11 @@ void TestOffered::termsListedApartAndOrdered()
     db.addOffer(QStringLiteral("999"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("77"), 10);
     db.addOffer(QStringLiteral("204"), QStringLiteral("2005"), QStringLiteral("0"), QStringLiteral("12"), 10);
     Frm_Ditawar_MK w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.Opt_Ganjil->isChecked());
+    // Every visible column whole, headings included: the list never scrolls sideways.
+    QVERIFY(w.MSHFlexGrid1->viewport()->width() >= w.MSHFlexGrid1->horizontalHeader()->length());
     // Curriculum semester, then credit units (most first), then students (most first).
     QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList{"45", "30", "20", "50"}));
     QCOMPARE(listed(w.MSHFlexGrid1, 4), (QStringList{"Algoritma", "Algoritma", "Basis Data", "Jaringan"}));

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QDateEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 
 using namespace rostela;
@@ -122,6 +123,17 @@ void TestUnavailability::markedDateIsStoredAndListed()
     for (int c : {0, 1, 2, 4})
         QVERIFY(w.MSHFlexGrid1->isColumnHidden(c));
     QCOMPARE(w.MSHFlexGrid1->columnWidth(3), qMax(1400 / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(3)));
+
+    // A long list scrolls down only; its heading stays whole.
+    for (int day = 1; day <= 20; ++day)
+        db.addUnavailable(QStringLiteral("11"), QStringLiteral("2006"), QStringLiteral("1"),
+                          QDate(2006, 4, day).toString(Qt::ISODate));
+    w.resize(6840 / 15, 5085 / 15);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Isi_Grid();
+    QTRY_VERIFY(w.MSHFlexGrid1->verticalScrollBar()->isVisible());
+    QVERIFY(w.MSHFlexGrid1->viewport()->width() >= w.MSHFlexGrid1->horizontalHeader()->length());
 }
 
 void TestUnavailability::calendarBounds_data()
@@ -262,7 +274,10 @@ void TestUnavailability::goingOnLocksTermInGeneration()
     main.show();
     QPointer<Frm_Ketersediaan_DN> w = FormRegistry::open<Frm_Ketersediaan_DN>();
     handOver(*w, QStringLiteral("2007"), word);
+    QPointer<QWidget> frame = w->parentWidget();
     w->cmd_Lanjut->click();
+    // No empty frame is left behind while the generation window greets the user.
+    QVERIFY(frame && !frame->isVisible());
     QTRY_VERIFY(w.isNull());
     auto *next = FormRegistry::find<Frm_Proses>();
     QVERIFY(next);

@@ -48,8 +48,7 @@ int main(int argc, char *argv[])
         }
         return usage();
     } catch (const DbError &e) {
-        // The engine's message does not say which file it could not use.
-        QTextStream(stderr) << "rostela-db: " << args.at(1) << ": " << e.description() << '\n';
+        QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
     } catch (const AppError &e) {
         QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
     } catch (const std::exception &e) {
