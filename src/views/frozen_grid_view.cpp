@@ -68,6 +68,10 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
+    case Qt::BackgroundRole:
+        // The empty header row is shaded as a grid's fixed row, so it reads as a
+        // band, not as a row of missing data.
+        return index.row() == 0 ? QVariant(QApplication::palette().button()) : QVariant();
     default:
         return {};
     }

@@ -524,16 +524,21 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("lecturer with a term") << QStringList{"--view", "lecturer", "--year", "2024"};
     QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
     QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
+    QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};
 }
 
 void TestViewWindows::exportRefusesBadArguments()
 {
     QFETCH(QStringList, options);
     TempDatabase db;
+    options.replaceInStrings(QStringLiteral("@DB"), db.path());
     const ToolRun run = runTool(QStringList{QStringLiteral("export"), db.path()} + options);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("usage: rostela-db export"));
+    QFile file(db.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(16).startsWith("SQLite format 3"));
 
     // A file that is not there is an error of its own, not an empty export.
     const ToolRun missing = runTool({QStringLiteral("export"), db.folder() + QStringLiteral("/none.mdb"),

@@ -7,6 +7,7 @@
 #include "views/lecturer_grid.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
@@ -71,6 +72,11 @@ int runExportCommand(const QStringList &args)
     } else {
         return exportUsage(QStringLiteral("--view must be course or lecturer"));
     }
+
+    // QSaveFile would put the CSV in the database's place.
+    if (!output.isEmpty() && QFileInfo::exists(output)
+        && QFileInfo(output).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath())
+        return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
     openDatabaseFile(dbPath, connection);
