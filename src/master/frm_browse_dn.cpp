@@ -48,8 +48,7 @@ Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
     Adodc_ku->setObjectName(QStringLiteral("Adodc_ku"));
     DataGrid1 = makePickerGrid(this, Adodc_ku);
     DataGrid1->setFixedHeight(twips(4515));
-    DataGrid1->installEventFilter(this);
-    DataGrid1->viewport()->installEventFilter(this);
+    onPickerChoice(DataGrid1, [this] { DataGrid1_DblClick(); });
 
     Frame1 = new QGroupBox(QStringLiteral("Filter Nama Dosen :"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -159,25 +158,6 @@ void Frm_Browse_DN::closeEvent(QCloseEvent *event)
 
 bool Frm_Browse_DN::eventFilter(QObject *watched, QEvent *event)
 {
-    // A double-click anywhere on the grid, below the last row too, chooses the current
-    // row; a click there leaves the current row where it is.
-    if (watched == DataGrid1->viewport()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            DataGrid1_DblClick();
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonPress
-            && !DataGrid1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
-            return true;
-    }
-    // Enter on the grid chooses too, for those who work from the keyboard.
-    if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DataGrid1_DblClick();
-            return true;
-        }
-    }
     if (event->type() == QEvent::KeyRelease && watched == txt_cari)
         txt_cari_KeyUp();
     return QWidget::eventFilter(watched, event);

@@ -4,13 +4,58 @@
 #include "data/db_error.h"
 #include "data/sql.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 
 namespace rostela {
+
+namespace {
+class PickerChoice : public QObject {
+public:
+    PickerChoice(QTableView *grid, std::function<void()> choose)
+        : QObject(grid), m_grid(grid), m_choose(std::move(choose))
+    {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid->viewport()) {
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                m_choose();
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonPress
+                && !m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
+                return true;
+        }
+        if (watched == m_grid && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_choose();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_grid;
+    std::function<void()> m_choose;
+};
+} // namespace
+
+void onPickerChoice(QTableView *grid, std::function<void()> choose)
+{
+    new PickerChoice(grid, std::move(choose));
+}
 
 QTableView *makePickerGrid(QWidget *parent, QSqlQueryModel *model)
 {

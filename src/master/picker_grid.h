@@ -2,6 +2,7 @@
 // What the two pickers share: a read-only grid over a query on Conn_DB.
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class QSqlQueryModel;
 class QTableView;
@@ -12,6 +13,11 @@ namespace rostela {
 // The grid: every column of its source headed by the column names, rows chosen by a
 // double-click, nothing edited in place.
 QTableView *makePickerGrid(QWidget *parent, QSqlQueryModel *model);
+
+// Calls `choose` on a double-click anywhere on the grid (below the last row too)
+// and on Enter, for those who work from the keyboard; a click below the last row
+// leaves the current row where it is.
+void onPickerChoice(QTableView *grid, std::function<void()> choose);
 
 // Runs `sql` with `values` bound and hands the rows to `model`; every row is fetched,
 // so the grid and a choice see the same rows. Throws DbError (error list filled).
