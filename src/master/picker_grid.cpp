@@ -19,15 +19,17 @@ namespace {
 class PickerChoice : public QObject {
 public:
     PickerChoice(QTableView *grid, std::function<void()> choose)
-        : QObject(grid), m_grid(grid), m_choose(std::move(choose))
+        : QObject(grid), m_grid(grid), m_viewport(grid->viewport()), m_choose(std::move(choose))
     {
         grid->installEventFilter(this);
-        grid->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid->viewport()) {
+        // Compared by the pointers kept, never by asking the grid: events also come
+        // while the grid is being destroyed.
+        if (watched == m_viewport) {
             if (event->type() == QEvent::MouseButtonDblClick) {
                 m_choose();
                 return true;
@@ -48,6 +50,7 @@ public:
 
 private:
     QTableView *m_grid;
+    QWidget *m_viewport;
     std::function<void()> m_choose;
 };
 } // namespace
