@@ -1,5 +1,8 @@
 # The two commands a newcomer needs: `make run` and `make test`.
-PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core
+# gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
+# postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb.
+PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
+  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
