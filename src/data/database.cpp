@@ -116,6 +116,18 @@ void runScript(const QSqlDatabase &db, const QString &sql)
         runSql(db, statement);
 }
 
+void seedNewDatabase(const QSqlDatabase &db)
+{
+    static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
+    for (int i = 0; i < 7; ++i) {
+        const QTime start = QTime::fromString(QLatin1String(starts[i]), QStringLiteral("HH:mm"));
+        runSql(db, QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES (?, ?, ?)"),
+               {QString::number(i + 1), start.toString(QStringLiteral("HH:mm")),
+                start.addSecs(80 * 60).toString(QStringLiteral("HH:mm"))});
+    }
+    runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
+}
+
 void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill)
 {
     if (QFileInfo::exists(path))
@@ -127,14 +139,7 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
         QSqlDatabase db = QSqlDatabase::database(name, false);
         inTransaction(db, [&] {
             runScript(db, schemaSql());
-            static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
-            for (int i = 0; i < 7; ++i) {
-                const QTime start = QTime::fromString(QLatin1String(starts[i]), QStringLiteral("HH:mm"));
-                runSql(db, QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES (?, ?, ?)"),
-                       {QString::number(i + 1), start.toString(QStringLiteral("HH:mm")),
-                        start.addSecs(80 * 60).toString(QStringLiteral("HH:mm"))});
-            }
-            runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
+            seedNewDatabase(db);
             if (fill)
                 fill(db);
         });

@@ -32,6 +32,9 @@ QString schemaSql();
 // Throws DbError or AppError.
 void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill = {});
 
+// The seven sessions and the definitions row every new database starts with.
+void seedNewDatabase(const QSqlDatabase &db);
+
 // Runs every statement of `sql` (separated by ';' at line ends) on `db`.
 void runScript(const QSqlDatabase &db, const QString &sql);
 

@@ -15,12 +15,20 @@ enum NativeError : qint32 {
     ErrDuplicateKey = 2627,
     ErrInterrupted = 3621,
     ErrTooLong = 8152,
+    // An optimistic update found the row changed since it was read.
+    ErrRowChanged = -2147217864,
 };
 
 struct ProviderError {
     qint32 number = 0;
     QString description;
-    bool operator==(const ProviderError &o) const { return number == o.number && description == o.description; }
+    // A server's own code (SQLSTATE) of an error that has no native number; the
+    // report shows it in the number's place.
+    QString code;
+    bool operator==(const ProviderError &o) const
+    {
+        return number == o.number && description == o.description && code == o.code;
+    }
 };
 using ErrorList = QList<ProviderError>;
 
@@ -28,8 +36,14 @@ using ErrorList = QList<ProviderError>;
 // operation, so it never holds the errors of an earlier failure.
 ErrorList &connErrors();
 
-// Maps one engine error onto the product's native number and description.
+// Maps one engine error onto the product's native number and description;
+// `server` tells a PostgreSQL error from a file's. The one-argument form asks
+// the shared connection which engine it is.
+ProviderError mapSqlError(const QSqlError &error, bool server);
 ProviderError mapSqlError(const QSqlError &error);
+
+// True when a server error says the connection itself is gone.
+bool connectionLost(const QSqlError &error);
 
 class DbError : public std::runtime_error {
 public:

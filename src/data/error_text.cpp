@@ -14,7 +14,7 @@ QString adoErrorsText(const ErrorList &errors)
         case ErrInterrupted: text += QStringLiteral(" perintah dibatalkan!!!") + crlf; break;
         case ErrTooLong: text += QStringLiteral(" pajang data melebihi batas!!!") + crlf; break;
         default:
-            text += QStringLiteral("nomor ado error : ") + QString::number(e.number) + crlf
+            text += QStringLiteral("nomor ado error : ") + (e.code.isEmpty() ? QString::number(e.number) : e.code) + crlf
                 + QStringLiteral("keterangan : ") + e.description;
         }
     }

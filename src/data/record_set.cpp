@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/sql.h"
+#include "data/store.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -16,16 +17,27 @@ namespace {
 constexpr qint64 ErrNoCurrentRecord = 3021;
 constexpr qint64 ErrUnknownField = 3265;
 
+// Lower case: a server folds the names of the schema to it, and a file's
+// names match without regard to case.
 QString quoted(const QString &identifier)
 {
-    QString s = identifier;
+    QString s = identifier.toLower();
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
 [[noreturn]] void rowGone()
 {
-    connErrors() = {{ErrRowGone, QStringLiteral("The row to be written was deleted from the table.")}};
+    connErrors() = {{ErrRowGone, QStringLiteral("The row to be written was deleted from the table."), {}}};
+    throw DbError(connErrors());
+}
+
+[[noreturn]] void rowChanged()
+{
+    connErrors() = {{ErrRowChanged,
+                     QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                                    "was last read."),
+                     {}}};
     throw DbError(connErrors());
 }
 } // namespace
@@ -52,17 +64,23 @@ void RecordSet::open()
     if (m_table.isEmpty())
         throw AppError(ErrUnknownField, QStringLiteral("The record set reads whole tables only: ") + m_source);
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // A server's table carries its row identity as a column of its own, which is no field of the record.
     QSqlQuery q = runSql(db, QStringLiteral("SELECT rowid, * FROM ") + quoted(m_table));
     const QSqlRecord rec = q.record();
     QStringList columns;
-    for (int i = 1; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
+    QVector<int> fields;
+    for (int i = 1; i < rec.count(); ++i) {
+        if (isRowIdentityColumn(rec.fieldName(i)))
+            continue;
+        columns << rec.fieldName(i).toUpper();
+        fields << i;
+    }
     QVector<Row> rows;
     while (q.next()) {
         Row row;
         row.rowid = q.value(0).toLongLong();
         row.serial = m_nextSerial++;
-        for (int i = 1; i < rec.count(); ++i)
+        for (int i : fields)
             row.values << q.value(i);
         rows << row;
     }
@@ -244,10 +262,20 @@ void RecordSet::setValue(const QString &column, const QVariant &value)
     m_assigned[c] = true;
 }
 
+QString RecordSet::columnList() const
+{
+    QStringList names;
+    for (const QString &c : m_columns)
+        names << quoted(c);
+    return names.join(QStringLiteral(", "));
+}
+
 QVariantList RecordSet::fetchRow(qint64 rowid) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT * FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?"),
+    QSqlQuery q = runSql(db,
+                         QStringLiteral("SELECT ") + columnList() + QStringLiteral(" FROM ") + quoted(m_table)
+                             + QStringLiteral(" WHERE rowid = ?"),
                          {rowid});
     QVariantList values;
     if (q.next()) {
@@ -273,6 +301,7 @@ void RecordSet::update()
     }
     if (m_adding) {
         QString sql = QStringLiteral("INSERT INTO ") + quoted(m_table);
+        // RETURNING gives the new row's identity on both engines.
         if (names.isEmpty()) {
             sql += QStringLiteral(" DEFAULT VALUES");
         } else {
@@ -282,9 +311,10 @@ void RecordSet::update()
             sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                 + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        QSqlQuery q = runSql(db, sql, values);
+        QSqlQuery q = runSql(db, sql + QStringLiteral(" RETURNING rowid"), values);
         Row row;
-        row.rowid = q.lastInsertId().toLongLong();
+        row.rowid = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
         row.serial = m_nextSerial++;
         row.values = fetchRow(row.rowid);
         if (row.values.size() != m_columns.size())
@@ -299,13 +329,24 @@ void RecordSet::update()
             QStringList sets;
             for (const QString &n : names)
                 sets << n + QStringLiteral(" = ?");
+            // Written only over the values this set read: a row another user changed
+            // in the meantime is refused, never overwritten.
+            QStringList unchanged{QStringLiteral("rowid = ?")};
             values << row.rowid;
+            for (int i = 0; i < m_columns.size(); ++i) {
+                unchanged << quoted(m_columns.at(i)) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+                values << row.values.at(i);
+            }
             QSqlQuery q = runSql(db,
                                  QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ")
-                                     + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"),
+                                     + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                                     + unchanged.join(QStringLiteral(" AND ")),
                                  values);
-            if (q.numRowsAffected() == 0)
-                rowGone();
+            if (q.numRowsAffected() == 0) {
+                if (fetchRow(row.rowid).isEmpty())
+                    rowGone();
+                rowChanged();
+            }
         }
         const QVariantList stored = fetchRow(row.rowid);
         row.values = stored.size() == m_columns.size() ? stored : m_buffer;
@@ -313,6 +354,22 @@ void RecordSet::update()
     }
     m_buffer.clear();
     m_assigned.clear();
+}
+
+bool RecordSet::refreshCurrent()
+{
+    checkOpen();
+    dropPending();
+    if (!onRecord())
+        return false;
+    const QVariantList stored = fetchRow(m_rows.at(m_pos).rowid);
+    if (stored.size() != m_columns.size()) {
+        m_rows.removeAt(m_pos);
+        m_onDeleted = true;
+        return false;
+    }
+    m_rows[m_pos].values = stored;
+    return true;
 }
 
 void RecordSet::cancelUpdate()

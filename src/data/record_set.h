@@ -1,7 +1,7 @@
 #pragma once
 // A client-side record set over every row of one table: the rows are read once,
 // kept in order, and written back one record at a time (INSERT, or UPDATE and
-// DELETE by rowid). The master forms and their pickers share one of these.
+// DELETE by row identity). The master forms and their pickers share one of these.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,9 +65,14 @@ public:
     void setValue(const QString &column, const QVariant &value);
 
     // Writes the pending new record (INSERT) or the changed current record (UPDATE by
-    // rowid; refused with ErrRowGone when that row is no longer in the table). On
-    // failure the pending changes stay, so the caller may correct and retry or cancel.
+    // rowid; refused with ErrRowGone when that row is no longer in the table, and with
+    // ErrRowChanged when someone changed it since it was read). On failure the pending
+    // changes stay, so the caller may correct and retry or cancel.
     void update();
+
+    // Reads the current record again from the table, dropping pending changes.
+    // False when it is no longer there: it leaves the set as a deletion would.
+    bool refreshCurrent();
 
     // Drops pending changes; after a pending new record the record that was current
     // before addNew() is current again.
@@ -88,6 +93,7 @@ private:
     void dropPending();
     void checkOpen() const;
     QVariantList fetchRow(qint64 rowid) const;
+    QString columnList() const;
 
     QString m_source;
     QString m_table;

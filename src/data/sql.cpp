@@ -1,51 +1,107 @@
 #include "data/sql.h"
 
+#include "data/database.h"
 #include "data/db_error.h"
 
+#include <QSet>
 #include <QSqlError>
 
 namespace rostela {
 
-void throwDbError(const QSqlError &error)
+namespace {
+
+// Server connections closed because the server went away; they reopen on their next use.
+QSet<QString> &lostConnections()
 {
-    ErrorList list{mapSqlError(error)};
+    static QSet<QString> names;
+    return names;
+}
+
+bool isServer(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+} // namespace
+
+void throwDbError(const QSqlError &error, bool server)
+{
+    ErrorList list{mapSqlError(error, server)};
     connErrors() = list;
     throw DbError(list);
+}
+
+void throwDbError(const QSqlError &error)
+{
+    throwDbError(error, isServer(Conn_DB()));
+}
+
+void throwDbError(const QSqlError &error, const QSqlDatabase &db)
+{
+    const bool server = isServer(db);
+    if (server && connectionLost(error) && db.isOpen()) {
+        // Whatever the transaction had done is gone with the connection on the server.
+        QSqlDatabase handle = db;
+        handle.close();
+        lostConnections().insert(db.connectionName());
+    }
+    throwDbError(error, server);
+}
+
+void prepareServerSession(const QSqlDatabase &db)
+{
+    runSql(db, QStringLiteral("SET statement_timeout = %1").arg(kCommandTimeoutMs));
+    runSql(db, QStringLiteral("SET client_min_messages = warning"));
+}
+
+void ensureConnected(QSqlDatabase db)
+{
+    if (db.isOpen() || !lostConnections().contains(db.connectionName()))
+        return;
+    if (!db.open())
+        throwDbError(db.lastError(), true);
+    lostConnections().remove(db.connectionName());
+    prepareServerSession(db);
 }
 
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     connErrors().clear();
+    ensureConnected(db);
     if (!db.isOpen())
         throwDbError(QSqlError(QStringLiteral("Connection is not open"),
                                QStringLiteral("Connection is not open"), QSqlError::ConnectionError,
-                               QStringLiteral("21")));
+                               QStringLiteral("21")),
+                     false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throwDbError(query.lastError());
+        throwDbError(query.lastError(), db);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throwDbError(query.lastError());
+        throwDbError(query.lastError(), db);
     return query;
 }
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)
 {
     connErrors().clear();
+    ensureConnected(db);
     if (!db.transaction())
-        throwDbError(db.lastError());
+        throwDbError(db.lastError(), db);
     try {
         work();
     } catch (...) {
-        db.rollback();
+        if (db.isOpen())
+            db.rollback();
         throw;
     }
     if (!db.commit()) {
         QSqlError error = db.lastError();
-        db.rollback();
-        throwDbError(error);
+        if (db.isOpen())
+            db.rollback();
+        throwDbError(error, db);
     }
 }
 

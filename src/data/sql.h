@@ -16,6 +16,17 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);
 
 // Records a failure of `db` (or of a query on it) in the error list and throws.
+// A server connection that is gone is closed, so that the next use reconnects.
+[[noreturn]] void throwDbError(const QSqlError &error, const QSqlDatabase &db);
+[[noreturn]] void throwDbError(const QSqlError &error, bool server);
+// The shared connection's engine decides.
 [[noreturn]] void throwDbError(const QSqlError &error);
+
+// Opens again a server connection that was lost; throws DbError when the server
+// cannot be reached. A connection that is open, or a file's, is left as it is.
+void ensureConnected(QSqlDatabase db);
+
+// The settings every server connection works with (the command time-out).
+void prepareServerSession(const QSqlDatabase &db);
 
 } // namespace rostela

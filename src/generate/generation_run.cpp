@@ -46,8 +46,9 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
             "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
             "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
             "WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ? "
-            "ORDER BY MATA_KULIAH.SEMESTER_MK, CAST(MATA_KULIAH.SKS_MK AS INTEGER) DESC, MATA_KULIAH.NAMA_MK, "
-            "DITAWAR_MK.JUMLAH_MHS DESC, DITAWAR_MK.rowid"),
+            "ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, "
+            "CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS INTEGER) END DESC NULLS LAST, "
+            "MATA_KULIAH.NAMA_MK NULLS FIRST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
         {year, semesterDigit});
     QList<OfferedCourse> courses;
     while (q.next()) {
@@ -115,14 +116,14 @@ void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral(
                 "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
-            throwDbError(insert.lastError());
+            throwDbError(insert.lastError(), db);
         for (const JadualRow &row : rows) {
             insert.bindValue(0, row.kodeTawar);
             insert.bindValue(1, dateValue(row.tanggal));
             insert.bindValue(2, QString::number(row.session));
             insert.bindValue(3, row.pertemuan);
             if (!insert.exec())
-                throwDbError(insert.lastError());
+                throwDbError(insert.lastError(), db);
         }
     });
 }

@@ -90,7 +90,7 @@ void Frm_Browse_DN::Form_Load()
                                           "where DITAWAR_MK.TAHUN = ? and DITAWAR_MK.SEMESTER = ?"),
                            {year ? year->text() : QString(), semester ? semester->text() : QString()});
         } else {
-            runPickerQuery(Adodc_ku, QStringLiteral("select * from DOSEN"));
+            runPickerQuery(Adodc_ku, QStringLiteral("select ") + kDosenColumns + QStringLiteral(" from DOSEN"));
         }
     });
     widenName();
@@ -111,7 +111,10 @@ void Frm_Browse_DN::widenName()
 void Frm_Browse_DN::txt_cari_KeyUp()
 {
     withErrorTrap([this] {
-        runPickerQuery(Adodc_ku, QStringLiteral("select * from DOSEN where NAMA_DN like ?"),
+        // Upper case on both sides: a file compares letters without regard to case, a server does not.
+        runPickerQuery(Adodc_ku,
+                       QStringLiteral("select ") + kDosenColumns
+                           + QStringLiteral(" from DOSEN where upper(NAMA_DN) like upper(?) escape '\\'"),
                        {prefixPattern(txt_cari->text())});
     });
     widenName();

@@ -81,7 +81,9 @@ Frm_Browse_MK::Frm_Browse_MK(QWidget *parent)
 
 void Frm_Browse_MK::Form_Load()
 {
-    withErrorTrap([this] { runPickerQuery(Adodc_ku, QStringLiteral("select * from MATA_KULIAH")); });
+    withErrorTrap([this] {
+        runPickerQuery(Adodc_ku, QStringLiteral("select ") + kMataKuliahColumns + QStringLiteral(" from MATA_KULIAH"));
+    });
     widenName();
 }
 
@@ -101,7 +103,9 @@ void Frm_Browse_MK::Filter()
 {
     withErrorTrap([this] {
         runPickerQuery(Adodc_ku,
-                       QStringLiteral("select * from MATA_KULIAH where NAMA_MK like ? and SEMESTER_MK like ?"),
+                       QStringLiteral("select ") + kMataKuliahColumns
+                           + QStringLiteral(" from MATA_KULIAH where upper(NAMA_MK) like upper(?) escape '\\'"
+                                            " and upper(SEMESTER_MK) like upper(?) escape '\\'"),
                        {prefixPattern(txt_cari->text()), prefixPattern(txt_crSemester->text())});
     });
     widenName();

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 
 namespace rostela {
@@ -79,19 +80,24 @@ void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantLis
 {
     connErrors().clear();
     const QSqlDatabase db = Conn_DB();
+    ensureConnected(db);
     if (!db.isOpen())
         throwDbError(QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
-                               QSqlError::ConnectionError, QStringLiteral("21")));
+                               QSqlError::ConnectionError, QStringLiteral("21")),
+                     false);
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throwDbError(query.lastError());
+        throwDbError(query.lastError(), db);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throwDbError(query.lastError());
+        throwDbError(query.lastError(), db);
     model->setQuery(std::move(query));
     if (model->lastError().isValid())
-        throwDbError(model->lastError());
+        throwDbError(model->lastError(), db);
+    // Headed by the column names as the schema writes them; a server gives them in lower case.
+    for (int c = 0; c < model->columnCount(); ++c)
+        model->setHeaderData(c, Qt::Horizontal, model->record().fieldName(c).toUpper());
     while (model->canFetchMore())
         model->fetchMore();
 }
@@ -108,7 +114,10 @@ QString currentCell(const QTableView *grid, int column)
 
 QString prefixPattern(const QString &text)
 {
-    return text + QLatin1Char('%');
+    // The queries name the backslash as the escape character, so a typed one stands for itself.
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return pattern + QLatin1Char('%');
 }
 
 } // namespace rostela

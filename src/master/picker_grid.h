@@ -21,6 +21,12 @@ void onPickerChoice(QTableView *grid, std::function<void()> choose);
 
 // Runs `sql` with `values` bound and hands the rows to `model`; every row is fetched,
 // so the grid and a choice see the same rows. Throws DbError (error list filled).
+// Every column of the master tables in their order (a server's table has one more, its row identity).
+inline const QString kDosenColumns =
+    QStringLiteral("KODE_DN, NAMA_DN, ALAMAT_DN, TEL_DN, MOBILE_DN, EMAIL_DN, FOTO_DN");
+inline const QString kMataKuliahColumns =
+    QStringLiteral("KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK, PRASYARAT_MK1");
+
 void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantList &values = {});
 
 // The text the grid shows in `column` of its current row (the first row when none

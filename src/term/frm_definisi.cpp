@@ -1,6 +1,7 @@
 #include "term/frm_definisi.h"
 
 #include "app/report_error.h"
+#include "data/store.h"
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -58,7 +60,7 @@ private:
     {
         const QSqlError error = lastError();
         revertAll();
-        const ErrorList list{mapSqlError(error)};
+        const ErrorList list{mapSqlError(error, isServerStore(database()))};
         connErrors() = list;
         Report_Error(DbError(list));
         select();
@@ -170,7 +172,15 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     // Opening: the sessions into the grid, the first definitions row into the boxes.
     Adodc1 = new SessionModel(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    Adodc1->setTable(QStringLiteral("SESSION_KULIAH"));
+    // In lower case, as a server keeps the names (the model quotes the name it is given).
+    Adodc1->setTable(QStringLiteral("session_kuliah"));
+    // A server's row identity is no column of the grid; rows are written by their values.
+    for (int c = Adodc1->columnCount() - 1; c >= 0; --c) {
+        if (isRowIdentityColumn(Adodc1->record().fieldName(c)))
+            Adodc1->removeColumn(c);
+    }
+    for (int c = 0; c < Adodc1->columnCount(); ++c)
+        Adodc1->setHeaderData(c, Qt::Horizontal, Adodc1->record().fieldName(c).toUpper());
     Adodc1->setEditStrategy(QSqlTableModel::OnRowChange);
     static_cast<SessionModel *>(Adodc1)->loadRows();
     DataGrid1->setModel(Adodc1);

@@ -35,7 +35,7 @@ GridRows readRows(QSqlQuery query)
 void requireDeleted(const QSqlQuery &query)
 {
     if (query.numRowsAffected() < 1) {
-        ErrorList list{{ErrRowGone, QStringLiteral("no row to delete")}};
+        ErrorList list{{ErrRowGone, QStringLiteral("no row to delete"), {}}};
         connErrors() = list;
         throw DbError(list);
     }
@@ -94,8 +94,9 @@ GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QStri
                        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
                        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
                        " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
-                       " ORDER BY MATA_KULIAH.SEMESTER_MK, CAST(MATA_KULIAH.SKS_MK AS INTEGER) DESC,"
-                       " DITAWAR_MK.JUMLAH_MHS DESC, DITAWAR_MK.rowid"),
+                       " ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST,"
+                       " CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS INTEGER) END"
+                       " DESC NULLS LAST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
         {year, digit}));
 }
 

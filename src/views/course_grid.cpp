@@ -33,8 +33,8 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
         " WHERE DITAWAR_MK.TAHUN = ?"
-        " ORDER BY JADUAL_MK.TANGGAL, MATA_KULIAH.SEMESTER_MK, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK,"
-        " JADUAL_MK.rowid"),
+        " ORDER BY JADUAL_MK.TANGGAL, MATA_KULIAH.SEMESTER_MK NULLS FIRST, JADUAL_MK.SESSION_KE,"
+        " MATA_KULIAH.NAMA_MK NULLS FIRST, JADUAL_MK.rowid"),
         {tahun.trimmed()});
     QVector<CourseTimetableRow> rows;
     while (q.next()) {
@@ -65,8 +65,8 @@ QVector<OfferedCourseRow> queryOfferedCourses(const QSqlDatabase &db, const QStr
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
-        " ORDER BY MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.SKS_MK DESC, DITAWAR_MK.JUMLAH_MHS DESC,"
-        " DITAWAR_MK.rowid"),
+        " ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, MATA_KULIAH.SKS_MK DESC NULLS LAST,"
+        " DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
         {tahun.trimmed(), semesterDigit});
     QVector<OfferedCourseRow> rows;
     while (q.next()) {

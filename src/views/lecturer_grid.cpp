@@ -20,8 +20,8 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, boo
         ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI")
         : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI");
     const QString order = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid");
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN NULLS FIRST, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid")
+        : QStringLiteral("DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid");
     QSqlQuery q = runSql(db, QStringLiteral("SELECT ") + columns + QStringLiteral(
         " FROM JADUAL_MK"
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"

@@ -1,0 +1,318 @@
+#include "data/store.h"
+
+#include "data/database.h"
+#include "data/db_error.h"
+#include "data/sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+#if defined(Q_OS_LINUX)
+#include <sys/vfs.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+static void initServerSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace rostela {
+
+StoreLocation StoreLocation::file(const QString &path)
+{
+    StoreLocation s;
+    s.path = path;
+    return s;
+}
+
+QString StoreLocation::text() const
+{
+    if (!isServer())
+        return path;
+    const auto part = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
+    QString t = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        t += part(user) + QLatin1Char('@');
+    t += part(host);
+    if (port > 0)
+        t += QLatin1Char(':') + QString::number(port);
+    return t + QLatin1Char('/') + part(name);
+}
+
+QString StoreLocation::describe() const
+{
+    if (!isServer())
+        return QStringLiteral("Berkas basis data: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (port > 0)
+        where += QLatin1Char(':') + QString::number(port);
+    QString t = QStringLiteral("Server PostgreSQL: basis data %1 di %2").arg(name, where);
+    if (!user.isEmpty())
+        t += QStringLiteral(", pengguna %1").arg(user);
+    return t;
+}
+
+std::optional<StoreLocation> parseStoreText(const QString &text, QString *problem)
+{
+    const auto fail = [problem](const QString &why) -> std::optional<StoreLocation> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    if (text.isEmpty())
+        return fail(QStringLiteral("no database given"));
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (!scheme.match(text).hasMatch())
+        return StoreLocation::file(text);
+    static const QRegularExpression url(QStringLiteral(
+        "^postgres(?:ql)?://(?:([^@/?]*)@)?([^:/?]*)(?::([0-9]+))?/([^?/]+)(?:\\?host=([^&]+))?$"));
+    const QRegularExpressionMatch m = url.match(text);
+    if (!m.hasMatch())
+        return fail(QStringLiteral("a server database is given as postgresql://user@host:port/name"));
+    const auto decoded = [&](int i) { return QUrl::fromPercentEncoding(m.captured(i).toUtf8()); };
+    StoreLocation s;
+    s.kind = StoreLocation::Kind::Server;
+    s.user = decoded(1);
+    s.host = m.captured(5).isEmpty() ? decoded(2) : decoded(5);
+    if (!m.captured(3).isEmpty()) {
+        bool ok = false;
+        s.port = m.captured(3).toInt(&ok);
+        if (!ok || s.port < 1 || s.port > 65535)
+            return fail(QStringLiteral("the port must be a number from 1 to 65535"));
+    }
+    s.name = decoded(4);
+    return s;
+}
+
+StoreLocation configuredStore(const QString &folder, QString *problem)
+{
+    const StoreLocation file = StoreLocation::file(folder + QStringLiteral("/rostela.mdb"));
+    const QString ini = folder + QStringLiteral("/rostela.ini");
+    if (!QFileInfo::exists(ini))
+        return file;
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("database"));
+    const QString driver = settings.value(QStringLiteral("driver")).toString().trimmed().toLower();
+    if (driver.isEmpty() || driver == QLatin1String("sqlite"))
+        return file;
+    const auto fail = [&](const QString &why) {
+        if (problem)
+            *problem = QDir::toNativeSeparators(ini) + QStringLiteral(": ") + why;
+        return file;
+    };
+    if (driver != QLatin1String("postgresql"))
+        return fail(QStringLiteral("driver=%1 is not known (postgresql or sqlite)").arg(driver));
+    StoreLocation s;
+    s.kind = StoreLocation::Kind::Server;
+    s.host = settings.value(QStringLiteral("host")).toString().trimmed();
+    s.name = settings.value(QStringLiteral("name")).toString().trimmed();
+    s.user = settings.value(QStringLiteral("user")).toString().trimmed();
+    const QString port = settings.value(QStringLiteral("port")).toString().trimmed();
+    if (!port.isEmpty()) {
+        bool ok = false;
+        s.port = port.toInt(&ok);
+        if (!ok || s.port < 1 || s.port > 65535)
+            return fail(QStringLiteral("port=%1 is not a port number").arg(port));
+    }
+    if (s.name.isEmpty())
+        return fail(QStringLiteral("name= (the database) is missing"));
+    return s;
+}
+
+bool isServerStore(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+namespace {
+
+void openServer(const StoreLocation &store, const QString &name, const QString &password)
+{
+    connErrors().clear();
+    if (QSqlDatabase::contains(name))
+        closeDatabase(name);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(-1, QStringLiteral("The PostgreSQL driver of Qt is not installed (libqt6sql6-psql)"));
+        }
+        db.setHostName(store.host);
+        db.setPort(store.port);
+        db.setDatabaseName(store.name);
+        db.setUserName(store.user);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
+        if (!db.open()) {
+            const QSqlError engine = db.lastError();
+            // The text names the database, never the password.
+            const QSqlError error(engine.driverText(),
+                                  engine.databaseText().trimmed() + QStringLiteral(" (") + store.text()
+                                      + QLatin1Char(')'),
+                                  engine.type(), engine.nativeErrorCode());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throwDbError(error, true);
+        }
+    }
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        prepareServerSession(db);
+        runSql(db, QStringLiteral("SELECT rostela_schema_version()"));
+    } catch (const DbError &) {
+        ErrorList keep = connErrors();
+        closeDatabase(name);
+        connErrors() = keep;
+        throw;
+    }
+}
+
+} // namespace
+
+void openStore(const StoreLocation &store, const QString &name, const QString &password)
+{
+    if (store.isServer())
+        openServer(store, name, password);
+    else
+        openDatabaseFile(store.path, name);
+}
+
+bool passwordRefused(const DbError &error)
+{
+    for (const ProviderError &e : error.errors()) {
+        if (e.code == QLatin1String("28P01") || e.description.contains(QLatin1String("password authentication failed"))
+            || e.description.contains(QLatin1String("no password supplied")))
+            return true;
+    }
+    return false;
+}
+
+QString serverSchemaSql()
+{
+    initServerSchemaResource();
+    QFile file(QStringLiteral(":/rostela/schema_pg.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(53, QStringLiteral("schema_pg.sql is missing from the program"));
+    return QString::fromUtf8(file.readAll());
+}
+
+void createStore(const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill,
+                 const QString &password)
+{
+    if (!store.isServer()) {
+        createDatabaseFile(store.path, fill);
+        return;
+    }
+    const QString name = QStringLiteral("rostela-create");
+    connErrors().clear();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(store.host);
+        db.setPort(store.port);
+        db.setDatabaseName(store.name);
+        db.setUserName(store.user);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
+        if (!db.isValid() || !db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throwDbError(QSqlError(error.driverText(),
+                                   error.databaseText().trimmed() + QStringLiteral(" (") + store.text()
+                                       + QLatin1Char(')'),
+                                   error.type(), error.nativeErrorCode()),
+                         true);
+        }
+    }
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        prepareServerSession(db);
+        inTransaction(db, [&] {
+            // Another program's tables, or a Rostela database already set up, stay untouched.
+            QSqlQuery tables = runSql(db, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables"
+                                                         " WHERE schemaname = current_schema()"));
+            if (tables.next() && tables.value(0).toLongLong() > 0)
+                throw AppError(58, QStringLiteral("The database %1 already holds tables; "
+                                                  "it must be empty").arg(store.text()));
+            tables = QSqlQuery();
+            runScript(db, serverSchemaSql());
+            seedNewDatabase(db);
+            if (fill)
+                fill(db);
+        });
+    } catch (...) {
+        closeDatabase(name);
+        throw;
+    }
+    closeDatabase(name);
+}
+
+bool onNetworkFileSystem(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+#if defined(Q_OS_LINUX)
+    struct statfs info {};
+    if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return isNetworkFileSystemType(quint64(info.f_type));
+#elif defined(Q_OS_WIN)
+    const QString root = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+    if (root.startsWith(QLatin1String("\\\\")))
+        return true;
+    const std::wstring drive = root.left(3).toStdWString();
+    return GetDriveTypeW(drive.c_str()) == DRIVE_REMOTE;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+bool isNetworkFileSystemType(quint64 type)
+{
+    switch (type) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList storeTables()
+{
+    return {QStringLiteral("DOSEN"),     QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
+            QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"),   QStringLiteral("HARI_LIBUR"),
+            QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH")};
+}
+
+QStringList tableColumns(const QSqlDatabase &db, const QString &table)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(table).hasMatch())
+        throw AppError(3265, QStringLiteral("Not a table name: ") + table);
+    const QSqlRecord rec = runSql(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).record();
+    QStringList columns;
+    for (int i = 0; i < rec.count(); ++i) {
+        if (!isRowIdentityColumn(rec.fieldName(i)))
+            columns << rec.fieldName(i).toUpper();
+    }
+    return columns;
+}
+
+bool isRowIdentityColumn(const QString &column)
+{
+    return column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace rostela

@@ -1,0 +1,76 @@
+#pragma once
+// Where the data lives: the file rostela.mdb beside the program, or a database
+// on a PostgreSQL server named in rostela.ini. Both stores hold the same tables
+// and are reached by the same queries.
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace rostela {
+
+struct StoreLocation {
+    enum class Kind { File, Server };
+    Kind kind = Kind::File;
+    QString path; // the file
+    // The server: host is a name, an address or (starting with '/') the folder of
+    // the server's Unix socket; name is the database. The password is never kept here.
+    QString host;
+    int port = 5432;
+    QString name;
+    QString user;
+
+    bool isServer() const { return kind == Kind::Server; }
+    static StoreLocation file(const QString &path);
+    // The file path, or postgresql://user@host:port/name.
+    QString text() const;
+    // What the status bar's tooltip says about the store in use.
+    QString describe() const;
+};
+
+// A file path, or a server as postgresql://user@host:port/name (user, host and
+// port may be left out; a socket folder goes percent-encoded or as ?host=/folder).
+// Empty with `problem` set when the text names no store.
+std::optional<StoreLocation> parseStoreText(const QString &text, QString *problem = nullptr);
+
+// The store the program uses: [database] in <folder>/rostela.ini (driver=postgresql,
+// host, port, name, user), else the file rostela.mdb in <folder>. `problem` is set
+// when the settings file names a driver or values the program does not know.
+StoreLocation configuredStore(const QString &folder, QString *problem = nullptr);
+
+// True for a connection to a server database.
+bool isServerStore(const QSqlDatabase &db);
+
+// Opens `store` as connection `name` and proves it is a Rostela database. A file
+// is opened as openDatabaseFile() does; a server connection gets the command
+// time-out as its statement time-out. `password` is used for this connection only
+// (empty: libpq's password file or none). Throws DbError; the connection is then removed.
+void openStore(const StoreLocation &store, const QString &name, const QString &password = QString());
+
+// True when the server refused the connection for want of a (right) password.
+bool passwordRefused(const class DbError &error);
+
+// Creates the Rostela tables with the seven sessions and the definitions row,
+// then runs `fill` in the same transaction. A file must not exist yet; a server
+// database must exist and hold no tables. Throws DbError or AppError; on failure
+// nothing is left behind.
+void createStore(const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill = {},
+                 const QString &password = QString());
+
+// True for a file on a network file system (NFS, SMB/CIFS), where file locks
+// are not to be trusted.
+bool onNetworkFileSystem(const QString &path);
+bool isNetworkFileSystemType(quint64 statfsType);
+
+// The schema text of the server store.
+QString serverSchemaSql();
+
+// The tables of a Rostela database in the order the schema creates them.
+QStringList storeTables();
+
+// The table's columns in their order, without the server's row identity.
+QStringList tableColumns(const QSqlDatabase &db, const QString &table);
+bool isRowIdentityColumn(const QString &column);
+
+} // namespace rostela
