@@ -7,12 +7,15 @@
 #include "app/status_line.h"
 #include "app/toolbar_images.h"
 #include "data/database.h"
+#include "data/db_error.h"
 #include "data/program_folder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -27,6 +30,12 @@
 using namespace rostela;
 
 namespace {
+
+constexpr qint64 ErrSettings = 5;
+const QString kNetworkFolderText = QStringLiteral(
+    "Berkas basis data rostela.mdb berada di folder jaringan. Berkas di folder jaringan dapat rusak bila "
+    "dipakai beberapa pengguna sekaligus; untuk bekerja bersama gunakan server basis data "
+    "(lihat README, bagian \"Beberapa pengguna\").");
 
 MDIfrmMainMenu *&theInstance()
 {
@@ -179,9 +188,34 @@ QLabel *MDIfrmMainMenu::statusPanel(int index) const
 
 void MDIfrmMainMenu::Open_Connection()
 {
-    openDatabaseFile(databasePath());
-    if (Conn_DB().isOpen())
+    QString problem;
+    const StoreLocation store = configuredStore(programFolder(), &problem);
+    if (!problem.isEmpty())
+        throw AppError(ErrSettings, problem);
+    openProgramStore(store, passwordPrompt());
+    if (Conn_DB().isOpen()) {
         StatusLine::set(QStringLiteral("Connected..."));
+        m_panels[3]->setToolTip(store.describe());
+    }
+    // File locks over a network share are not to be trusted with several users.
+    if (!store.isServer() && onNetworkFileSystem(store.path))
+        Msg::inform(kNetworkFolderText, QString(), Msg::Icon::Warning);
+}
+
+PasswordPrompt &MDIfrmMainMenu::passwordPrompt()
+{
+    static PasswordPrompt prompt = [](const StoreLocation &store, bool again) -> std::optional<QString> {
+        QInputDialog dialog(theInstance());
+        dialog.setWindowTitle(QStringLiteral("Kata sandi basis data"));
+        dialog.setLabelText((again ? QStringLiteral("Kata sandi salah.\n") : QString())
+                            + QStringLiteral("Kata sandi untuk %1:").arg(store.describe()));
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    };
+    return prompt;
 }
 
 void MDIfrmMainMenu::runCommand(MainCommand command)

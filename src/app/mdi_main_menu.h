@@ -1,5 +1,7 @@
 #pragma once
 // The program's main window: menus, toolbar, status bar and the MDI area that hosts every working form.
+#include "data/store.h"
+
 #include <QMainWindow>
 #include <functional>
 
@@ -33,6 +35,8 @@ public:
 
     // What "Yes" to the exit question does; tests replace the process exit.
     static void setExitHandler(std::function<void()> handler);
+    // Asks for a server database's password ("Kata sandi basis data"); tests replace it.
+    static rostela::PasswordPrompt &passwordPrompt();
 
     void runCommand(MainCommand command);
     void Toolbar1_ButtonClick(int position);

@@ -108,12 +108,12 @@ void runScript(const QSqlDatabase &db, const QString &sql)
             continue;
         statement += line + QLatin1Char('\n');
         if (trimmed.endsWith(QLatin1Char(';'))) {
-            runSql(db, statement);
+            runStatement(db, statement);
             statement.clear();
         }
     }
     if (!statement.trimmed().isEmpty())
-        runSql(db, statement);
+        runStatement(db, statement);
 }
 
 void seedNewDatabase(const QSqlDatabase &db)

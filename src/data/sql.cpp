@@ -50,8 +50,9 @@ void throwDbError(const QSqlError &error, const QSqlDatabase &db)
 
 void prepareServerSession(const QSqlDatabase &db)
 {
-    runSql(db, QStringLiteral("SET statement_timeout = %1").arg(kCommandTimeoutMs));
-    runSql(db, QStringLiteral("SET client_min_messages = warning"));
+    // set_config, not SET: a prepared statement cannot be a SET.
+    runSql(db, QStringLiteral("SELECT set_config('statement_timeout', ?, false)"), {QString::number(kCommandTimeoutMs)});
+    runSql(db, QStringLiteral("SELECT set_config('client_min_messages', 'warning', false)"));
 }
 
 void ensureConnected(QSqlDatabase db)
@@ -82,6 +83,15 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     if (!query.exec())
         throwDbError(query.lastError(), db);
     return query;
+}
+
+void runStatement(const QSqlDatabase &db, const QString &sql)
+{
+    connErrors().clear();
+    ensureConnected(db);
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throwDbError(query.lastError(), db);
 }
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)

@@ -12,6 +12,10 @@ namespace rostela {
 // error list first; on failure fills it and throws DbError.
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
+// Runs a statement that takes no values and cannot be prepared on a server
+// (CREATE, ALTER, ...). Never for a statement with values from outside.
+void runStatement(const QSqlDatabase &db, const QString &sql);
+
 // Runs `work` inside one transaction; commits when it returns, rolls back when it throws.
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);
 

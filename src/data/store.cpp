@@ -186,6 +186,31 @@ void openStore(const StoreLocation &store, const QString &name, const QString &p
         openDatabaseFile(store.path, name);
 }
 
+void openProgramStore(const StoreLocation &store, const PasswordPrompt &prompt)
+{
+    const QString name = QString::fromLatin1(kConnName);
+    try {
+        openStore(store, name);
+        return;
+    } catch (const DbError &e) {
+        if (!store.isServer() || !prompt || !passwordRefused(e))
+            throw;
+    }
+    for (int attempt = 0;; ++attempt) {
+        const std::optional<QString> password = prompt(store, attempt > 0);
+        if (!password)
+            throw DbError(connErrors().isEmpty() ? ErrorList{{0, QStringLiteral("No password given"), QStringLiteral("28P01")}}
+                                                 : connErrors());
+        try {
+            openStore(store, name, *password);
+            return;
+        } catch (const DbError &e) {
+            if (!passwordRefused(e) || attempt >= 2)
+                throw;
+        }
+    }
+}
+
 bool passwordRefused(const DbError &error)
 {
     for (const ProviderError &e : error.errors()) {

@@ -48,6 +48,14 @@ bool isServerStore(const QSqlDatabase &db);
 // (empty: libpq's password file or none). Throws DbError; the connection is then removed.
 void openStore(const StoreLocation &store, const QString &name, const QString &password = QString());
 
+// Asked for the password of a server database; nothing when the user cancels.
+using PasswordPrompt = std::function<std::optional<QString>(const StoreLocation &store, bool again)>;
+
+// Opens `store` as Conn_DB. When the server wants a password that libpq's password
+// file does not give, `prompt` is asked (a refused password asks again, three times
+// at most). The password lives in the connection only, for reconnecting.
+void openProgramStore(const StoreLocation &store, const PasswordPrompt &prompt);
+
 // True when the server refused the connection for want of a (right) password.
 bool passwordRefused(const class DbError &error);
 

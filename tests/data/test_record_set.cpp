@@ -159,7 +159,7 @@ void TestRecordSet::refusedWriteKeepsPendingValues()
     }
     QCOMPARE(connErrors().size(), 1);
     QCOMPARE(connErrors().first().number, qint32(ErrDuplicateKey));
-    QVERIFY(connErrors().first().description.contains(QStringLiteral("UNIQUE")));
+    QVERIFY(connErrors().first().description.contains(QStringLiteral("unique"), Qt::CaseInsensitive));
     QVERIFY(rs.isAdding());
     QCOMPARE(rs.value(QStringLiteral("NAMA_MK")).toString(), QStringLiteral("Kembar"));
     // Corrected and written again.

@@ -2,7 +2,10 @@
 
 #include "data/database.h"
 #include "data/program_folder.h"
+#include "data/sql.h"
+#include "test_server.h"
 
+#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,16 +15,45 @@ using namespace rostela;
 
 TempDatabase::TempDatabase(bool open)
 {
-    createDatabaseFile(path());
+    if (testUsesServer()) {
+        m_store = TestServer::instance().createDatabase();
+    } else {
+        m_store = StoreLocation::file(path());
+        createDatabaseFile(path());
+    }
     setProgramFolder(m_dir.path());
+    if (m_store.isServer()) {
+        // The program finds the server database as an office would set it up.
+        QSettings ini(m_dir.path() + QStringLiteral("/rostela.ini"), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("database"));
+        ini.setValue(QStringLiteral("driver"), QStringLiteral("postgresql"));
+        ini.setValue(QStringLiteral("host"), m_store.host);
+        ini.setValue(QStringLiteral("port"), m_store.port);
+        ini.setValue(QStringLiteral("name"), m_store.name);
+        ini.setValue(QStringLiteral("user"), m_store.user);
+    }
     if (open)
-        openDatabaseFile(path());
+        this->open();
 }
 
 TempDatabase::~TempDatabase()
 {
     closeDatabase();
     setProgramFolder(QString());
+    if (m_store.isServer())
+        TestServer::instance().dropDatabase(m_store);
+}
+
+void TempDatabase::open(const QString &name, int timeoutMs) const
+{
+    if (m_store.isServer()) {
+        openStore(m_store, name);
+        if (timeoutMs >= 0)
+            runSql(QSqlDatabase::database(name, false), QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
+                   {QString::number(timeoutMs)});
+    } else {
+        openDatabaseFile(path(), name, timeoutMs >= 0 ? timeoutMs : kCommandTimeoutMs);
+    }
 }
 
 QSqlDatabase TempDatabase::db() const
@@ -54,8 +86,11 @@ QStringList TempDatabase::rows(const QString &sql, const QVariantList &values) c
     QStringList out;
     while (q.next()) {
         QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < q.record().count(); ++i) {
+            if (isRowIdentityColumn(q.record().fieldName(i)))
+                continue;
             cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        }
         out << cols.join(QLatin1Char('|'));
     }
     return out;

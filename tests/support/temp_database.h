@@ -1,5 +1,8 @@
 #pragma once
-// A fresh database file from the schema in a temporary folder, for one test.
+// A fresh database from the schema, for one test: a file in a temporary folder,
+// or (ROSTELA_TEST_STORE=postgresql) a database of its own on the test server.
+#include "data/store.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -7,18 +10,27 @@
 
 class TempDatabase {
 public:
-    // Creates <tmp>/rostela.mdb (sessions and definitions included), points the
-    // program folder at <tmp>, and opens it as Conn_DB unless `open` is false.
+    // Creates the database (sessions and definitions included): <tmp>/rostela.mdb
+    // or a server database. Points the program folder at <tmp>, and opens the
+    // store as Conn_DB unless `open` is false.
     explicit TempDatabase(bool open = true);
     ~TempDatabase();
 
     QString folder() const { return m_dir.path(); }
+    // The file of the file store.
     QString path() const { return m_dir.path() + QStringLiteral("/rostela.mdb"); }
+    bool isServer() const { return m_store.isServer(); }
+    const rostela::StoreLocation &store() const { return m_store; }
+    // How the tool is told the database: the file's path or the server URL.
+    QString target() const { return m_store.text(); }
+    // Opens the store (again) as connection `name`.
+    void open(const QString &name = QStringLiteral("Conn_DB"), int timeoutMs = -1) const;
     QSqlDatabase db() const;
 
     // Runs one statement with bound values; fails the test on error.
     void exec(const QString &sql, const QVariantList &values = {}) const;
     // The rows of a query, each row's columns joined by '|'; nulls show as "NULL".
+    // A column named rowid is left out, so "SELECT *" reads alike on both stores.
     QStringList rows(const QString &sql, const QVariantList &values = {}) const;
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
@@ -34,4 +46,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    rostela::StoreLocation m_store;
 };
