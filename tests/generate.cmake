@@ -9,3 +9,6 @@ rostela_add_test(test_generate_command ${ROSTELA_GEN_TESTS}/test_generate_comman
   ${ROSTELA_GEN_TESTS}/literal_generation.cpp)
 target_compile_definitions(test_generate_command PRIVATE ROSTELA_DB_TOOL="$<TARGET_FILE:rostela-db>")
 add_dependencies(test_generate_command rostela-db)
+foreach(test test_generation_run test_differential test_frm_proses test_generate_command)
+  rostela_test_both_stores(${test})
+endforeach()

@@ -3,3 +3,6 @@ rostela_add_test(test_term_definitions ${CMAKE_CURRENT_LIST_DIR}/term/test_defin
 rostela_add_test(test_term_offered ${CMAKE_CURRENT_LIST_DIR}/term/test_offered.cpp)
 rostela_add_test(test_term_unavailability ${CMAKE_CURRENT_LIST_DIR}/term/test_unavailability.cpp)
 rostela_add_test(test_term_chain ${CMAKE_CURRENT_LIST_DIR}/term/test_chain.cpp)
+foreach(test test_term_holidays test_term_definitions test_term_offered test_term_unavailability test_term_chain)
+  rostela_test_both_stores(${test})
+endforeach()

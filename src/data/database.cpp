@@ -128,7 +128,7 @@ void seedNewDatabase(const QSqlDatabase &db)
     runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
 }
 
-void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill)
+void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill, bool seed)
 {
     if (QFileInfo::exists(path))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
@@ -139,7 +139,8 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
         QSqlDatabase db = QSqlDatabase::database(name, false);
         inTransaction(db, [&] {
             runScript(db, schemaSql());
-            seedNewDatabase(db);
+            if (seed)
+                seedNewDatabase(db);
             if (fill)
                 fill(db);
         });

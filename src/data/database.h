@@ -30,7 +30,9 @@ QString schemaSql();
 // the definitions row, then runs `fill` (if given) in the same transaction.
 // Refuses an existing file. On any failure the file is removed again.
 // Throws DbError or AppError.
-void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill = {});
+// Without `seed` the tables stay empty (a copy brings its own sessions and definitions).
+void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill = {},
+                        bool seed = true);
 
 // The seven sessions and the definitions row every new database starts with.
 void seedNewDatabase(const QSqlDatabase &db);

@@ -230,11 +230,10 @@ QString serverSchemaSql()
     return QString::fromUtf8(file.readAll());
 }
 
-void createStore(const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill,
-                 const QString &password)
+void createStore(const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill, bool seed)
 {
     if (!store.isServer()) {
-        createDatabaseFile(store.path, fill);
+        createDatabaseFile(store.path, fill, seed);
         return;
     }
     const QString name = QStringLiteral("rostela-create");
@@ -245,7 +244,6 @@ void createStore(const StoreLocation &store, const std::function<void(const QSql
         db.setPort(store.port);
         db.setDatabaseName(store.name);
         db.setUserName(store.user);
-        db.setPassword(password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
         if (!db.isValid() || !db.open()) {
             const QSqlError error = db.lastError();
@@ -270,7 +268,8 @@ void createStore(const StoreLocation &store, const std::function<void(const QSql
                                                   "it must be empty").arg(store.text()));
             tables = QSqlQuery();
             runScript(db, serverSchemaSql());
-            seedNewDatabase(db);
+            if (seed)
+                seedNewDatabase(db);
             if (fill)
                 fill(db);
         });
@@ -312,6 +311,13 @@ bool isNetworkFileSystemType(quint64 type)
     default:
         return false;
     }
+}
+
+int storeSchemaVersion(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, isServerStore(db) ? QStringLiteral("SELECT rostela_schema_version()")
+                                               : QStringLiteral("PRAGMA user_version"));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QStringList storeTables()

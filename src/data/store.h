@@ -64,7 +64,10 @@ bool passwordRefused(const class DbError &error);
 // database must exist and hold no tables. Throws DbError or AppError; on failure
 // nothing is left behind.
 void createStore(const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill = {},
-                 const QString &password = QString());
+                 bool seed = true);
+
+// The schema version the database holds (0 for none).
+int storeSchemaVersion(const QSqlDatabase &db);
 
 // True for a file on a network file system (NFS, SMB/CIFS), where file locks
 // are not to be trusted.
@@ -73,6 +76,9 @@ bool isNetworkFileSystemType(quint64 statfsType);
 
 // The schema text of the server store.
 QString serverSchemaSql();
+
+// The schema version this program writes.
+inline constexpr int kSchemaVersion = 1;
 
 // The tables of a Rostela database in the order the schema creates them.
 QStringList storeTables();

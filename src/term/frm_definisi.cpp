@@ -47,6 +47,13 @@ public:
         return false;
     }
 
+    // In the order the rows were written, as the file gives them; a server keeps no order of its own.
+    QString selectStatement() const override
+    {
+        const QString select = QSqlTableModel::selectStatement();
+        return select.isEmpty() ? select : select + QStringLiteral(" ORDER BY rowid");
+    }
+
     bool loadRows()
     {
         if (select())

@@ -3,8 +3,10 @@
 #include "data/db_error.h"
 #include "data/error_text.h"
 #include "data/sql.h"
+#include "data/store.h"
 #include "temp_database.h"
 
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace rostela;
@@ -62,8 +64,11 @@ void TestSchema::columnOrder()
 {
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
-    QCOMPARE(m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)), columns);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), 8);
+    QCOMPARE(tableColumns(m_db->db(), table), columns);
+    QCOMPARE(m_db->tables().size(), 8);
+    // A server's table carries the row identity last, after the columns of the file.
+    if (m_db->isServer())
+        QCOMPARE(m_db->db().record(table.toLower()).fieldName(columns.size()), QStringLiteral("rowid"));
 }
 
 void TestSchema::refusals_data()
@@ -132,8 +137,23 @@ void TestSchema::refusals()
         runSql(m_db->db(), sql, values);
         QFAIL("the database accepted it");
     } catch (const DbError &e) {
-        QCOMPARE(e.number(), number);
         QCOMPARE(connErrors(), e.errors());
+        if (m_db->isServer() && number == 275) {
+            // A server names the same check under its own code; a number column refuses
+            // text before any check runs.
+            const QString constraint = shown.mid(shown.indexOf(QLatin1String("kind_")));
+            const bool typed = values.contains(QVariant(QStringLiteral("banyak"))) || values.contains(QVariant(QStringLiteral("ab")));
+            QCOMPARE(e.number(), 0);
+            QCOMPARE(e.errors().first().code, typed ? QStringLiteral("22P02") : QStringLiteral("23514"));
+            const QString text = adoErrorsText(connErrors());
+            QVERIFY2(text.startsWith(QStringLiteral("nomor ado error : ") + e.errors().first().code
+                                     + QStringLiteral("\r\nketerangan : ")),
+                     qPrintable(text));
+            if (!typed)
+                QVERIFY2(text.contains(QLatin1Char('"') + constraint + QLatin1Char('"')), qPrintable(text));
+            return;
+        }
+        QCOMPARE(e.number(), number);
         QCOMPARE(adoErrorsText(connErrors()), shown);
     }
 }
@@ -156,7 +176,7 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
              (QStringList{"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
                           "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList{"8|2"});
-    QCOMPARE(m_db->scalar("PRAGMA user_version").toInt(), 1);
+    QCOMPARE(m_db->schemaVersion(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

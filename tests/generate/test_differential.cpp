@@ -33,7 +33,8 @@ void TestDifferential::compareSeeds()
 {
     TempDatabase db;
     // Durability is not what this test is about; three commits per programme add up.
-    runSql(db.db(), QStringLiteral("PRAGMA synchronous = OFF"));
+    if (!db.isServer())
+        runSql(db.db(), QStringLiteral("PRAGMA synchronous = OFF"));
     int compared = 0;
     int refused = 0;
     for (quint32 seed = 1; seed <= 300; ++seed) {

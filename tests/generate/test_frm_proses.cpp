@@ -224,8 +224,8 @@ void TestFrmProses::failedWriteIsReported()
     TempDatabase db;
     addCourses(db, 2);
     db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
-    db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON JADUAL_MK WHEN NEW.PERTEMUAN_KE = 5 "
-                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    db.refuseWrites(QStringLiteral("disk_full"), QStringLiteral("INSERT"), QStringLiteral("JADUAL_MK"),
+                    QStringLiteral("database or disk is full"), QStringLiteral("NEW.PERTEMUAN_KE = 5"));
     QPointer<Frm_Proses> w = openWindow();
     w->lockTerm(2004, QStringLiteral("GENAP"));
     w->Opt_Ganjil->setChecked(true); // the term of the offers

@@ -77,13 +77,13 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
     runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
     closeDatabase();
 
-    const Run run = runTool(term(db.path(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
+    const Run run = runTool(term(db.target(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
                                  QStringLiteral("2004-06-26")));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, (QStringList{QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
                                                   "datanya tidak ada:"),
                                    QStringLiteral("10320040 Seminar"), QString::number(expected.size())}));
-    openDatabaseFile(db.path());
+    db.open();
     QCOMPARE(storedTimetable(db.db()), expected);
     QCOMPARE(expected.size(), 2 * (12 + 8));
 }
@@ -129,14 +129,14 @@ void TestGenerateCommand::refusedAndBadCalls()
     TempDatabase db;
     fill(db);
     closeDatabase();
-    args[0].replace(QLatin1Char('@'), db.path());
+    args[0].replace(QLatin1Char('@'), db.target());
 
     const Run run = runTool(args);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, output.isEmpty() ? QStringList() : QStringList{output});
     if (exitCode == 2)
         QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
-    openDatabaseFile(db.path());
+    db.open();
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
 }
 

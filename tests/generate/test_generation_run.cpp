@@ -263,14 +263,18 @@ void TestGenerationRun::failedWriteKeepsTimetable()
     QSqlDatabase other;
     if (locked) {
         closeDatabase();
-        openDatabaseFile(db.path(), QString::fromLatin1(kConnName), 50);
-        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(db.path());
-        QVERIFY(other.open());
-        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        db.open(QString::fromLatin1(kConnName), 50);
+        db.open(QStringLiteral("other"));
+        other = QSqlDatabase::database(QStringLiteral("other"), false);
+        if (db.isServer()) {
+            QVERIFY(other.transaction());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("LOCK TABLE JADUAL_MK IN ACCESS EXCLUSIVE MODE")));
+        } else {
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
     } else {
-        db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON JADUAL_MK WHEN NEW.PERTEMUAN_KE = 3 "
-                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        db.refuseWrites(QStringLiteral("disk_full"), QStringLiteral("INSERT"), QStringLiteral("JADUAL_MK"),
+                        QStringLiteral("database or disk is full"), QStringLiteral("NEW.PERTEMUAN_KE = 3"));
     }
 
     bool failed = false;

@@ -65,6 +65,12 @@ namespace {
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(db);
+    // A server prepares no CREATE or ALTER; a statement without values runs as it is.
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            QTest::qFail(qPrintable(sql + " : " + q.lastError().text()), __FILE__, __LINE__);
+        return q;
+    }
     if (!q.prepare(sql))
         QTest::qFail(qPrintable(sql + " : " + q.lastError().text()), __FILE__, __LINE__);
     for (int i = 0; i < values.size(); ++i)
@@ -130,4 +136,50 @@ void TempDatabase::addUnavailable(const QString &kodeDn, const QString &tahun, c
                                   const QString &tanggal) const
 {
     exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, '0')"), {kodeDn, tahun, semesterDigit, tanggal});
+}
+
+void TempDatabase::refuseWrites(const QString &name, const QString &event, const QString &table,
+                                const QString &message, const QString &when) const
+{
+    if (!isServer()) {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, message));
+        return;
+    }
+    const QString row = event == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN "
+                        "RAISE EXCEPTION '%3'; END IF; RETURN %4; END $$")
+             .arg(name, when.isEmpty() ? QStringLiteral("true") : when, message, row));
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
+}
+
+void TempDatabase::allowWrites(const QString &name, const QString &table) const
+{
+    if (!isServer()) {
+        exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+        return;
+    }
+    exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    exec(QStringLiteral("DROP FUNCTION %1()").arg(name));
+}
+
+QString TempDatabase::typeOf(const QString &expression) const
+{
+    return isServer() ? QStringLiteral("pg_typeof(%1)::text").arg(expression)
+                      : QStringLiteral("typeof(%1)").arg(expression);
+}
+
+QStringList TempDatabase::tables() const
+{
+    QStringList names = rows(isServer() ? QStringLiteral("SELECT upper(tablename) FROM pg_catalog.pg_tables "
+                                                         "WHERE schemaname = current_schema()")
+                                        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    names.sort();
+    return names;
+}
+
+int TempDatabase::schemaVersion() const
+{
+    return scalar(isServer() ? QStringLiteral("SELECT rostela_schema_version()") : QStringLiteral("PRAGMA user_version"))
+        .toInt();
 }

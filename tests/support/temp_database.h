@@ -34,6 +34,19 @@ public:
     QStringList rows(const QString &sql, const QVariantList &values = {}) const;
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
 
+    // Makes the database refuse `event` (INSERT, UPDATE or DELETE) on `table` with
+    // `message`, for the rows that meet `when` (a condition on NEW; empty: every row),
+    // as a full disk or a lock would. allowWrites() takes it back.
+    void refuseWrites(const QString &name, const QString &event, const QString &table, const QString &message,
+                      const QString &when = QString()) const;
+    void allowWrites(const QString &name, const QString &table) const;
+    // SQL that gives the name of the stored type of `expression` ("integer", "text").
+    QString typeOf(const QString &expression) const;
+    // The Rostela tables the database holds, sorted.
+    QStringList tables() const;
+    // The schema version stored in the database.
+    int schemaVersion() const;
+
     // Small fixture builders.
     void addCourse(const QString &kode, const QString &nama, const QVariant &sks, const QVariant &semester,
                    const QString &jenis = QStringLiteral("W"), const QVariant &prasyarat = QVariant()) const;

@@ -157,7 +157,8 @@ void TestDefinitions::sessionTimeStoredWhenRowIsLeft()
              QStringLiteral("10:25"));
 
     // A time the table refuses is reported and the stored rows show again.
-    db.exec(QStringLiteral("CREATE TRIGGER no_sessions BEFORE UPDATE ON SESSION_KULIAH BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    db.refuseWrites(QStringLiteral("no_sessions"), QStringLiteral("UPDATE"), QStringLiteral("SESSION_KULIAH"),
+                    QStringLiteral("locked"));
     editTime(w.DataGrid1, 2, 1, QTime(8, 0));
     w.DataGrid1->setCurrentIndex(w.Adodc1->index(3, 1));
     QCOMPARE(boxes.count(), 1);
@@ -184,7 +185,8 @@ void TestDefinitions::closeBoxKeepsBoxesButWritesGridRow()
 
     // A pending row the database refuses is reported and the window stays, showing
     // the stored time; the next close goes through.
-    db.exec(QStringLiteral("CREATE TRIGGER no_sessions BEFORE UPDATE ON SESSION_KULIAH BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    db.refuseWrites(QStringLiteral("no_sessions"), QStringLiteral("UPDATE"), QStringLiteral("SESSION_KULIAH"),
+                    QStringLiteral("locked"));
     w = new Frm_Definisi;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();

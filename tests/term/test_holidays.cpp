@@ -176,7 +176,8 @@ void TestHolidays::refusedWriteIsReportedAndListUnchanged()
     ScriptedMessages boxes;
     TempDatabase db;
     db.addHoliday(QStringLiteral("2006"), QStringLiteral("2006-05-01"));
-    db.exec(QStringLiteral("CREATE TRIGGER no_holidays BEFORE INSERT ON HARI_LIBUR BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+    db.refuseWrites(QStringLiteral("no_holidays"), QStringLiteral("INSERT"), QStringLiteral("HARI_LIBUR"),
+                    QStringLiteral("read only"));
     Frm_HariLibur w;
     boxes.answerYes();
     w.MonthView1_DateDblClick(QDate(2006, 12, 25));
@@ -192,7 +193,7 @@ void TestHolidays::refusedWriteIsReportedAndListUnchanged()
     QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
 
     // A list that cannot be read is reported and left as it was.
-    db.exec(QStringLiteral("DROP TRIGGER no_holidays"));
+    db.allowWrites(QStringLiteral("no_holidays"), QStringLiteral("HARI_LIBUR"));
     db.addHoliday(QStringLiteral("2006"), QStringLiteral("2006-05-02"));
     w.Isi_Grid();
     db.exec(QStringLiteral("ALTER TABLE HARI_LIBUR RENAME TO HARI_LIBUR_OLD"));

@@ -192,7 +192,8 @@ void TestOffered::addStoresRowAndFixesTerm()
     QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")),
              QStringList{QStringLiteral("20320041|2004|1|203|11|40")});
-    QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(JUMLAH_MHS) FROM DITAWAR_MK")).toString(), QStringLiteral("integer"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT ") + db.typeOf(QStringLiteral("JUMLAH_MHS")) + QStringLiteral(" FROM DITAWAR_MK")).toString(),
+             QStringLiteral("integer"));
     QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList{QStringLiteral("Algoritma")});
     QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Budi")});
     QCOMPARE(listed(w.MSHFlexGrid1, 8), QStringList{QStringLiteral("40")});
@@ -215,7 +216,8 @@ void TestOffered::failedAddKeepsBoxesAndTerm()
 {
     ScriptedMessages boxes;
     TempDatabase db;
-    db.exec(QStringLiteral("CREATE TRIGGER no_offers BEFORE INSERT ON DITAWAR_MK BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    db.refuseWrites(QStringLiteral("no_offers"), QStringLiteral("INSERT"), QStringLiteral("DITAWAR_MK"),
+                    QStringLiteral("locked"));
     Frm_Ditawar_MK w;
     chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
     chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
@@ -322,14 +324,15 @@ void TestOffered::failedDeletionIsReported()
     w.Opt_Ganjil->click();
 
     // Refused by the database: reported, the list reloaded.
-    db.exec(QStringLiteral("CREATE TRIGGER keep_offers BEFORE DELETE ON DITAWAR_MK BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    db.refuseWrites(QStringLiteral("keep_offers"), QStringLiteral("DELETE"), QStringLiteral("DITAWAR_MK"),
+                    QStringLiteral("locked"));
     db.exec(QStringLiteral("UPDATE DITAWAR_MK SET JUMLAH_MHS = 31 WHERE KODE_MK = '203'"));
     boxes.answerYes();
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.count(), 2);
     QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));
     QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList{"31", "30"}));
-    db.exec(QStringLiteral("DROP TRIGGER keep_offers"));
+    db.allowWrites(QStringLiteral("keep_offers"), QStringLiteral("DITAWAR_MK"));
 
     // Already gone: said so, and the list shows what is left.
     db.exec(QStringLiteral("DELETE FROM DITAWAR_MK WHERE KODE_MK = '203'"));

@@ -299,7 +299,7 @@ void TestViewWindows::databaseFailureIsReportedAndLeavesTheGridEmpty()
 
     Frm_Report course;
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.contains(QStringLiteral("SESSION_KULIAH")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("SESSION_KULIAH"), Qt::CaseInsensitive), qPrintable(boxes.last().text));
     QCOMPARE(course.MSFlexGrid1->model()->rowCount(), 2);
     QCOMPARE(course.MSFlexGrid1->model()->columnCount(), 2);
 
@@ -475,7 +475,7 @@ void TestViewWindows::exportEqualsTheWindowCellForCell()
     twentyWeekends(db);
     setTerm(QStringLiteral("2024"), QStringLiteral("0"));
 
-    QStringList args{QStringLiteral("export"), db.path(), QStringLiteral("--view")};
+    QStringList args{QStringLiteral("export"), db.target(), QStringLiteral("--view")};
     if (lecturerView)
         args << QStringLiteral("lecturer");
     else
@@ -531,14 +531,18 @@ void TestViewWindows::exportRefusesBadArguments()
 {
     QFETCH(QStringList, options);
     TempDatabase db;
+    if (db.isServer() && options.contains(QStringLiteral("@DB")))
+        QSKIP("a server database is no file that an export could write over");
     options.replaceInStrings(QStringLiteral("@DB"), db.path());
-    const ToolRun run = runTool(QStringList{QStringLiteral("export"), db.path()} + options);
+    const ToolRun run = runTool(QStringList{QStringLiteral("export"), db.target()} + options);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("usage: rostela-db export"));
-    QFile file(db.path());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.read(16).startsWith("SQLite format 3"));
+    if (!db.isServer()) {
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(16).startsWith("SQLite format 3"));
+    }
 
     // A file that is not there is an error of its own, not an empty export.
     const ToolRun missing = runTool({QStringLiteral("export"), db.folder() + QStringLiteral("/none.mdb"),

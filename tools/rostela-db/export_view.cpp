@@ -2,6 +2,8 @@
 #include "export_view.h"
 
 #include "data/database.h"
+#include "data/store.h"
+#include "store_argument.h"
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
@@ -73,13 +75,14 @@ int runExportCommand(const QStringList &args)
         return exportUsage(QStringLiteral("--view must be course or lecturer"));
     }
 
+    const StoreLocation store = storeArgument(dbPath);
     // QSaveFile would put the CSV in the database's place.
-    if (!output.isEmpty() && QFileInfo::exists(output)
+    if (!store.isServer() && !output.isEmpty() && QFileInfo::exists(output)
         && QFileInfo(output).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath())
         return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
-    openDatabaseFile(dbPath, connection);
+    openStore(store, connection);
     TimetableGrid grid;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);

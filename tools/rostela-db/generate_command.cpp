@@ -4,7 +4,9 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
+#include "data/store.h"
 #include "generate/generation_run.h"
+#include "store_argument.h"
 
 #include <QTextStream>
 
@@ -66,7 +68,7 @@ int runGenerateCommand(const QStringList &args)
 
     QTextStream out(stdout);
     try {
-        openDatabaseFile(dbPath);
+        openStore(storeArgument(dbPath), QString::fromLatin1(kConnName));
         // As the window would show its year: with the sign position.
         const RunResult result =
             runGeneration(Conn_DB(), RunRequest{QLatin1Char(' ') + QString::number(yearNumber), semesterDigit,

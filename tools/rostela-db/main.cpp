@@ -1,9 +1,15 @@
 // rostela-db: creates database files and works on them without the windows.
 #include "data/database.h"
 #include "data/db_error.h"
+#include "copy_command.h"
+#include "data/program_folder.h"
+#include "data/store.h"
 #include "export_view.h"
 #include "generate_command.h"
 #include "sample_data.h"
+#include "store_argument.h"
+
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -19,10 +25,13 @@ int usage()
 {
     QTextStream(stderr)
         << "usage: rostela-db init PATH\n"
-           "       rostela-db sample PATH\n"
+           "       rostela-db sample PATH [--photos FOLDER]\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
            "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
-           "       rostela-db export DB --view lecturer [--output FILE]\n";
+           "       rostela-db export DB --view lecturer [--output FILE]\n"
+           "       rostela-db copy SOURCE TARGET\n"
+           "PATH, DB, SOURCE and TARGET are a database file, or a database on a PostgreSQL server given as\n"
+           "--database postgresql://user@host:port/name (the password comes from PGPASSFILE or ~/.pgpass).\n";
     return 2;
 }
 
@@ -31,19 +40,26 @@ int usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() < 2)
+    const QStringList given = app.arguments().mid(1);
+    if (given.size() < 2)
         return usage();
-    const QString command = args.at(0);
+    const QString command = given.at(0);
     try {
+        if (command == QLatin1String("copy")) return runCopyCommand(given.mid(1));
+        const QStringList args = QStringList{command} + databaseFirst(given.mid(1));
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
-            createDatabaseFile(args.at(1));
+            createStore(storeArgument(args.at(1)));
             return 0;
         }
-        if (command == QLatin1String("sample") && args.size() == 2) {
-            createSampleDatabase(args.at(1));
+        if (command == QLatin1String("sample") && (args.size() == 2 || (args.size() == 4 && args.at(2) == QLatin1String("--photos")))) {
+            const StoreLocation store = storeArgument(args.at(1));
+            // Photos go beside a file; for a server, where the program runs: beside this tool.
+            const QString photos = args.size() == 4 ? args.at(3)
+                : store.isServer() ? programFolder() + QStringLiteral("/fotodosen")
+                                   : QFileInfo(store.path).absolutePath() + QStringLiteral("/fotodosen");
+            createSampleDatabase(store, photos);
             return 0;
         }
         return usage();

@@ -269,15 +269,15 @@ void writePhotos(const QString &folder, QStringList &written)
 
 } // namespace
 
-void createSampleDatabase(const QString &path)
+void createSampleDatabase(const StoreLocation &store, const QString &photoFolder)
 {
-    if (QFileInfo::exists(path))
-        throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
-    const QString folder = QFileInfo(path).absolutePath() + QStringLiteral("/fotodosen");
+    if (!store.isServer() && QFileInfo::exists(store.path))
+        throw AppError(58, QStringLiteral("File already exists: %1").arg(store.path));
+    const QString folder = photoFolder;
     bool madeFolder = false;
     QStringList written;
     try {
-        createDatabaseFile(path, [&](const QSqlDatabase &db) {
+        createStore(store, [&](const QSqlDatabase &db) {
             insertRows(db);
             if (!QFileInfo(folder).isDir()) {
                 if (!QDir().mkpath(folder))
