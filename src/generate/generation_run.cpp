@@ -2,7 +2,9 @@
 
 #include "data/date_text.h"
 #include "data/global_code.h"
+#include "data/db_error.h"
 #include "data/sql.h"
+#include "data/store.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,26 +111,56 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
+namespace {
+
+// A run replaces every row of JADUAL_MK, whatever its term, so one lock covers the
+// whole timetable: runs of two terms at once would otherwise leave both terms' rows.
+constexpr int kLockClass = 0x524F; // the program's own class of advisory locks
+constexpr int kLockTimetable = 1;
+
+struct OtherRun {};
+
+void writeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
 {
-    inTransaction(db, [&] {
-        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK"));
-        QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral(
-                "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
+    runSql(db, QStringLiteral("DELETE FROM JADUAL_MK"));
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral(
+            "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
+        throwDbError(insert.lastError(), db);
+    for (const JadualRow &row : rows) {
+        insert.bindValue(0, row.kodeTawar);
+        insert.bindValue(1, dateValue(row.tanggal));
+        insert.bindValue(2, QString::number(row.session));
+        insert.bindValue(3, row.pertemuan);
+        if (!insert.exec())
             throwDbError(insert.lastError(), db);
-        for (const JadualRow &row : rows) {
-            insert.bindValue(0, row.kodeTawar);
-            insert.bindValue(1, dateValue(row.tanggal));
-            insert.bindValue(2, QString::number(row.session));
-            insert.bindValue(3, row.pertemuan);
-            if (!insert.exec())
-                throwDbError(insert.lastError(), db);
-        }
-    });
+    }
 }
 
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress)
+} // namespace
+
+void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
+{
+    inTransaction(db, [&] { writeTimetable(db, rows); });
+}
+
+bool lockTimetable(const QSqlDatabase &db)
+{
+    if (!isServerStore(db))
+        return true;
+    try {
+        runSql(db, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {kLockClass, kLockTimetable});
+    } catch (const DbError &e) {
+        if (e.number() == ErrInterrupted)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+namespace {
+
+RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress)
 {
     RunResult result;
     auto refuse = [&result](const char *text) {
@@ -168,15 +200,37 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
                                progress.step(position);
                        });
 
-    storeTimetable(db, placement.rows);
+    writeTimetable(db, placement.rows);
 
     result.done = true;
     result.rows = placement.rows;
     result.skippedNotice = skippedNoticeText(placement.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
-    Global_Code::Gen_Tahun = year;
-    Global_Code::Gen_Semester = request.semesterDigit;
+    return result;
+}
+
+} // namespace
+
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress)
+{
+    RunResult result;
+    try {
+        inTransaction(db, [&] {
+            if (!lockTimetable(db))
+                throw OtherRun{};
+            result = runInTransaction(db, request, progress);
+        });
+    } catch (const OtherRun &) {
+        result = RunResult{};
+        result.refusal = QString::fromUtf8(kMsgOtherRun);
+        result.messages = QStringList{result.refusal};
+        return result;
+    }
+    if (result.done) {
+        Global_Code::Gen_Tahun = request.year.trimmed();
+        Global_Code::Gen_Semester = request.semesterDigit;
+    }
     return result;
 }
 

@@ -16,6 +16,8 @@ inline constexpr const char *kRunTitle = "Persiapan Proses";
 inline constexpr const char *kMsgNoYear = "Isi Data Tahun Terlebih Dahulu";
 inline constexpr const char *kMsgNoOffers = "BELUM ADA DATA MATA KULIAH YANG DITAWARKAN";
 inline constexpr const char *kMsgTermTooShort = "Jangka Waktu Masa perkuliahan masih tidak mencukupi";
+inline constexpr const char *kMsgOtherRun =
+    "Proses penjadwalan lain sedang berjalan. Coba lagi setelah proses itu selesai.";
 inline constexpr const char *kMsgSkippedHeader =
     "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
 inline constexpr int kMinimumTermWeeks = 16;
@@ -45,9 +47,11 @@ struct RunResult {
     QList<int> progressSteps;   // the bar's values, one per offered course
 };
 
-// Validates, computes and stores; on success sets Global_Code::Gen_Tahun and
-// Gen_Semester. Throws DbError when reading or writing fails; the stored
-// timetable is then the previous one.
+// Validates, computes and stores, all in one transaction; on success sets
+// Global_Code::Gen_Tahun and Gen_Semester. Throws DbError when reading or writing
+// fails; the stored timetable is then the previous one. On a server the run holds
+// the timetable's lock for its whole term: a second run waits for it up to the
+// command time-out and is then refused with kMsgOtherRun.
 RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {});
 
 // The pieces of the run, for the tools and the benchmark.
@@ -59,5 +63,10 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
 // Replaces every JADUAL_MK row with `rows` in one transaction.
 void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows);
+
+// Takes the server lock that keeps two runs apart until the transaction ends;
+// false when another run held it for the whole command time-out. A file needs
+// none: its engine lets one writer in at a time.
+bool lockTimetable(const QSqlDatabase &db);
 
 } // namespace rostela

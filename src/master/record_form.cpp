@@ -4,6 +4,7 @@
 #include "app/report_error.h"
 #include "app/status_line.h"
 #include "app/child_window.h"
+#include "data/db_error.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +22,8 @@ namespace {
 const QString View = QStringLiteral("View");
 const QString Add = QStringLiteral("Add");
 const QString Edit = QStringLiteral("Edit");
+const QString kChangedByOtherText =
+    QStringLiteral("Data ini telah diubah oleh pengguna lain. Tampilkan data terbaru?");
 
 constexpr int kWidthTwips = 8850;
 constexpr int kHeightTwips = 5700;
@@ -310,7 +313,25 @@ void RecordForm::cmd_simpan_Click()
         for (int i = 0; i < m_spec.fields.size(); ++i)
             m_rs->setValue(m_spec.fields.at(i).column, boxText(i));
         saveExtra(*m_rs);
-        m_rs->update();
+        try {
+            m_rs->update();
+        } catch (const DbError &e) {
+            if (e.number() != ErrRowChanged)
+                throw;
+            // Another user saved this record since it was shown: never written over.
+            connErrors().clear();
+            if (Msg::ask(kChangedByOtherText, QStringLiteral("Simpan"))) {
+                if (!m_rs->refreshCurrent()) {
+                    // Deleted as well in the meantime.
+                    moveNextOrLast();
+                } else {
+                    tampil();
+                }
+                Set_Mode(View);
+                StatusLine::set(QStringLiteral("View Data"));
+            }
+            return;
+        }
         StatusLine::set(QStringLiteral("Data sudah diupdate"));
         Set_Mode(View);
         Msg::inform(m_spec.savedText, QStringLiteral("Simpan"), Msg::Icon::Information);

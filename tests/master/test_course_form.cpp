@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 
 class TestCourseForm : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void editThenBatalShowsStoredValues();
     void simpanAddsAndUpdates();
     void duplicateCodeKeepsModeAndTypedValues();
+    void savingWhatAnotherUserChanged_data();
+    void savingWhatAnotherUserChanged();
     void nullPrerequisiteSavedUnchangedBecomesEmptyText();
     void recordDeletedBehindTheFormsBack();
     void codeBoxKeyRule_data();
@@ -235,6 +238,60 @@ void TestCourseForm::simpanAddsAndUpdates()
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '305'")).toString(),
              QStringLiteral("Jaringan Komputer"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 4);
+}
+
+void TestCourseForm::savingWhatAnotherUserChanged_data()
+{
+    QTest::addColumn<bool>("showLatest");
+    QTest::newRow("Yes: the latest data") << true;
+    QTest::newRow("No: go on editing") << false;
+}
+
+void TestCourseForm::savingWhatAnotherUserChanged()
+{
+    QFETCH(bool, showLatest);
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    click(f.form, "cmdNext");
+    QCOMPARE(f.code(), QStringLiteral("102"));
+    click(f.form, "cmd_edit");
+    f.box("txt_mk")->setText(QStringLiteral("Fisika Dasar"));
+
+    // Meanwhile another program saves the same course.
+    f.db.open(QStringLiteral("other"));
+    {
+        QSqlQuery other(QSqlDatabase::database(QStringLiteral("other"), false));
+        QVERIFY(other.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = 'Fisika I', SKS_MK = '4' WHERE KODE_MK = '102'")));
+    }
+    closeDatabase(QStringLiteral("other"));
+
+    if (showLatest)
+        f.boxes.answerYes();
+    else
+        f.boxes.answerNo();
+    click(f.form, "cmd_simpan");
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Data ini telah diubah oleh pengguna lain. Tampilkan data terbaru?"));
+    QVERIFY(f.boxes.last().question);
+    // Nothing written over: the other user's values stand.
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK, SKS_MK FROM MATA_KULIAH WHERE KODE_MK = '102'")),
+             QStringList{"Fisika I|4"});
+    if (showLatest) {
+        QCOMPARE(f.form->mode(), QStringLiteral("View"));
+        QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika I"));
+        QCOMPARE(text(f.form, "txt_jum_sks_mk"), QStringLiteral("4"));
+        // Read again, the record saves normally.
+        click(f.form, "cmd_edit");
+        f.box("txt_mk")->setText(QStringLiteral("Fisika Dasar"));
+        click(f.form, "cmd_simpan");
+        QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
+        QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK, SKS_MK FROM MATA_KULIAH WHERE KODE_MK = '102'")),
+                 QStringList{"Fisika Dasar|4"});
+    } else {
+        QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+        QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika Dasar"));
+    }
 }
 
 void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
