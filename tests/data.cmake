@@ -9,3 +9,5 @@ rostela_add_test(test_connection ${CMAKE_CURRENT_LIST_DIR}/data/test_connection.
 target_compile_definitions(test_connection PRIVATE CONNECTION_PROBE="$<TARGET_FILE:connection_probe>")
 add_dependencies(test_connection connection_probe)
 rostela_test_both_stores(test_schema)
+# The server store's own behaviour: it starts the test server whatever store the run uses.
+rostela_add_test(test_store ${CMAKE_CURRENT_LIST_DIR}/data/test_store.cpp)

@@ -38,7 +38,7 @@ QString serverText(const QSqlError &error)
         text = error.driverText().trimmed();
     static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
     text.remove(prefix);
-    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{0,5}\\)$"));
     text.remove(state);
     return text;
 }

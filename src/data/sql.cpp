@@ -39,10 +39,11 @@ void throwDbError(const QSqlError &error)
 void throwDbError(const QSqlError &error, const QSqlDatabase &db)
 {
     const bool server = isServer(db);
-    if (server && connectionLost(error) && db.isOpen()) {
+    if (server && connectionLost(error)) {
         // Whatever the transaction had done is gone with the connection on the server.
         QSqlDatabase handle = db;
-        handle.close();
+        if (handle.isOpen())
+            handle.close();
         lostConnections().insert(db.connectionName());
     }
     throwDbError(error, server);

@@ -13,9 +13,9 @@
 
 using namespace rostela;
 
-TempDatabase::TempDatabase(bool open)
+TempDatabase::TempDatabase(bool open, bool server)
 {
-    if (testUsesServer()) {
+    if (server) {
         m_store = TestServer::instance().createDatabase();
     } else {
         m_store = StoreLocation::file(path());
@@ -64,6 +64,8 @@ QSqlDatabase TempDatabase::db() const
 namespace {
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
+    // A server connection the program lost is taken up again, as its next action would.
+    ensureConnected(db);
     QSqlQuery q(db);
     // A server prepares no CREATE or ALTER; a statement without values runs as it is.
     if (values.isEmpty()) {

@@ -2,6 +2,7 @@
 // A fresh database from the schema, for one test: a file in a temporary folder,
 // or (ROSTELA_TEST_STORE=postgresql) a database of its own on the test server.
 #include "data/store.h"
+#include "test_server.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +14,8 @@ public:
     // Creates the database (sessions and definitions included): <tmp>/rostela.mdb
     // or a server database. Points the program folder at <tmp>, and opens the
     // store as Conn_DB unless `open` is false.
-    explicit TempDatabase(bool open = true);
+    // `server` chooses the store for tests that are about one of them.
+    explicit TempDatabase(bool open = true, bool server = testUsesServer());
     ~TempDatabase();
 
     QString folder() const { return m_dir.path(); }

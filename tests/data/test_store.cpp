@@ -1,0 +1,378 @@
+// Choosing the store, and what several users on one server database must not lose.
+#include "data/database.h"
+#include "data/db_error.h"
+#include "data/error_text.h"
+#include "data/sql.h"
+#include "data/store.h"
+#include "generate/generation_run.h"
+#include "temp_database.h"
+#include "test_server.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace rostela;
+
+class TestStore : public QObject {
+    Q_OBJECT
+private slots:
+    void storeTexts_data();
+    void storeTexts();
+    void settingsFile_data();
+    void settingsFile();
+    void networkFileSystems_data();
+    void networkFileSystems();
+    void serverErrors_data();
+    void serverErrors();
+    void lostConnectionIsReportedAndTheNextActionReconnects();
+    void connectionDroppedMidRunWritesNothing();
+    void secondRunWaitsForTheFirst();
+    void secondRunIsRefusedAfterTheTimeOut();
+    void serverDatabaseWithoutTablesIsRefused();
+};
+
+void TestStore::storeTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("file") << "/data/rostela.mdb" << false << "" << 5432 << "" << "" << true;
+    QTest::newRow("full url") << "postgresql://staff@db.example.ac.id:5433/rostela" << true << "db.example.ac.id"
+                              << 5433 << "rostela" << "staff" << true;
+    QTest::newRow("short scheme, defaults") << "postgres://db/jadwal" << true << "db" << 5432 << "jadwal" << "" << true;
+    QTest::newRow("socket folder encoded") << "postgresql://staff@%2Frun%2Fpostgresql/rostela" << true
+                                           << "/run/postgresql" << 5432 << "rostela" << "staff" << true;
+    QTest::newRow("socket folder as host=") << "postgresql://staff@:5433/rostela?host=/tmp/pg" << true << "/tmp/pg"
+                                            << 5433 << "rostela" << "staff" << true;
+    QTest::newRow("no database name") << "postgresql://staff@db:5432/" << true << "" << 0 << "" << "" << false;
+    QTest::newRow("port out of range") << "postgresql://db:70000/rostela" << true << "" << 0 << "" << "" << false;
+    QTest::newRow("other scheme") << "mysql://db/rostela" << true << "" << 0 << "" << "" << false;
+}
+
+void TestStore::storeTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, server);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, name);
+    QFETCH(QString, user);
+    QFETCH(bool, valid);
+    QString problem;
+    const std::optional<StoreLocation> store = parseStoreText(text, &problem);
+    QCOMPARE(store.has_value(), valid);
+    if (!valid) {
+        QVERIFY(!problem.isEmpty());
+        return;
+    }
+    QCOMPARE(store->isServer(), server);
+    if (!server) {
+        QCOMPARE(store->path, text);
+        return;
+    }
+    QCOMPARE(store->host, host);
+    QCOMPARE(store->port, port);
+    QCOMPARE(store->name, name);
+    QCOMPARE(store->user, user);
+    // Written back, the text names the same database.
+    const std::optional<StoreLocation> again = parseStoreText(store->text());
+    QVERIFY(again);
+    QCOMPARE(again->host, host);
+    QCOMPARE(again->name, name);
+    QCOMPARE(again->user, user);
+}
+
+void TestStore::settingsFile_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("described");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("no settings file") << QByteArray() << false << "rostela.mdb" << false;
+    QTest::newRow("sqlite named") << QByteArray("[database]\ndriver=sqlite\n") << false << "rostela.mdb" << false;
+    QTest::newRow("server") << QByteArray("[database]\ndriver=postgresql\nhost=db.fakultas\nport=5433\nname=rostela\n"
+                                          "user=staf\n")
+                            << true << "Server PostgreSQL: basis data rostela di db.fakultas:5433, pengguna staf"
+                            << false;
+    // A password written into the file is never read: only libpq's password file or the dialog.
+    QTest::newRow("password in the file ignored")
+        << QByteArray("[database]\ndriver=postgresql\nhost=db\nname=rostela\npassword=rahasia\n") << true
+        << "Server PostgreSQL: basis data rostela di db:5432" << false;
+    QTest::newRow("unknown driver") << QByteArray("[database]\ndriver=oracle\n") << false << "rostela.mdb" << true;
+    QTest::newRow("server without a database name") << QByteArray("[database]\ndriver=postgresql\nhost=db\n") << false
+                                                    << "rostela.mdb" << true;
+}
+
+void TestStore::settingsFile()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, server);
+    QFETCH(QString, described);
+    QFETCH(bool, problem);
+    QTemporaryDir dir;
+    if (!ini.isEmpty()) {
+        QFile f(dir.filePath(QStringLiteral("rostela.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    QString why;
+    const StoreLocation store = configuredStore(dir.path(), &why);
+    QCOMPARE(store.isServer(), server);
+    QCOMPARE(!why.isEmpty(), problem);
+    if (problem)
+        QVERIFY2(why.contains(QLatin1String("rostela.ini")), qPrintable(why));
+    QVERIFY2(store.describe().endsWith(described), qPrintable(store.describe()));
+    QVERIFY(!store.describe().contains(QLatin1String("rahasia")));
+    if (!server)
+        QCOMPARE(store.path, dir.filePath(QStringLiteral("rostela.mdb")));
+}
+
+void TestStore::networkFileSystems_data()
+{
+    QTest::addColumn<quint64>("type");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("NFS") << quint64(0x6969) << true;
+    QTest::newRow("SMB") << quint64(0x517B) << true;
+    QTest::newRow("CIFS") << quint64(0xFF534D42) << true;
+    QTest::newRow("SMB2") << quint64(0xFE534D42) << true;
+    QTest::newRow("ext4") << quint64(0xEF53) << false;
+    QTest::newRow("tmpfs") << quint64(0x01021994) << false;
+    QTest::newRow("btrfs") << quint64(0x9123683E) << false;
+}
+
+void TestStore::networkFileSystems()
+{
+    QFETCH(quint64, type);
+    QFETCH(bool, network);
+    QCOMPARE(isNetworkFileSystemType(type), network);
+    // Where the tests run is a local disk.
+    QTemporaryDir dir;
+    QVERIFY(!onNetworkFileSystem(dir.filePath(QStringLiteral("rostela.mdb"))));
+}
+
+void TestStore::serverErrors_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("duplicate key") << "23505"
+                                   << "ERROR:  duplicate key value violates unique constraint \"dosen_pkey\"\n(23505)"
+                                   << 2627 << " kodekursus sudah ada!!!\r\n";
+    QTest::newRow("length check") << "23514"
+                                  << "ERROR:  new row for relation \"mata_kuliah\" violates check constraint \"len_NAMA_MK\""
+                                  << 8152 << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("value too long for its type") << "22001" << "ERROR:  value too long for type character varying(6)"
+                                                 << 8152 << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("statement cancelled") << "57014" << "ERROR:  canceling statement due to statement timeout" << 3621
+                                         << " perintah dibatalkan!!!\r\n";
+    QTest::newRow("kind check keeps its state")
+        << "23514" << "ERROR:  new row for relation \"dosen\" violates check constraint \"kind_KODE_DN\"" << 0
+        << "nomor ado error : 23514\r\nketerangan : new row for relation \"dosen\" violates check constraint "
+           "\"kind_KODE_DN\"";
+    QTest::newRow("missing table keeps its state") << "42P01" << "ERROR:  relation \"dosen\" does not exist\n(42P01)"
+                                                   << 0
+                                                   << "nomor ado error : 42P01\r\nketerangan : relation \"dosen\" does not exist";
+}
+
+void TestStore::serverErrors()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    QFETCH(QString, shown);
+    const ProviderError e =
+        mapSqlError(QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, state),
+                    true);
+    QCOMPARE(e.number, number);
+    QCOMPARE(adoErrorsText({e}), shown);
+}
+
+namespace {
+
+qint64 backendOf(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT pg_backend_pid()"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void addTwoTerms(const TempDatabase &db)
+{
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Budi"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Sari"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("201"), QStringLiteral("Basis Data"), QStringLiteral("2"), QStringLiteral("3"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("201"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+    db.addOffer(QStringLiteral("201"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("2"));
+}
+
+RunRequest oddTerm()
+{
+    return RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 9, 4), QDate(2005, 1, 29)};
+}
+
+QStringList asRows(const QList<JadualRow> &rows)
+{
+    QStringList out;
+    for (const JadualRow &r : rows)
+        out << QStringLiteral("%1|%2|%3|%4").arg(r.kodeTawar, r.tanggal.toString(Qt::ISODate)).arg(r.session).arg(r.pertemuan);
+    return out;
+}
+
+const char *const kTimetable = "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid";
+
+// Another program's run of the other term: it holds the timetable's lock, then
+// replaces the timetable with one row of its own and commits. Its own connection,
+// plain queries only (the program's error list belongs to the main thread).
+class OtherRunThread : public QThread {
+public:
+    OtherRunThread(StoreLocation store, int holdMs)
+        : m_store(std::move(store)), m_holdMs(holdMs)
+    {
+    }
+    QAtomicInt locked{0};
+    QString failure;
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("other-run");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(m_store.host);
+            db.setPort(m_store.port);
+            db.setUserName(m_store.user);
+            db.setDatabaseName(m_store.name);
+            if (!db.open()) {
+                failure = db.lastError().text();
+                locked = 1;
+                return;
+            }
+            QSqlQuery q(db);
+            const bool ok = db.transaction() && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(21071, 1)"));
+            locked = 1;
+            if (!ok) {
+                failure = q.lastError().text();
+            } else {
+                QThread::msleep(m_holdMs);
+                if (!q.exec(QStringLiteral("DELETE FROM JADUAL_MK"))
+                    || !q.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('20120041', '2005-03-05', '4', 1)"))
+                    || !db.commit())
+                    failure = q.lastError().text() + db.lastError().text();
+            }
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    StoreLocation m_store;
+    int m_holdMs;
+};
+
+} // namespace
+
+void TestStore::lostConnectionIsReportedAndTheNextActionReconnects()
+{
+    TempDatabase db(true, true);
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Budi"));
+    const qint64 backend = backendOf(db.db());
+    db.open(QStringLiteral("admin"));
+    runSql(QSqlDatabase::database(QStringLiteral("admin"), false), QStringLiteral("SELECT pg_terminate_backend(?)"),
+           {backend});
+    closeDatabase(QStringLiteral("admin"));
+
+    // The action that finds the connection gone reports it ...
+    try {
+        runSql(db.db(), QStringLiteral("SELECT NAMA_DN FROM DOSEN"));
+        QFAIL("a query ran on a connection the server had closed");
+    } catch (const DbError &e) {
+        QVERIFY(!connErrors().isEmpty());
+        QVERIFY2(!e.errors().first().code.isEmpty(), qPrintable(e.description()));
+    }
+    // ... and the next one works on a new connection.
+    QSqlQuery q = runSql(db.db(), QStringLiteral("SELECT NAMA_DN FROM DOSEN"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Budi"));
+    QVERIFY(backendOf(db.db()) != backend);
+}
+
+void TestStore::connectionDroppedMidRunWritesNothing()
+{
+    TempDatabase db(true, true);
+    addTwoTerms(db);
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    // The server goes away while the run writes its third meeting.
+    db.exec(QStringLiteral("CREATE FUNCTION drop_me() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF NEW.PERTEMUAN_KE = 3 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                           "RETURN NEW; END $$"));
+    db.exec(QStringLiteral("CREATE TRIGGER drop_me BEFORE INSERT ON JADUAL_MK FOR EACH ROW EXECUTE FUNCTION drop_me()"));
+
+    QVERIFY_THROWS_EXCEPTION(DbError, runGeneration(db.db(), oddTerm()));
+    // Reconnected, the timetable is the one before the run.
+    QCOMPARE(db.rows(QLatin1String(kTimetable)), QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+}
+
+void TestStore::secondRunWaitsForTheFirst()
+{
+    TempDatabase db(true, true);
+    addTwoTerms(db);
+    OtherRunThread other(db.store(), 400);
+    other.start();
+    while (!other.locked)
+        QThread::msleep(5);
+
+    const RunResult run = runGeneration(db.db(), oddTerm());
+    other.wait();
+    QCOMPARE(other.failure, QString());
+    QVERIFY(run.done);
+    // The run waited for the other one and then replaced its timetable whole: no row of both.
+    QCOMPARE(db.rows(QLatin1String(kTimetable)), asRows(run.rows));
+    QVERIFY(!run.rows.isEmpty());
+}
+
+void TestStore::secondRunIsRefusedAfterTheTimeOut()
+{
+    TempDatabase db(false, true);
+    db.open(QStringLiteral("Conn_DB"), 200); // a command time-out of 0.2 s
+    addTwoTerms(db);
+    OtherRunThread other(db.store(), 1500);
+    other.start();
+    while (!other.locked)
+        QThread::msleep(5);
+
+    const RunResult run = runGeneration(db.db(), oddTerm());
+    QVERIFY(!run.done);
+    QCOMPARE(run.messages, QStringList{QString::fromUtf8(kMsgOtherRun)});
+    other.wait();
+    QCOMPARE(other.failure, QString());
+    // The other run's timetable stands, whole.
+    QCOMPARE(db.rows(QLatin1String(kTimetable)), QStringList{QStringLiteral("20120041|2005-03-05|4|1")});
+}
+
+void TestStore::serverDatabaseWithoutTablesIsRefused()
+{
+    const StoreLocation empty = TestServer::instance().createDatabase(true);
+    try {
+        openStore(empty, QStringLiteral("empty"));
+        QFAIL("an empty database was taken for the program's");
+    } catch (const DbError &e) {
+        QVERIFY(!e.errors().first().code.isEmpty());
+    }
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("empty")));
+    TestServer::instance().dropDatabase(empty);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
