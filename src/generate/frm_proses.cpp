@@ -1,11 +1,10 @@
 #include "generate/frm_proses.h"
 
-#include "app/command_table.h"
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 #include "generate/generation_run.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -231,5 +230,5 @@ void Frm_Proses::cmd_Proses_Click()
     if (!result.done)
         return;
     close();
-    openCourseViewAfterRun();
+    emit runSucceeded();
 }

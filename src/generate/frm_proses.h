@@ -22,6 +22,12 @@ public:
 
     void cmd_Proses_Click();
 
+signals:
+    // A run stored its timetable and the window closed; the shell opens the view.
+    void runSucceeded();
+
+public:
+
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *lblYear = nullptr;

@@ -1,11 +1,11 @@
 #include "master/form_dosen.h"
 
-#include "app/form_registry.h"
-#include "app/message_service.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
 #include "data/global_code.h"
 #include "data/master_sets.h"
 #include "data/program_folder.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "master/frm_browse_dn.h"
 
 #include <QCloseEvent>

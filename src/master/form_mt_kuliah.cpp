@@ -1,6 +1,6 @@
 #include "master/form_mt_kuliah.h"
 
-#include "app/form_registry.h"
+#include "ui/form_registry.h"
 #include "data/global_code.h"
 #include "data/master_sets.h"
 #include "master/frm_browse_mk.h"

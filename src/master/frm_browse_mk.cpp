@@ -1,10 +1,10 @@
 #include "master/frm_browse_mk.h"
 
-#include "app/form_registry.h"
-#include "app/report_error.h"
+#include "ui/form_registry.h"
+#include "ui/report_error.h"
 #include "data/global_code.h"
 #include "data/master_sets.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "master/form_mt_kuliah.h"
 #include "master/picker_grid.h"
 

@@ -1,11 +1,11 @@
 #include "term/frm_definisi.h"
 
-#include "app/report_error.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "term/term_widgets.h"
 
 #include <QCloseEvent>

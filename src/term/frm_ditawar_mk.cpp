@@ -1,14 +1,14 @@
 #include "term/frm_ditawar_mk.h"
 
-#include "app/form_registry.h"
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/global_code.h"
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_mk.h"

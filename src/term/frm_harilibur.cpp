@@ -1,11 +1,11 @@
 #include "term/frm_harilibur.h"
 
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "term/term_widgets.h"
 
 #include <QCalendarWidget>

@@ -1,8 +1,8 @@
 #pragma once
 // A main window on a fresh database, with the scripted message boxes, for the master forms.
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "app/status_line.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/status_line.h"
 #include "data/global_code.h"
 #include "data/master_sets.h"
 #include "scripted_messages.h"

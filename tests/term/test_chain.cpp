@@ -1,7 +1,7 @@
 // From an empty term to both timetable views, as a user goes through the windows.
-#include "app/form_registry.h"
+#include "ui/form_registry.h"
 #include "data/date_text.h"
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 #include "data/global_code.h"
 #include "generate/frm_proses.h"
 #include "master/frm_browse_dn.h"

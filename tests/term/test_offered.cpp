@@ -1,5 +1,5 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
 #include "data/global_code.h"
 #include "scripted_messages.h"
 #include "temp_database.h"

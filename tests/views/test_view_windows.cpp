@@ -4,10 +4,10 @@
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
-#include "app/command_table.h"
-#include "app/mdi_main_menu.h"
+#include "shell/command_table.h"
+#include "shell/mdi_main_menu.h"
 #include "data/global_code.h"
-#include "app/form_registry.h"
+#include "ui/form_registry.h"
 #include "generate/frm_proses.h"
 #include "views/grid_csv.h"
 

@@ -1,6 +1,6 @@
 #include "shots.h"
 
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 #include "data/database.h"
 #include "data/global_code.h"
 #include "data/sql.h"

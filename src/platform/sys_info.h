@@ -1,6 +1,6 @@
 #pragma once
 // Finding and starting the operating system's system information tool.
-#include "app/registry.h"
+#include "platform/registry.h"
 
 #include <QString>
 

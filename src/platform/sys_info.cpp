@@ -1,4 +1,4 @@
-#include "app/sys_info.h"
+#include "platform/sys_info.h"
 
 #include <QDir>
 #include <QFileInfo>

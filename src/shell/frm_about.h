@@ -1,6 +1,6 @@
 #pragma once
-#include "app/registry.h"
-#include "app/sys_info.h"
+#include "platform/registry.h"
+#include "platform/sys_info.h"
 
 #include <QDialog>
 

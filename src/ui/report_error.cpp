@@ -1,6 +1,6 @@
-#include "app/report_error.h"
+#include "ui/report_error.h"
 
-#include "app/message_service.h"
+#include "ui/message_service.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 // The program's main window: menus, toolbar, status bar and the MDI area that hosts every working form.
+#include "shell/main_command.h"
+
 #include <QMainWindow>
 #include <functional>
 
@@ -9,18 +11,6 @@ class QMdiArea;
 class QToolBar;
 class QStatusBar;
 class QMenu;
-
-// The commands of the menus and the toolbar; toolbar buttons 1 to 8 are the first eight.
-enum class MainCommand {
-    KuliahBaru = 1,
-    LihatKuliah = 2,
-    LihatDosen = 3,
-    MataKuliah = 4,
-    Dosen = 5,
-    HariLibur = 6,
-    Definisi = 7,
-    About = 8,
-};
 
 class MDIfrmMainMenu : public QMainWindow {
     Q_OBJECT

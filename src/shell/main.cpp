@@ -1,5 +1,5 @@
-#include "app/app_icon.h"
-#include "app/mdi_main_menu.h"
+#include "shell/app_icon.h"
+#include "shell/mdi_main_menu.h"
 
 #include <QApplication>
 

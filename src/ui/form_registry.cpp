@@ -1,4 +1,4 @@
-#include "app/form_registry.h"
+#include "ui/form_registry.h"
 
 #include <QEvent>
 #include <QHash>
@@ -35,7 +35,23 @@ QHash<QByteArray, QPointer<QWidget>> &forms()
     static QHash<QByteArray, QPointer<QWidget>> f;
     return f;
 }
+std::function<void(QWidget *)> &openedHook()
+{
+    static std::function<void(QWidget *)> h;
+    return h;
+}
 } // namespace
+
+void FormRegistry::setOpenedHook(std::function<void(QWidget *)> hook)
+{
+    openedHook() = std::move(hook);
+}
+
+void FormRegistry::announce(QWidget *w)
+{
+    if (openedHook())
+        openedHook()(w);
+}
 
 void FormRegistry::setMdiArea(QMdiArea *a)
 {

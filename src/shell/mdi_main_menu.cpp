@@ -1,11 +1,11 @@
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 
-#include "app/command_table.h"
-#include "app/form_registry.h"
-#include "app/message_service.h"
-#include "app/report_error.h"
-#include "app/status_line.h"
-#include "app/toolbar_images.h"
+#include "shell/command_table.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+#include "ui/status_line.h"
+#include "shell/toolbar_images.h"
 #include "data/database.h"
 #include "data/program_folder.h"
 
@@ -57,6 +57,7 @@ MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
     m_mdi->setBackground(palette().color(QPalette::Window));
     setCentralWidget(m_mdi);
     FormRegistry::setMdiArea(m_mdi);
+    FormRegistry::setOpenedHook(connectChildWindow);
 
     buildMenus();
     buildToolbar();
@@ -74,6 +75,7 @@ MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
 MDIfrmMainMenu::~MDIfrmMainMenu()
 {
     StatusLine::attach(nullptr);
+    FormRegistry::setOpenedHook({});
     if (theInstance() == this)
         theInstance() = nullptr;
 }

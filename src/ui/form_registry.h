@@ -2,6 +2,7 @@
 // At most one instance of each child window; windows find each other here.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <typeinfo>
 
 class QMdiArea;
@@ -27,6 +28,7 @@ public:
         if (!w) {
             w = new T();
             store(typeid(T).name(), w);
+            announce(w);
         }
         showChild(w);
         return w;
@@ -49,10 +51,15 @@ public:
         return form ? form->findChild<C *>(controlName) : nullptr;
     }
 
+    // Called with each child window this registry creates, before it is shown; the
+    // shell connects the window's signals here. Empty clears it.
+    static void setOpenedHook(std::function<void(QWidget *)> hook);
+
     // Shows an already registered child and brings it to the front.
     static void showChild(QWidget *w);
 
 private:
     static QWidget *lookup(const char *key);
     static void store(const char *key, QWidget *w);
+    static void announce(QWidget *w);
 };

@@ -1,6 +1,6 @@
-#include "app/child_window.h"
+#include "ui/child_window.h"
 
-#include "app/form_registry.h"
+#include "ui/form_registry.h"
 
 #include <QEvent>
 #include <QMdiArea>

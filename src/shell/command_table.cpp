@@ -1,7 +1,9 @@
-#include "app/command_table.h"
+#include "shell/command_table.h"
 
-#include "app/form_registry.h"
-#include "app/frm_about.h"
+#include "generate/frm_proses.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "shell/frm_about.h"
 #include "data/global_code.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
@@ -68,4 +70,10 @@ void openCourseViewAfterRun()
     view->setAttribute(Qt::WA_DeleteOnClose);
     g_viewAfterRun = view;
     view->show();
+}
+
+void connectChildWindow(QWidget *form)
+{
+    if (auto *run = qobject_cast<Frm_Proses *>(form))
+        QObject::connect(run, &Frm_Proses::runSucceeded, run, [] { openCourseViewAfterRun(); });
 }

@@ -1,4 +1,4 @@
-#include "app/registry.h"
+#include "platform/registry.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

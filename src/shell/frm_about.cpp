@@ -1,8 +1,8 @@
-#include "app/frm_about.h"
+#include "shell/frm_about.h"
 
-#include "app/app_icon.h"
-#include "app/message_service.h"
-#include "app/version.h"
+#include "shell/app_icon.h"
+#include "ui/message_service.h"
+#include "shell/version.h"
 
 #include <QLabel>
 #include <QPainter>
