@@ -3,6 +3,7 @@
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "data/database.h"
+#include "data/session.h"
 #include "generate/generation_run.h"
 #include "ui/child_window.h"
 
@@ -39,7 +40,7 @@ QFont boldOf(QFont font)
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = named(new QDateEdit(QDate::currentDate(), parent), name);
+    auto *picker = named(new QDateEdit(session().currentDate(), parent), name);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setCalendarPopup(true);
     return picker;
@@ -87,7 +88,7 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     lblYear->setFixedWidth(70);
     updYear = named(new UpDown(frame_tahun), "updYear");
     updYear->setRange(2000, 2050);
-    updYear->setValue(qBound(2000, QDate::currentDate().year(), 2050));
+    updYear->setValue(qBound(2000, session().currentDate().year(), 2050));
     updYear->setToolTip(QStringLiteral("Tahun"));
     connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
 
@@ -225,6 +226,8 @@ void Frm_Proses::cmd_Proses_Click()
     });
     if (!ran)
         return;
+    if (result.term)
+        session().lastRun = result.term;
     for (const QString &message : result.messages)
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)

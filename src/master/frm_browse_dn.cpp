@@ -2,8 +2,7 @@
 
 #include "ui/form_registry.h"
 #include "ui/report_error.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
+#include "data/session.h"
 #include "ui/child_window.h"
 #include "master/form_dosen.h"
 #include "master/picker_grid.h"
@@ -79,7 +78,7 @@ Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
 void Frm_Browse_DN::Form_Load()
 {
     withErrorTrap([this] {
-        if (Global_Code::Browse_Mode == Availability) {
+        if (rostela::session().Browse_Mode == rostela::BrowseMode::Ketersediaan) {
             // The lecturers of the term the unavailability window shows, once per offered course.
             auto *year = control<QLineEdit>("Frm_Ketersediaan_DN", "txt_tahun");
             auto *semester = control<QLabel>("Frm_Ketersediaan_DN", "Lbl_Sems");
@@ -119,14 +118,14 @@ void Frm_Browse_DN::txt_cari_KeyUp()
 
 void Frm_Browse_DN::DataGrid1_DblClick()
 {
-    const QString mode = Global_Code::Browse_Mode;
+    const QString mode = rostela::browseModeText(rostela::session().Browse_Mode);
     if ((mode != Active && mode != Offer && mode != Availability) || Adodc_ku->rowCount() == 0)
         return; // nobody to serve, or nothing to choose: the picker stays open
     const QString code = currentCell(DataGrid1, 0);
     const QString name = currentCell(DataGrid1, 1);
     withErrorTrap([&] {
         if (mode == Active) {
-            RecordSet *rs = Global_Code::Rs_DN.get();
+            RecordSet *rs = rostela::session().Rs_DN.get();
             if (rs && rs->isOpen()) {
                 rs->moveFirst();
                 if (!rs->find(QStringLiteral("KODE_DN"), code))
@@ -146,13 +145,13 @@ void Frm_Browse_DN::DataGrid1_DblClick()
         if (auto *box = control<QLineEdit>(form, "txt_DN"))
             box->setText(name);
     });
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     close();
 }
 
 void Frm_Browse_DN::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     QWidget::closeEvent(event);
 }
 

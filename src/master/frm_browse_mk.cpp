@@ -2,8 +2,7 @@
 
 #include "ui/form_registry.h"
 #include "ui/report_error.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
+#include "data/session.h"
 #include "ui/child_window.h"
 #include "master/form_mt_kuliah.h"
 #include "master/picker_grid.h"
@@ -109,7 +108,7 @@ void Frm_Browse_MK::Filter()
 
 void Frm_Browse_MK::DataGrid1_DblClick()
 {
-    const QString mode = Global_Code::Browse_Mode;
+    const QString mode = rostela::browseModeText(rostela::session().Browse_Mode);
     const bool active = mode == QLatin1String("Active");
     const bool offer = mode == QLatin1String("Tawarkan MK");
     // Nothing to choose from, or nobody to serve: the picker stays open.
@@ -119,7 +118,7 @@ void Frm_Browse_MK::DataGrid1_DblClick()
     const QString name = currentCell(DataGrid1, 2);
     withErrorTrap([&] {
         if (active) {
-            RecordSet *rs = Global_Code::Rs_MK.get();
+            RecordSet *rs = rostela::session().Rs_MK.get();
             if (rs && rs->isOpen()) {
                 rs->moveFirst();
                 if (!rs->find(QStringLiteral("KODE_MK"), code))
@@ -138,13 +137,13 @@ void Frm_Browse_MK::DataGrid1_DblClick()
                 box->setText(name);
         }
     });
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     close();
 }
 
 void Frm_Browse_MK::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     QWidget::closeEvent(event);
 }
 

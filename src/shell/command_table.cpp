@@ -4,7 +4,7 @@
 #include "shell/mdi_main_menu.h"
 #include "ui/form_registry.h"
 #include "shell/frm_about.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "term/frm_definisi.h"
@@ -21,7 +21,7 @@ namespace {
 template <class T>
 void openGuarded()
 {
-    if (Global_Code::Browse_Mode.isEmpty())
+    if (rostela::session().Browse_Mode == rostela::BrowseMode::None)
         FormRegistry::open<T>();
 }
 

@@ -4,7 +4,7 @@
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
@@ -156,7 +156,7 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
 
     // Opening: the fixed starting year, the semester of today's month, the list.
     lblYear->setText(yearLabelText(updYear->value()));
-    (preselectedSemester(termToday()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
+    (preselectedSemester(rostela::session().currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
     Isi_Grid();
 
     connect(updYear, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
@@ -208,13 +208,13 @@ void Frm_Ditawar_MK::Isi_Grid()
 
 void Frm_Ditawar_MK::txt_MK_DblClick()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    rostela::session().Browse_Mode = rostela::BrowseMode::TawarkanMK;
     FormRegistry::open<Frm_Browse_MK>();
 }
 
 void Frm_Ditawar_MK::txt_DN_DblClick()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    rostela::session().Browse_Mode = rostela::BrowseMode::TawarkanMK;
     FormRegistry::open<Frm_Browse_DN>();
 }
 
@@ -279,7 +279,7 @@ bool Frm_Ditawar_MK::eventFilter(QObject *watched, QEvent *event)
 
 void Frm_Ditawar_MK::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     event->accept();
 }
 

@@ -7,6 +7,7 @@
 #include "term/term_store.h"
 #include "ui/child_window.h"
 #include "term/term_widgets.h"
+#include "data/session.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -37,7 +38,7 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     lblYear = makeYearLabel(frame_tahun);
     lblYear->setObjectName(QStringLiteral("lblYear"));
-    const int thisYear = qBound(2000, termToday().year(), 2050);
+    const int thisYear = qBound(2000, rostela::session().currentDate().year(), 2050);
     updYear = makeUpDown(frame_tahun, 2000, 2050, thisYear);
     updYear->setObjectName(QStringLiteral("updYear"));
     Label2->setBuddy(updYear);
@@ -94,7 +95,7 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     m_lastYear = updYear->value();
     updYear_Change();
     MonthView1->setMinimumDate(QDate(m_lastYear, 1, 1));
-    showTodayOrEarliest(MonthView1, termToday());
+    showTodayOrEarliest(MonthView1, rostela::session().currentDate());
     Isi_Grid();
 
     setFixedSize(sizeHint());

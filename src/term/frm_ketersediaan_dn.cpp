@@ -4,7 +4,7 @@
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
 #include "ui/child_window.h"
@@ -125,7 +125,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     if (QLabel *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear")))
         limitCalendarTo(year->text());
     else
-        showTodayOrEarliest(MonthView1, termToday());
+        showTodayOrEarliest(MonthView1, rostela::session().currentDate());
     resize(6840 / 15, 5085 / 15);
 }
 
@@ -137,7 +137,7 @@ void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
         return;
     MonthView1->setMinimumDate(QDate(year, 1, 1));
     MonthView1->setMaximumDate(QDate(2050, 12, 31));
-    showTodayOrEarliest(MonthView1, termToday());
+    showTodayOrEarliest(MonthView1, rostela::session().currentDate());
 }
 
 void Frm_Ketersediaan_DN::Isi_Grid()
@@ -150,7 +150,7 @@ void Frm_Ketersediaan_DN::Isi_Grid()
 
 void Frm_Ketersediaan_DN::txt_DN_DblClick()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Ketersediaan");
+    rostela::session().Browse_Mode = rostela::BrowseMode::Ketersediaan;
     FormRegistry::open<Frm_Browse_DN>();
 }
 

@@ -12,12 +12,6 @@ namespace rostela {
 
 namespace {
 
-QDate &pinnedToday()
-{
-    static QDate d;
-    return d;
-}
-
 GridRows readRows(QSqlQuery query)
 {
     GridRows rows;
@@ -42,16 +36,6 @@ void requireDeleted(const QSqlQuery &query)
 }
 
 } // namespace
-
-QDate termToday()
-{
-    return pinnedToday().isValid() ? pinnedToday() : QDate::currentDate();
-}
-
-void setTermToday(const QDate &date)
-{
-    pinnedToday() = date;
-}
 
 QString semesterDigit(const QString &semesterWord)
 {

@@ -11,10 +11,6 @@
 
 namespace rostela {
 
-// "Today" for the term windows; tests pin it (an invalid date restores the clock).
-QDate termToday();
-void setTermToday(const QDate &date);
-
 // "0" for "GANJIL", "1" for anything else.
 QString semesterDigit(const QString &semesterWord);
 // The semester a new term starts with: "GENAP" from July on, otherwise "GANJIL".

@@ -1,5 +1,7 @@
 #include "ui/message_service.h"
 
+#include "data/session.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -35,24 +37,23 @@ public:
     }
 };
 
-Service *&current()
-{
-    static RealService real;
-    static Service *service = &real;
-    return service;
-}
-
 RealService &real()
 {
     static RealService r;
     return r;
 }
 
+Service *current()
+{
+    Service *installed = rostela::session().messages;
+    return installed ? installed : &real();
+}
+
 } // namespace
 
 void setService(Service *service)
 {
-    current() = service ? service : &real();
+    rostela::session().messages = service;
 }
 
 QString applicationTitle()

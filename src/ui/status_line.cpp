@@ -1,40 +1,35 @@
 #include "ui/status_line.h"
 
+#include "data/session.h"
+
 #include <QLabel>
-#include <QPointer>
 
 namespace StatusLine {
 
 namespace {
-QString &stored()
+QLabel *panel()
 {
-    static QString text;
-    return text;
-}
-QPointer<QLabel> &panel()
-{
-    static QPointer<QLabel> p;
-    return p;
+    return qobject_cast<QLabel *>(rostela::session().statusPanel.data());
 }
 } // namespace
 
 void set(const QString &text)
 {
-    stored() = text;
-    if (panel())
-        panel()->setText(text);
+    rostela::session().statusText = text;
+    if (QLabel *p = panel())
+        p->setText(text);
 }
 
 QString text()
 {
-    return stored();
+    return rostela::session().statusText;
 }
 
 void attach(QLabel *p)
 {
-    panel() = p;
+    rostela::session().statusPanel = p;
     if (p)
-        p->setText(stored());
+        p->setText(rostela::session().statusText);
 }
 
 } // namespace StatusLine

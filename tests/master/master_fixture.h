@@ -3,8 +3,7 @@
 #include "ui/form_registry.h"
 #include "shell/mdi_main_menu.h"
 #include "ui/status_line.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
+#include "data/session.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
 
@@ -22,7 +21,7 @@ struct MasterFixture {
     // The main window opens the connection, as at start-up.
     MasterFixture()
     {
-        Global_Code::Browse_Mode.clear();
+        rostela::session().Browse_Mode = rostela::BrowseMode::None;
         main = std::make_unique<MDIfrmMainMenu>();
         main->show();
         main->activateWindow();
@@ -35,9 +34,7 @@ struct MasterFixture {
         FormRegistry::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main.reset();
-        Global_Code::Rs_MK.reset();
-        Global_Code::Rs_DN.reset();
-        Global_Code::Browse_Mode.clear();
+        rostela::resetSession();
     }
 };
 

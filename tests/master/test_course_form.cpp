@@ -415,7 +415,7 @@ void TestCourseForm::activationInAddGivesUpThePendingRecord()
     QCOMPARE(f.code(), QStringLiteral("201"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Basis Data"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
-    QVERIFY(!Global_Code::Rs_MK->hasPendingChanges());
+    QVERIFY(!rostela::session().Rs_MK->hasPendingChanges());
     click(f.form, "cmdNext");
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 3);
@@ -444,11 +444,11 @@ void TestCourseForm::withoutConnectionTheFormStillOpens()
 void TestCourseForm::openedOnlyWhileNoPickerWorkflow()
 {
     CourseFixture f;
-    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    rostela::session().Browse_Mode = rostela::BrowseMode::TawarkanMK;
     f.main->runCommand(MainCommand::MataKuliah);
     f.main->Toolbar1_ButtonClick(4);
     QVERIFY(!FormRegistry::find<Form_MT_Kuliah>());
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     f.main->Toolbar1_ButtonClick(4);
     QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
 }

@@ -255,7 +255,7 @@ void TestLecturerForm::browseModeWhileOpen()
 {
     LecturerFixture f;
     f.open();
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Active"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
     f.main->runCommand(MainCommand::MataKuliah);
     f.main->Toolbar1_ButtonClick(5);
@@ -263,7 +263,7 @@ void TestLecturerForm::browseModeWhileOpen()
     QPointer<Form_Dosen> guard(f.form);
     f.form->parentWidget()->close();
     QTRY_VERIFY(guard.isNull());
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     f.main->runCommand(MainCommand::MataKuliah);
     QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
 }
@@ -288,7 +288,7 @@ void TestLecturerForm::hapusLeavesThePickerOpen()
     QTest::qWait(1);
     QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
     QCOMPARE(picker->Adodc_ku->rowCount(), 2);
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Active"));
     // Choosing the deleted lecturer shows the first record; nothing fails.
     click(f.form, "cmd_tambah");
     f.form->findChild<QLineEdit *>(QStringLiteral("txt_kode_dn"))->setText(QStringLiteral("3"));

@@ -2,7 +2,7 @@
 #include "shell/mdi_main_menu.h"
 #include "ui/status_line.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "data/program_folder.h"
 #include "data/database.h"
 #include "scripted_messages.h"
@@ -42,10 +42,10 @@ void TestMainWindow::anOpenMasterFormGuardsTheOthers()
     TempDatabase db(false);
     MDIfrmMainMenu main;
     main.show();
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     main.mnuDN->trigger();
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(Global_Code::Browse_Mode, QString("Active"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString("Active"));
     main.mnuMK->trigger();
     main.Toolbar1_ButtonClick(4);
     main.Toolbar1_ButtonClick(5);
@@ -54,7 +54,7 @@ void TestMainWindow::anOpenMasterFormGuardsTheOthers()
     QVERIFY(!FormRegistry::findByName("Form_MT_Kuliah"));
     QVERIFY(FormRegistry::closeAll());
     QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
 }
 
 void TestMainWindow::kuliahBaruTwiceLeavesOneWindow()
@@ -162,7 +162,7 @@ void TestMainWindow::guardedCommandsDoNothingWhileAPickerServes()
     TempDatabase db(false);
     MDIfrmMainMenu main;
     main.show();
-    Global_Code::Browse_Mode = mode;
+    rostela::session().Browse_Mode = rostela::browseModeFromText(mode);
     if (toolbar) {
         main.Toolbar1_ButtonClick(4);
         main.Toolbar1_ButtonClick(5);
@@ -172,8 +172,8 @@ void TestMainWindow::guardedCommandsDoNothingWhileAPickerServes()
     }
     QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(Global_Code::Browse_Mode, mode);
-    Global_Code::Browse_Mode.clear();
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), mode);
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
 }
 
 void TestMainWindow::registryKeepsOneInstanceAndForgetsClosedOnes()

@@ -2,7 +2,7 @@
 #include "ui/form_registry.h"
 #include "data/date_text.h"
 #include "shell/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "generate/frm_proses.h"
 #include "master/frm_browse_dn.h"
 #include "master/frm_browse_mk.h"
@@ -108,15 +108,14 @@ class TestChain : public QObject {
 private slots:
     void cleanup()
     {
-        setTermToday(QDate());
-        Global_Code::Browse_Mode.clear();
+        rostela::resetSession();
     }
     void emptyTermToBothViews();
 };
 
 void TestChain::emptyTermToBothViews()
 {
-    setTermToday(QDate(2004, 6, 15));
+    rostela::session().today = QDate(2004, 6, 15);
     ScriptedMessages boxes;
     TempDatabase db(false);
     MDIfrmMainMenu main;

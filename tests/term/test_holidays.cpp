@@ -5,6 +5,7 @@
 #include "term/flex_grid.h"
 #include "term/frm_harilibur.h"
 #include "term/term_store.h"
+#include "data/session.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -29,8 +30,8 @@ QStringList shownDates(const FlexGrid *grid)
 class TestHolidays : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setTermToday(QDate(2006, 6, 15)); }
-    void cleanup() { setTermToday(QDate()); }
+    void init() { rostela::session().today = QDate(2006, 6, 15); }
+    void cleanup() { rostela::resetSession(); }
 
     void opensOnTheCurrentYear();
     void longListShowsItsHeadingWhole();

@@ -6,7 +6,7 @@
 
 #include "shell/command_table.h"
 #include "shell/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "ui/form_registry.h"
 #include "generate/frm_proses.h"
 #include "views/grid_csv.h"
@@ -50,8 +50,7 @@ void twentyWeekends(const TempDatabase &db)
 
 void setTerm(const QString &tahun, const QString &semester)
 {
-    Global_Code::Gen_Tahun = tahun;
-    Global_Code::Gen_Semester = semester;
+    rostela::session().lastRun = rostela::Term{tahun, semester};
 }
 
 // Every cell the view's model shows, as the builder made it.
@@ -406,7 +405,7 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
     QTest::qWait(0); // the window's activation notice
     proses->cmd_Proses->click();
     QTRY_VERIFY(!FormRegistry::find<Frm_Proses>());
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2024"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2024"));
     QList<Frm_Report *> afterRun = main.findChildren<Frm_Report *>();
     QCOMPARE(afterRun.size(), 1);
     QVERIFY(afterRun.first()->isVisible() && !afterRun.first()->isModal());
