@@ -10,4 +10,11 @@ struct Term {
     bool operator==(const Term &other) const { return year == other.year && semester == other.semester; }
 };
 
+// The semester's digit: "0" for "GANJIL", "1" for anything else.
+QString semesterDigit(const QString &semesterWord);
+// The semester's word: "GANJIL" for "0", "GENAP" for anything else.
+QString semesterWord(const QString &semesterDigit);
+// True for exactly "GANJIL" or "GENAP".
+bool isSemesterWord(const QString &text);
+
 } // namespace rostela

@@ -4,8 +4,10 @@
 #include "ui/report_error.h"
 #include "data/database.h"
 #include "data/session.h"
+#include "data/term.h"
 #include "generate/generation_run.h"
 #include "ui/child_window.h"
+#include "ui/year_arrows.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -46,16 +48,6 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
     return picker;
 }
 
-// An up/down control: only the two arrows; the year shows in the label beside it.
-class UpDown : public QSpinBox {
-public:
-    explicit UpDown(QWidget *parent) : QSpinBox(parent)
-    {
-        lineEdit()->hide();
-        setFixedWidth(18);
-    }
-};
-
 // While the run holds the user-interface thread.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -77,18 +69,9 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setFont(bold);
-    lblYear = named(new QLabel(frame_tahun), "lblYear");
-    lblYear->setFrameShape(QFrame::Panel);
-    lblYear->setFrameShadow(QFrame::Sunken);
-    lblYear->setAutoFillBackground(true);
-    QPalette white = lblYear->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    lblYear->setPalette(white);
-    lblYear->setFixedWidth(70);
-    updYear = named(new UpDown(frame_tahun), "updYear");
-    updYear->setRange(2000, 2050);
-    updYear->setValue(qBound(2000, session().currentDate().year(), 2050));
+    const YearArrows year = makeYearArrows(frame_tahun, 2000, 2050, qBound(2000, session().currentDate().year(), 2050));
+    lblYear = named(year.label, "lblYear");
+    updYear = named(year.arrows, "updYear");
     updYear->setToolTip(QStringLiteral("Tahun"));
     connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
 
@@ -184,7 +167,7 @@ void Frm_Proses::lockTerm(int year, const QString &semesterWord)
     updYear->setValue(year);
     // Also when the value was already the year, so that the label is never left empty.
     updYear_Change(updYear->value());
-    if (semesterWord == QLatin1String("GENAP"))
+    if (semesterDigit(semesterWord) == QLatin1String("1"))
         Opt_Genap->setChecked(true);
     else
         Opt_Ganjil->setChecked(true);
@@ -198,7 +181,7 @@ void Frm_Proses::lockTerm(int year, const QString &semesterWord)
 
 void Frm_Proses::updYear_Change(int value)
 {
-    lblYear->setText(QLatin1Char(' ') + QString::number(value));
+    lblYear->setText(yearLabelText(value));
 }
 
 void Frm_Proses::Form_Activate()

@@ -77,19 +77,7 @@ QTableView *makePickerGrid(QWidget *parent, QSqlQueryModel *model)
 
 void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantList &values)
 {
-    connErrors().clear();
-    const QSqlDatabase db = Conn_DB();
-    if (!db.isOpen())
-        throwDbError(QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
-                               QSqlError::ConnectionError, QStringLiteral("21")));
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throwDbError(query.lastError());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throwDbError(query.lastError());
-    model->setQuery(std::move(query));
+    model->setQuery(runSql(Conn_DB(), sql, values, false));
     if (model->lastError().isValid())
         throwDbError(model->lastError());
     while (model->canFetchMore())

@@ -2,7 +2,8 @@
 
 #include "shell/app_icon.h"
 #include "ui/message_service.h"
-#include "shell/version.h"
+#include "data/product.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -10,11 +11,9 @@
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
-
 QRect twipRect(int left, int top, int width, int height)
 {
-    return QRect(px(left), px(top), px(width), px(height));
+    return QRect(rostela::twips(left), rostela::twips(top), rostela::twips(width), rostela::twips(height));
 }
 
 // A grey line over a white one, the etched look of a dialog separator.
@@ -51,7 +50,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About MyApp"));
-    setFixedSize(px(5730), px(3675));
+    setFixedSize(rostela::twips(5730), rostela::twips(3675));
     setSizeGripEnabled(false);
     // The form's design font; the title label has its own.
     QFont base = font();
@@ -61,7 +60,7 @@ frmAbout::frmAbout(QWidget *parent)
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(twipRect(270, 180, 540, 540));
-    picIcon->setPixmap(applicationPixmap(px(540)));
+    picIcon->setPixmap(applicationPixmap(rostela::twips(540)));
 
     lblTitle = makeLabel(this, "lblTitle", twipRect(1050, 240, 3885, 480));
     QFont titleFont(QStringLiteral("Arial"));
@@ -75,7 +74,7 @@ frmAbout::frmAbout(QWidget *parent)
     // Both lines of the rule, from x 90 to 5654 at y 2445 and 2460.
     Line1 = new EtchedRule(this);
     Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setGeometry(px(90), px(2445), px(5654) - px(90) + 1, 3);
+    Line1->setGeometry(rostela::twips(90), rostela::twips(2445), rostela::twips(5654) - rostela::twips(90) + 1, 3);
 
     lblDisclaimer = makeLabel(this, "lblDisclaimer", twipRect(255, 2625, 3870, 1005));
 
@@ -101,9 +100,9 @@ void frmAbout::Form_Load()
     const QString title = Msg::applicationTitle();
     setWindowTitle(QStringLiteral("About ") + title);
     lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(AppVersion::Major)
-                            .arg(AppVersion::Minor)
-                            .arg(AppVersion::Revision));
+                            .arg(Product::Major)
+                            .arg(Product::Minor)
+                            .arg(Product::Revision));
     lblTitle->setText(title);
     lblDescription->setText(QStringLiteral("Plans one semester of weekend lectures.\n"
                                            "Keeps lecturers, courses, holidays and\n"

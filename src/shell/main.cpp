@@ -1,3 +1,4 @@
+#include "data/product.h"
 #include "shell/app_icon.h"
 #include "shell/mdi_main_menu.h"
 
@@ -6,8 +7,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Rostela Management"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationName(QString::fromUtf8(Product::Title));
+    QApplication::setApplicationVersion(QString::fromUtf8(Product::Version));
     QApplication::setWindowIcon(applicationIcon());
     MDIfrmMainMenu window;
     window.showMaximized();

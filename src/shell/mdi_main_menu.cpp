@@ -8,6 +8,7 @@
 #include "shell/toolbar_images.h"
 #include "data/database.h"
 #include "data/program_folder.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,6 @@ std::function<void()> &exitHandler()
     return handler;
 }
 
-constexpr int twipsToPixels(int twips) { return twips / 15; }
 
 } // namespace
 
@@ -49,7 +49,7 @@ MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
 {
     theInstance() = this;
     setObjectName(QStringLiteral("MDIfrmMainMenu"));
-    setWindowTitle(QStringLiteral("Rostela Management"));
+    setWindowTitle(Msg::applicationTitle());
     setWindowIcon(QApplication::windowIcon());
 
     m_mdi = new QMdiArea(this);
@@ -126,7 +126,7 @@ void MDIfrmMainMenu::buildToolbar()
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
-    Toolbar1->setFixedHeight(twipsToPixels(420));
+    Toolbar1->setFixedHeight(rostela::twips(420));
     Toolbar1->setIconSize(QSize(20, 20));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     static const char *const texts[8] = {"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah",
@@ -146,7 +146,7 @@ void MDIfrmMainMenu::buildStatusBar()
 {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(twipsToPixels(375));
+    StatusBar1->setFixedHeight(rostela::twips(375));
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(StatusBar1);
@@ -155,7 +155,7 @@ void MDIfrmMainMenu::buildStatusBar()
         m_panels[i]->setContentsMargins(4, 0, 4, 0);
         // A status bar panel's usual least width, so the empty free panel still shows as one.
         if (i < 3)
-            m_panels[i]->setMinimumWidth(twipsToPixels(1440));
+            m_panels[i]->setMinimumWidth(rostela::twips(1440));
         StatusBar1->addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
     StatusLine::attach(m_panels[3]);

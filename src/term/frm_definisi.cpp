@@ -181,7 +181,7 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     const int widthsTwips[3] = {1080, 1740, 1740};
     for (int c = 0; c < 3; ++c)
         DataGrid1->setColumnWidth(
-            c, qMax(widthsTwips[c] / 15, DataGrid1->horizontalHeader()->sectionSizeHint(c)));
+            c, qMax(twips(widthsTwips[c]), DataGrid1->horizontalHeader()->sectionSizeHint(c)));
     // Leaving a changed row writes it, also when no editor was open at that moment.
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &, const QModelIndex &) {
@@ -198,7 +198,7 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
 
     // Room for the three columns and seven sessions without scrolling.
     const int frame = 2 * DataGrid1->frameWidth();
-    const int gridWidth = (1080 + 1740 + 1740) / 15 + DataGrid1->verticalHeader()->sizeHint().width() + frame + 4;
+    const int gridWidth = twips(1080 + 1740 + 1740) + DataGrid1->verticalHeader()->sizeHint().width() + frame + 4;
     const int gridHeight = DataGrid1->horizontalHeader()->sizeHint().height()
         + qMax(DataGrid1->verticalHeader()->length(), DataGrid1->rowHeight(0) * 7) + frame + 4;
     DataGrid1->setFixedSize(gridWidth, qMin(gridHeight, 400));

@@ -9,6 +9,7 @@
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
 #include "ui/child_window.h"
+#include "ui/year_arrows.h"
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_mk.h"
@@ -67,8 +68,9 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     redTitle(Frame1);
     frame_tahun = named(new QGroupBox(Frame1), "frame_tahun");
     Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
-    lblYear = named(makeYearLabel(frame_tahun), "lblYear");
-    updYear = named(makeUpDown(frame_tahun, 2000, 2050, 2004), "updYear");
+    const YearArrows year = makeYearArrows(frame_tahun, 2000, 2050, 2004);
+    lblYear = named(year.label, "lblYear");
+    updYear = named(year.arrows, "updYear");
     Label3 = named(new QLabel(QStringLiteral("Semester :"), frame_tahun), "Label3");
     Opt_Ganjil = named(new QRadioButton(QStringLiteral("GANJIL"), frame_tahun), "Opt_Ganjil");
     Opt_Genap = named(new QRadioButton(QStringLiteral("GENAP"), frame_tahun), "Opt_Genap");
@@ -101,7 +103,7 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     cmdAddMK->setEnabled(false);
     cmd_hapus = named(new QPushButton(QStringLiteral("&Hapus"), FrameTambahMK), "cmd_hapus");
     MSHFlexGrid1 = named(new FlexGrid(FrameTambahMK), "MSHFlexGrid1");
-    MSHFlexGrid1->setMinimumSize((800 + 3000 + 3000 + 1000) / 15 + 24, 200);
+    MSHFlexGrid1->setMinimumSize(twips(800 + 3000 + 3000 + 1000) + 24, 200);
 
     lbl_Kode_MK = named(new QLabel(this), "lbl_Kode_MK");
     lbl_Kode_DN = named(new QLabel(this), "lbl_Kode_DN");
@@ -263,7 +265,7 @@ void Frm_Ditawar_MK::cmd_Lanjut_Click()
     Frm_Ketersediaan_DN *next = FormRegistry::open<Frm_Ketersediaan_DN>();
     next->txt_tahun->setText(shownYear());
     next->txt_semester->setText(word);
-    next->Lbl_Sems->setText(word == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1"));
+    next->Lbl_Sems->setText(semesterDigit(word));
     close();
 }
 

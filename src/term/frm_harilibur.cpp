@@ -6,6 +6,7 @@
 #include "term/flex_grid.h"
 #include "term/term_store.h"
 #include "ui/child_window.h"
+#include "ui/year_arrows.h"
 #include "term/term_widgets.h"
 #include "data/session.h"
 
@@ -36,10 +37,11 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     frame_tahun->setObjectName(QStringLiteral("frame_tahun"));
     Label2 = new QLabel(QStringLiteral("Tahun      :"), frame_tahun);
     Label2->setObjectName(QStringLiteral("Label2"));
-    lblYear = makeYearLabel(frame_tahun);
-    lblYear->setObjectName(QStringLiteral("lblYear"));
     const int thisYear = qBound(2000, rostela::session().currentDate().year(), 2050);
-    updYear = makeUpDown(frame_tahun, 2000, 2050, thisYear);
+    const rostela::YearArrows year = rostela::makeYearArrows(frame_tahun, 2000, 2050, thisYear);
+    lblYear = year.label;
+    lblYear->setObjectName(QStringLiteral("lblYear"));
+    updYear = year.arrows;
     updYear->setObjectName(QStringLiteral("updYear"));
     Label2->setBuddy(updYear);
     Label1 = new QLabel(QStringLiteral("Tanggal Hari Libur : (Doubel Klik pada kotak kalender untuk input)"),
@@ -54,7 +56,7 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setToolTip(QStringLiteral("Doubel Klik untuk MENGHAPUS"));
     MSHFlexGrid1->setDateColumn(1);
-    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(twips(1400) + 24);
     MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     cmd_OK->setObjectName(QStringLiteral("cmd_OK"));

@@ -78,7 +78,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MSHFlexGrid1 = named(new FlexGrid(frame_tahun), "MSHFlexGrid1");
     MSHFlexGrid1->setDateColumn(3);
-    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(twips(1400) + 24);
     MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // Only the frame's caption is bold.
@@ -126,7 +126,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
         limitCalendarTo(year->text());
     else
         showTodayOrEarliest(MonthView1, rostela::session().currentDate());
-    resize(6840 / 15, 5085 / 15);
+    resize(twips(6840), twips(5085));
 }
 
 void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
@@ -173,8 +173,7 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
 
 void Frm_Ketersediaan_DN::cmd_Lanjut_Click()
 {
-    const QString word = txt_semester->text() == QLatin1String("GANJIL") ? QStringLiteral("GANJIL")
-                                                                          : QStringLiteral("GENAP");
+    const QString word = semesterWord(semesterDigit(txt_semester->text()));
     Frm_Proses *next = FormRegistry::open<Frm_Proses>();
     next->lockTerm(txt_tahun->text().trimmed().toInt(), word);
     close();

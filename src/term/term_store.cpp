@@ -37,19 +37,9 @@ void requireDeleted(const QSqlQuery &query)
 
 } // namespace
 
-QString semesterDigit(const QString &semesterWord)
-{
-    return semesterWord == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
-}
-
 QString preselectedSemester(const QDate &today)
 {
     return today.month() > 6 ? QStringLiteral("GENAP") : QStringLiteral("GANJIL");
-}
-
-QString yearLabelText(int year)
-{
-    return year < 0 ? QString::number(year) : QLatin1Char(' ') + QString::number(year);
 }
 
 QString dayMonthYear(const QDate &date)

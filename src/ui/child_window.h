@@ -1,12 +1,11 @@
 #pragma once
 // What the working forms share as children of the main window.
+#include "ui/twips.h"
+
 #include <QWidget>
 #include <functional>
 
 namespace rostela {
-
-// Sizes are given in twips; 15 twips are one pixel.
-constexpr int twips(int t) { return (t + 7) / 15; }
 
 // A fixed single border without minimise or maximise button, and the window's
 // outer size, on the MDI frame when the form has one.

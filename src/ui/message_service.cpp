@@ -1,5 +1,6 @@
 #include "ui/message_service.h"
 
+#include "data/product.h"
 #include "data/session.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ void setService(Service *service)
 
 QString applicationTitle()
 {
-    return QStringLiteral("Rostela Management");
+    return QString::fromUtf8(Product::Title);
 }
 
 void inform(const QString &text, const QString &title, Icon icon)

@@ -4,4 +4,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/ui/status_line.cpp
   src/ui/form_registry.cpp
   src/ui/child_window.cpp
+  src/ui/year_arrows.cpp
 )
