@@ -62,8 +62,15 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     setObjectName(QStringLiteral("Frm_Proses"));
     setWindowTitle(QStringLiteral("Proses "));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    const QFont bold = boldOf(font());
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+}
+
+void Frm_Proses::buildControls()
+{
+    const QFont bold = boldOf(font());
     frame_tahun = named(new QGroupBox(this), "frame_tahun");
 
     Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
@@ -73,7 +80,6 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     lblYear = named(year.label, "lblYear");
     updYear = named(year.arrows, "updYear");
     updYear->setToolTip(QStringLiteral("Tahun"));
-    connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
 
     Label3 = named(new QLabel(QStringLiteral("Semester :"), frame_tahun), "Label3");
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -105,14 +111,15 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
     cmd_Proses->setMinimumWidth(90);
-    connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
 
     ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+}
 
-    // Layout.
+void Frm_Proses::buildLayout()
+{
     auto *term = new QGridLayout;
     term->addWidget(Label2, 0, 0);
     auto *yearRow = new QHBoxLayout;
@@ -152,8 +159,13 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(frame_tahun);
     outer->addLayout(bottom);
+}
 
+void Frm_Proses::connectSignals()
+{
     onChildActivated(this, [this] { Form_Activate(); });
+    connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
+    connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
 }
 
 void Frm_Proses::showEvent(QShowEvent *event)

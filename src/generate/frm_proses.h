@@ -50,6 +50,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
     void updYear_Change(int value);
     void Form_Activate();
 };

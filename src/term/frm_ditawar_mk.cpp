@@ -55,6 +55,16 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     setWindowTitle(kTitle);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
+    buildControls();
+    buildLayout();
+    loadOpening(); // before the connections, so its choices load the list once
+    connectSignals();
+
+    setFixedSize(sizeHint());
+}
+
+void Frm_Ditawar_MK::buildControls()
+{
     Label1 = named(new QLabel(QStringLiteral("MATA KULIAH YANG AKAN DITAWARKAN"), this), "Label1");
     QFont titleFont = Label1->font();
     titleFont.setPointSize(12);
@@ -109,8 +119,10 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     lbl_Kode_DN = named(new QLabel(this), "lbl_Kode_DN");
     lbl_Kode_MK->hide();
     lbl_Kode_DN->hide();
+}
 
-    // Layout.
+void Frm_Ditawar_MK::buildLayout()
+{
     auto *termLayout = new QGridLayout(frame_tahun);
     auto *yearRow = new QHBoxLayout;
     yearRow->setSpacing(2);
@@ -155,12 +167,18 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->addWidget(Label1, 0, Qt::AlignHCenter);
     main->addWidget(Frame1, 1);
+}
 
+void Frm_Ditawar_MK::loadOpening()
+{
     // Opening: the fixed starting year, the semester of today's month, the list.
     lblYear->setText(yearLabelText(updYear->value()));
     (preselectedSemester(rostela::session().currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
     Isi_Grid();
+}
 
+void Frm_Ditawar_MK::connectSignals()
+{
     connect(updYear, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         lblYear->setText(yearLabelText(value));
         Isi_Grid();
@@ -180,8 +198,6 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ditawar_MK::MSHFlexGrid1_DblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
-
-    setFixedSize(sizeHint());
 }
 
 QString Frm_Ditawar_MK::shownYear() const

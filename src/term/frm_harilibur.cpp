@@ -33,6 +33,16 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     setWindowTitle(kTitle);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+    loadOpening();
+
+    setFixedSize(sizeHint());
+}
+
+void Frm_HariLibur::buildControls()
+{
     frame_tahun = new QGroupBox(QStringLiteral("Input Tanggal Hari Libur"), this);
     frame_tahun->setObjectName(QStringLiteral("frame_tahun"));
     Label2 = new QLabel(QStringLiteral("Tahun      :"), frame_tahun);
@@ -61,7 +71,10 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
     cmd_OK->setDefault(true);
+}
 
+void Frm_HariLibur::buildLayout()
+{
     auto *yearRow = new QHBoxLayout;
     yearRow->addWidget(Label2);
     yearRow->addWidget(lblYear);
@@ -79,7 +92,10 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->addWidget(frame_tahun);
     main->addLayout(buttons);
+}
 
+void Frm_HariLibur::connectSignals()
+{
     connect(cmd_OK, &QPushButton::clicked, this, [this] { close(); });
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_HariLibur::MonthView1_DateDblClick);
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_HariLibur::MSHFlexGrid1_DblClick);
@@ -92,15 +108,16 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
         else
             updYear_DownClick();
     });
+}
 
+void Frm_HariLibur::loadOpening()
+{
     // Opening: the current year, the calendar from 1 January of it, its holidays.
     m_lastYear = updYear->value();
     updYear_Change();
     MonthView1->setMinimumDate(QDate(m_lastYear, 1, 1));
     showTodayOrEarliest(MonthView1, rostela::session().currentDate());
     Isi_Grid();
-
-    setFixedSize(sizeHint());
 }
 
 QString Frm_HariLibur::shownYear() const

@@ -47,6 +47,16 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     // Becoming the active child shows the lecturer a picker has just chosen.
     rostela::onChildActivated(this, [this] { Isi_Grid(); });
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+    loadOpening();
+
+    resize(twips(6840), twips(5085));
+}
+
+void Frm_Ketersediaan_DN::buildControls()
+{
     frame_tahun = named(new QGroupBox(QStringLiteral("Input Tanggal Dosen Berhalangan"), this), "frame_tahun");
     frame_tahun->setStyleSheet(QStringLiteral("QGroupBox#frame_tahun::title { color: red; }"));
     const QFont plain = font();
@@ -84,7 +94,10 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     // Only the frame's caption is bold.
     for (QWidget *child : frame_tahun->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setFont(plain);
+}
 
+void Frm_Ketersediaan_DN::buildLayout()
+{
     auto *fields = new QGridLayout;
     fields->addWidget(Label2, 0, 0);
     auto *yearRow = new QHBoxLayout;
@@ -111,14 +124,20 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->addWidget(frame_tahun);
+}
 
+void Frm_Ketersediaan_DN::connectSignals()
+{
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ketersediaan_DN::txt_DN_DblClick);
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_Ketersediaan_DN::MonthView1_DateDblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ketersediaan_DN::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     // The term handed over decides the earliest date too.
     connect(txt_tahun, &QLineEdit::textChanged, this, &Frm_Ketersediaan_DN::limitCalendarTo);
+}
 
+void Frm_Ketersediaan_DN::loadOpening()
+{
     // Opening: the (still empty) list, then the calendar from 1 January of the
     // year the offered-courses window shows.
     Isi_Grid();
@@ -126,7 +145,6 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
         limitCalendarTo(year->text());
     else
         showTodayOrEarliest(MonthView1, rostela::session().currentDate());
-    resize(twips(6840), twips(5085));
 }
 
 void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
