@@ -25,7 +25,7 @@ struct MasterFixture {
         main = std::make_unique<MDIfrmMainMenu>();
         main->show();
         main->activateWindow();
-        QTest::qWaitForWindowActive(main.get());
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
         boxes.clear();
     }
 
