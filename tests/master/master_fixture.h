@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
+#include "checks.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,10 +58,11 @@ inline QString text(QWidget *form, const char *name)
     return QStringLiteral("<no box>");
 }
 
-inline void click(QWidget *form, const char *button)
+inline bool click(QWidget *form, const char *button)
 {
     QPushButton *b = child<QPushButton>(form, button);
-    QVERIFY(b);
-    QVERIFY2(b->isEnabled(), button);
+    CHECK(b);
+    CHECK2(b->isEnabled(), button);
     QTest::mouseClick(b, Qt::LeftButton);
+    return true;
 }

@@ -212,7 +212,7 @@ void TestPickers::courseChoicePositionsTheCourseForm()
     f.main->runCommand(MainCommand::MataKuliah);
     auto *form = FormRegistry::find<Form_MT_Kuliah>();
     QVERIFY(form);
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Active"));
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     QVERIFY(picker);
@@ -225,7 +225,7 @@ void TestPickers::courseChoicePositionsTheCourseForm()
     QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QTRY_VERIFY(guard.isNull());
     QTRY_COMPARE(static_cast<QWidget *>(f.main->mdiArea()->activeSubWindow()), form->parentWidget());
-    click(form, "cmdNext");
+    QVERIFY(click(form, "cmdNext"));
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("203"));
 }
 
@@ -234,10 +234,10 @@ void TestPickers::courseChoiceWhileTheFormAdds()
     PickerFixture f;
     f.main->runCommand(MainCommand::MataKuliah);
     auto *form = FormRegistry::find<Form_MT_Kuliah>();
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     FormRegistry::showChild(form);
-    click(form, "cmd_tambah");
+    QVERIFY(click(form, "cmd_tambah"));
     child<QLineEdit>(form, "txt_kode_mk")->setText(QStringLiteral("555"));
     FormRegistry::showChild(picker);
     PickerFixture::choose(picker->DataGrid1, 2);
@@ -262,7 +262,7 @@ void TestPickers::courseChoiceWithoutUsableRecordSet()
     PickerFixture f;
     if (formOpen) {
         f.main->runCommand(MainCommand::MataKuliah);
-        click(FormRegistry::find<Form_MT_Kuliah>(), "cmdLast");
+        QVERIFY(click(FormRegistry::find<Form_MT_Kuliah>(), "cmdLast"));
     }
     f.db.addCourse(QStringLiteral("999"), QStringLiteral("Baru Sekali"), QStringLiteral("1"), QStringLiteral("1"));
     auto *picker = f.openPicker<Frm_Browse_MK>("Active");
@@ -325,7 +325,7 @@ void TestPickers::reopenedPickerKeepsListAndServesNewCaller()
 {
     PickerFixture f;
     f.main->runCommand(MainCommand::MataKuliah);
-    click(FormRegistry::find<Form_MT_Kuliah>(), "cmd_browse");
+    QVERIFY(click(FormRegistry::find<Form_MT_Kuliah>(), "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     QTest::keyClicks(picker->txt_cari, QStringLiteral("al"));
     const QStringList listed = PickerFixture::column(picker->DataGrid1, 0);
@@ -350,7 +350,7 @@ void TestPickers::deletingACourseClosesThePicker()
     picker->DataGrid1->setCurrentIndex(picker->Adodc_ku->index(0, 0));
     FormRegistry::showChild(form);
     f.boxes.answerYes();
-    click(form, "cmd_hapus");
+    QVERIFY(click(form, "cmd_hapus"));
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QCOMPARE(offer->value("lbl_Kode_MK"), QString());
@@ -480,7 +480,7 @@ void TestPickers::lecturerChoicePositionsTheLecturerForm()
     f.main->runCommand(MainCommand::Dosen);
     auto *form = FormRegistry::find<Form_Dosen>();
     QVERIFY(form);
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_DN>();
     QVERIFY(picker);
     PickerFixture::choose(picker->DataGrid1, 2);
@@ -509,7 +509,7 @@ void TestPickers::reopenedFromMasterKeepsTermList()
     term->Lbl_Sems->setText(QStringLiteral("0"));
     auto *picker = f.openPicker<Frm_Browse_DN>("Ketersediaan");
     FormRegistry::showChild(form);
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
     QVERIFY(!picker->txt_cari->isEnabled());
     QCOMPARE(PickerFixture::column(picker->DataGrid1, 0), QStringList{"4"});

@@ -18,6 +18,7 @@
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
+#include "checks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -54,18 +55,19 @@ void setTerm(const QString &tahun, const QString &semester)
 }
 
 // Every cell the view's model shows, as the builder made it.
-void compareWithGrid(const FrozenGridView *view, const TimetableGrid &grid)
+bool compareWithGrid(const FrozenGridView *view, const TimetableGrid &grid)
 {
     const QAbstractItemModel *m = view->model();
-    QCOMPARE(m->rowCount(), grid.rowCount());
-    QCOMPARE(m->columnCount(), grid.columnCount());
+    CHECK_COMPARE(m->rowCount(), grid.rowCount());
+    CHECK_COMPARE(m->columnCount(), grid.columnCount());
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.columnCount(); ++c)
-            QCOMPARE(m->index(r, c).data().toString(), grid.text(r, c));
+            CHECK_COMPARE(m->index(r, c).data().toString(), grid.text(r, c));
     for (const GridSpan &s : grid.spans()) {
-        QCOMPARE(view->rowSpan(s.row, s.column), s.rowSpan);
-        QCOMPARE(view->columnSpan(s.row, s.column), s.columnSpan);
+        CHECK_COMPARE(view->rowSpan(s.row, s.column), s.rowSpan);
+        CHECK_COMPARE(view->columnSpan(s.row, s.column), s.columnSpan);
     }
+    return true;
 }
 
 // RFC 4180 fields, line by line.
@@ -177,9 +179,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     w.resize(900, 500);
     QTRY_COMPARE(grid->geometry(), w.rect());
 
-    compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
+    QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
-                                          QLocale::system()));
+                                          QLocale::system())));
     QCOMPARE(grid->model()->rowCount(), 9);
     QCOMPARE(grid->model()->columnCount(), 50);
     QCOMPARE(grid->cellText(3, 1), QStringLiteral("Kalkulus"));
@@ -243,7 +245,7 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal Dosen"));
     QCOMPARE(w.size(), QSize(658, 362));
     QCOMPARE(w.MSFlexGrid1->geometry(), w.rect());
-    compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale::system()));
+    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale::system())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
