@@ -10,8 +10,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -108,9 +106,9 @@ void Frm_Browse_MK::Filter()
 
 void Frm_Browse_MK::DataGrid1_DblClick()
 {
-    const QString mode = rostela::browseModeText(rostela::session().Browse_Mode);
-    const bool active = mode == QLatin1String("Active");
-    const bool offer = mode == QLatin1String("Tawarkan MK");
+    const BrowseMode mode = session().Browse_Mode;
+    const bool active = mode == BrowseMode::Active;
+    const bool offer = mode == BrowseMode::TawarkanMK;
     // Nothing to choose from, or nobody to serve: the picker stays open.
     if ((!active && !offer) || Adodc_ku->rowCount() == 0)
         return;
@@ -118,18 +116,7 @@ void Frm_Browse_MK::DataGrid1_DblClick()
     const QString name = currentCell(DataGrid1, 2);
     withErrorTrap([&] {
         if (active) {
-            RecordSet *rs = rostela::session().Rs_MK.get();
-            if (rs && rs->isOpen()) {
-                rs->moveFirst();
-                if (!rs->find(QStringLiteral("KODE_MK"), code))
-                    rs->moveFirst();
-            }
-            // Shown again; a form that is already the active child is refreshed in place.
-            QMdiArea *area = FormRegistry::mdiArea();
-            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
-            auto *form = FormRegistry::open<Form_MT_Kuliah>();
-            if (before && before->widget() == form)
-                form->Form_Activate();
+            showChoiceInForm<Form_MT_Kuliah>(session().Rs_MK.get(), QStringLiteral("KODE_MK"), code);
         } else {
             if (auto *label = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
                 label->setText(code);

@@ -2,11 +2,14 @@
 
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/record_set.h"
 #include "data/sql.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +85,22 @@ void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantLis
         throwDbError(model->lastError());
     while (model->canFetchMore())
         model->fetchMore();
+}
+
+void positionOnChoice(RecordSet *rs, const QString &keyColumn, const QString &code)
+{
+    if (rs && rs->isOpen()) {
+        rs->moveFirst();
+        if (!rs->find(keyColumn, code))
+            rs->moveFirst();
+    }
+}
+
+QWidget *activeChildForm()
+{
+    QMdiArea *area = FormRegistry::mdiArea();
+    QMdiSubWindow *active = area ? area->activeSubWindow() : nullptr;
+    return active ? active->widget() : nullptr;
 }
 
 QString currentCell(const QTableView *grid, int column)
