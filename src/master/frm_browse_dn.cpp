@@ -24,7 +24,6 @@ namespace {
 constexpr int kWidthTwips = 9750;
 constexpr int kHeightTwips = 5800;
 
-
 template <class C>
 C *control(const char *form, const char *name)
 {
