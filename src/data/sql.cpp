@@ -66,7 +66,7 @@ void ensureConnected(QSqlDatabase db)
     prepareServerSession(db);
 }
 
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values, bool forwardOnly)
 {
     connErrors().clear();
     ensureConnected(db);
@@ -76,7 +76,7 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
                                QStringLiteral("21")),
                      false);
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throwDbError(query.lastError(), db);
     for (int i = 0; i < values.size(); ++i)

@@ -9,8 +9,9 @@
 namespace rostela {
 
 // Prepares `sql`, binds `values` in order, executes it. Clears the connection's
-// error list first; on failure fills it and throws DbError.
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// error list first; on failure fills it and throws DbError. A query a model will
+// hold must be scrollable: `forwardOnly` false.
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {}, bool forwardOnly = true);
 
 // Runs a statement that takes no values and cannot be prepared on a server
 // (CREATE, ALTER, ...). Never for a statement with values from outside.

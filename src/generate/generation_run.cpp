@@ -1,7 +1,6 @@
 #include "generate/generation_run.h"
 
 #include "data/date_text.h"
-#include "data/global_code.h"
 #include "data/db_error.h"
 #include "data/sql.h"
 #include "data/store.h"
@@ -207,6 +206,7 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
     result.skippedNotice = skippedNoticeText(placement.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
+    result.term = Term{year, request.semesterDigit};
     return result;
 }
 
@@ -226,10 +226,6 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
         result.refusal = QString::fromUtf8(kMsgOtherRun);
         result.messages = QStringList{result.refusal};
         return result;
-    }
-    if (result.done) {
-        Global_Code::Gen_Tahun = request.year.trimmed();
-        Global_Code::Gen_Semester = request.semesterDigit;
     }
     return result;
 }
