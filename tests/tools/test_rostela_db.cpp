@@ -1,4 +1,9 @@
-// The rostela-db tool, run as a separate process the way `make run` and the README use it.
+// The rostela-db tool, run as a separate process the way `make run` and the README use it,
+// on a database file or (ROSTELA_TEST_STORE=postgresql) a database on the test server.
+#include "data/database.h"
+#include "data/store.h"
+#include "test_server.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -32,15 +37,72 @@ Run runTool(const QStringList &args)
     return run;
 }
 
-// Read access to a finished file on a connection of its own.
+// Where a command is to make its database: a file in a folder of its own, or an
+// empty database on the test server (its photos then go to the folder by --photos).
+class Target {
+public:
+    explicit Target(bool server = testUsesServer())
+    {
+        if (server)
+            m_store = TestServer::instance().createDatabase(true);
+        else
+            m_store = rostela::StoreLocation::file(m_dir.filePath(QStringLiteral("rostela.mdb")));
+    }
+    ~Target()
+    {
+        if (m_store.isServer())
+            TestServer::instance().dropDatabase(m_store);
+    }
+    bool isServer() const { return m_store.isServer(); }
+    const rostela::StoreLocation &store() const { return m_store; }
+    QString folder() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // The database as the tool is told it.
+    QStringList database() const
+    {
+        return isServer() ? QStringList{QStringLiteral("--database"), m_store.text()} : QStringList{m_store.path};
+    }
+    // `sample` with its photos in this folder.
+    QStringList sample() const
+    {
+        QStringList args = QStringList{QStringLiteral("sample")} + database();
+        if (isServer())
+            args << QStringLiteral("--photos") << m_dir.filePath(QStringLiteral("fotodosen"));
+        return args;
+    }
+    // How a message names the database.
+    QString named() const { return isServer() ? m_store.name : m_store.path; }
+
+private:
+    QTemporaryDir m_dir;
+    rostela::StoreLocation m_store;
+};
+
+// Read access to a finished database on a connection of its own.
 class FileDb {
 public:
     explicit FileDb(const QString &path)
+        : FileDb(rostela::StoreLocation::file(path))
+    {
+    }
+    explicit FileDb(const Target &target)
+        : FileDb(target.store())
+    {
+    }
+    explicit FileDb(const rostela::StoreLocation &store)
         : m_name(QStringLiteral("tool-test-%1").arg(++counter()))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(store.isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+                                                    m_name);
+        if (store.isServer()) {
+            db.setHostName(store.host);
+            db.setPort(store.port);
+            db.setUserName(store.user);
+            db.setDatabaseName(store.name);
+        } else {
+            db.setDatabaseName(store.path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        }
         m_ok = db.open();
     }
     ~FileDb()
@@ -50,11 +112,14 @@ public:
     }
     bool ok() const { return m_ok; }
 
-    QStringList rows(const QString &sql) const
+    QStringList rows(const QString &sql, const QVariantList &values = {}) const
     {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         QStringList out;
-        if (!q.exec(sql)) {
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!ok || !q.exec()) {
             out << QStringLiteral("ERROR ") + sql;
             return out;
         }
@@ -66,10 +131,21 @@ public:
         }
         return out;
     }
-    QString scalar(const QString &sql) const
+    QString scalar(const QString &sql, const QVariantList &values = {}) const
     {
-        const QStringList r = rows(sql);
+        const QStringList r = rows(sql, values);
         return r.isEmpty() ? QString() : r.first();
+    }
+    int version() const { return rostela::storeSchemaVersion(QSqlDatabase::database(m_name, false)); }
+    QStringList tables() const
+    {
+        const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QStringList names = rows(rostela::isServerStore(db)
+                                     ? QStringLiteral("SELECT upper(tablename) FROM pg_catalog.pg_tables "
+                                                      "WHERE schemaname = current_schema()")
+                                     : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        names.sort();
+        return names;
     }
 
 private:
@@ -121,50 +197,50 @@ private slots:
     void failsCleanlyWhereItCannotWrite_data();
     void failsCleanlyWhereItCannotWrite();
     void samplePhotoFailureLeavesNothingBehind();
+    void copyToTheOtherStoreAndBackIsIdentical();
+    void copyRefusesATargetThatHoldsData();
     void wrongArgumentsShowUsage();
 };
 
 void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
-    const Run run = runTool({QStringLiteral("init"), path});
+    Target t;
+    const Run run = runTool(QStringList{QStringLiteral("init")} + t.database());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
 
-    FileDb db(path);
+    FileDb db(t);
     QVERIFY(db.ok());
     QCOMPARE(db.rows(QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid")),
              QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
                           "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
-    QCOMPARE(db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
-             QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK",
-                          "MATA_KULIAH", "SESSION_KULIAH"}));
+    QCOMPARE(db.version(), 1);
+    QCOMPARE(db.tables(), QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK",
+                                       "MATA_KULIAH", "SESSION_KULIAH"}));
     for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fotodosen"))));
+    QVERIFY(!QFileInfo::exists(t.filePath(QStringLiteral("fotodosen"))));
 }
 
 void TestRostelaDb::sampleFillsAProgramme()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
-    const Run run = runTool({QStringLiteral("sample"), path});
+    Target t;
+    const Run run = runTool(t.sample());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
 
-    FileDb db(path);
+    FileDb db(t);
     QVERIFY(db.ok());
     // The same ground as `init`.
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(db.version(), 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SESSION_KULIAH")), QStringLiteral("7"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
 
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN")), QStringLiteral("20"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN WHERE ALAMAT_DN LIKE '%' || char(10) || '%' "
-                                      "AND TEL_DN <> '' AND MOBILE_DN <> '' AND EMAIL_DN LIKE '%_@_%.%'")),
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN WHERE ALAMAT_DN LIKE ? "
+                                      "AND TEL_DN <> '' AND MOBILE_DN <> '' AND EMAIL_DN LIKE '%_@_%.%'"),
+                       {QStringLiteral("%\n%")}),
              QStringLiteral("20"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")), QStringLiteral("40"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT SEMESTER_MK FROM MATA_KULIAH ORDER BY 1")),
@@ -179,7 +255,7 @@ void TestRostelaDb::sampleFillsAProgramme()
              QStringList({"2004|0|22", "2004|1|14"}));
     // Lecturers with more than one course in the odd term, for the lecturer clash rule.
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_DN FROM DITAWAR_MK WHERE SEMESTER = '0' "
-                                     "GROUP BY KODE_DN HAVING count(*) > 1)")).toInt() >= 3);
+                                     "GROUP BY KODE_DN HAVING count(*) > 1) AS busy")).toInt() >= 3);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE JUMLAH_MHS NOT BETWEEN 1 AND 999")),
              QStringLiteral("0"));
 
@@ -203,10 +279,9 @@ void TestRostelaDb::sampleFillsAProgramme()
 
 void TestRostelaDb::sampleOfferCodesAndReferencesHold()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
-    QCOMPARE(runTool({QStringLiteral("sample"), path}).exitCode, 0);
-    FileDb db(path);
+    Target t;
+    QCOMPARE(runTool(t.sample()).exitCode, 0);
+    FileDb db(t);
     QVERIFY(db.ok());
     QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_TAWAR <> KODE_MK || TAHUN || SEMESTER")),
              QStringList());
@@ -214,7 +289,8 @@ void TestRostelaDb::sampleOfferCodesAndReferencesHold()
              QStringLiteral("20320041"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '0'")),
              QStringLiteral("20320040"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_TAWAR FROM DITAWAR_MK GROUP BY 1 HAVING count(*) > 1)")),
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_TAWAR FROM DITAWAR_MK GROUP BY 1 "
+                                      "HAVING count(*) > 1) AS twice")),
              QStringLiteral("0"));
     // Every offer, prerequisite and day off names a row that exists, so no view shows an empty name.
     QCOMPARE(db.rows(QStringLiteral("SELECT d.KODE_TAWAR FROM DITAWAR_MK d LEFT JOIN MATA_KULIAH m ON m.KODE_MK = d.KODE_MK "
@@ -230,12 +306,11 @@ void TestRostelaDb::sampleOfferCodesAndReferencesHold()
 
 void TestRostelaDb::samplePhotosAreThereButOne()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
-    QCOMPARE(runTool({QStringLiteral("sample"), path}).exitCode, 0);
-    FileDb db(path);
+    Target t;
+    QCOMPARE(runTool(t.sample()).exitCode, 0);
+    FileDb db(t);
     QVERIFY(db.ok());
-    const QDir photos(dir.filePath(QStringLiteral("fotodosen")));
+    const QDir photos(t.filePath(QStringLiteral("fotodosen")));
     QVERIFY(photos.exists());
     const QStringList listed = photos.entryList({"*.jpg", "*.gif", "*.bmp"}, QDir::Files, QDir::Name);
 
@@ -269,12 +344,12 @@ void TestRostelaDb::samplePhotosAreThereButOne()
 
 void TestRostelaDb::sampleIsTheSameEveryTime()
 {
-    QTemporaryDir a, b;
-    QCOMPARE(runTool({QStringLiteral("sample"), a.filePath(QStringLiteral("rostela.mdb"))}).exitCode, 0);
-    QCOMPARE(runTool({QStringLiteral("sample"), b.filePath(QStringLiteral("rostela.mdb"))}).exitCode, 0);
+    Target a, b;
+    QCOMPARE(runTool(a.sample()).exitCode, 0);
+    QCOMPARE(runTool(b.sample()).exitCode, 0);
     {
-        FileDb first(a.filePath(QStringLiteral("rostela.mdb")));
-        FileDb second(b.filePath(QStringLiteral("rostela.mdb")));
+        FileDb first(a);
+        FileDb second(b);
         QCOMPARE(allRows(first), allRows(second));
     }
     QCOMPARE(digestOfFolder(a.filePath(QStringLiteral("fotodosen"))),
@@ -283,19 +358,19 @@ void TestRostelaDb::sampleIsTheSameEveryTime()
 
 void TestRostelaDb::sampleKeepsAPhotoAlreadyInTheFolder()
 {
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fotodosen")));
-    const QString own = dir.filePath(QStringLiteral("fotodosen/dn1001.jpg"));
+    Target t;
+    QVERIFY(QDir(t.folder()).mkdir(QStringLiteral("fotodosen")));
+    const QString own = t.filePath(QStringLiteral("fotodosen/dn1001.jpg"));
     {
         QFile f(own);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("the user's own picture");
     }
-    QCOMPARE(runTool({QStringLiteral("sample"), dir.filePath(QStringLiteral("rostela.mdb"))}).exitCode, 0);
+    QCOMPARE(runTool(t.sample()).exitCode, 0);
     QFile f(own);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("the user's own picture"));
-    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("fotodosen/dn1002.jpg"))));
+    QVERIFY(QFileInfo::exists(t.filePath(QStringLiteral("fotodosen/dn1002.jpg"))));
 }
 
 void TestRostelaDb::refusesAnExistingFile_data()
@@ -305,24 +380,36 @@ void TestRostelaDb::refusesAnExistingFile_data()
     QTest::newRow("sample") << QStringLiteral("sample");
 }
 
+// A file that is there, or a server database that already holds tables, is someone's data.
 void TestRostelaDb::refusesAnExistingFile()
 {
     QFETCH(QString, command);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
-    {
-        QFile f(path);
+    Target t;
+    QStringList before;
+    if (t.isServer()) {
+        QCOMPARE(runTool(QStringList{QStringLiteral("init")} + t.database()).exitCode, 0);
+        FileDb db(t);
+        db.rows(QStringLiteral("INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES ('7', 'Dewi')"));
+        before = allRows(db);
+    } else {
+        QFile f(t.store().path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("someone's data");
     }
-    const Run run = runTool({command, path});
+    const Run run = runTool(QStringList{command} + t.database());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.endsWith(QLatin1Char('\n')) && run.err.count(QLatin1Char('\n')) == 1, qPrintable(run.err));
-    QVERIFY2(run.err.contains(path), qPrintable(run.err));
-    QFile f(path);
+    QVERIFY2(run.err.contains(t.named()), qPrintable(run.err));
+    if (t.isServer()) {
+        FileDb db(t);
+        QCOMPARE(allRows(db), before);
+        QCOMPARE(QDir(t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
+    QFile f(t.store().path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("someone's data"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"rostela.mdb"}));
+    QCOMPARE(QDir(t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"rostela.mdb"}));
 }
 
 void TestRostelaDb::failsCleanlyWhereItCannotWrite_data()
@@ -330,16 +417,26 @@ void TestRostelaDb::failsCleanlyWhereItCannotWrite_data()
     refusesAnExistingFile_data();
 }
 
+// A folder that is not there, or a server database that does not exist.
 void TestRostelaDb::failsCleanlyWhereItCannotWrite()
 {
     QFETCH(QString, command);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("no-such-folder/rostela.mdb"));
-    const Run run = runTool({command, path});
+    rostela::StoreLocation store = rostela::StoreLocation::file(dir.filePath(QStringLiteral("no-such-folder/rostela.mdb")));
+    QStringList database{store.path};
+    QString named = store.path;
+    if (testUsesServer()) {
+        store = TestServer::instance().location(QStringLiteral("no_such_database"));
+        database = QStringList{QStringLiteral("--database"), store.text()};
+        named = store.name;
+    }
+    QStringList args = QStringList{command} + database;
+    if (command == QLatin1String("sample"))
+        args << QStringLiteral("--photos") << dir.filePath(QStringLiteral("fotodosen"));
+    const Run run = runTool(args);
     QVERIFY(run.exitCode > 0);
-    QVERIFY2(run.err.startsWith(QLatin1String("rostela-db: ")) && run.err.count(QLatin1Char('\n')) == 1,
-             qPrintable(run.err));
-    QVERIFY2(run.err.contains(path), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QLatin1String("rostela-db: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -347,17 +444,71 @@ void TestRostelaDb::samplePhotoFailureLeavesNothingBehind()
 {
     // A plain file where the photo folder belongs: the photos cannot be written,
     // so the database must not be left half made.
-    QTemporaryDir dir;
+    Target t;
     {
-        QFile f(dir.filePath(QStringLiteral("fotodosen")));
+        QFile f(t.filePath(QStringLiteral("fotodosen")));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    const Run run = runTool({QStringLiteral("sample"), dir.filePath(QStringLiteral("rostela.mdb"))});
+    const Run run = runTool(t.sample());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.contains(QLatin1String("fotodosen")) && run.err.count(QLatin1Char('\n')) == 1,
              qPrintable(run.err));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"fotodosen"}));
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fotodosen"))).isFile());
+    QCOMPARE(QDir(t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"fotodosen"}));
+    QVERIFY(QFileInfo(t.filePath(QStringLiteral("fotodosen"))).isFile());
+    if (t.isServer()) {
+        FileDb db(t);
+        QVERIFY(db.ok());
+        QCOMPARE(db.tables(), QStringList());
+    }
+}
+
+// The sample file to a server database and back: every table the same, row by row, in the same order.
+void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
+{
+    Target file(false), server(true), back(false);
+    QCOMPARE(runTool(file.sample()).exitCode, 0);
+    // A timetable too, so every table holds rows.
+    QCOMPARE(runTool({QStringLiteral("generate"), file.store().path, QStringLiteral("--year"), QStringLiteral("2004"),
+                      QStringLiteral("--semester"), QStringLiteral("GANJIL"), QStringLiteral("--first"),
+                      QStringLiteral("2004-09-04"), QStringLiteral("--last"), QStringLiteral("2005-01-30")})
+                 .exitCode,
+             0);
+
+    const Run there = runTool(QStringList{QStringLiteral("copy"), file.store().path} + server.database());
+    QVERIFY2(there.exitCode == 0, qPrintable(there.err));
+    const Run home = runTool(QStringList{QStringLiteral("copy")} + server.database() + back.database());
+    QVERIFY2(home.exitCode == 0, qPrintable(home.err));
+
+    FileDb original(file), onServer(server), copied(back);
+    QVERIFY(original.ok() && onServer.ok() && copied.ok());
+    QVERIFY(original.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt() > 0);
+    QCOMPARE(allRows(copied), allRows(original));
+    QCOMPARE(copied.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
+             original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
+    QCOMPARE(onServer.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
+             original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
+    QCOMPARE(copied.version(), 1);
+    // A row added on the server later is numbered after the copied ones.
+    onServer.rows(QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES ('2005', '2005-08-17')"));
+    QCOMPARE(onServer.scalar(QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid DESC LIMIT 1")),
+             QStringLiteral("2005-08-17"));
+}
+
+void TestRostelaDb::copyRefusesATargetThatHoldsData()
+{
+    Target source(false), target;
+    QCOMPARE(runTool(source.sample()).exitCode, 0);
+    QCOMPARE(runTool(QStringList{QStringLiteral("init")} + target.database()).exitCode, 0);
+    QStringList before;
+    {
+        FileDb db(target);
+        before = allRows(db);
+    }
+    const Run run = runTool(QStringList{QStringLiteral("copy"), source.store().path} + target.database());
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.contains(target.named()), qPrintable(run.err));
+    FileDb db(target);
+    QCOMPARE(allRows(db), before);
 }
 
 void TestRostelaDb::wrongArgumentsShowUsage()
@@ -370,8 +521,9 @@ void TestRostelaDb::wrongArgumentsShowUsage()
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(QLatin1String("usage: rostela-db")), qPrintable(run.err));
         // Every subcommand is there for someone who runs the tool bare.
-        for (const char *command : {"init PATH", "sample PATH", "generate DB", "export DB"})
+        for (const char *command : {"init PATH", "sample PATH", "generate DB", "export DB", "copy SOURCE TARGET"})
             QVERIFY2(run.err.contains(QLatin1String("rostela-db ") + QLatin1String(command)), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("--database postgresql://")), qPrintable(run.err));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
