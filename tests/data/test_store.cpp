@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUuid>
 
 using namespace rostela;
 
@@ -34,6 +35,8 @@ private slots:
     void secondRunWaitsForTheFirst();
     void secondRunIsRefusedAfterTheTimeOut();
     void serverDatabaseWithoutTablesIsRefused();
+    void passwordAskedWhenThePasswordFileHasNone();
+    void passwordFromThePasswordFile();
 };
 
 void TestStore::storeTexts_data()
@@ -372,6 +375,68 @@ void TestStore::serverDatabaseWithoutTablesIsRefused()
     }
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("empty")));
     TestServer::instance().dropDatabase(empty);
+}
+
+void TestStore::passwordAskedWhenThePasswordFileHasNone()
+{
+    TempDatabase db(false, true);
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    const StoreLocation login = TestServer::instance().createLogin(db.store().name, password);
+    qputenv("PGPASSFILE", QFile::encodeName(db.folder() + QStringLiteral("/none")));
+
+    QList<bool> asked;
+    QStringList users;
+    // A wrong password asks again; the right one opens.
+    openProgramStore(login, [&](const StoreLocation &store, bool again) -> std::optional<QString> {
+        asked << again;
+        users << store.user;
+        return asked.size() == 1 ? QStringLiteral("wrong") : password;
+    });
+    QCOMPARE(asked, (QList<bool>{false, true}));
+    QCOMPARE(users, (QStringList{login.user, login.user}));
+    QVERIFY(Conn_DB().isOpen());
+    closeDatabase();
+
+    // Cancelled: not opened, and the report says why.
+    asked.clear();
+    try {
+        openProgramStore(login, [&](const StoreLocation &, bool again) -> std::optional<QString> {
+            asked << again;
+            return std::nullopt;
+        });
+        QFAIL("opened without a password");
+    } catch (const DbError &e) {
+        QVERIFY(passwordRefused(e));
+        QVERIFY2(!adoErrorsText(e.errors()).contains(password), "the report shows the password");
+    }
+    QCOMPARE(asked, QList<bool>{false});
+    QVERIFY(!Conn_DB().isOpen());
+    qunsetenv("PGPASSFILE");
+}
+
+void TestStore::passwordFromThePasswordFile()
+{
+    TempDatabase db(false, true);
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    const StoreLocation login = TestServer::instance().createLogin(db.store().name, password);
+    const QString file = db.folder() + QStringLiteral("/pgpass");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("*:*:%1:%2:%3\n").arg(login.name, login.user, password).toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(file));
+    bool asked = false;
+    openProgramStore(login, [&](const StoreLocation &, bool) -> std::optional<QString> {
+        asked = true;
+        return std::nullopt;
+    });
+    QVERIFY(!asked);
+    QVERIFY(Conn_DB().isOpen());
+    QCOMPARE(runSql(Conn_DB(), QStringLiteral("SELECT current_user")).next(), true);
+    closeDatabase();
+    qunsetenv("PGPASSFILE");
 }
 
 QTEST_GUILESS_MAIN(TestStore)

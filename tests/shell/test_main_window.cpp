@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -34,7 +35,22 @@ private slots:
     void guardedCommandsDoNothingWhileAPickerServes();
     void anOpenMasterFormGuardsTheOthers();
     void kuliahBaruTwiceLeavesOneWindow();
+    void statusPanelNamesTheStore();
 };
+
+// The "Connected..." panel says which database the program works on: the file, or the
+// server database rostela.ini names.
+void TestMainWindow::statusPanelNamesTheStore()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    QCOMPARE(main.statusPanel(4)->text(), QString("Connected..."));
+    const QString tip = main.statusPanel(4)->toolTip();
+    QCOMPARE(tip, db.store().describe());
+    QVERIFY2(tip.contains(db.isServer() ? db.store().name : QDir::toNativeSeparators(db.path())), qPrintable(tip));
+    QCOMPARE(boxes.count(), 0);
+}
 
 void TestMainWindow::anOpenMasterFormGuardsTheOthers()
 {

@@ -153,6 +153,13 @@ void TestServer::start()
         if (!initdb.waitForFinished(120000) || initdb.exitStatus() != QProcess::NormalExit || initdb.exitCode() != 0)
             cannotStart(QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll()));
     }
+    {
+        // The tests' own login needs no password; every other login does, as on a real server.
+        QFile hba(data + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            cannotStart(QStringLiteral("cannot write pg_hba.conf"));
+        hba.write("local all " + QByteArray(kUser) + " trust\nlocal all all scram-sha-256\n");
+    }
 
     auto *server = new QProcess;
     prepareChild(*server, as);
@@ -246,6 +253,19 @@ StoreLocation TestServer::createDatabase(bool empty)
     adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
                   .arg(name, empty ? QStringLiteral("template0") : QStringLiteral("rostela_template")));
     return location(name);
+}
+
+StoreLocation TestServer::createLogin(const QString &database, const QString &password)
+{
+    // Name and password are made by the tests (letters and digits), never taken from outside.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+$"));
+    if (!plain.match(password).hasMatch())
+        qFatal("a test password of letters and digits only");
+    const QString login = QStringLiteral("staff%1").arg(++m_next);
+    adminExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login, password));
+    StoreLocation s = location(database);
+    s.user = login;
+    return s;
 }
 
 void TestServer::dropDatabase(const StoreLocation &store)

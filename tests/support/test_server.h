@@ -23,6 +23,8 @@ public:
     // (copied from a template, so it is quick); or an empty one without tables.
     rostela::StoreLocation createDatabase(bool empty = false);
     void dropDatabase(const rostela::StoreLocation &store);
+    // A login that must give `password` (letters and digits), for `database`.
+    rostela::StoreLocation createLogin(const QString &database, const QString &password);
 
     rostela::StoreLocation location(const QString &database) const;
     QString socketFolder() const { return m_folder; }
