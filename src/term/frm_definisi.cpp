@@ -1,6 +1,7 @@
 #include "term/frm_definisi.h"
 
 #include "ui/report_error.h"
+#include "data/sql.h"
 #include "data/store.h"
 #include "data/database.h"
 #include "data/date_text.h"
@@ -41,6 +42,7 @@ public:
 
     bool submit() override
     {
+        reconnect();
         if (QSqlTableModel::submit())
             return true;
         reportAndReload();
@@ -56,6 +58,7 @@ public:
 
     bool loadRows()
     {
+        reconnect();
         if (select())
             return true;
         reportAndReload();
@@ -63,13 +66,26 @@ public:
     }
 
 private:
+    // A server connection lost earlier is taken up again before the model uses it.
+    void reconnect()
+    {
+        try {
+            ensureConnected(database());
+        } catch (const DbError &) {
+            // The model's own query fails next and is reported.
+        }
+    }
+
     void reportAndReload()
     {
         const QSqlError error = lastError();
         revertAll();
-        const ErrorList list{mapSqlError(error, isServerStore(database()))};
-        connErrors() = list;
-        Report_Error(DbError(list));
+        try {
+            throwDbError(error, database());
+        } catch (const DbError &e) {
+            Report_Error(e);
+        }
+        reconnect();
         select();
     }
 };
