@@ -38,7 +38,10 @@ bool TestDifferential::compareSeeds()
         runSql(db.db(), QStringLiteral("PRAGMA synchronous = OFF"));
     int compared = 0;
     int refused = 0;
-    for (quint32 seed = 1; seed <= 300; ++seed) {
+    // On a server what differs is the SQL, not the placement, and every query is a round
+    // trip: a quarter of the programmes, the crowded ones among them, is enough there.
+    const quint32 seeds = db.isServer() ? 75 : 300;
+    for (quint32 seed = 1; seed <= seeds; ++seed) {
         // Mostly small programmes, where every rule is met often; now and then a crowded one.
         const ProgrammeShape shape{seed % 25 == 0 ? 10 + int(seed % 4) : 1 + int(seed % 9), true};
         const RunRequest request = writeRandomProgramme(db.db(), seed, shape);
@@ -67,7 +70,7 @@ bool TestDifferential::compareSeeds()
         ++compared;
     }
     qInfo("%d timetables compared, %d refusals", compared, refused);
-    CHECK(compared > 200);
+    CHECK(compared > int(seeds) * 2 / 3);
     return true;
 }
 

@@ -253,9 +253,9 @@ void TestCourseForm::savingWhatAnotherUserChanged()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(f.code(), QStringLiteral("102"));
-    click(f.form, "cmd_edit");
+    QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_mk")->setText(QStringLiteral("Fisika Dasar"));
 
     // Meanwhile another program saves the same course.
@@ -270,7 +270,7 @@ void TestCourseForm::savingWhatAnotherUserChanged()
         f.boxes.answerYes();
     else
         f.boxes.answerNo();
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.count(), 1);
     QCOMPARE(f.boxes.last().text, QStringLiteral("Data ini telah diubah oleh pengguna lain. Tampilkan data terbaru?"));
     QVERIFY(f.boxes.last().question);
@@ -282,9 +282,9 @@ void TestCourseForm::savingWhatAnotherUserChanged()
         QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika I"));
         QCOMPARE(text(f.form, "txt_jum_sks_mk"), QStringLiteral("4"));
         // Read again, the record saves normally.
-        click(f.form, "cmd_edit");
+        QVERIFY(click(f.form, "cmd_edit"));
         f.box("txt_mk")->setText(QStringLiteral("Fisika Dasar"));
-        click(f.form, "cmd_simpan");
+        QVERIFY(click(f.form, "cmd_simpan"));
         QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
         QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK, SKS_MK FROM MATA_KULIAH WHERE KODE_MK = '102'")),
                  QStringList{"Fisika Dasar|4"});
