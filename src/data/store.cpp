@@ -134,36 +134,40 @@ bool isServerStore(const QSqlDatabase &db)
 
 namespace {
 
-void openServer(const StoreLocation &store, const QString &name, const QString &password)
+// Adds and opens connection `name` to the server database; throws DbError, the
+// connection removed again, when the driver is missing or the server refuses.
+void connectServer(const StoreLocation &store, const QString &name, const QString &password)
 {
     connErrors().clear();
     if (QSqlDatabase::contains(name))
         closeDatabase(name);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!db.isValid()) {
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(-1, QStringLiteral("The PostgreSQL driver of Qt is not installed (libqt6sql6-psql)"));
-        }
-        db.setHostName(store.host);
-        db.setPort(store.port);
-        db.setDatabaseName(store.name);
-        db.setUserName(store.user);
-        db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
-        if (!db.open()) {
-            const QSqlError engine = db.lastError();
-            // The text names the database, never the password.
-            const QSqlError error(engine.driverText(),
-                                  engine.databaseText().trimmed() + QStringLiteral(" (") + store.text()
-                                      + QLatin1Char(')'),
-                                  engine.type(), engine.nativeErrorCode());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throwDbError(error, true);
-        }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(-1, QStringLiteral("The PostgreSQL driver of Qt is not installed (libqt6sql6-psql)"));
     }
+    db.setHostName(store.host);
+    db.setPort(store.port);
+    db.setDatabaseName(store.name);
+    db.setUserName(store.user);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
+    if (!db.open()) {
+        const QSqlError engine = db.lastError();
+        // The text names the database, never the password.
+        const QSqlError error(engine.driverText(),
+                              engine.databaseText().trimmed() + QStringLiteral(" (") + store.text() + QLatin1Char(')'),
+                              engine.type(), engine.nativeErrorCode());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throwDbError(error, true);
+    }
+}
+
+void openServer(const StoreLocation &store, const QString &name, const QString &password)
+{
+    connectServer(store, name, password);
     try {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         prepareServerSession(db);
@@ -237,25 +241,7 @@ void createStore(const StoreLocation &store, const std::function<void(const QSql
         return;
     }
     const QString name = QStringLiteral("rostela-create");
-    connErrors().clear();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(store.host);
-        db.setPort(store.port);
-        db.setDatabaseName(store.name);
-        db.setUserName(store.user);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
-        if (!db.isValid() || !db.open()) {
-            const QSqlError error = db.lastError();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throwDbError(QSqlError(error.driverText(),
-                                   error.databaseText().trimmed() + QStringLiteral(" (") + store.text()
-                                       + QLatin1Char(')'),
-                                   error.type(), error.nativeErrorCode()),
-                         true);
-        }
-    }
+    connectServer(store, name, QString());
     try {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         prepareServerSession(db);
