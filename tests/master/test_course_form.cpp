@@ -23,6 +23,7 @@ private slots:
     void duplicateCodeKeepsModeAndTypedValues();
     void savingWhatAnotherUserChanged_data();
     void savingWhatAnotherUserChanged();
+    void lostServerConnectionIsReportedThenTakenUpAgain();
     void nullPrerequisiteSavedUnchangedBecomesEmptyText();
     void recordDeletedBehindTheFormsBack();
     void codeBoxKeyRule_data();
@@ -292,6 +293,36 @@ void TestCourseForm::savingWhatAnotherUserChanged()
         QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
         QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika Dasar"));
     }
+}
+
+void TestCourseForm::lostServerConnectionIsReportedThenTakenUpAgain()
+{
+    CourseFixture f;
+    if (!f.db.isServer())
+        QSKIP("a file has no connection to lose");
+    f.threeCourses();
+    f.open();
+    QVERIFY(click(f.form, "cmd_edit"));
+    f.box("txt_mk")->setText(QStringLiteral("Kalkulus I"));
+    // The server ends the program's session (a restart, a network cut).
+    f.db.open(QStringLiteral("admin"));
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("admin"), false));
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    }
+    rostela::closeDatabase(QStringLiteral("admin"));
+
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.count(), 1);
+    QVERIFY2(f.boxes.last().text.startsWith(QStringLiteral("nomor ado error : ")), qPrintable(f.boxes.last().text));
+    QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+    QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Kalkulus I"));
+    // The next "Simpan" works on a new connection.
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '101'")).toString(),
+             QStringLiteral("Kalkulus I"));
 }
 
 void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
