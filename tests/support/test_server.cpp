@@ -5,6 +5,7 @@
 #include "data/sql.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -93,6 +94,25 @@ void prepareChild(QProcess &process, const RunAs &as)
     });
 }
 
+// A test that crashed left its folder behind (its server went with it): such
+// folders, with no server running in them and not just being made, are removed.
+void removeLeftovers()
+{
+    const QDir temp(QDir::tempPath());
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+    for (const QFileInfo &folder : temp.entryInfoList({QStringLiteral("rostela-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder.lastModified() > old)
+            continue;
+        QFile pidFile(folder.filePath() + QStringLiteral("/data/postmaster.pid"));
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const qint64 pid = pidFile.readLine().trimmed().toLongLong();
+            if (pid > 0 && ::kill(pid_t(pid), 0) == 0)
+                continue;
+        }
+        QDir(folder.filePath()).removeRecursively();
+    }
+}
+
 TestServer *&serverPointer()
 {
     static TestServer *server = nullptr;
@@ -128,6 +148,7 @@ TestServer::TestServer()
 
 void TestServer::start()
 {
+    removeLeftovers();
     m_binDir = findBinDir();
     if (m_binDir.isEmpty())
         cannotStart(QStringLiteral("no PostgreSQL server programs (Debian package postgresql)"));
