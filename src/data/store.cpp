@@ -266,8 +266,23 @@ void createStore(const StoreLocation &store, const std::function<void(const QSql
     closeDatabase(name);
 }
 
+namespace {
+std::optional<bool> &networkAnswer()
+{
+    static std::optional<bool> answer;
+    return answer;
+}
+} // namespace
+
+void setNetworkFileSystemAnswer(std::optional<bool> answer)
+{
+    networkAnswer() = answer;
+}
+
 bool onNetworkFileSystem(const QString &path)
 {
+    if (networkAnswer())
+        return *networkAnswer();
     const QString folder = QFileInfo(path).absolutePath();
 #if defined(Q_OS_LINUX)
     struct statfs info {};

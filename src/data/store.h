@@ -73,6 +73,8 @@ int storeSchemaVersion(const QSqlDatabase &db);
 // are not to be trusted.
 bool onNetworkFileSystem(const QString &path);
 bool isNetworkFileSystemType(quint64 statfsType);
+// Tests answer onNetworkFileSystem() themselves; nothing restores the real check.
+void setNetworkFileSystemAnswer(std::optional<bool> answer);
 
 // The schema text of the server store.
 QString serverSchemaSql();

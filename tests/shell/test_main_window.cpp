@@ -3,6 +3,7 @@
 #include "ui/status_line.h"
 #include "data/database.h"
 #include "data/session.h"
+#include "data/store.h"
 #include "data/program_folder.h"
 #include "data/database.h"
 #include "scripted_messages.h"
@@ -36,7 +37,32 @@ private slots:
     void anOpenMasterFormGuardsTheOthers();
     void kuliahBaruTwiceLeavesOneWindow();
     void statusPanelNamesTheStore();
+    void fileOnANetworkFolderIsWarnedOnce();
 };
+
+void TestMainWindow::fileOnANetworkFolderIsWarnedOnce()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    rostela::setNetworkFileSystemAnswer(true);
+    {
+        MDIfrmMainMenu main;
+        QCOMPARE(main.statusPanel(4)->text(), QString("Connected..."));
+        if (db.isServer()) {
+            // A server database is no file on a share.
+            QCOMPARE(boxes.count(), 0);
+        } else {
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().icon, Msg::Icon::Warning);
+            QVERIFY2(boxes.last().text.contains(QString("\"Beberapa pengguna\"")), qPrintable(boxes.last().text));
+            QVERIFY(boxes.last().text.contains(QString("rostela.mdb")));
+        }
+        // Working on does not warn again.
+        main.mnuMK->trigger();
+        QCOMPARE(boxes.count(), db.isServer() ? 0 : 1);
+    }
+    rostela::setNetworkFileSystemAnswer(std::nullopt);
+}
 
 // The "Connected..." panel says which database the program works on: the file, or the
 // server database rostela.ini names.
