@@ -213,7 +213,7 @@ void Frm_Proses::Form_Activate()
 void Frm_Proses::cmd_Proses_Click()
 {
     const RunRequest request{lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
-                             DTPicker1->date(), DTPicker2->date()};
+                             DTPicker1->date(), DTPicker2->date(), QDateTime()};
     const RunProgress progress{[this](int minimum, int maximum) {
                                    ProgressBar1->setRange(minimum, maximum);
                                    ProgressBar1->setValue(minimum);
