@@ -246,10 +246,13 @@ QList<Finding> checkTimetable(const CheckInput &input)
                 text += QStringLiteral(" dan %1 pertemuan lain").arg(list.size() - 1);
             return text;
         };
-        if (!sameStudents.isEmpty())
+        if (!sameStudents.isEmpty()) {
+            const bool onlyItself = sameStudents.size() == 1 && meetings.at(sameStudents.first()).kodeTawar == m.kodeTawar;
             add(FindingKind::SemesterClash, m.kodeTawar, m.tanggal, shown,
-                QStringLiteral("Bentrok dengan %1 dari semester yang sama pada sesi %2.")
-                    .arg(others(sameStudents), sessionsText(studentSessions)));
+                QStringLiteral("Bentrok dengan %1%2 pada sesi %3.")
+                    .arg(others(sameStudents), onlyItself ? QString() : QStringLiteral(" dari semester yang sama"),
+                         sessionsText(studentSessions)));
+        }
         if (!sameLecturer.isEmpty())
             add(FindingKind::LecturerClash, m.kodeTawar, m.tanggal, shown,
                 QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")

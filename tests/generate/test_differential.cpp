@@ -6,6 +6,7 @@
 #include "random_programme.h"
 #include "temp_database.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace rostela;
@@ -47,11 +48,69 @@ QStringList placementFaults(const QSqlDatabase &db, const RunRequest &request)
     return faults;
 }
 
+// Whether the literal run ever gave a meeting a blocked date on its way: as its
+// first or next meeting date, or by a day-full move, also where it then moved on
+// and placed the meeting elsewhere. Replays each course's dates with the same
+// routines from the rows it stored. Empty when it never did; "?" when an offer
+// code stands for several offer rows, whose rows cannot be told apart.
+QString literalBlockedDate(const QSqlDatabase &db, const RunRequest &request, const QStringList &rows)
+{
+    const QString year = request.year.trimmed();
+    QList<QDate> holidayDates;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid"));
+    while (q.next())
+        holidayDates << QDate::fromString(q.value(0).toString(), Qt::ISODate);
+    const HolidayList holidays(holidayDates);
+    const int weeks = Count_Term_Weeks(request.firstDay, request.lastDay, holidays);
+
+    QMap<QString, QList<QDate>> dates; // offer code -> date of each meeting
+    for (int i = 0; i + 1 < rows.size(); i += 2) {
+        const QStringList f = rows.at(i).split(QLatin1Char('|'));
+        dates[f.at(0)] << QDate::fromString(f.at(1), Qt::ISODate);
+    }
+    for (auto it = dates.cbegin(); it != dates.cend(); ++it) {
+        q = runSql(db,
+                   QStringLiteral("SELECT DITAWAR_MK.KODE_DN, MATA_KULIAH.SKS_MK FROM DITAWAR_MK LEFT JOIN MATA_KULIAH "
+                                  "ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK WHERE KODE_TAWAR = ?"),
+                   {it.key()});
+        if (!q.next())
+            return QStringLiteral("?");
+        const QString kodeDn = q.value(0).toString();
+        const double ratio = double(weeks) / (q.value(1).toInt() * 4);
+        if (q.next())
+            return QStringLiteral("?");
+        QList<QDate> off;
+        q = runSql(db, QStringLiteral("SELECT TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN = ? ORDER BY rowid"), {kodeDn});
+        while (q.next())
+            off << QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        const LecturerDays lecturer(off);
+        auto blocked = [&](const QDate &d) {
+            return holidays.dates().contains(d) || lecturer.contains(d.toJulianDay());
+        };
+        QDate at = Skip_Blocked_Date(request.firstDay, ratio, holidays, lecturer);
+        for (const QDate &placed : it.value()) {
+            while (at < placed) {
+                if (blocked(at))
+                    return it.key() + QLatin1Char(' ') + at.toString(Qt::ISODate);
+                at = at.dayOfWeek() == Qt::Saturday ? saturdayFullNextDay(at, ratio, holidays, lecturer)
+                                                    : sundayFullNextDay(at, holidays, lecturer);
+            }
+            if (at != placed)
+                return QStringLiteral("!replay of %1 missed %2").arg(it.key(), placed.toString(Qt::ISODate));
+            if (blocked(at))
+                return it.key() + QLatin1Char(' ') + at.toString(Qt::ISODate);
+            at = nextMeetingDate(placed, ratio, holidays, lecturer);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 // On seeded random programmes the run never clashes or lands on a blocked date,
 // and wherever the rules written out literally give a timetable without such a
-// fault, it stores exactly those rows, in the same order. Both refuse alike,
+// fault, and never even passed a meeting through a blocked date, it stores
+// exactly those rows, in the same order. Both refuse alike,
 // except that a first day off the weekend has its own message.
 class TestDifferential : public QObject {
     Q_OBJECT
@@ -86,7 +145,11 @@ void TestDifferential::compareSeeds()
         const QString context = QStringLiteral("seed %1").arg(seed);
 
         const LiteralOutcome literal = literalGeneration(db.db(), request);
-        const bool literalSound = literal.refusal.isEmpty() && placementFaults(db.db(), request).isEmpty();
+        const QString passedBlocked =
+            literal.refusal.isEmpty() ? literalBlockedDate(db.db(), request, literal.rows) : QString();
+        QVERIFY2(!passedBlocked.startsWith(QLatin1Char('!')), qPrintable(context + passedBlocked));
+        const bool literalSound =
+            literal.refusal.isEmpty() && placementFaults(db.db(), request).isEmpty() && passedBlocked.isEmpty();
         runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
         const RunResult run = runGeneration(db.db(), request);
 

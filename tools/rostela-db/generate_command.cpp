@@ -70,7 +70,7 @@ int runGenerateCommand(const QStringList &args)
         // As the window would show its year: with the sign position.
         const RunResult result =
             runGeneration(Conn_DB(), RunRequest{QLatin1Char(' ') + QString::number(yearNumber), semesterDigit,
-                                                firstDay, lastDay});
+                                                firstDay, lastDay, QDateTime()});
         closeDatabase();
         // A box's line breaks become the output's own.
         for (const QString &message : result.messages)
@@ -78,7 +78,8 @@ int runGenerateCommand(const QStringList &args)
         if (!result.done)
             return 1;
         out << result.rows.size() << '\n';
-        return 0;
+        out << findingsSummary(result.findings) << '\n';
+        return result.findings.isEmpty() ? 0 : 3;
     } catch (const DbError &e) {
         closeDatabase();
         QTextStream(stderr) << "rostela-db generate: " << e.description() << '\n';
