@@ -171,7 +171,7 @@ void TestGenerateCommand::checkCommand_data()
     QTest::newRow("clean") << "2004-06-26" << ganjil << 0 << QStringList{"Tidak ada temuan."};
     QTest::newRow("a meeting after the last day")
         << "2004-06-19" << ganjil << 1
-        << QStringList{"Setelah akhir kuliah\t10220040\tBasis Data\tBudi\t2004-06-26\t\t1 pertemuan jatuh setelah "
+        << QStringList{"Setelah akhir kuliah\t10220040\tBasis Data\tAni\t2004-06-26\t\t1 pertemuan jatuh setelah "
                        "akhir perkuliahan 19/06/2004; pertemuan terakhir 26/06/2004.",
                        "1 temuan: Setelah akhir kuliah: 1"};
     // The rows of the file's old timetable belong to no offer: the other term has nothing to judge.
