@@ -1,7 +1,9 @@
 // rostela_bench [SIZE...]: for generated programmes of 50, 100, 200, 400 and 800
 // offered courses (or the sizes given), the time of the whole generation run
-// (check, compute, store), of the literal run that asks SQL for the working view
-// at every meeting, and of the bare insert of the same rows in one transaction.
+// (validate, compute, store, check what it stored), of the literal run that asks
+// SQL for the working view at every meeting, of the bare insert of the same rows
+// in one transaction, and of the check of the stored timetable on its own (read
+// and judge).
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/sql.h"
@@ -51,11 +53,16 @@ void benchOne(int size)
         return;
     }
     const QStringList fastRows = storedTimetable(db);
+    QList<Finding> findings;
+    const double check = median(5, [&] {
+        findings = checkTimetable(loadCheckInput(db, request.year.trimmed(), request.semesterDigit));
+    });
     const double insert = median(5, [&] { storeTimetable(db, result.rows); });
     LiteralOutcome literal;
     const double literalMs = millis([&] { literal = literalGeneration(db, request); });
-    std::printf("%8d %7d %10.1f %12.1f %10.1f %12.1f %11.2f  %s\n", size, int(result.rows.size()), run, literalMs,
-                insert, literalMs / run, run / insert, literal.rows == fastRows ? "yes" : "NO");
+    std::printf("%8d %7d %10.1f %12.1f %10.1f %12.1f %11.2f %9.1f %9d  %s\n", size, int(result.rows.size()), run,
+                literalMs, insert, literalMs / run, run / insert, check, int(findings.size()),
+                literal.rows == fastRows ? "yes" : "no (mended)");
     std::fflush(stdout);
 }
 
@@ -72,9 +79,10 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     std::printf("Generation run (median of 5) against the literal run (once; it asks SQL for the whole\n"
-                "timetable at every meeting, so it takes minutes at 800 courses) and the bare insert.\n");
-    std::printf("%8s %7s %10s %12s %10s %12s %11s  %s\n", "courses", "rows", "run ms", "literal ms", "insert ms",
-                "literal/run", "run/insert", "same rows");
+                "timetable at every meeting, so it takes minutes at 800 courses), the bare insert, and the\n"
+                "check of the stored timetable (median of 5, read and judge; the run includes it).\n");
+    std::printf("%8s %7s %10s %12s %10s %12s %11s %9s %9s  %s\n", "courses", "rows", "run ms", "literal ms",
+                "insert ms", "literal/run", "run/insert", "check ms", "findings", "same rows");
     for (int size : sizes) {
         const QString path = dir.filePath(QStringLiteral("bench-%1.mdb").arg(size));
         try {

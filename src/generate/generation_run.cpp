@@ -77,26 +77,6 @@ QList<QDate> loadHolidays(const QSqlDatabase &db)
     return dates;
 }
 
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
-{
-    // The view joins a timetable row to every DITAWAR_MK row of its offer code, whatever its term.
-    QSqlQuery q = runSql(
-        db,
-        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, DOSEN.NAMA_DN, "
-                       "DITAWAR_MK.KODE_DN "
-                       "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
-                       "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-                       "WHERE DITAWAR_MK.KODE_TAWAR IN "
-                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?) "
-                       "ORDER BY DITAWAR_MK.rowid"),
-        {year, semesterDigit});
-    QList<ViewJoinRow> join;
-    while (q.next())
-        join.append({q.value(0).toString(), nullableText(q, 1), nullableText(q, 2), nullableText(q, 3),
-                     nullableText(q, 4)});
-    return join;
-}
-
 bool onWeekend(const QDate &date)
 {
     return date.isValid() && (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday);
@@ -186,7 +166,13 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 
     // A timetable row belongs to every offer row of its code, so a meeting keeps
     // clear of the dates of each of their lecturers.
-    const QList<ViewJoinRow> join = loadViewJoin(db, year, request.semesterDigit);
+    CheckInput check;
+    check.term = CheckTerm{year, request.semesterDigit, request.firstDay, request.lastDay};
+    check.offers = loadCheckOffers(db, year, request.semesterDigit);
+    QList<ViewJoinRow> join;
+    join.reserve(check.offers.size());
+    for (const CheckOffer &o : check.offers)
+        join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
     const QHash<QString, QList<QDate>> offDays = loadOffDays(db, year, request.semesterDigit);
     QHash<QString, QStringList> lecturersOfCode;
     for (const ViewJoinRow &j : join) {
@@ -211,7 +197,16 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
     const StoredRun run{year, request.semesterDigit, request.firstDay, request.lastDay,
                         (request.ranAt.isValid() ? request.ranAt : QDateTime::currentDateTime())};
     storeTimetable(db, placement.rows, &run);
-    result.findings = checkTimetable(loadCheckInput(db, year, request.semesterDigit));
+
+    // The check of what was just stored, from the rows at hand instead of reading them back.
+    check.rows = checkRowsOf(placement.rows);
+    check.holidays = holidays.dates();
+    for (auto it = offDays.cbegin(); it != offDays.cend(); ++it) {
+        for (const QDate &d : it.value())
+            check.unavailable.append(LecturerDate{it.key(), d});
+    }
+    check.sessions = loadSessionNumbers(db);
+    result.findings = checkTimetable(check);
 
     result.done = true;
     result.rows = placement.rows;

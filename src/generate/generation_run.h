@@ -59,7 +59,6 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool onWeekend(const QDate &date);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);

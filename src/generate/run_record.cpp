@@ -49,9 +49,4 @@ std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db)
     return firstRun(q);
 }
 
-QString semesterWord(const QString &semesterDigit)
-{
-    return semesterDigit == QLatin1String("0") ? QStringLiteral("GANJIL") : QStringLiteral("GENAP");
-}
-
 } // namespace rostela

@@ -24,7 +24,4 @@ void writeRunRecord(const QSqlDatabase &db, const StoredRun &run);
 std::optional<StoredRun> loadRunRecord(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db);
 
-// "GANJIL" for "0", "GENAP" for "1".
-QString semesterWord(const QString &semesterDigit);
-
 } // namespace rostela

@@ -7,4 +7,5 @@ list(APPEND ROSTELA_CORE_SOURCES
 )
 list(APPEND ROSTELA_UI_SOURCES
   src/generate/frm_proses.cpp
+  src/generate/frm_periksa.cpp
 )

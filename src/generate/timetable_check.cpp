@@ -92,12 +92,13 @@ QList<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString, Code
         QList<QPair<int, QString>> sessions;
     };
     QList<Group> groups;
-    QHash<QString, int> groupOf;
+    QHash<QString, quint64> codeNumbers;
+    QHash<QPair<quint64, qint64>, int> groupOf; // (code and meeting number, date) -> group
     for (const CheckRow &r : rows) {
         if (!codes.contains(r.kodeTawar))
             continue;
-        const QString key = r.kodeTawar + QLatin1Char('|') + QString::number(r.tanggal.toJulianDay())
-                            + QLatin1Char('|') + QString::number(r.pertemuan);
+        const quint64 code = *codeNumbers.insert(r.kodeTawar, codeNumbers.value(r.kodeTawar, codeNumbers.size()));
+        const QPair<quint64, qint64> key{(code << 32) | quint32(r.pertemuan), r.tanggal.toJulianDay()};
         auto it = groupOf.constFind(key);
         int g;
         if (it == groupOf.constEnd()) {
@@ -186,6 +187,13 @@ QList<Finding> checkTimetable(const CheckInput &input)
 
     // Each meeting on its own, and against the meetings written before it on its sessions.
     QHash<quint64, QList<int>> bySlot; // (date, session) -> meetings on it
+    std::vector<const std::vector<int> *> semestersOf, lecturersOf;
+    semestersOf.reserve(meetings.size());
+    lecturersOf.reserve(meetings.size());
+    for (const Meeting &m : meetings) {
+        semestersOf.push_back(&keys.semestersOf(m.kodeTawar));
+        lecturersOf.push_back(&keys.lecturersOf(m.kodeTawar));
+    }
     for (int i = 0; i < meetings.size(); ++i) {
         const Meeting &m = meetings.at(i);
         const Code &code = codes[m.kodeTawar];
@@ -221,15 +229,14 @@ QList<Finding> checkTimetable(const CheckInput &input)
             const quint64 slot = (quint64(day) << 32) | quint32(s);
             for (int other : bySlot.value(slot)) {
                 const Meeting &o = meetings.at(other);
-                if (shareAny(keys.semestersOf(m.kodeTawar), keys.semestersOf(o.kodeTawar))) {
+                if (shareAny(*semestersOf[i], *semestersOf[other])) {
                     if (!sameStudents.contains(other))
                         sameStudents << other;
                     if (!studentSessions.contains(s))
                         studentSessions << s;
                 }
                 // Within one offer code the semester clash already says it.
-                if (o.kodeTawar != m.kodeTawar
-                    && shareAny(keys.lecturersOf(m.kodeTawar), keys.lecturersOf(o.kodeTawar))) {
+                if (o.kodeTawar != m.kodeTawar && shareAny(*lecturersOf[i], *lecturersOf[other])) {
                     if (!sameLecturer.contains(other))
                         sameLecturer << other;
                     if (!lecturerSessions.contains(s))
@@ -347,6 +354,66 @@ NullableText textOrNull(const QSqlQuery &q, int column)
 
 } // namespace
 
+static QDate storedDate(const QString &text)
+{
+    // The stored form is fixed, and the general parser is slow on many rows.
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return textToDate(text);
+    auto number = [&text](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const int digit = text.at(i).unicode() - '0';
+            if (digit < 0 || digit > 9)
+                return -1;
+            n = n * 10 + digit;
+        }
+        return n;
+    };
+    return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
+QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+{
+    QSqlQuery q = runSql(
+        db,
+        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
+                       "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
+                       "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
+                       "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
+                       "WHERE DITAWAR_MK.KODE_TAWAR IN "
+                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?) "
+                       "ORDER BY DITAWAR_MK.rowid"),
+        {year, semesterDigit});
+    QList<CheckOffer> offers;
+    while (q.next())
+        offers.append(CheckOffer{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                 textOrNull(q, 3), textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6),
+                                 textOrNull(q, 7)});
+    return offers;
+}
+
+QStringList loadSessionNumbers(const QSqlDatabase &db)
+{
+    QStringList sessions;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"));
+    while (q.next())
+        sessions.append(q.value(0).toString());
+    return sessions;
+}
+
+QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows)
+{
+    QList<CheckRow> out;
+    out.reserve(rows.size());
+    QStringList numbers;
+    for (const JadualRow &r : rows) {
+        while (r.session >= numbers.size())
+            numbers << QString::number(numbers.size());
+        out.append(CheckRow{r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan});
+    }
+    return out;
+}
+
 CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     CheckInput input;
@@ -356,46 +423,29 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         input.term.firstDay = run->firstDay;
         input.term.lastDay = run->lastDay;
     }
+    input.offers = loadCheckOffers(db, year, semesterDigit);
     const QString termCodes =
         QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
     const QVariantList term{year, semesterDigit};
-
-    QSqlQuery q = runSql(
-        db,
-        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
-                       "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
-                       "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
-                       "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-                       "WHERE DITAWAR_MK.KODE_TAWAR IN %1 ORDER BY DITAWAR_MK.rowid")
-            .arg(termCodes),
-        term);
+    QSqlQuery q = runSql(db,
+                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                                        "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
+                             .arg(termCodes),
+                         term);
     while (q.next())
-        input.offers.append(CheckOffer{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                       textOrNull(q, 3), textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6),
-                                       textOrNull(q, 7)});
-
-    q = runSql(db,
-               QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
-                              "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
-                   .arg(termCodes),
-               term);
-    while (q.next())
-        input.rows.append(CheckRow{q.value(0).toString(), textToDate(q.value(1).toString()), q.value(2).toString(),
+        input.rows.append(CheckRow{q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
                                    q.value(3).toInt()});
-
     q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
     while (q.next())
-        input.holidays.append(textToDate(q.value(0).toString()));
+        input.holidays.append(storedDate(q.value(0).toString()));
     q = runSql(db,
                QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
                               "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
                    .arg(termCodes),
                term);
     while (q.next())
-        input.unavailable.append(LecturerDate{q.value(0).toString(), textToDate(q.value(1).toString())});
-    q = runSql(db, QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"));
-    while (q.next())
-        input.sessions.append(q.value(0).toString());
+        input.unavailable.append(LecturerDate{q.value(0).toString(), storedDate(q.value(1).toString())});
+    input.sessions = loadSessionNumbers(db);
     return input;
 }
 

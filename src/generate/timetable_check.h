@@ -94,6 +94,13 @@ QList<int> countByKind(const QList<Finding> &findings);
 // "Bentrok semester: 3" lines, one per kind found, in kind order.
 QStringList countLines(const QList<Finding> &findings);
 
+// The pieces of loadCheckInput: every offer row of the term's offer codes, of any
+// term, with its course and lecturer; the session numbers of SESSION_KULIAH.
+QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+QStringList loadSessionNumbers(const QSqlDatabase &db);
+// Timetable rows as the check reads them.
+QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
+
 // Reads what checkTimetable needs for one term. The first and last day come
 // from the term's stored run when there is one. Throws DbError.
 CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
