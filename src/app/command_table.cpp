@@ -2,6 +2,10 @@
 
 #include "app/form_registry.h"
 #include "app/frm_about.h"
+#include "app/message_service.h"
+#include "app/report_error.h"
+#include "data/database.h"
+#include "generate/frm_periksa.h"
 #include "data/global_code.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
@@ -39,6 +43,43 @@ void closeViewAfterRun()
         g_viewAfterRun->close(); // deletes itself
 }
 
+// The one check window, while it is open.
+QPointer<Frm_Periksa> g_check;
+
+Frm_Periksa *checkWindow()
+{
+    if (!g_check) {
+        g_check = new Frm_Periksa(MDIfrmMainMenu::instance());
+        g_check->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return g_check;
+}
+
+void showCheckWindow(Frm_Periksa *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The check of the term whose timetable is stored.
+void openStoredTermCheck()
+{
+    std::optional<rostela::StoredRun> term;
+    if (!withErrorTrap([&] { term = rostela::storedTimetableTerm(rostela::Conn_DB()); }))
+        return;
+    if (!term) {
+        Msg::inform(QString::fromUtf8(rostela::kMsgNothingStored), QString::fromUtf8(rostela::kCheckTitle),
+                    Msg::Icon::Information);
+        return;
+    }
+    Frm_Periksa *window = checkWindow();
+    if (window->checkTerm(term->year, term->semesterDigit))
+        showCheckWindow(window);
+    else if (!window->isVisible())
+        window->close();
+}
+
 } // namespace
 
 std::function<void()> commandOpener(MainCommand command)
@@ -57,6 +98,7 @@ std::function<void()> commandOpener(MainCommand command)
     case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
     case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
     case MainCommand::About: return [] { openModal<frmAbout>(); };
+    case MainCommand::PeriksaJadwal: return [] { openStoredTermCheck(); };
     }
     return {};
 }
@@ -68,4 +110,14 @@ void openCourseViewAfterRun()
     view->setAttribute(Qt::WA_DeleteOnClose);
     g_viewAfterRun = view;
     view->show();
+}
+
+void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings)
+{
+    Frm_Periksa *window = checkWindow();
+    window->showFindings(run.year, run.semesterDigit, run, findings);
+    window->show();
+    if (g_viewAfterRun)
+        window->placeBeside(g_viewAfterRun);
+    window->raise();
 }

@@ -2,6 +2,7 @@
 // What each main-window command opens; filled as the windows are built.
 #include "app/mdi_main_menu.h"
 
+#include <QList>
 #include <functional>
 
 // The opener of `command`, or an empty function when its window does not exist yet.
@@ -10,3 +11,10 @@ std::function<void()> commandOpener(MainCommand command);
 // Opens the course timetable view without blocking; the generation window calls
 // it after a successful run.
 void openCourseViewAfterRun();
+
+namespace rostela {
+struct Finding;
+struct StoredRun;
+}
+// Opens the check window with a run's findings, beside the course view the run opened.
+void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);

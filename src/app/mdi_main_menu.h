@@ -20,6 +20,7 @@ enum class MainCommand {
     HariLibur = 6,
     Definisi = 7,
     About = 8,
+    PeriksaJadwal = 9,
 };
 
 class MDIfrmMainMenu : public QMainWindow {
@@ -47,6 +48,7 @@ public:
     QAction *mnuBaru = nullptr;
     QAction *mnuBuka = nullptr;
     QAction *mnuCetak = nullptr;
+    QAction *mnuPeriksa = nullptr;
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;

@@ -197,6 +197,7 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
     const StoredRun run{year, request.semesterDigit, request.firstDay, request.lastDay,
                         (request.ranAt.isValid() ? request.ranAt : QDateTime::currentDateTime())};
     storeTimetable(db, placement.rows, &run);
+    result.stored = run;
 
     // The check of what was just stored, from the rows at hand instead of reading them back.
     check.rows = checkRowsOf(placement.rows);

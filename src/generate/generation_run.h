@@ -49,6 +49,7 @@ struct RunResult {
     int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
     QList<int> progressSteps;   // the bar's values, one per offered course
     QList<Finding> findings;    // the check of the stored timetable
+    StoredRun stored;           // the run as stored; empty when refused
 };
 
 // Validates, computes and stores the timetable and its run, then checks what it

@@ -49,4 +49,17 @@ std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db)
     return firstRun(q);
 }
 
+std::optional<StoredRun> storedTimetableTerm(const QSqlDatabase &db)
+{
+    if (std::optional<StoredRun> latest = latestRunRecord(db))
+        return latest;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK "
+                                            "INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR "
+                                            "GROUP BY DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER "
+                                            "ORDER BY count(*) DESC, DITAWAR_MK.TAHUN DESC, DITAWAR_MK.SEMESTER DESC"));
+    if (!q.next())
+        return std::nullopt;
+    return StoredRun{q.value(0).toString(), q.value(1).toString(), QDate(), QDate(), QDateTime()};
+}
+
 } // namespace rostela

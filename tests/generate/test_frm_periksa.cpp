@@ -1,9 +1,12 @@
+#include "app/mdi_main_menu.h"
 #include "generate/frm_periksa.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +49,20 @@ QStringList column(const QTableView *grid, int c)
     return out;
 }
 
+// The open check windows: at most one.
+Frm_Periksa *findOpen()
+{
+    Frm_Periksa *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *w = qobject_cast<Frm_Periksa *>(top); w && w->isVisible()) {
+            if (found)
+                QTest::qFail("two check windows", __FILE__, __LINE__);
+            found = w;
+        }
+    }
+    return found;
+}
+
 void clickHeader(QTableView *grid, int c)
 {
     QHeaderView *header = grid->horizontalHeader();
@@ -61,6 +78,7 @@ private slots:
     void listsEveryFindingSortably();
     void termWithoutItsRun();
     void opensBesideAnotherWindow();
+    void menuChecksTheStoredTerm();
 };
 
 void TestFrmPeriksa::listsEveryFindingSortably()
@@ -127,6 +145,39 @@ void TestFrmPeriksa::opensBesideAnotherWindow()
     w.placeBeside(&other);
     QCOMPARE(w.frameGeometry().left(), other.frameGeometry().right() + 1);
     QCOMPARE(w.frameGeometry().top(), other.frameGeometry().top());
+}
+
+// Jadwal > Periksa Jadwal: the term of the latest run, else the term of the stored rows.
+void TestFrmPeriksa::menuChecksTheStoredTerm()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    MDIfrmMainMenu main;
+    main.show();
+    main.mnuPeriksa->trigger();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Belum ada jadwal yang tersimpan untuk diperiksa."));
+    QCOMPARE(boxes.last().title, QStringLiteral("Periksa Jadwal"));
+    QVERIFY(!findOpen());
+
+    addOldTimetable(db, false);
+    main.mnuPeriksa->trigger();
+    QPointer<Frm_Periksa> w = findOpen();
+    QVERIFY(w);
+    QCOMPARE(w->lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL (awal dan akhir perkuliahan tidak tersimpan)"));
+    QCOMPARE(w->grdTemuan->model()->rowCount(), 3);
+
+    // The latest run's term; the open window shows it instead of opening a second one.
+    db.exec(QStringLiteral("INSERT INTO PROSES_JADUAL VALUES ('2004', '0', '2004-03-06', '2004-03-20', "
+                           "'2004-03-01 09:00:00')"));
+    main.mnuPeriksa->trigger();
+    QCOMPARE(findOpen(), w.data());
+    QCOMPARE(w->lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL, perkuliahan 06/03/2004 s.d. 20/03/2004"));
+    QCOMPARE(column(w->grdTemuan, Frm_Periksa::Jenis).count(QStringLiteral("Setelah akhir kuliah")), 3);
+    QCOMPARE(boxes.count(), 1);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
 }
 
 QTEST_MAIN(TestFrmPeriksa)
