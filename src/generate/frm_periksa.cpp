@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace rostela;
@@ -64,7 +65,8 @@ Frm_Periksa::Frm_Periksa(QWidget *parent)
     grdTemuan->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdTemuan->setSelectionMode(QAbstractItemView::SingleSelection);
     grdTemuan->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdTemuan->setWordWrap(false);
+    grdTemuan->setWordWrap(true); // the text column wraps; the others are short
+    grdTemuan->setTextElideMode(Qt::ElideRight);
     grdTemuan->setAlternatingRowColors(true);
     grdTemuan->verticalHeader()->hide();
     grdTemuan->horizontalHeader()->setStretchLastSection(true);
@@ -83,7 +85,7 @@ Frm_Periksa::Frm_Periksa(QWidget *parent)
     layout->addWidget(lblTerm);
     layout->addWidget(grdTemuan, 1);
     layout->addLayout(bottom);
-    resize(820, 380);
+    resize(1120, 440);
 }
 
 void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit, const std::optional<StoredRun> &run,
@@ -121,8 +123,10 @@ void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit
         ++order;
     }
     grdTemuan->resizeColumnsToContents();
+    static const int widest[Keterangan] = {170, 260, 300, 150, 50};
     for (int c = 0; c < Keterangan; ++c)
-        grdTemuan->setColumnWidth(c, qMin(grdTemuan->columnWidth(c) + 12, 260));
+        grdTemuan->setColumnWidth(c, qMin(grdTemuan->columnWidth(c) + 8, widest[c]));
+    grdTemuan->resizeRowsToContents();
     grdTemuan->horizontalHeader()->setSortIndicator(Jenis, Qt::AscendingOrder);
     grdTemuan->setSortingEnabled(true);
 }
@@ -138,6 +142,13 @@ bool Frm_Periksa::checkTerm(const QString &year, const QString &semesterDigit)
         return false;
     showFindings(year, semesterDigit, run, findings);
     return true;
+}
+
+void Frm_Periksa::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Rows grow to the wrapped text once the text column has its new width.
+    QTimer::singleShot(0, grdTemuan, [grid = grdTemuan] { grid->resizeRowsToContents(); });
 }
 
 void Frm_Periksa::placeBeside(const QWidget *other)

@@ -34,6 +34,9 @@ public:
     QTableView *grdTemuan = nullptr;
     QPushButton *cmd_Tutup = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QStandardItemModel *m_model = nullptr;
 };
