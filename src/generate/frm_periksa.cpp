@@ -1,6 +1,6 @@
 #include "generate/frm_periksa.h"
 
-#include "app/report_error.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 
 #include <QGuiApplication>

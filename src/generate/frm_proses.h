@@ -1,6 +1,9 @@
 #pragma once
 // The generation window: the term (set and locked by the unavailability window),
 // the first and last day of lectures, and "&Proses".
+#include "generate/run_record.h"
+#include "generate/timetable_check.h"
+
 #include <QWidget>
 
 class QDateEdit;
@@ -21,6 +24,14 @@ public:
     void lockTerm(int year, const QString &semesterWord);
 
     void cmd_Proses_Click();
+
+signals:
+    // A run stored its timetable and the window closed; the shell opens the view.
+    void runSucceeded();
+    // Right after runSucceeded when the check of the stored timetable found something.
+    void runStoredWithFindings(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);
+
+public:
 
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
@@ -44,6 +55,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
     void updYear_Change(int value);
     void Form_Activate();
 };

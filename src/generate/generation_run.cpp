@@ -1,7 +1,6 @@
 #include "generate/generation_run.h"
 
 #include "data/date_text.h"
-#include "data/global_code.h"
 #include "data/sql.h"
 
 #include <QSqlError>
@@ -135,7 +134,8 @@ QString findingsNotice(const QList<Finding> &findings)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress)
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress,
+                        const QDateTime &ranAt)
 {
     RunResult result;
     auto refuse = [&result](const char *text) {
@@ -195,7 +195,7 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
                        });
 
     const StoredRun run{year, request.semesterDigit, request.firstDay, request.lastDay,
-                        (request.ranAt.isValid() ? request.ranAt : QDateTime::currentDateTime())};
+                        (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
     storeTimetable(db, placement.rows, &run);
     result.stored = run;
 
@@ -214,8 +214,7 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
     result.skippedNotice = skippedNoticeText(placement.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
-    Global_Code::Gen_Tahun = year;
-    Global_Code::Gen_Semester = request.semesterDigit;
+    result.term = Term{year, request.semesterDigit};
     return result;
 }
 

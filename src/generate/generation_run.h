@@ -1,6 +1,7 @@
 #pragma once
 // One generation run: check the term, compute the whole timetable, then
 // replace JADUAL_MK in one transaction.
+#include "data/term.h"
 #include "generate/meeting_placement.h"
 #include "generate/run_record.h"
 #include "generate/timetable_check.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace rostela {
 
@@ -29,7 +31,6 @@ struct RunRequest {
     QString semesterDigit; // "0" GANJIL, "1" GENAP
     QDate firstDay;
     QDate lastDay;
-    QDateTime ranAt;       // stored with the run; the clock when invalid
 };
 
 struct RunProgress {
@@ -48,14 +49,18 @@ struct RunResult {
     int progressMinimum = 0;
     int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
     QList<int> progressSteps;   // the bar's values, one per offered course
+    std::optional<Term> term;   // the term stored; none when refused
     QList<Finding> findings;    // the check of the stored timetable
     StoredRun stored;           // the run as stored; empty when refused
 };
 
 // Validates, computes and stores the timetable and its run, then checks what it
-// stored; on success sets Global_Code::Gen_Tahun and Gen_Semester. Throws DbError when reading or writing fails; the stored
+// stored; on success the result names the term it stored.
+// Throws DbError when reading or writing fails; the stored
 // timetable is then the previous one.
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {});
+// `ranAt` is stored as the run's time; the clock's when invalid.
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {},
+                        const QDateTime &ranAt = QDateTime());
 
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);

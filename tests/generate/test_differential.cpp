@@ -5,6 +5,7 @@
 #include "literal_generation.h"
 #include "random_programme.h"
 #include "temp_database.h"
+#include "checks.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -118,19 +119,19 @@ private slots:
     void soundAndLiteralWhereTheLiteralIsSound();
 
 private:
-    void compareSeeds();
+    bool compareSeeds();
 };
 
 void TestDifferential::soundAndLiteralWhereTheLiteralIsSound()
 {
     try {
-        compareSeeds();
+        QVERIFY(compareSeeds());
     } catch (const DbError &e) {
         QFAIL(qPrintable(e.description()));
     }
 }
 
-void TestDifferential::compareSeeds()
+bool TestDifferential::compareSeeds()
 {
     TempDatabase db;
     // Durability is not what this test is about; three commits per programme add up.
@@ -147,21 +148,21 @@ void TestDifferential::compareSeeds()
         const LiteralOutcome literal = literalGeneration(db.db(), request);
         const QString passedBlocked =
             literal.refusal.isEmpty() ? literalBlockedDate(db.db(), request, literal.rows) : QString();
-        QVERIFY2(!passedBlocked.startsWith(QLatin1Char('!')), qPrintable(context + passedBlocked));
+        CHECK2(!passedBlocked.startsWith(QLatin1Char('!')), qPrintable(context + passedBlocked));
         const bool literalSound =
             literal.refusal.isEmpty() && placementFaults(db.db(), request).isEmpty() && passedBlocked.isEmpty();
         runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
         const RunResult run = runGeneration(db.db(), request);
 
-        QVERIFY2(run.done == literal.refusal.isEmpty(), qPrintable(context));
+        CHECK2(run.done == literal.refusal.isEmpty(), qPrintable(context));
         if (!run.done) {
             const bool ownMessage = literal.refusal == QLatin1String(kMsgTermTooShort) && !onWeekend(request.firstDay);
-            QCOMPARE(run.refusal, ownMessage ? QString::fromUtf8(kMsgFirstDayNotWeekend) : literal.refusal);
+            CHECK_COMPARE(run.refusal, ownMessage ? QString::fromUtf8(kMsgFirstDayNotWeekend) : literal.refusal);
             ++refused;
             continue;
         }
         const QStringList faults = placementFaults(db.db(), request);
-        QVERIFY2(faults.isEmpty(), qPrintable(context + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+        CHECK2(faults.isEmpty(), qPrintable(context + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         const QStringList stored = storedTimetable(db.db());
         if (!literalSound) {
             ++mended;
@@ -171,7 +172,7 @@ void TestDifferential::compareSeeds()
             int i = 0;
             while (i < stored.size() && i < literal.rows.size() && stored.at(i) == literal.rows.at(i))
                 ++i;
-            QFAIL(qPrintable(QStringLiteral("%1: row %2 differs: run %3, literal %4")
+            CHECK2(false, qPrintable(QStringLiteral("%1: row %2 differs: run %3, literal %4")
                                  .arg(context)
                                  .arg(i)
                                  .arg(stored.value(i), literal.rows.value(i))));
@@ -179,8 +180,9 @@ void TestDifferential::compareSeeds()
         ++compared;
     }
     qInfo("%d timetables compared, %d mended, %d refusals", compared, mended, refused);
-    QVERIFY(compared > 100);
-    QVERIFY(mended > 50);
+    CHECK(compared > 100);
+    CHECK(mended > 50);
+    return true;
 }
 
 QTEST_GUILESS_MAIN(TestDifferential)

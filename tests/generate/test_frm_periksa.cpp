@@ -1,4 +1,4 @@
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 #include "generate/frm_periksa.h"
 #include "scripted_messages.h"
 #include "temp_database.h"

@@ -1,6 +1,6 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
 #include "generate/generation_run.h"
@@ -72,8 +72,7 @@ private:
 
 void TestFrmProses::init()
 {
-    Global_Code::Gen_Tahun.clear();
-    Global_Code::Gen_Semester.clear();
+    rostela::resetSession();
 }
 
 void TestFrmProses::cleanup()
@@ -194,7 +193,7 @@ void TestFrmProses::refusalsKeepTheWindow()
         QCOMPARE(w->ProgressBar1->value(), 1);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 // The skipped-course notice comes after the run, before the window closes and the view opens.
@@ -218,8 +217,8 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("0"));
     QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
     QVERIFY(view);
     view->close();
@@ -253,7 +252,7 @@ void TestFrmProses::runWithFindingsIsStoredAndListed()
     QCOMPARE(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString(), QStringLiteral("2004-06-26"));
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
              QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
 
     QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
     auto *check = qobject_cast<Frm_Periksa *>(openTopLevel(QStringLiteral("Frm_Periksa")));
@@ -291,7 +290,7 @@ void TestFrmProses::failedWriteIsReported()
     QVERIFY(w && w->isVisible());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 QTEST_MAIN(TestFrmProses)

@@ -2,7 +2,7 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/sql.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "generate/generation_run.h"
 #include "literal_generation.h"
 #include "temp_database.h"
@@ -193,7 +193,7 @@ void TestGenerateCommand::checkCommand()
     fill(db);
     if (!last.isEmpty())
         QVERIFY(runGeneration(db.db(), RunRequest{QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 3, 6),
-                                                  textToDate(last), QDateTime()})
+                                                  textToDate(last)})
                     .done);
     closeDatabase();
     args[0].replace(QLatin1Char('@'), db.path());

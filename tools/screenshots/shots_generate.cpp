@@ -1,10 +1,10 @@
 #include "shots.h"
 
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
 #include "data/database.h"
 #include "generate/frm_periksa.h"
 #include "generate/generation_run.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/form_registry.h"
 #include "generate/frm_proses.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ ROSTELA_SHOT("56_periksa", [](MDIfrmMainMenu &main) -> QWidget * {
 // A run of the same term ending four weeks earlier: what no longer fits is listed.
 ROSTELA_SHOT("57_periksa_temuan", [](MDIfrmMainMenu &) -> QWidget * {
     const rostela::RunResult run = rostela::runGeneration(
-        rostela::Conn_DB(), {QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 9, 4), QDate(2004, 12, 18), {}});
+        rostela::Conn_DB(), {QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 9, 4), QDate(2004, 12, 18)});
     if (!run.done)
         return nullptr;
     auto *w = new Frm_Periksa(MDIfrmMainMenu::instance());

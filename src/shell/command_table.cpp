@@ -1,0 +1,133 @@
+#include "shell/command_table.h"
+
+#include "data/database.h"
+#include "data/session.h"
+#include "generate/frm_periksa.h"
+#include "generate/frm_proses.h"
+#include "shell/frm_about.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+#include "master/form_dosen.h"
+#include "master/form_mt_kuliah.h"
+#include "term/frm_definisi.h"
+#include "term/frm_ditawar_mk.h"
+#include "term/frm_harilibur.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
+
+#include <QPointer>
+
+namespace {
+
+// "Guarded child": only while no picker workflow is under way.
+template <class T>
+void openGuarded()
+{
+    if (rostela::session().Browse_Mode == rostela::BrowseMode::None)
+        FormRegistry::open<T>();
+}
+
+template <class T>
+void openModal()
+{
+    T dialog(MDIfrmMainMenu::instance());
+    dialog.exec();
+}
+
+// The course view a generation run opened without blocking, while it is open.
+QPointer<Frm_Report> g_viewAfterRun;
+
+void closeViewAfterRun()
+{
+    if (g_viewAfterRun)
+        g_viewAfterRun->close(); // deletes itself
+}
+
+// The one check window, while it is open.
+QPointer<Frm_Periksa> g_check;
+
+Frm_Periksa *checkWindow()
+{
+    if (!g_check) {
+        g_check = new Frm_Periksa(MDIfrmMainMenu::instance());
+        g_check->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return g_check;
+}
+
+void showCheckWindow(Frm_Periksa *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The check of the term whose timetable is stored.
+void openStoredTermCheck()
+{
+    std::optional<rostela::StoredRun> term;
+    if (!withErrorTrap([&] { term = rostela::storedTimetableTerm(rostela::Conn_DB()); }))
+        return;
+    if (!term) {
+        Msg::inform(QString::fromUtf8(rostela::kMsgNothingStored), QString::fromUtf8(rostela::kCheckTitle),
+                    Msg::Icon::Information);
+        return;
+    }
+    Frm_Periksa *window = checkWindow();
+    if (window->checkTerm(term->year, term->semesterDigit))
+        showCheckWindow(window);
+    else if (!window->isVisible())
+        window->close();
+}
+
+} // namespace
+
+std::function<void()> commandOpener(MainCommand command)
+{
+    switch (command) {
+    case MainCommand::KuliahBaru: return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
+    case MainCommand::LihatKuliah:
+        // A view still open from a run is replaced by a freshly loaded one.
+        return [] {
+            closeViewAfterRun();
+            openModal<Frm_Report>();
+        };
+    case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(); };
+    case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
+    case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
+    case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
+    case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
+    case MainCommand::About: return [] { openModal<frmAbout>(); };
+    case MainCommand::PeriksaJadwal: return [] { openStoredTermCheck(); };
+    }
+    return {};
+}
+
+void openCourseViewAfterRun()
+{
+    closeViewAfterRun();
+    auto *view = new Frm_Report(MDIfrmMainMenu::instance());
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    g_viewAfterRun = view;
+    view->show();
+}
+
+void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings)
+{
+    Frm_Periksa *window = checkWindow();
+    window->showFindings(run.year, run.semesterDigit, run, findings);
+    window->show();
+    if (g_viewAfterRun)
+        window->placeBeside(g_viewAfterRun);
+    window->raise();
+}
+
+void connectChildWindow(QWidget *form)
+{
+    if (auto *run = qobject_cast<Frm_Proses *>(form)) {
+        QObject::connect(run, &Frm_Proses::runSucceeded, run, [] { openCourseViewAfterRun(); });
+        QObject::connect(run, &Frm_Proses::runStoredWithFindings, run, &openCheckAfterRun);
+    }
+}
