@@ -2,8 +2,8 @@
 // offered courses (or the sizes given), the time of the whole generation run
 // (validate, compute, store, check what it stored), of the literal run that asks
 // SQL for the working view at every meeting, of the bare insert of the same rows
-// in one transaction, and of the check of the stored timetable on its own (read
-// and judge).
+// in one transaction, and of the check of the stored timetable on its own, as the
+// command-line check does it (read and judge).
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/sql.h"
@@ -80,7 +80,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     std::printf("Generation run (median of 5) against the literal run (once; it asks SQL for the whole\n"
                 "timetable at every meeting, so it takes minutes at 800 courses), the bare insert, and the\n"
-                "check of the stored timetable (median of 5, read and judge; the run includes it).\n");
+                "check of the stored timetable as rostela-db check does it (median of 5, read and judge;\n"
+                "the run judges the rows it holds and reads nothing back).\n");
     std::printf("%8s %7s %10s %12s %10s %12s %11s %9s %9s  %s\n", "courses", "rows", "run ms", "literal ms",
                 "insert ms", "literal/run", "run/insert", "check ms", "findings", "same rows");
     for (int size : sizes) {

@@ -2,6 +2,7 @@
 
 #include "ui/report_error.h"
 #include "data/database.h"
+#include "data/term.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -91,8 +92,7 @@ Frm_Periksa::Frm_Periksa(QWidget *parent)
 void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit, const std::optional<StoredRun> &run,
                                const QList<Finding> &findings)
 {
-    QString term = QStringLiteral("Tahun %1, Semester %2")
-                       .arg(year, semesterDigit == QLatin1String("0") ? QStringLiteral("GANJIL") : QStringLiteral("GENAP"));
+    QString term = QStringLiteral("Tahun %1, Semester %2").arg(year, semesterWord(semesterDigit));
     if (run && run->firstDay.isValid())
         term += QStringLiteral(", perkuliahan %1 s.d. %2").arg(shownDate(run->firstDay), shownDate(run->lastDay));
     else

@@ -33,6 +33,16 @@ bool placementFault(FindingKind kind)
     }
 }
 
+QStringList shown(const QList<Finding> &findings)
+{
+    QStringList out;
+    for (const Finding &f : findings)
+        out << QStringList{findingKindText(f.kind), f.kodeTawar, f.namaMk, f.namaDn, f.tanggal.toString(Qt::ISODate),
+                           f.sessions, f.text}
+                   .join(QLatin1Char('|'));
+    return out;
+}
+
 // The placement faults in the stored timetable, judged against the run's term.
 QStringList placementFaults(const QSqlDatabase &db, const RunRequest &request)
 {
@@ -161,6 +171,9 @@ bool TestDifferential::compareSeeds()
             ++refused;
             continue;
         }
+        // The run judged the rows at hand; read back from the file they must be judged alike.
+        CHECK_COMPARE(shown(run.findings),
+                      shown(checkTimetable(loadCheckInput(db.db(), request.year.trimmed(), request.semesterDigit))));
         const QStringList faults = placementFaults(db.db(), request);
         CHECK2(faults.isEmpty(), qPrintable(context + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         const QStringList stored = storedTimetable(db.db());
