@@ -46,18 +46,27 @@ void benchOne(int size)
     const QSqlDatabase db = Conn_DB();
     const RunRequest request = writeRandomProgramme(db, quint32(size), ProgrammeShape{size, false});
 
-    RunResult result;
-    const double run = median(5, [&] { result = runGeneration(db, request); });
+    RunResult result = runGeneration(db, request);
     if (!result.done) {
         std::printf("%8d refused: %s\n", size, qPrintable(result.refusal));
         return;
     }
     const QStringList fastRows = storedTimetable(db);
+    // The run and the bare insert in turns, so that the machine's moods (other
+    // work, the disk's flushes) fall on both alike.
+    std::vector<double> runs, inserts;
+    for (int i = 0; i < 9; ++i) {
+        runs.push_back(millis([&] { result = runGeneration(db, request); }));
+        inserts.push_back(millis([&] { storeTimetable(db, result.rows); }));
+    }
+    std::sort(runs.begin(), runs.end());
+    std::sort(inserts.begin(), inserts.end());
+    const double run = runs[runs.size() / 2];
+    const double insert = inserts[inserts.size() / 2];
     QList<Finding> findings;
     const double check = median(5, [&] {
         findings = checkTimetable(loadCheckInput(db, request.year.trimmed(), request.semesterDigit));
     });
-    const double insert = median(5, [&] { storeTimetable(db, result.rows); });
     LiteralOutcome literal;
     const double literalMs = millis([&] { literal = literalGeneration(db, request); });
     std::printf("%8d %7d %10.1f %12.1f %10.1f %12.1f %11.2f %9.1f %9d  %s\n", size, int(result.rows.size()), run,
@@ -78,7 +87,7 @@ int main(int argc, char *argv[])
         sizes = {50, 100, 200, 400, 800};
 
     QTemporaryDir dir;
-    std::printf("Generation run (median of 5) against the literal run (once; it asks SQL for the whole\n"
+    std::printf("Generation run (median of 9, in turns with the bare insert) against the literal run (once; it asks SQL for the whole\n"
                 "timetable at every meeting, so it takes minutes at 800 courses), the bare insert, and the\n"
                 "check of the stored timetable as rostela-db check does it (median of 5, read and judge;\n"
                 "the run judges the rows it holds and reads nothing back).\n");

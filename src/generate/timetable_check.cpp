@@ -198,29 +198,30 @@ QList<Finding> checkTimetable(const CheckInput &input)
         const Meeting &m = meetings.at(i);
         const Code &code = codes[m.kodeTawar];
         const qint64 day = m.tanggal.toJulianDay();
-        const QString shown = sessionsText(m.sessions);
-        const QString number = QString::number(m.pertemuan);
+        // Texts only for the findings there are.
+        auto shown = [&m] { return sessionsText(m.sessions); };
+        auto number = [&m] { return QString::number(m.pertemuan); };
         const int weekday = m.tanggal.dayOfWeek();
         if (holidays.contains(day))
-            add(FindingKind::Holiday, m.kodeTawar, m.tanggal, shown,
-                QStringLiteral("Pertemuan ke-%1 jatuh pada hari libur.").arg(number));
+            add(FindingKind::Holiday, m.kodeTawar, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 jatuh pada hari libur.").arg(number()));
         if (code.offDays.contains(day))
-            add(FindingKind::LecturerOff, m.kodeTawar, m.tanggal, shown,
-                QStringLiteral("Pertemuan ke-%1 jatuh pada tanggal dosen berhalangan mengajar.").arg(number));
+            add(FindingKind::LecturerOff, m.kodeTawar, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 jatuh pada tanggal dosen berhalangan mengajar.").arg(number()));
         if (weekday != Qt::Saturday && weekday != Qt::Sunday)
-            add(FindingKind::NotWeekend, m.kodeTawar, m.tanggal, shown,
+            add(FindingKind::NotWeekend, m.kodeTawar, m.tanggal, shown(),
                 QStringLiteral("Pertemuan ke-%1 jatuh pada hari %2, bukan Sabtu atau Minggu.")
-                    .arg(number, weekdayName(m.tanggal)));
+                    .arg(number(), weekdayName(m.tanggal)));
         if (weekday == Qt::Saturday && m.sessions.first() < 4)
-            add(FindingKind::SaturdayEarly, m.kodeTawar, m.tanggal, shown,
-                QStringLiteral("Pertemuan ke-%1 pada hari Sabtu dimulai sebelum sesi 4.").arg(number));
+            add(FindingKind::SaturdayEarly, m.kodeTawar, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 pada hari Sabtu dimulai sebelum sesi 4.").arg(number()));
         QStringList unknown;
         for (const QString &s : m.sessionTexts) {
             if (!sessions.contains(s))
                 unknown << s;
         }
         if (!unknown.isEmpty())
-            add(FindingKind::UnknownSession, m.kodeTawar, m.tanggal, shown,
+            add(FindingKind::UnknownSession, m.kodeTawar, m.tanggal, shown(),
                 QStringLiteral("Sesi %1 tidak ada dalam daftar sesi kuliah.").arg(unknown.join(QStringLiteral(", "))));
 
         QList<int> sameStudents, sameLecturer; // earlier meetings, each once
@@ -255,13 +256,13 @@ QList<Finding> checkTimetable(const CheckInput &input)
         };
         if (!sameStudents.isEmpty()) {
             const bool onlyItself = sameStudents.size() == 1 && meetings.at(sameStudents.first()).kodeTawar == m.kodeTawar;
-            add(FindingKind::SemesterClash, m.kodeTawar, m.tanggal, shown,
+            add(FindingKind::SemesterClash, m.kodeTawar, m.tanggal, shown(),
                 QStringLiteral("Bentrok dengan %1%2 pada sesi %3.")
                     .arg(others(sameStudents), onlyItself ? QString() : QStringLiteral(" dari semester yang sama"),
                          sessionsText(studentSessions)));
         }
         if (!sameLecturer.isEmpty())
-            add(FindingKind::LecturerClash, m.kodeTawar, m.tanggal, shown,
+            add(FindingKind::LecturerClash, m.kodeTawar, m.tanggal, shown(),
                 QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")
                     .arg(others(sameLecturer), sessionsText(lecturerSessions)));
         for (int s : m.sessions)
