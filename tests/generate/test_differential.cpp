@@ -127,6 +127,7 @@ class TestDifferential : public QObject {
     Q_OBJECT
 private slots:
     void soundAndLiteralWhereTheLiteralIsSound();
+    void realisticProgrammesAreSound();
 
 private:
     bool compareSeeds();
@@ -196,6 +197,37 @@ bool TestDifferential::compareSeeds()
     CHECK(compared > 100);
     CHECK(mended > 50);
     return true;
+}
+
+// Programmes shaped like an office's: never a clash or a blocked date, every
+// course its full count of meetings.
+void TestDifferential::realisticProgrammesAreSound()
+{
+    try {
+        TempDatabase db;
+        runSql(db.db(), QStringLiteral("PRAGMA synchronous = OFF"));
+        int literalFaulty = 0;
+        int afterTheEnd = 0;
+        for (quint32 seed = 1; seed <= 20; ++seed) {
+            const RunRequest request = writeRealisticProgramme(db.db(), seed);
+            const QString context = QStringLiteral("seed %1").arg(seed);
+            if (!literalGeneration(db.db(), request).refusal.isEmpty())
+                QFAIL(qPrintable(context + QStringLiteral(": refused")));
+            literalFaulty += placementFaults(db.db(), request).isEmpty() ? 0 : 1;
+            const RunResult run = runGeneration(db.db(), request);
+            QVERIFY2(run.done, qPrintable(context));
+            const QStringList faults = placementFaults(db.db(), request);
+            QVERIFY2(faults.isEmpty(), qPrintable(context + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+            for (const Finding &f : run.findings) {
+                QVERIFY2(f.kind == FindingKind::AfterLastDay, qPrintable(context + QStringLiteral(": ") + f.text));
+                ++afterTheEnd;
+            }
+        }
+        qInfo("literal rules with a clash or blocked date in %d of 20; %d courses with meetings after the last day",
+              literalFaulty, afterTheEnd);
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(e.description()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDifferential)
