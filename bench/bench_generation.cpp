@@ -63,6 +63,7 @@ void benchOne(int size)
     std::sort(inserts.begin(), inserts.end());
     const double run = runs[runs.size() / 2];
     const double insert = inserts[inserts.size() / 2];
+    result = runGeneration(db, request); // the bare insert keeps no run: store the run's again
     QList<Finding> findings;
     const double check = median(5, [&] {
         findings = checkTimetable(loadCheckInput(db, request.year.trimmed(), request.semesterDigit));
