@@ -76,7 +76,9 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
                                QStringLiteral("21")),
                      false);
     QSqlQuery query(db);
-    query.setForwardOnly(forwardOnly);
+    // A server sends a forward-only result row by row, and any other statement on the
+    // connection (even a finished query's clean-up) cuts it short; its results are read whole.
+    query.setForwardOnly(forwardOnly && !isServer(db));
     if (!query.prepare(sql))
         throwDbError(query.lastError(), db);
     for (int i = 0; i < values.size(); ++i)

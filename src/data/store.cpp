@@ -165,14 +165,40 @@ void connectServer(const StoreLocation &store, const QString &name, const QStrin
     }
 }
 
+QString serverUpgradeSql(int version)
+{
+    initServerSchemaResource();
+    QFile file(QStringLiteral(":/rostela/upgrade_pg_%1.sql").arg(version));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(53, QStringLiteral("upgrade_pg_%1.sql is missing from the program").arg(version));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Brings a database of an earlier version up to this program's, in one
+// transaction. Two programs starting at once upgrade it once: the second waits
+// for the first's lock and then finds nothing left to do.
+void upgradeServer(const QSqlDatabase &db)
+{
+    inTransaction(db, [&] {
+        runSql(db, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {0x524F, 2});
+        const int current = storeSchemaVersion(db);
+        if (current < 1)
+            throw AppError(13, QStringLiteral("schema version %1 is not one of this program's").arg(current));
+        for (int next = current + 1; next <= kSchemaVersion; ++next)
+            runScript(db, serverUpgradeSql(next));
+    });
+}
+
 void openServer(const StoreLocation &store, const QString &name, const QString &password)
 {
     connectServer(store, name, password);
     try {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         prepareServerSession(db);
-        runSql(db, QStringLiteral("SELECT rostela_schema_version()"));
-    } catch (const DbError &) {
+        // Not a Rostela database when the version function is missing.
+        if (storeSchemaVersion(db) < kSchemaVersion)
+            upgradeServer(db);
+    } catch (...) {
         ErrorList keep = connErrors();
         closeDatabase(name);
         connErrors() = keep;
@@ -325,7 +351,7 @@ QStringList storeTables()
 {
     return {QStringLiteral("DOSEN"),     QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
             QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"),   QStringLiteral("HARI_LIBUR"),
-            QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH")};
+            QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL")};
 }
 
 QStringList tableColumns(const QSqlDatabase &db, const QString &table)

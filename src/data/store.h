@@ -2,6 +2,8 @@
 // Where the data lives: the file rostela.mdb beside the program, or a database
 // on a PostgreSQL server named in rostela.ini. Both stores hold the same tables
 // and are reached by the same queries.
+#include "data/database.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -78,9 +80,6 @@ void setNetworkFileSystemAnswer(std::optional<bool> answer);
 
 // The schema text of the server store.
 QString serverSchemaSql();
-
-// The schema version this program writes.
-inline constexpr int kSchemaVersion = 1;
 
 // The tables of a Rostela database in the order the schema creates them.
 QStringList storeTables();

@@ -3,8 +3,11 @@
 // replace JADUAL_MK in one transaction.
 #include "data/term.h"
 #include "generate/meeting_placement.h"
+#include "generate/run_record.h"
+#include "generate/timetable_check.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -20,6 +23,7 @@ inline constexpr const char *kMsgNoOffers = "BELUM ADA DATA MATA KULIAH YANG DIT
 inline constexpr const char *kMsgTermTooShort = "Jangka Waktu Masa perkuliahan masih tidak mencukupi";
 inline constexpr const char *kMsgOtherRun =
     "Proses penjadwalan lain sedang berjalan. Coba lagi setelah proses itu selesai.";
+inline constexpr const char *kMsgFirstDayNotWeekend = "Awal perkuliahan harus hari Sabtu atau Minggu.";
 inline constexpr const char *kMsgSkippedHeader =
     "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
 inline constexpr int kMinimumTermWeeks = 16;
@@ -48,24 +52,34 @@ struct RunResult {
     int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
     QList<int> progressSteps;   // the bar's values, one per offered course
     std::optional<Term> term;   // the term stored; none when refused
+    QList<Finding> findings;    // the check of the stored timetable
+    StoredRun stored;           // the run as stored; empty when refused
 };
 
-// Validates, computes and stores, all in one transaction; on success the result
-// names the term it stored. Throws DbError when reading or writing fails; the
-// stored timetable is then the previous one. On a server the run holds the
-// timetable's lock while it works: a second run waits for it up to the command
-// time-out and is then refused with kMsgOtherRun.
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {});
+// Validates, computes and stores the timetable and its run, all in one transaction,
+// then checks what it stored; on success the result names the term it stored.
+// Throws DbError when reading or writing fails; the stored timetable is then the
+// previous one. On a server the run holds the timetable's lock while it works: a
+// second run waits for it up to the command time-out and is then refused with
+// kMsgOtherRun. `ranAt` is stored as the run's time; the clock's when invalid.
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {},
+                        const QDateTime &ranAt = QDateTime());
 
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+bool onWeekend(const QDate &date);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
-// Replaces every JADUAL_MK row with `rows` in one transaction.
-void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows);
+// Replaces every JADUAL_MK row with `rows` in one transaction, together with
+// the run's row when `run` is given.
+void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run = nullptr);
+
+// The summary line of a check: "Tidak ada temuan." or the count per kind.
+QString findingsSummary(const QList<Finding> &findings);
+// The notice after a run whose timetable has findings.
+QString findingsNotice(const QList<Finding> &findings);
 
 // Takes the server lock that keeps two runs apart until the transaction ends;
 // false when another run held it for the whole command time-out. A file needs

@@ -1,12 +1,17 @@
 // The database refuses what the kinds forbid, and each refusal reaches the
 // user under the number the error report knows.
+#include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
 #include "data/sql.h"
 #include "data/store.h"
 #include "temp_database.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rostela;
@@ -22,6 +27,8 @@ private slots:
     void refusals();
     void acceptsWhatTheFormsWrite();
     void emptyFileHasSessionsAndDefinitions();
+    void versionOneFileUpgradedInPlace();
+    void versionOneServerDatabaseUpgradedInPlace();
 
 private:
     std::unique_ptr<TempDatabase> m_db;
@@ -58,6 +65,8 @@ void TestSchema::columnOrder_data()
     QTest::newRow("HARI_LIBUR") << "HARI_LIBUR" << QStringList{"TAHUN", "TANGGAL"};
     QTest::newRow("DEFINISI_UMUM") << "DEFINISI_UMUM" << QStringList{"DEF_UMUM1", "DEF_UMUM2"};
     QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList{"SESSION_KE", "MULAI", "SELESAI"};
+    QTest::newRow("PROSES_JADUAL") << "PROSES_JADUAL"
+                                   << QStringList{"TAHUN", "SEMESTER", "AWAL_KULIAH", "AKHIR_KULIAH", "WAKTU_PROSES"};
 }
 
 void TestSchema::columnOrder()
@@ -65,7 +74,7 @@ void TestSchema::columnOrder()
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QCOMPARE(tableColumns(m_db->db(), table), columns);
-    QCOMPARE(m_db->tables().size(), 8);
+    QCOMPARE(m_db->tables().size(), 9);
     // A server's table carries the row identity last, after the columns of the file.
     if (m_db->isServer())
         QCOMPARE(m_db->db().record(table.toLower()).fieldName(columns.size()), QStringLiteral("rowid"));
@@ -176,7 +185,136 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
              (QStringList{"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
                           "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList{"8|2"});
-    QCOMPARE(m_db->schemaVersion(), 1);
+    QCOMPARE(m_db->schemaVersion(), 2);
+}
+
+namespace {
+
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q = runSql(db, sql);
+    QStringList out;
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i)
+            cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Every row of every table but the new one, and the text of everything but the new table.
+QStringList everythingElse(const QSqlDatabase &db)
+{
+    QStringList out = rowsOf(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name <> 'PROSES_JADUAL' "
+                                 "ORDER BY name");
+    for (const QString &table : rowsOf(db, "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name <> 'PROSES_JADUAL' ORDER BY name")) {
+        for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+            out << table + QLatin1Char(':') + row;
+    }
+    return out;
+}
+
+} // namespace
+
+// A file of version 1 opens as version 2: the run table is added in the form a
+// new file has it, and nothing else changes.
+void TestSchema::versionOneFileUpgradedInPlace()
+{
+    if (m_db->isServer())
+        QSKIP("a file's upgrade: the file run tests it");
+    const QString freshTable =
+        m_db->rows("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' ORDER BY name")
+            .join('\n');
+    m_db.reset();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rostela.mdb");
+    QStringList before;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "v1");
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QFile v1(QStringLiteral(SCHEMA_V1));
+        QVERIFY(v1.open(QIODevice::ReadOnly));
+        runScript(raw, QString::fromUtf8(v1.readAll()));
+        for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
+                                "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
+                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
+                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
+                                "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+            runSql(raw, sql);
+        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList{"1"});
+        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PROSES_JADUAL'"), QStringList{"0"});
+        before = everythingElse(raw);
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("v1");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        openDatabaseFile(path);
+        const QSqlDatabase db = Conn_DB();
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList{"2"});
+        QCOMPARE(rowsOf(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
+                            "ORDER BY name")
+                     .join('\n'),
+                 freshTable);
+        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList{"0"});
+        QCOMPARE(everythingElse(db), before);
+        closeDatabase();
+    }
+}
+
+// A server database of version 1 opens as version 2, the same way: the run table
+// as a new database has it, the rest untouched; a second opening changes nothing.
+void TestSchema::versionOneServerDatabaseUpgradedInPlace()
+{
+    if (!m_db->isServer())
+        QSKIP("a server database's upgrade: the server run tests it");
+    const QStringList freshColumns = tableColumns(m_db->db(), QStringLiteral("PROSES_JADUAL"));
+    m_db.reset();
+    const StoreLocation store = TestServer::instance().createDatabase(true);
+    const char *const tables[] = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_MK", "JADUAL_DN",
+                                  "HARI_LIBUR", "DEFINISI_UMUM", "SESSION_KULIAH"};
+    const auto everythingElse = [&](const QSqlDatabase &db) {
+        QStringList out;
+        for (const char *table : tables)
+            for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
+                out << QLatin1String(table) + QLatin1Char(':') + row;
+        return out;
+    };
+    QStringList before;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
+        raw.setHostName(store.host);
+        raw.setPort(store.port);
+        raw.setUserName(store.user);
+        raw.setDatabaseName(store.name);
+        QVERIFY(raw.open());
+        QFile v1(QStringLiteral(SCHEMA_PG_V1));
+        QVERIFY(v1.open(QIODevice::ReadOnly));
+        runScript(raw, QString::fromUtf8(v1.readAll()));
+        for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
+                                "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
+                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
+                                "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+            runSql(raw, QString::fromLatin1(sql));
+        QCOMPARE(storeSchemaVersion(raw), 1);
+        before = everythingElse(raw);
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        openStore(store, QString::fromLatin1(kConnName));
+        const QSqlDatabase db = Conn_DB();
+        QCOMPARE(storeSchemaVersion(db), 2);
+        QCOMPARE(tableColumns(db, QStringLiteral("PROSES_JADUAL")), freshColumns);
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList{"0"});
+        QCOMPARE(everythingElse(db), before);
+        closeDatabase();
+    }
+    TestServer::instance().dropDatabase(store);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

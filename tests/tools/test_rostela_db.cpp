@@ -176,7 +176,7 @@ QStringList allRows(const FileDb &db)
 {
     QStringList out;
     for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
-                              "DEFINISI_UMUM", "SESSION_KULIAH"})
+                              "DEFINISI_UMUM", "SESSION_KULIAH", "PROSES_JADUAL"})
         out << db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
     return out;
 }
@@ -215,10 +215,11 @@ void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
              QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
                           "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
-    QCOMPARE(db.version(), 1);
+    QCOMPARE(db.version(), 2);
     QCOMPARE(db.tables(), QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK",
-                                       "MATA_KULIAH", "SESSION_KULIAH"}));
-    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK"})
+                                       "MATA_KULIAH", "PROSES_JADUAL", "SESSION_KULIAH"}));
+    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
+                              "PROSES_JADUAL"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(t.filePath(QStringLiteral("fotodosen"))));
 }
@@ -233,7 +234,7 @@ void TestRostelaDb::sampleFillsAProgramme()
     FileDb db(t);
     QVERIFY(db.ok());
     // The same ground as `init`.
-    QCOMPARE(db.version(), 1);
+    QCOMPARE(db.version(), 2);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SESSION_KULIAH")), QStringLiteral("7"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
 
@@ -487,7 +488,7 @@ void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
              original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
     QCOMPARE(onServer.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
              original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
-    QCOMPARE(copied.version(), 1);
+    QCOMPARE(copied.version(), 2);
     // A row added on the server later is numbered after the copied ones.
     onServer.rows(QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES ('2005', '2005-08-17')"));
     QCOMPARE(onServer.scalar(QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid DESC LIMIT 1")),

@@ -1,6 +1,7 @@
 // rostela-db: creates database files and works on them without the windows.
 #include "data/database.h"
 #include "data/db_error.h"
+#include "check_command.h"
 #include "copy_command.h"
 #include "data/program_folder.h"
 #include "data/store.h"
@@ -27,6 +28,7 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH [--photos FOLDER]\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "       rostela-db check DB --year YYYY --semester GANJIL|GENAP\n"
            "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
            "       rostela-db export DB --view lecturer [--output FILE]\n"
            "       rostela-db copy SOURCE TARGET\n"
@@ -49,6 +51,7 @@ int main(int argc, char *argv[])
         const QStringList args = QStringList{command} + databaseFirst(given.mid(1));
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
+        if (command == QLatin1String("check")) return runCheckCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createStore(storeArgument(args.at(1)));
             return 0;
