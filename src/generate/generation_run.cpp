@@ -19,6 +19,8 @@ NullableText nullableText(const QSqlQuery &q, int column)
     return v.toString();
 }
 
+} // namespace
+
 // The lecturers' unavailable dates, every year and semester, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
@@ -32,8 +34,6 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
         days[q.value(0).toString()].append(textToDate(q.value(1).toString()));
     return days;
 }
-
-} // namespace
 
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {

@@ -4,6 +4,7 @@
 #include "generate/meeting_placement.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -53,6 +54,8 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
+// The unavailable dates, of every year and semester, of the term's lecturers, by lecturer code.
+QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);

@@ -6,3 +6,7 @@ list(APPEND ROSTELA_CORE_SOURCES
 list(APPEND ROSTELA_UI_SOURCES
   src/generate/frm_proses.cpp
 )
+list(APPEND ROSTELA_CORE_SOURCES
+  src/generate/fit_solver.cpp
+  src/generate/fit_run.cpp
+)
