@@ -29,7 +29,7 @@ QString dayText(const QDate &date)
 struct Slot {
     int date = 0;        // index into the candidate dates
     int session = 0;     // first session of the pair
-    double week = 0;     // position in weeks from the first weekend, fractions within it
+    double week = 0;     // position in weeks from the Saturday of the first weekend
 };
 
 struct Meeting {
@@ -163,7 +163,7 @@ public:
             watch->seen(static_cast<const FitSpace &>(home).placedCount());
             return nearestValue(*m, x, m->meetings[size_t(i)].ideal);
         };
-        branch(*this, m_slot, tiebreak(INT_VAR_SIZE_MIN(), INT_VAR_MERIT_MIN(ideal)), INT_VAL(nearest));
+        branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(ideal), INT_VAR_SIZE_MIN()), INT_VAL(nearest));
     }
 
     FitSpace(FitSpace &other)
@@ -320,10 +320,10 @@ FitResult fitTimetable(const FitRequest &request)
         weeks = week + 1;
         const std::vector<int> pairs = saturday ? std::vector<int>(std::begin(kSaturdayPairs), std::end(kSaturdayPairs))
                                                 : std::vector<int>(std::begin(kSundayPairs), std::end(kSundayPairs));
-        const int before = saturday ? 0 : int(std::size(kSaturdayPairs));
-        const double perWeek = double(std::size(kSaturdayPairs) + std::size(kSundayPairs));
+        // Calendar time, the pairs of a date a hair apart so that the earlier is nearer.
+        const double day = anchor.daysTo(date) / 7.0;
         for (size_t p = 0; p < pairs.size(); ++p)
-            model->termSlots.push_back(Slot{d, pairs[p], week + (before + int(p) + 0.5) / perWeek});
+            model->termSlots.push_back(Slot{d, pairs[p], day + int(p) * 1e-3});
     }
     result.sessionPairs = int(model->termSlots.size());
     model->dateCount = int(dates.size());

@@ -46,6 +46,17 @@ PlausibleProgramme plausibleProgramme(quint32 seed, const PlausibleShape &shape)
         return saturday.addDays(dice.below(2));
     };
 
+    for (int i = 0; i < shape.holidays; ++i)
+        p.holidays.append(weekendInTerm());
+    // A programme plans no more than its term holds: a semester's meetings fill at most
+    // 95% of the session pairs left by the holidays.
+    int pairs = 0;
+    for (QDate d = p.firstDay; d <= p.lastDay; d = d.addDays(1)) {
+        if (!p.holidays.contains(d))
+            pairs += d.dayOfWeek() == Qt::Saturday ? 2 : d.dayOfWeek() == Qt::Sunday ? 3 : 0;
+    }
+    const int roomUnits = pairs * 95 / 100 / 4;
+
     // Courses, semester by semester, as the credit units add up.
     struct Unit {
         int semester;
@@ -53,7 +64,7 @@ PlausibleProgramme plausibleProgramme(quint32 seed, const PlausibleShape &shape)
     };
     QList<Unit> units;
     for (int semester : shape.semesters) {
-        const int target = dice.between(shape.minUnits, shape.maxUnits);
+        const int target = dice.between(std::min(shape.minUnits, roomUnits), std::min(shape.maxUnits, roomUnits));
         int sum = 0;
         const int first = int(units.size());
         if (shape.coursesPerSemester > 0) {
@@ -111,8 +122,6 @@ PlausibleProgramme plausibleProgramme(quint32 seed, const PlausibleShape &shape)
         c.offDays = offDays.value(lecturer);
         p.courses.append(c);
     }
-    for (int i = 0; i < shape.holidays; ++i)
-        p.holidays.append(weekendInTerm());
     return p;
 }
 
