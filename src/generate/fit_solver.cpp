@@ -286,9 +286,11 @@ FitResult fitTimetable(const FitRequest &request)
     const QList<QDate> dates = fitDates(request.firstDay, request.lastDay, request.holidays);
     const QString lead = QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah %1 s.d. %2.")
                              .arg(dayText(request.firstDay), dayText(request.lastDay));
+    // A time-out or a cancel has not shown that the term is too small: no lead line for them.
     auto refuse = [&](FitStatus status, const QStringList &lines) {
         result.status = status;
-        result.whyNot = (QStringList{lead} + lines).join(QLatin1Char('\n'));
+        const bool shown = status == FitStatus::Refused || status == FitStatus::Infeasible;
+        result.whyNot = ((shown ? QStringList{lead} : QStringList()) + lines).join(QLatin1Char('\n'));
         return result;
     };
 

@@ -8,6 +8,8 @@
 #include "app/child_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QThread>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -119,10 +121,32 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     DTPicker2 = datePicker(Frame2, "DTPicker2");
     DTPicker2->setFont(font());
 
+    // The method: the sequential placement of the programme's rules, or every meeting fitted
+    // inside the first and last day by the solver.
+    FrameMetode = named(new QGroupBox(QStringLiteral("Metode"), frame_tahun), "FrameMetode");
+    FrameMetode->setFont(bold);
+    Opt_Berurutan = named(new QRadioButton(QStringLiteral("Berurutan"), FrameMetode), "Opt_Berurutan");
+    Opt_Muat = named(new QRadioButton(QStringLiteral("Muat dalam masa kuliah"), FrameMetode), "Opt_Muat");
+    Opt_Berurutan->setFont(font());
+    Opt_Muat->setFont(font());
+    Opt_Berurutan->setChecked(true);
+
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
     cmd_Proses->setMinimumWidth(90);
     connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
+    cmd_Batal = named(new QPushButton(QStringLiteral("&Batal"), this), "cmd_Batal");
+    cmd_Batal->setMinimumWidth(90);
+    cmd_Batal->setEnabled(false);
+    connect(cmd_Batal, &QPushButton::clicked, this, &Frm_Proses::cmd_Batal_Click);
+    connect(this, &Frm_Proses::fitProgress, this,
+            [this](int placed, int total) {
+                if (!m_solver)
+                    return;
+                ProgressBar1->setRange(0, total);
+                ProgressBar1->setValue(placed);
+            },
+            Qt::QueuedConnection);
 
     ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -157,14 +181,21 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     period->addWidget(Frame1);
     period->addWidget(Frame2);
 
+    auto *method = new QHBoxLayout(FrameMetode);
+    method->addWidget(Opt_Berurutan);
+    method->addWidget(Opt_Muat);
+    method->addStretch();
+
     auto *inside = new QVBoxLayout(frame_tahun);
     inside->addLayout(term);
     inside->addWidget(FramePrg);
     inside->addWidget(Frame3);
+    inside->addWidget(FrameMetode);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(ProgressBar1, 1);
     bottom->addWidget(cmd_Proses);
+    bottom->addWidget(cmd_Batal);
 
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(frame_tahun);
@@ -210,10 +241,52 @@ void Frm_Proses::Form_Activate()
     });
 }
 
+Frm_Proses::~Frm_Proses()
+{
+    stopSolver();
+}
+
+void Frm_Proses::closeEvent(QCloseEvent *event)
+{
+    // The solver reads the window's plan: it stops before the window goes.
+    stopSolver();
+    QWidget::closeEvent(event);
+}
+
+void Frm_Proses::stopSolver()
+{
+    if (!m_solver)
+        return;
+    m_cancel = true;
+    QThread *solver = m_solver;
+    m_solver = nullptr;
+    solver->wait();
+    delete solver;
+    setInputsEnabled(true);
+}
+
+void Frm_Proses::setInputsEnabled(bool enabled)
+{
+    cmd_Proses->setEnabled(enabled);
+    cmd_Batal->setEnabled(!enabled);
+    Frame3->setEnabled(enabled);
+    FrameMetode->setEnabled(enabled);
+}
+
 void Frm_Proses::cmd_Proses_Click()
 {
+    if (m_solver)
+        return;
     const RunRequest request{lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
                              DTPicker1->date(), DTPicker2->date()};
+    if (Opt_Muat->isChecked())
+        runFit(request);
+    else
+        runSequential(request);
+}
+
+void Frm_Proses::runSequential(const RunRequest &request)
+{
     const RunProgress progress{[this](int minimum, int maximum) {
                                    ProgressBar1->setRange(minimum, maximum);
                                    ProgressBar1->setValue(minimum);
@@ -230,6 +303,65 @@ void Frm_Proses::cmd_Proses_Click()
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)
         return;
+    close();
+    openCourseViewAfterRun();
+}
+
+// Reads the term here, solves on a thread of its own so that the window can show
+// progress and take a cancel, and stores back here, on the connection's thread.
+void Frm_Proses::runFit(const RunRequest &request)
+{
+    m_cancel = false;
+    FitOptions options;
+    options.cancel = &m_cancel;
+    options.progress = [this](int placed, int total) { emit fitProgress(placed, total); };
+    bool ran = withErrorTrap([&] { m_plan = prepareFitRun(Conn_DB(), request, options); });
+    if (!ran)
+        return;
+    if (!m_plan.ready) {
+        for (const QString &message : m_plan.refused.messages)
+            Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+        return;
+    }
+    int meetings = 0;
+    for (const OfferedCourse &c : m_plan.request.courses)
+        meetings += c.meetings();
+    ProgressBar1->setRange(0, std::max(1, meetings));
+    ProgressBar1->setValue(0);
+    setInputsEnabled(false);
+    cmd_Batal->setFocus();
+    m_solver = QThread::create([this] { m_fit = fitTimetable(m_plan.request); });
+    const quint64 run = ++m_runs;
+    connect(m_solver, &QThread::finished, this, [this, run] {
+        if (run == m_runs && m_solver)
+            fitFinished();
+    });
+    m_solver->start();
+}
+
+void Frm_Proses::cmd_Batal_Click()
+{
+    m_cancel = true;
+}
+
+void Frm_Proses::fitFinished()
+{
+    QThread *solver = m_solver;
+    m_solver = nullptr;
+    solver->deleteLater();
+    setInputsEnabled(true);
+    RunResult result;
+    const bool ran = withErrorTrap([&] { result = finishFitRun(Conn_DB(), m_plan, m_fit); });
+    m_plan = FitPlan();
+    m_fit = FitResult();
+    if (!ran)
+        return;
+    for (const QString &message : result.messages)
+        Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+    if (!result.done) {
+        ProgressBar1->setValue(ProgressBar1->minimum());
+        return;
+    }
     close();
     openCourseViewAfterRun();
 }

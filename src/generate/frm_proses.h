@@ -1,7 +1,11 @@
 #pragma once
 // The generation window: the term (set and locked by the unavailability window),
 // the first and last day of lectures, and "&Proses".
+#include "generate/fit_run.h"
+
 #include <QWidget>
+
+#include <atomic>
 
 class QDateEdit;
 class QGroupBox;
@@ -10,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QThread;
 
 class Frm_Proses : public QWidget {
     Q_OBJECT
@@ -20,7 +25,12 @@ public:
     // start at 1 January of that year, and disables the three term controls.
     void lockTerm(int year, const QString &semesterWord);
 
+    ~Frm_Proses() override;
+
     void cmd_Proses_Click();
+    // Stops a fitting run that is solving; the stored timetable stays as it was.
+    void cmd_Batal_Click();
+    bool isSolving() const { return m_solver != nullptr; }
 
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
@@ -37,13 +47,33 @@ public:
     QDateEdit *DTPicker1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     QDateEdit *DTPicker2 = nullptr;
+    QGroupBox *FrameMetode = nullptr;
+    QRadioButton *Opt_Berurutan = nullptr;
+    QRadioButton *Opt_Muat = nullptr;
     QPushButton *cmd_Proses = nullptr;
+    QPushButton *cmd_Batal = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
+
+signals:
+    // From the solving thread: meetings placed so far of the total.
+    void fitProgress(int placed, int total);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void updYear_Change(int value);
     void Form_Activate();
+    void runSequential(const rostela::RunRequest &request);
+    void runFit(const rostela::RunRequest &request);
+    void fitFinished();
+    void setInputsEnabled(bool enabled);
+    void stopSolver();
+
+    QThread *m_solver = nullptr;
+    quint64 m_runs = 0; // a run's finish that arrives after the window stopped it is not this run's
+    std::atomic_bool m_cancel{false};
+    rostela::FitPlan m_plan;
+    rostela::FitResult m_fit;
 };

@@ -244,10 +244,9 @@ void TestFitSolver::timeLimit()
     const FitResult r = fitTimetable(request);
     QCOMPARE(r.status, FitStatus::TimedOut);
     QVERIFY(r.rows.isEmpty());
-    QVERIFY2(r.whyNot.endsWith(QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua %1 "
-                                              "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
-                                   .arg(r.meetings)),
-             qPrintable(r.whyNot));
+    QCOMPARE(r.whyNot, QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua %1 "
+                                      "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
+                           .arg(r.meetings));
 }
 
 // Cancelled from the progress report, as a window's button would while the search runs.
@@ -267,7 +266,7 @@ void TestFitSolver::cancel()
     QCOMPARE(r.status, FitStatus::Cancelled);
     QVERIFY(r.rows.isEmpty());
     QVERIFY(!reports.isEmpty());
-    QVERIFY(r.whyNot.endsWith(QStringLiteral("\nProses dibatalkan.")));
+    QCOMPARE(r.whyNot, QStringLiteral("Proses dibatalkan."));
 }
 
 void TestFitSolver::plausibleProgrammesFit_data()

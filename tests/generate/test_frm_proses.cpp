@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <atomic>
+
 using namespace rostela;
 
 namespace {
@@ -52,6 +54,10 @@ private slots:
     void refusalsKeepTheWindow();
     void successfulRunClosesAndOpensTheView();
     void failedWriteIsReported();
+    void fitRunStoresAndOpensTheView();
+    void fitRefusalKeepsTheWindow();
+    void fitCancelledOrClosedKeepsTheTimetable_data();
+    void fitCancelledOrClosedKeepsTheTimetable();
 
 private:
     Frm_Proses *openWindow();
@@ -239,6 +245,128 @@ void TestFrmProses::failedWriteIsReported()
     QCOMPARE(boxes.last().title, Msg::applicationTitle());
     QCoreApplication::processEvents();
     QVERIFY(w && w->isVisible());
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
+             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+}
+
+// "Muat dalam masa kuliah": every meeting inside the term, none on the holiday.
+void TestFrmProses::fitRunStoresAndOpensTheView()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    db.addHoliday(QStringLiteral("2004"), QStringLiteral("2004-03-13"));
+    QPointer<Frm_Proses> w = openWindow();
+    QVERIFY(w->Opt_Berurutan->isChecked() && !w->Opt_Muat->isChecked());
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    QTest::mouseClick(w->Opt_Muat, Qt::LeftButton);
+    QVERIFY(w->Opt_Muat->isChecked());
+    QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-20' "
+                                      "OR TANGGAL = '2004-03-13'"))
+                 .toInt(),
+             0);
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+    bool viewOpen = false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
+            viewOpen = true;
+            top->close();
+        }
+    }
+    QVERIFY(viewOpen);
+}
+
+void TestFrmProses::fitRefusalKeepsTheWindow()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    for (int i = 1; i <= 3; ++i) { // three courses of 9 units in semester 1, three lecturers
+        db.addLecturer(QString::number(i), QStringLiteral("D%1").arg(i));
+        db.addCourse(QString::number(200 + i), QStringLiteral("L%1").arg(i), QStringLiteral("9"), QStringLiteral("1"));
+        db.addOffer(QString::number(200 + i), QStringLiteral("2004"), QStringLiteral("0"), QString::number(i));
+    }
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    w->Opt_Muat->setChecked(true);
+    QTRY_COMPARE(boxes.count(), 1);
+
+    w->cmd_Proses->click();
+    QTRY_COMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 06/03/2004 s.d. 20/06/2004.\n"
+                            "Semester 1 perlu 108 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                            "kurang 28 pertemuan.\nJadwal yang tersimpan tidak diubah."));
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QVERIFY(w && w->isVisible() && w->cmd_Proses->isEnabled());
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
+             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+}
+
+void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Batal") << false;
+    QTest::newRow("window closed") << true;
+}
+
+// The solver is held at its first progress report, so that the user's action
+// comes while it runs; either way nothing is stored.
+void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
+{
+    QFETCH(bool, closeWindow);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    w->Opt_Muat->setChecked(true);
+    QTRY_COMPARE(boxes.count(), 1);
+
+    std::atomic_bool held{false};
+    std::atomic_bool release{false};
+    connect(w, &Frm_Proses::fitProgress, w,
+            [&](int, int) {
+                held = true;
+                while (!release)
+                    QThread::msleep(5);
+            },
+            Qt::DirectConnection);
+    QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
+    QTRY_VERIFY(held);
+    QVERIFY(w->isSolving());
+    QVERIFY(!w->cmd_Proses->isEnabled() && !w->DTPicker1->isEnabled() && !w->Opt_Berurutan->isEnabled());
+    QVERIFY(w->cmd_Batal->isEnabled());
+
+    if (closeWindow) {
+        release = true;
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isNull() || !w->isVisible());
+        QCOMPARE(boxes.count(), 1);
+    } else {
+        QTest::mouseClick(w->cmd_Batal, Qt::LeftButton);
+        release = true;
+        QTRY_COMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, QStringLiteral("Proses dibatalkan.\nJadwal yang tersimpan tidak diubah."));
+        QVERIFY(w && w->isVisible() && !w->isSolving());
+        QVERIFY(w->cmd_Proses->isEnabled() && w->DTPicker1->isEnabled() && !w->cmd_Batal->isEnabled());
+    }
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
     QVERIFY(Global_Code::Gen_Tahun.isEmpty());
