@@ -40,6 +40,19 @@ void addCourses(const TempDatabase &db, int count)
     }
 }
 
+// Whether the course timetable view was open; closes it.
+bool closeCourseView()
+{
+    bool open = false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
+            open = true;
+            top->close();
+        }
+    }
+    return open;
+}
+
 } // namespace
 
 class TestFrmProses : public QObject {
@@ -214,14 +227,7 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
     QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
     QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
-    bool viewOpen = false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
-            viewOpen = true;
-            top->close();
-        }
-    }
-    QVERIFY(viewOpen);
+    QVERIFY(closeCourseView());
 }
 
 void TestFrmProses::failedWriteIsReported()
@@ -275,14 +281,7 @@ void TestFrmProses::fitRunStoresAndOpensTheView()
                  .toInt(),
              0);
     QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
-    bool viewOpen = false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
-            viewOpen = true;
-            top->close();
-        }
-    }
-    QVERIFY(viewOpen);
+    QVERIFY(closeCourseView());
 }
 
 void TestFrmProses::fitRefusalKeepsTheWindow()
