@@ -127,8 +127,10 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     FrameMetode->setFont(bold);
     Opt_Berurutan = named(new QRadioButton(QStringLiteral("Berurutan"), FrameMetode), "Opt_Berurutan");
     Opt_Muat = named(new QRadioButton(QStringLiteral("Muat dalam masa kuliah"), FrameMetode), "Opt_Muat");
-    Opt_Berurutan->setFont(font());
-    Opt_Muat->setFont(font());
+    QFont plain = font();
+    plain.setBold(false); // set, not inherited: the frame's caption is bold
+    Opt_Berurutan->setFont(plain);
+    Opt_Muat->setFont(plain);
     Opt_Berurutan->setChecked(true);
 
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
@@ -206,7 +208,8 @@ Frm_Proses::Frm_Proses(QWidget *parent)
 
 void Frm_Proses::showEvent(QShowEvent *event)
 {
-    fixChildFrame(this, 6900, 5100);
+    // The programme's window, one frame taller for the method.
+    fixChildFrame(this, 6900, 6100);
     QWidget::showEvent(event);
 }
 
