@@ -8,6 +8,7 @@
 #include "app/child_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QThread>
 #include <QDateEdit>
@@ -57,6 +58,21 @@ public:
         setFixedWidth(18);
     }
 };
+
+// Meetings (pairs of rows) after the last day of lectures.
+int meetingsAfter(const QList<JadualRow> &rows, const QDate &lastDay)
+{
+    return int(std::count_if(rows.begin(), rows.end(), [&](const JadualRow &r) { return r.tanggal > lastDay; })) / 2;
+}
+
+QString lateMeetingsQuestion(int late, const QDate &lastDay)
+{
+    return QStringLiteral("%1 pertemuan jatuh setelah akhir perkuliahan %2.\n"
+                          "Jalankan sekarang metode \"Muat dalam masa kuliah\", yang menempatkan semua pertemuan "
+                          "dalam masa kuliah?")
+        .arg(late)
+        .arg(lastDay.toString(QStringLiteral("dd/MM/yyyy")));
+}
 
 // While the run holds the user-interface thread.
 struct WaitCursor {
@@ -306,6 +322,12 @@ void Frm_Proses::runSequential(const RunRequest &request)
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)
         return;
+    const int late = meetingsAfter(result.rows, request.lastDay);
+    if (late > 0 && Msg::ask(lateMeetingsQuestion(late, request.lastDay), QString::fromUtf8(kRunTitle))) {
+        Opt_Muat->setChecked(true);
+        runFit(request);
+        return;
+    }
     close();
     openCourseViewAfterRun();
 }

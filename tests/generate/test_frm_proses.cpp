@@ -68,6 +68,8 @@ private slots:
     void successfulRunClosesAndOpensTheView();
     void failedWriteIsReported();
     void fitRunStoresAndOpensTheView();
+    void sequentialSpillOffersTheFit_data();
+    void sequentialSpillOffersTheFit();
     void fitRefusalKeepsTheWindow();
     void fitCancelledOrClosedKeepsTheTimetable_data();
     void fitCancelledOrClosedKeepsTheTimetable();
@@ -281,6 +283,47 @@ void TestFrmProses::fitRunStoresAndOpensTheView()
                  .toInt(),
              0);
     QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+    QVERIFY(closeCourseView());
+}
+
+void TestFrmProses::sequentialSpillOffersTheFit_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("run it") << true;
+    QTest::newRow("keep the sequential timetable") << false;
+}
+
+// Weekly courses step over the holiday by a whole week, so the sequential method ends a
+// week late; the window says how many meetings fall after the last day and offers the fit.
+void TestFrmProses::sequentialSpillOffersTheFit()
+{
+    QFETCH(bool, yes);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET SKS_MK = '4'"));
+    db.addHoliday(QStringLiteral("2004"), QStringLiteral("2004-03-13"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    boxes.answer(yes);
+    w->cmd_Proses->click();
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(boxes.count(), 2);
+    const QString question = boxes.last().text;
+    const int late = question.section(QLatin1Char(' '), 0, 0).toInt();
+    QVERIFY2(late > 0, qPrintable(question));
+    QCOMPARE(question, QStringLiteral("%1 pertemuan jatuh setelah akhir perkuliahan 20/06/2004.\nJalankan sekarang "
+                                      "metode \"Muat dalam masa kuliah\", yang menempatkan semua pertemuan dalam "
+                                      "masa kuliah?")
+                           .arg(late));
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 16 * 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-20'")).toInt(),
+             yes ? 0 : 2 * late);
     QVERIFY(closeCourseView());
 }
 
