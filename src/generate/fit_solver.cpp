@@ -365,7 +365,6 @@ FitResult fitTimetable(const FitRequest &request)
             byName[*course.namaDn].push_back(c);
     }
     std::vector<std::vector<int>> lecturerGroups;
-    QStringList semesterLines, lecturerLines, courseLines;
     auto sumMeetings = [&](const std::vector<int> &group) {
         int sum = 0;
         for (int c : group)
