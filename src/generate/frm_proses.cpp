@@ -89,6 +89,8 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     setWindowTitle(QStringLiteral("Proses "));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     const QFont bold = boldOf(font());
+    QFont plain = font();
+    plain.setBold(false); // set, not inherited: inside a frame with a bold caption
 
     frame_tahun = named(new QGroupBox(this), "frame_tahun");
 
@@ -131,11 +133,11 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     Frame1 = named(new QGroupBox(QStringLiteral("Awal Perkuliahan"), Frame3), "Frame1");
     Frame1->setFont(bold);
     DTPicker1 = datePicker(Frame1, "DTPicker1");
-    DTPicker1->setFont(font());
+    DTPicker1->setFont(plain);
     Frame2 = named(new QGroupBox(QStringLiteral("Akhir Perkuliahan"), Frame3), "Frame2");
     Frame2->setFont(bold);
     DTPicker2 = datePicker(Frame2, "DTPicker2");
-    DTPicker2->setFont(font());
+    DTPicker2->setFont(plain);
 
     // The method: the sequential placement of the programme's rules, or every meeting fitted
     // inside the first and last day by the solver.
@@ -143,8 +145,6 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     FrameMetode->setFont(bold);
     Opt_Berurutan = named(new QRadioButton(QStringLiteral("Berurutan"), FrameMetode), "Opt_Berurutan");
     Opt_Muat = named(new QRadioButton(QStringLiteral("Muat dalam masa kuliah"), FrameMetode), "Opt_Muat");
-    QFont plain = font();
-    plain.setBold(false); // set, not inherited: the frame's caption is bold
     Opt_Berurutan->setFont(plain);
     Opt_Muat->setFont(plain);
     Opt_Berurutan->setChecked(true);
