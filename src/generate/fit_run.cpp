@@ -1,7 +1,5 @@
 #include "generate/fit_run.h"
 
-#include "data/global_code.h"
-
 #include <QHash>
 
 namespace rostela {
@@ -74,8 +72,7 @@ RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitRes
     result.skippedNotice = skippedNoticeText(fit.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
-    Global_Code::Gen_Tahun = plan.year;
-    Global_Code::Gen_Semester = plan.semesterDigit;
+    result.term = Term{plan.year, plan.semesterDigit};
     return result;
 }
 

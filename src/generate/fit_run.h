@@ -30,7 +30,7 @@ struct FitPlan {
 // Reads and checks; no change to the database.
 FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});
 
-// Stores a fitted timetable in one transaction and sets the last run's term; for a
+// Stores a fitted timetable in one transaction and names the term it stored; for a
 // term that does not fit, the refusal with its reasons, and nothing written.
 RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit);
 

@@ -32,6 +32,14 @@ public:
     void cmd_Batal_Click();
     bool isSolving() const { return m_solver != nullptr; }
 
+signals:
+    // A run stored its timetable and the window closed; the shell opens the view.
+    void runSucceeded();
+    // From the solving thread: meetings placed so far of the total.
+    void fitProgress(int placed, int total);
+
+public:
+
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *lblYear = nullptr;
@@ -54,15 +62,14 @@ public:
     QPushButton *cmd_Batal = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
-signals:
-    // From the solving thread: meetings placed so far of the total.
-    void fitProgress(int placed, int total);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
     void updYear_Change(int value);
     void Form_Activate();
     void runSequential(const rostela::RunRequest &request);

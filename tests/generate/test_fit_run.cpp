@@ -1,7 +1,7 @@
 // The fitting method as a run on a database: what it stores, and that a run that
 // does not fit leaves the stored timetable as it was.
 #include "data/date_text.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "fit_verifier.h"
 #include "generate/fit_run.h"
 #include "plausible_programme.h"
@@ -53,8 +53,7 @@ private slots:
 
 void TestFitRun::init()
 {
-    Global_Code::Gen_Tahun.clear();
-    Global_Code::Gen_Semester.clear();
+    resetSession();
 }
 
 // A plausible term on which the sequential method stores meetings after the last day:
@@ -69,7 +68,6 @@ void TestFitRun::fitsWhereTheSequentialMethodSpills()
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)})
                 .toInt()
             > 0);
-    Global_Code::Gen_Tahun.clear();
 
     const FitRunResult fit = runFitGeneration(db.db(), runRequestOf(p));
     QVERIFY2(fit.run.done, qPrintable(fit.run.refusal));
@@ -80,8 +78,9 @@ void TestFitRun::fitsWhereTheSequentialMethodSpills()
              0);
     QCOMPARE(fit.courses.size(), p.courses.size());
     QCOMPARE(fitProblems(fit.courses, p.firstDay, p.lastDay, p.holidays, fit.run.rows), QStringList());
-    QCOMPARE(Global_Code::Gen_Tahun, p.year);
-    QCOMPARE(Global_Code::Gen_Semester, p.semesterDigit);
+    QVERIFY(fit.run.term);
+    QCOMPARE(fit.run.term->year, p.year);
+    QCOMPARE(fit.run.term->semester, p.semesterDigit);
 }
 
 void TestFitRun::notFittedKeepsTheTimetable_data()
@@ -110,7 +109,7 @@ void TestFitRun::notFittedKeepsTheTimetable_data()
                           "pertemuannya tidak dapat dibedakan.");
 }
 
-// Whatever stops it, the run stores nothing, and the old timetable and the last run's term stay.
+// Whatever stops it, the run stores nothing and names no term: the old timetable stays.
 void TestFitRun::notFittedKeepsTheTimetable()
 {
     QFETCH(QString, extra);
@@ -123,7 +122,6 @@ void TestFitRun::notFittedKeepsTheTimetable()
     if (!extra.isEmpty())
         db.exec(extra);
     const QStringList old = db.rows(QLatin1String(kStored));
-    Global_Code::Gen_Tahun = QStringLiteral("2003");
 
     std::atomic_bool cancelled{cancel};
     FitOptions options;
@@ -138,7 +136,7 @@ void TestFitRun::notFittedKeepsTheTimetable()
     if (reason != QString::fromUtf8(kMsgTermTooShort))
         QVERIFY(r.run.refusal.endsWith(QStringLiteral("\nJadwal yang tersimpan tidak diubah.")));
     QCOMPARE(db.rows(QLatin1String(kStored)), old);
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
+    QVERIFY(!r.run.term);
 }
 
 QTEST_GUILESS_MAIN(TestFitRun)

@@ -59,6 +59,16 @@ QList<int> meetingDays(const FitResult &result, const QString &kodeTawar)
     return days;
 }
 
+FitRequest requestOf(const PlausibleProgramme &p)
+{
+    FitRequest r;
+    r.courses = p.courses;
+    r.firstDay = p.firstDay;
+    r.lastDay = p.lastDay;
+    r.holidays = p.holidays;
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(rostela::OfferedCourse)
@@ -239,7 +249,7 @@ void TestFitSolver::provedInfeasible()
 void TestFitSolver::timeLimit()
 {
     const PlausibleProgramme p = plausibleProgramme(7);
-    FitRequest request{p.courses, p.firstDay, p.lastDay, p.holidays};
+    FitRequest request = requestOf(p);
     request.timeLimitMs = 0;
     const FitResult r = fitTimetable(request);
     QCOMPARE(r.status, FitStatus::TimedOut);
@@ -255,7 +265,7 @@ void TestFitSolver::cancel()
     const PlausibleProgramme p = plausibleProgramme(7);
     std::atomic_bool cancelled{false};
     QList<int> reports;
-    FitRequest request{p.courses, p.firstDay, p.lastDay, p.holidays};
+    FitRequest request = requestOf(p);
     request.cancel = &cancelled;
     request.progress = [&](int placed, int total) {
         reports << placed;
@@ -283,7 +293,7 @@ void TestFitSolver::plausibleProgrammesFit()
     QFETCH(quint32, seed);
     const PlausibleProgramme p = plausibleProgramme(seed);
     QList<int> reports;
-    FitRequest request{p.courses, p.firstDay, p.lastDay, p.holidays};
+    FitRequest request = requestOf(p);
     request.progress = [&](int placed, int) { reports << placed; };
     const FitResult r = fitTimetable(request);
     QVERIFY2(r.status == FitStatus::Fitted, qPrintable(r.whyNot));

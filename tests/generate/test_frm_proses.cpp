@@ -1,6 +1,6 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "generate/frm_proses.h"
 #include "generate/generation_run.h"
 #include "scripted_messages.h"
@@ -81,8 +81,7 @@ private:
 
 void TestFrmProses::init()
 {
-    Global_Code::Gen_Tahun.clear();
-    Global_Code::Gen_Semester.clear();
+    rostela::resetSession();
 }
 
 void TestFrmProses::cleanup()
@@ -203,7 +202,7 @@ void TestFrmProses::refusalsKeepTheWindow()
         QCOMPARE(w->ProgressBar1->value(), 1);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 // The skipped-course notice comes after the run, before the window closes and the view opens.
@@ -227,8 +226,8 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("0"));
     QVERIFY(closeCourseView());
 }
 
@@ -255,7 +254,7 @@ void TestFrmProses::failedWriteIsReported()
     QVERIFY(w && w->isVisible());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 // "Muat dalam masa kuliah": every meeting inside the term, none on the holiday.
@@ -282,7 +281,7 @@ void TestFrmProses::fitRunStoresAndOpensTheView()
                                       "OR TANGGAL = '2004-03-13'"))
                  .toInt(),
              0);
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
     QVERIFY(closeCourseView());
 }
 
@@ -354,7 +353,7 @@ void TestFrmProses::fitRefusalKeepsTheWindow()
     QVERIFY(w && w->isVisible() && w->cmd_Proses->isEnabled());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable_data()
@@ -411,7 +410,7 @@ void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
     }
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 QTEST_MAIN(TestFrmProses)
