@@ -36,6 +36,7 @@ struct Meeting {
     int course = 0;      // index into the placed courses
     int number = 0;      // 1-based
     double ideal = 0;    // wanted position, in the units of Slot::week
+    double gap = 0;      // weeks ÷ meetings
 };
 
 // What the search reads and never changes; shared by every copy of the space.
@@ -161,7 +162,7 @@ public:
         auto ideal = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
         auto nearest = [m, watch](const Space &home, IntVar x, int i) {
             watch->seen(static_cast<const FitSpace &>(home).placedCount());
-            return nearestValue(*m, x, m->meetings[size_t(i)].ideal);
+            return nearestValue(*m, x, static_cast<const FitSpace &>(home).target(i));
         };
         branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(ideal), INT_VAR_SIZE_MIN()), INT_VAL(nearest));
     }
@@ -184,6 +185,17 @@ public:
     }
 
     int slotOf(int meeting) const { return m_slot[meeting].val(); }
+
+    // Where meeting i is wanted: its place in an even spread, drawn towards one gap
+    // after the course's meeting before it when that one is placed.
+    double target(int i) const
+    {
+        const Meeting &meeting = m_model->meetings[size_t(i)];
+        if (meeting.number == 1 || !m_slot[i - 1].assigned())
+            return meeting.ideal;
+        const double after = m_model->termSlots[size_t(m_slot[i - 1].val())].week + meeting.gap;
+        return 0.3 * meeting.ideal + 0.7 * after;
+    }
 
 private:
     static int nearestValue(const Model &model, Gecode::IntVar x, double ideal)
@@ -438,7 +450,7 @@ FitResult fitTimetable(const FitRequest &request)
         const double phase = std::fmod(order * 0.6180339887498949, 1.0);
         model->firstMeeting.push_back(int(model->meetings.size()));
         for (int k = 0; k < count; ++k)
-            model->meetings.push_back(Meeting{c, k + 1, (k + phase) * gap});
+            model->meetings.push_back(Meeting{c, k + 1, (k + phase) * gap, gap});
     }
 
     Monitor monitor(request.timeLimitMs, request.cancel, request.progress, result.meetings);
