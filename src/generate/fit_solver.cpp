@@ -454,22 +454,22 @@ FitResult fitTimetable(const FitRequest &request)
     }
 
     Monitor monitor(request.timeLimitMs, request.cancel, request.progress, result.meetings);
-    std::unique_ptr<FitSpace> root;
-    try {
-        root = std::make_unique<FitSpace>(*model, monitor);
-    } catch (const Gecode::Exception &e) {
-        return refuse(FitStatus::Infeasible, {QString::fromLatin1(e.what())});
-    }
     std::unique_ptr<FitSpace> solution;
     bool stopped = false;
-    if (root->status() != Gecode::SS_FAILED) {
-        Gecode::Search::Options options;
-        options.threads = 1;
-        options.stop = &monitor;
-        options.cutoff = Gecode::Search::Cutoff::luby(250);
-        Gecode::RBS<FitSpace, Gecode::DFS> engine(root.release(), options);
-        solution.reset(engine.next());
-        stopped = engine.stopped();
+    try {
+        const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(*model, monitor);
+        if (root->status() != Gecode::SS_FAILED) {
+            Gecode::Search::Options options;
+            options.threads = 1;
+            options.stop = &monitor;
+            options.cutoff = Gecode::Search::Cutoff::luby(250);
+            Gecode::RBS<FitSpace, Gecode::DFS> engine(root.get(), options); // searches a copy
+            solution.reset(engine.next());
+            stopped = engine.stopped();
+        }
+    } catch (const Gecode::Exception &e) {
+        return refuse(FitStatus::TimedOut,
+                      {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
     }
 
     if (!solution) {
