@@ -1,8 +1,9 @@
 // rostela_bench_fit [SEEDS]: the fitting method against the sequential one on two
 // full programmes: 8 curriculum semesters of 18 credit units (about 60 offered
 // courses, 16 weeks) and 120 offered courses of 1 to 2 units. For each, the time
-// from the stored programme to a stored timetable (median of 5), the meetings the
-// sequential method puts after the last day, and the independent judge's verdict.
+// from the stored programme to a stored and checked timetable (median of 5), the
+// meetings the sequential method puts after the last day, how evenly the fitted
+// meetings are spread, and the verdict of an independent judge and of the check.
 #include "data/database.h"
 #include "data/db_error.h"
 #include "fit_verifier.h"
@@ -88,13 +89,14 @@ void benchOne(const Case &bench, quint32 seed)
     int units = 0;
     for (const OfferedCourse &c : programme.courses)
         units += c.sks;
-    const QString verdict =
-        fit.run.done ? (fitProblems(fit.courses, programme.firstDay, programme.lastDay, programme.holidays,
-                                    fit.run.rows)
-                                .isEmpty()
-                            ? QStringLiteral("clean")
-                            : QStringLiteral("PROBLEMS"))
-                     : QStringLiteral("not fitted: ") + fit.run.refusal.section(QLatin1Char('\n'), 1, 1);
+    // The judge of this benchmark and the check every run gets must both find nothing.
+    QString verdict;
+    if (!fit.run.done)
+        verdict = QStringLiteral("not fitted: ") + fit.run.refusal.section(QLatin1Char('\n'), 1, 1);
+    else if (!fitProblems(fit.courses, programme.firstDay, programme.lastDay, programme.holidays, fit.run.rows).isEmpty())
+        verdict = QStringLiteral("PROBLEMS");
+    else
+        verdict = fit.run.findings.isEmpty() ? QStringLiteral("clean") : findingsSummary(fit.run.findings);
     const auto [meanOff, worstOff] = spread(fit.courses, fit.run.rows, programme.weeks);
     std::printf("%-26s %4u %7d %5d %5d %6d %12.1f %14d %10.1f %6.2f %6.2f  %s\n", bench.name, seed,
                 int(programme.courses.size()), units, programme.weeks, fit.fit.sessionPairs, partsMs, late, fitMs,

@@ -25,14 +25,14 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
         return refuse(QString::fromUtf8(kMsgNoOffers));
     plan.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, HolidayList(holidays));
     plan.refused.weeks = plan.weeks;
-    if (termTooShort(plan.weeks, request.firstDay, request.lastDay))
-        return refuse(QString::fromUtf8(kMsgTermTooShort));
+    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, plan.weeks))
+        return refuse(QString::fromUtf8(refusal));
 
     // A timetable row belongs to every offer row of its code: one code for two offers
     // cannot be told apart, whichever term the other offer is in.
     QHash<QString, int> offerRows;
-    for (const ViewJoinRow &row : loadViewJoin(db, plan.year, plan.semesterDigit))
-        ++offerRows[row.kodeTawar];
+    for (const CheckOffer &offer : loadCheckOffers(db, plan.year, plan.semesterDigit))
+        ++offerRows[offer.kodeTawar];
     for (const OfferedCourse &c : courses) {
         if (offerRows.value(c.kodeTawar) > 1)
             return refuse(QStringLiteral("Kode tawar %1 dipakai oleh lebih dari satu mata kuliah ditawarkan, "
@@ -52,6 +52,7 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     plan.request.timeLimitMs = options.timeLimitMs;
     plan.request.cancel = options.cancel;
     plan.request.progress = options.progress;
+    plan.ranAt = options.ranAt;
     plan.ready = true;
     return plan;
 }
@@ -66,7 +67,12 @@ RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitRes
         result.messages = QStringList{result.refusal};
         return result;
     }
-    storeTimetable(db, fit.rows);
+    const StoredRun run{plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
+                        plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
+    storeTimetable(db, fit.rows, &run);
+    result.stored = run;
+    // Judged as stored, by the check every run gets: a fitted timetable should have nothing to show.
+    result.findings = checkTimetable(loadCheckInput(db, plan.year, plan.semesterDigit));
     result.done = true;
     result.rows = fit.rows;
     result.skippedNotice = skippedNoticeText(fit.skipped);

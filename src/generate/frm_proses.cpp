@@ -52,21 +52,6 @@ QDateEdit *datePicker(QWidget *parent, const char *name)
     return picker;
 }
 
-// Meetings (pairs of rows) after the last day of lectures.
-int meetingsAfter(const QList<JadualRow> &rows, const QDate &lastDay)
-{
-    return int(std::count_if(rows.begin(), rows.end(), [&](const JadualRow &r) { return r.tanggal > lastDay; })) / 2;
-}
-
-QString lateMeetingsQuestion(int late, const QDate &lastDay)
-{
-    return QStringLiteral("%1 pertemuan jatuh setelah akhir perkuliahan %2.\n"
-                          "Jalankan sekarang metode \"Muat dalam masa kuliah\", yang menempatkan semua pertemuan "
-                          "dalam masa kuliah?")
-        .arg(late)
-        .arg(lastDay.toString(QStringLiteral("dd/MM/yyyy")));
-}
-
 // While the run holds the user-interface thread.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -321,14 +306,7 @@ void Frm_Proses::runSequential(const RunRequest &request)
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)
         return;
-    const int late = meetingsAfter(result.rows, request.lastDay);
-    if (late > 0 && Msg::ask(lateMeetingsQuestion(late, request.lastDay), QString::fromUtf8(kRunTitle))) {
-        Opt_Muat->setChecked(true);
-        runFit(request);
-        return;
-    }
-    close();
-    emit runSucceeded();
+    afterStored(result, &request);
 }
 
 // Reads the term here, solves on a thread of its own so that the window can show
@@ -388,6 +366,30 @@ void Frm_Proses::fitFinished()
         ProgressBar1->setValue(ProgressBar1->minimum());
         return;
     }
+    afterStored(result, nullptr);
+}
+
+// The timetable is stored either way; what does not fit is told, and listed beside the
+// view. Meetings after the last day are what the fitting method mends: the notice of a
+// sequential run (`fitRequest` set) offers it.
+void Frm_Proses::afterStored(const RunResult &result, const RunRequest *fitRequest)
+{
+    if (!result.findings.isEmpty()) {
+        const QString notice = findingsNotice(result.findings);
+        const bool late = fitRequest && std::any_of(result.findings.begin(), result.findings.end(), [](const Finding &f) {
+                              return f.kind == FindingKind::AfterLastDay;
+                          });
+        if (!late) {
+            Msg::inform(notice, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+        } else if (Msg::ask(notice + QStringLiteral("\r\n\r\n") + QString::fromUtf8(kMsgOfferFit),
+                            QString::fromUtf8(kRunTitle))) {
+            Opt_Muat->setChecked(true);
+            runFit(*fitRequest);
+            return;
+        }
+    }
     close();
     emit runSucceeded();
+    if (!result.findings.isEmpty())
+        emit runStoredWithFindings(result.stored, result.findings);
 }

@@ -2,6 +2,8 @@
 // The generation window: the term (set and locked by the unavailability window),
 // the first and last day of lectures, and "&Proses".
 #include "generate/fit_run.h"
+#include "generate/run_record.h"
+#include "generate/timetable_check.h"
 
 #include <QWidget>
 
@@ -37,6 +39,8 @@ signals:
     void runSucceeded();
     // From the solving thread: meetings placed so far of the total.
     void fitProgress(int placed, int total);
+    // Right after runSucceeded when the check of the stored timetable found something.
+    void runStoredWithFindings(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);
 
 public:
 
@@ -75,6 +79,8 @@ private:
     void runSequential(const rostela::RunRequest &request);
     void runFit(const rostela::RunRequest &request);
     void fitFinished();
+    // After a run stored its timetable: its notices, and the view and the check window.
+    void afterStored(const rostela::RunResult &result, const rostela::RunRequest *fitRequest);
     void setInputsEnabled(bool enabled);
     void stopSolver();
 

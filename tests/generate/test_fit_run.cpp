@@ -78,6 +78,13 @@ void TestFitRun::fitsWhereTheSequentialMethodSpills()
              0);
     QCOMPARE(fit.courses.size(), p.courses.size());
     QCOMPARE(fitProblems(fit.courses, p.firstDay, p.lastDay, p.holidays, fit.run.rows), QStringList());
+    // The check every run gets, on what was stored, and the run's own row.
+    QCOMPARE(fit.run.findings.size(), 0);
+    QCOMPARE(checkTimetable(loadCheckInput(db.db(), p.year, p.semesterDigit)).size(), 0);
+    const QString runRow =
+        QStringList{p.year, p.semesterDigit, dateToText(p.firstDay), dateToText(p.lastDay)}.join(QLatin1Char('|'));
+    QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
+             QStringList{runRow});
     QVERIFY(fit.run.term);
     QCOMPARE(fit.run.term->year, p.year);
     QCOMPARE(fit.run.term->semester, p.semesterDigit);
@@ -136,6 +143,7 @@ void TestFitRun::notFittedKeepsTheTimetable()
     if (reason != QString::fromUtf8(kMsgTermTooShort))
         QVERIFY(r.run.refusal.endsWith(QStringLiteral("\nJadwal yang tersimpan tidak diubah.")));
     QCOMPARE(db.rows(QLatin1String(kStored)), old);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 0);
     QVERIFY(!r.run.term);
 }
 
