@@ -14,4 +14,5 @@ add_dependencies(test_generate_command rostela-db)
 rostela_add_test(test_fit_solver ${ROSTELA_GEN_TESTS}/test_fit_solver.cpp
   ${ROSTELA_GEN_TESTS}/fit_verifier.cpp ${ROSTELA_GEN_TESTS}/plausible_programme.cpp)
 rostela_add_test(test_fit_run ${ROSTELA_GEN_TESTS}/test_fit_run.cpp
-  ${ROSTELA_GEN_TESTS}/fit_verifier.cpp ${ROSTELA_GEN_TESTS}/plausible_programme.cpp)
+  ${ROSTELA_GEN_TESTS}/fit_verifier.cpp ${ROSTELA_GEN_TESTS}/plausible_programme.cpp
+  ${ROSTELA_GEN_TESTS}/random_programme.cpp)

@@ -5,6 +5,7 @@
 #include "fit_verifier.h"
 #include "generate/fit_run.h"
 #include "plausible_programme.h"
+#include "random_programme.h"
 #include "temp_database.h"
 
 #include <QTest>
@@ -47,6 +48,7 @@ class TestFitRun : public QObject {
 private slots:
     void init();
     void fitsWhereTheSequentialMethodSpills();
+    void realisticProgrammesFitOrAreExplained();
     void notFittedKeepsTheTimetable_data();
     void notFittedKeepsTheTimetable();
 };
@@ -88,6 +90,35 @@ void TestFitRun::fitsWhereTheSequentialMethodSpills()
     QVERIFY(fit.run.term);
     QCOMPARE(fit.run.term->year, p.year);
     QCOMPARE(fit.run.term->semester, p.semesterDigit);
+}
+
+// The sequential method's realistic programmes, made by another hand: each term either
+// fits with nothing for the check to find, or is refused by a count it names, never
+// left to the solver's time limit.
+void TestFitRun::realisticProgrammesFitOrAreExplained()
+{
+    TempDatabase db;
+    int fitted = 0;
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        const RunRequest request = writeRealisticProgramme(db.db(), seed);
+        const FitRunResult r = runFitGeneration(db.db(), request);
+        const QString context = QStringLiteral("seed %1: %2").arg(seed).arg(r.run.refusal);
+        if (r.run.done) {
+            ++fitted;
+            QVERIFY2(r.run.findings.isEmpty(), qPrintable(context + findingsSummary(r.run.findings)));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"),
+                               {dateToText(request.lastDay)})
+                         .toInt(),
+                     0);
+            continue;
+        }
+        QVERIFY2(r.fit.status == FitStatus::Refused && !r.fit.shortfalls.isEmpty(), qPrintable(context));
+        for (const FitShortfall &s : r.fit.shortfalls) {
+            QVERIFY2(s.needed > s.available, qPrintable(context));
+            QVERIFY2(r.run.refusal.contains(s.text()), qPrintable(context));
+        }
+    }
+    QVERIFY(fitted > 0);
 }
 
 void TestFitRun::notFittedKeepsTheTimetable_data()
