@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
     const Case cases[] = {{"8 semesters x 18 units", sixty}, {"120 courses of 1-2 units", many}};
 
     QTemporaryDir dir;
-    std::printf("Time from the stored programme to a stored timetable, median of 5, in ms.\n");
+    std::printf("Time from the stored programme to a stored and checked timetable, median of 5, in ms.\n");
     std::printf("%-26s %4s %7s %5s %5s %6s %12s %14s %10s %13s  %s\n", "programme", "seed", "courses", "units",
                 "weeks", "pairs", "sequential", "after last day", "fit", "gap off (wk)", "fitted timetable");
     int files = 0;
