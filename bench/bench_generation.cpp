@@ -57,7 +57,7 @@ void benchOne(int size)
     std::vector<double> runs, inserts;
     for (int i = 0; i < 9; ++i) {
         runs.push_back(millis([&] { result = runGeneration(db, request); }));
-        inserts.push_back(millis([&] { storeTimetable(db, result.rows); }));
+        inserts.push_back(millis([&] { (void)storeTimetable(db, result.rows); }));
     }
     std::sort(runs.begin(), runs.end());
     std::sort(inserts.begin(), inserts.end());

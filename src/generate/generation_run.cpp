@@ -20,6 +20,8 @@ NullableText nullableText(const QSqlQuery &q, int column)
     return v.toString();
 }
 
+} // namespace
+
 // The unavailable dates, every year and semester, of every lecturer the term's
 // timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
@@ -35,8 +37,6 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
         days[q.value(0).toString()].append(textToDate(q.value(1).toString()));
     return days;
 }
-
-} // namespace
 
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
@@ -89,6 +89,15 @@ bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay)
     return weeks < kMinimumTermWeeks || !firstDay.isValid() || !lastDay.isValid() || lastDay <= firstDay;
 }
 
+const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
+{
+    if (!onWeekend(firstDay))
+        return kMsgFirstDayNotWeekend;
+    if (termTooShort(weeks, firstDay, lastDay))
+        return kMsgTermTooShort;
+    return nullptr;
+}
+
 QString skippedNoticeText(const QList<OfferedCourse> &skipped)
 {
     if (skipped.isEmpty())
@@ -131,9 +140,18 @@ void writeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const 
 
 } // namespace
 
-void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run)
+bool storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run)
 {
-    inTransaction(db, [&] { writeTimetable(db, rows, run); });
+    try {
+        inTransaction(db, [&] {
+            if (!lockTimetable(db))
+                throw OtherRun{};
+            writeTimetable(db, rows, run);
+        });
+    } catch (const OtherRun &) {
+        return false;
+    }
+    return true;
 }
 
 bool lockTimetable(const QSqlDatabase &db)
@@ -192,10 +210,8 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
         progress.range(result.progressMinimum, result.progressMaximum);
 
     result.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, holidays);
-    if (!onWeekend(request.firstDay))
-        return refuse(kMsgFirstDayNotWeekend);
-    if (termTooShort(result.weeks, request.firstDay, request.lastDay))
-        return refuse(kMsgTermTooShort);
+    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, result.weeks))
+        return refuse(refusal);
 
     // A timetable row belongs to every offer row of its code, so a meeting keeps
     // clear of the dates of each of their lecturers.

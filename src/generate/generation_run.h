@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -68,13 +69,20 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
+// The unavailable dates, every year and semester, of every lecturer the term's
+// timetable rows can belong to, by lecturer code.
+QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool onWeekend(const QDate &date);
+// The checks of a term's first and last day, in the run's order; nullptr when they pass.
+const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
 // Replaces every JADUAL_MK row with `rows` in one transaction, together with
-// the run's row when `run` is given.
-void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run = nullptr);
+// the run's row when `run` is given. On a server it holds the timetable's lock
+// for it; false, with nothing written, when another run held that lock for the
+// whole command time-out.
+bool storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run = nullptr);
 
 // The summary line of a check: "Tidak ada temuan." or the count per kind.
 QString findingsSummary(const QList<Finding> &findings);
