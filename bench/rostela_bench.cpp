@@ -87,7 +87,7 @@ ProcessFigure measureProcess(const std::vector<std::string> &argv,
 struct SizeFigures {
     int size = 0;
     int rows = 0;
-    double runMs = 0, storeMs = 0, floorMs = 0, literalMs = -1;
+    double runMs = 0, storeMs = 0, floorMs = 0, runRatio = 0, storeRatio = 0, literalMs = -1;
     bool literalSame = false;
     ProcessFigure courseExport, lecturerExport, window;
 };
@@ -100,12 +100,34 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     const QSqlDatabase db = Conn_DB();
     const RunRequest request = writeRandomProgramme(db, quint32(size), ProgrammeShape{size, false});
 
-    RunResult result;
-    f.runMs = median(kRepeats, [&] { result = runGeneration(db, request); });
+    // Run, store and floor take turns, and each ratio is taken within one turn, so
+    // that a machine whose speed drifts does not move the ratios.
+    RunResult result = runGeneration(db, request);
     if (!result.done)
         throw AppError(-1, QStringLiteral("%1 courses refused: %2").arg(size).arg(result.refusal));
     f.rows = int(result.rows.size());
-    f.storeMs = median(kRepeats, [&] { storeTimetable(db, result.rows); });
+    std::vector<FloorRow> floorRows;
+    for (const JadualRow &row : result.rows)
+        floorRows.push_back({row.kodeTawar.toStdString(), dateToText(row.tanggal).toStdString(),
+                             std::to_string(row.session), row.pertemuan});
+    std::vector<double> runs, stores, floors, runRatios, storeRatios;
+    for (int i = 0; i < kRepeats; ++i) {
+        runs.push_back(millis([&] { result = runGeneration(db, request); }));
+        stores.push_back(millis([&] { storeTimetable(db, result.rows); }));
+        std::string problem;
+        floors.push_back(millis([&] { problem = floorInsert(path.toStdString(), floorRows); }));
+        if (!problem.empty())
+            throw AppError(-1, QStringLiteral("floor insert: %1").arg(QString::fromStdString(problem)));
+        runRatios.push_back(runs.back() / floors.back());
+        storeRatios.push_back(stores.back() / floors.back());
+    }
+    f.runMs = medianOf(runs);
+    f.storeMs = medianOf(stores);
+    f.floorMs = medianOf(floors);
+    f.runRatio = medianOf(runRatios);
+    f.storeRatio = medianOf(storeRatios);
+    // The views read what the run stores, so the database ends as the run left it.
+    storeTimetable(db, result.rows);
     if (literal) {
         const QStringList fastRows = storedTimetable(db);
         LiteralOutcome outcome;
@@ -113,19 +135,6 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
         f.literalSame = outcome.rows == fastRows;
         storeTimetable(db, result.rows);
     }
-    closeDatabase();
-
-    std::vector<FloorRow> floorRows;
-    for (const JadualRow &row : result.rows)
-        floorRows.push_back({row.kodeTawar.toStdString(), dateToText(row.tanggal).toStdString(),
-                             std::to_string(row.session), row.pertemuan});
-    std::string problem;
-    f.floorMs = median(kRepeats, [&] { problem = floorInsert(path.toStdString(), floorRows); });
-    if (!problem.empty())
-        throw AppError(-1, QStringLiteral("floor insert: %1").arg(QString::fromStdString(problem)));
-    // The views read what the run stores, so the database ends as the run left it.
-    openDatabaseFile(path);
-    storeTimetable(Conn_DB(), result.rows);
     closeDatabase();
 
     const std::string db_ = path.toStdString();
@@ -205,8 +214,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("Generation run and its store (median of %d) against the floor: the same rows inserted\n"
-                "through the SQLite C API, one prepared statement, one transaction.\n",
+    std::printf("Generation run and its store against the floor: the same rows inserted through the\n"
+                "SQLite C API, one prepared statement, one transaction. Medians of %d turns; each ratio\n"
+                "is the median of the ratios within one turn.\n",
                 kRepeats);
     std::printf("%8s %7s %9s %9s %9s %10s %12s", "courses", "rows", "run ms", "store ms", "floor ms", "run/floor",
                 "store/floor");
@@ -215,7 +225,7 @@ int main(int argc, char *argv[])
     std::printf("\n");
     for (const SizeFigures &f : all) {
         std::printf("%8d %7d %9.1f %9.1f %9.1f %10.2f %12.2f", f.size, f.rows, f.runMs, f.storeMs, f.floorMs,
-                    f.runMs / f.floorMs, f.storeMs / f.floorMs);
+                    f.runRatio, f.storeRatio);
         if (literal)
             std::printf(" %11.1f %12.1f %5s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "NO");
         std::printf("\n");
