@@ -6,7 +6,8 @@
 //   process: wall time and peak memory; the window is timed from its
 //   construction to its first paint.
 // --literal adds the literal run that asks SQL for the working view at every
-// meeting; it takes minutes at 800 courses.
+// meeting; it takes minutes at 800 courses. --keep leaves the databases behind
+// and names their folder, for a profiler.
 #include "child_process.h"
 #include "sqlite_floor.h"
 
@@ -186,11 +187,13 @@ int main(int argc, char *argv[])
         return openWindow(argc, argv);
 
     QCoreApplication app(argc, argv);
-    bool literal = false;
+    bool literal = false, keep = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--literal") == 0)
             literal = true;
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keep = true;
         else
             sizes.push_back(std::max(1, std::atoi(argv[i])));
     }
@@ -198,6 +201,9 @@ int main(int argc, char *argv[])
         sizes = {800, 3200};
 
     QTemporaryDir dir;
+    dir.setAutoRemove(!keep);
+    if (keep)
+        std::fprintf(stderr, "rostela_bench: databases in %s\n", qPrintable(dir.path()));
     std::vector<SizeFigures> all;
     try {
         for (int size : sizes) {
