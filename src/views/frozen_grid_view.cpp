@@ -172,9 +172,15 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
         // A column of no width is hidden, so the cursor never lands in it.
         view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
     }
-    if (view != this)
+    if (view != this) {
+        // Each hidden row would otherwise have the header place every row anew, so
+        // hiding all the rows below the pane took time in the square of the rows.
+        QHeaderView *rows = view->verticalHeader();
+        rows->setUpdatesEnabled(false);
         for (int r = 0; r < g.rowCount(); ++r)
             view->setRowHidden(r, rowsOfTopPane && r >= g.frozenRows());
+        rows->setUpdatesEnabled(true);
+    }
     view->clearSpans();
     for (const GridSpan &s : spans) {
         if (rowsOfTopPane && s.row >= g.frozenRows())
