@@ -112,6 +112,7 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
         }
     }
 
+    QHash<quint64, QString> entries;
     int column = kLecturerLayout.firstDateColumn;
     int i = 0;
     while (i < byDate.size()) {
@@ -125,7 +126,13 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
             const int k = blockRowOfStart(row.mulai);
             if (k == 0)
                 continue; // a start time none of the seven sessions has
-            grid.setText(kFirstBlockRow + kBlockRows * *block + k - 1, column, lecturerEntryText(row), kCentred);
+            // Entries repeat the seven sessions' texts; their cells share them.
+            const quint64 key = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
+                              | quint32(row.mulai.msecsSinceStartOfDay());
+            auto text = entries.constFind(key);
+            if (text == entries.cend())
+                text = entries.insert(key, lecturerEntryText(row));
+            grid.setText(kFirstBlockRow + kBlockRows * *block + k - 1, column, *text, kCentred);
         }
         ++column;
     }
