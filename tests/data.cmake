@@ -1,6 +1,7 @@
 rostela_add_test(test_schema ${CMAKE_CURRENT_LIST_DIR}/data/test_schema.cpp)
 rostela_add_test(test_error_report ${CMAKE_CURRENT_LIST_DIR}/data/test_error_report.cpp)
 rostela_add_test(test_date_text ${CMAKE_CURRENT_LIST_DIR}/data/test_date_text.cpp)
+rostela_add_test(test_text_order ${CMAKE_CURRENT_LIST_DIR}/data/test_text_order.cpp)
 
 # Opens a database file as another user would; the connection test runs it
 # without root rights, since root writes to any file.
