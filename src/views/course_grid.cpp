@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 #include <map>
 #include <tuple>
 
@@ -33,6 +34,38 @@ public:
 private:
     using Key = std::tuple<qint64, int, int>;
     std::map<Key, QString> m_texts;
+};
+
+// The distinct texts of a column, numbered as they come, and their places in the
+// database's order.
+class TextRanks {
+public:
+    int id(const QString &text)
+    {
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.cend())
+            return *it;
+        m_ids.insert(text, int(m_texts.size()));
+        m_texts.append(text);
+        return int(m_texts.size()) - 1;
+    }
+    int size() const { return int(m_texts.size()); }
+    const QString &text(int id) const { return m_texts[id]; }
+    QVector<int> ranks() const
+    {
+        QVector<int> order(m_texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
+        QVector<int> rank(m_texts.size());
+        for (int i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
+        return rank;
+    }
+
+private:
+    QHash<QString, int> m_ids;
+    QVector<QString> m_texts;
 };
 
 QString textOf(const QVariant &v)
@@ -116,16 +149,17 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     struct Pending {
         qint64 rowid;
         QString kodeTawar;
-        QString tanggal;
-        QString sessionKe;
+        int date;    // in `dates`
+        int session; // in `sessionNumbers`
         qint64 pertemuanKe;
         const Offer *offer;
         const Course *course;
     };
     QVector<Pending> pending;
+    TextRanks dates, sessionNumbers;
     {
         QSqlQuery q = runSql(db, QStringLiteral(
-            "SELECT rowid, KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK"));
+            "SELECT rowid, KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
         while (q.next()) {
             const QString code = q.value(1).toString();
             const auto offer = firstOffer.constFind(code);
@@ -137,32 +171,32 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
                 if (found != courses.cend())
                     course = &*found;
             }
-            pending.append(Pending{q.value(0).toLongLong(), code, q.value(2).toString(), q.value(3).toString(),
-                                   q.value(4).toLongLong(), &*offer, course});
+            pending.append(Pending{q.value(0).toLongLong(), code, dates.id(q.value(2).toString()),
+                                   sessionNumbers.id(q.value(3).toString()), q.value(4).toLongLong(), &*offer, course});
         }
     }
-    std::sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
-        if (const int c = compareStoredText(a.tanggal, b.tanggal))
-            return c < 0;
-        if (a.course->rank != b.course->rank)
-            return a.course->rank < b.course->rank;
-        if (const int c = compareStoredText(a.sessionKe, b.sessionKe))
-            return c < 0;
-        return a.rowid < b.rowid;
+    // Sorted by small numbers that keep the order of the texts they stand for.
+    const QVector<int> dateRank = dates.ranks();
+    const QVector<int> sessionRank = sessionNumbers.ranks();
+    QVector<int> order(pending.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const Pending &x = pending[a];
+        const Pending &y = pending[b];
+        return std::make_tuple(dateRank[x.date], x.course->rank, sessionRank[x.session], x.rowid)
+             < std::make_tuple(dateRank[y.date], y.course->rank, sessionRank[y.session], y.rowid);
     });
+    QVector<QDate> dateValues;
+    for (int i = 0; i < dates.size(); ++i)
+        dateValues.append(textToDate(dates.text(i)));
 
     QVector<CourseTimetableRow> rows;
     rows.reserve(pending.size());
-    QDate date;
-    QString dateText;
-    for (const Pending &p : pending) {
+    for (int index : order) {
+        const Pending &p = pending[index];
         CourseTimetableRow r;
-        if (p.tanggal != dateText) { // rows of one date follow one another
-            dateText = p.tanggal;
-            date = textToDate(dateText);
-        }
-        r.tanggal = date;
-        r.sessionKe = p.sessionKe;
+        r.tanggal = dateValues[p.date];
+        r.sessionKe = sessionNumbers.text(p.session);
         r.namaMk = p.course->name.text;
         r.semesterMk = p.course->semester.text;
         if (!p.offer->kodeDn.isNull())
@@ -170,7 +204,7 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         r.kodeTawar = p.kodeTawar;
         r.tahun = p.offer->tahun;
         r.pertemuanKe = p.pertemuanKe;
-        const auto times = sessions.constFind(p.sessionKe);
+        const auto times = sessions.constFind(r.sessionKe);
         if (times == sessions.cend()) {
             rows.append(r);
             continue;
