@@ -146,14 +146,38 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
                 Times{textToTime(textOf(q.value(1))), textToTime(textOf(q.value(2)))});
     }
 
+    // Everything a row takes from its offer code, found once per code.
+    struct Joined {
+        const Offer *offer = nullptr; // null: no offer of the code, or one of another year
+        const Course *course = nullptr;
+        QString namaDn;
+    };
+    QHash<QString, int> joinedOf; // into `joined`
+    QVector<Joined> joined;
+    auto join = [&](const QString &code) {
+        Joined j;
+        const auto offer = firstOffer.constFind(code);
+        if (offer == firstOffer.cend() || offer->tahun != year)
+            return j;
+        j.offer = &*offer;
+        j.course = &missingCourse;
+        if (!offer->kodeMk.isNull()) {
+            const auto found = courses.constFind(offer->kodeMk.toString());
+            if (found != courses.cend())
+                j.course = &*found;
+        }
+        if (!offer->kodeDn.isNull())
+            j.namaDn = lecturerNames.value(offer->kodeDn.toString());
+        return j;
+    };
+
     struct Pending {
         qint64 rowid;
         QString kodeTawar;
         int date;    // in `dates`
         int session; // in `sessionNumbers`
         qint64 pertemuanKe;
-        const Offer *offer;
-        const Course *course;
+        int joined;
     };
     QVector<Pending> pending;
     TextRanks dates, sessionNumbers;
@@ -162,17 +186,15 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
             "SELECT rowid, KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
         while (q.next()) {
             const QString code = q.value(1).toString();
-            const auto offer = firstOffer.constFind(code);
-            if (offer == firstOffer.cend() || offer->tahun != year)
-                continue;
-            const Course *course = &missingCourse;
-            if (!offer->kodeMk.isNull()) {
-                const auto found = courses.constFind(offer->kodeMk.toString());
-                if (found != courses.cend())
-                    course = &*found;
+            auto found = joinedOf.constFind(code);
+            if (found == joinedOf.cend()) {
+                found = joinedOf.insert(code, int(joined.size()));
+                joined.append(join(code));
             }
-            pending.append(Pending{q.value(0).toLongLong(), code, dates.id(q.value(2).toString()),
-                                   sessionNumbers.id(q.value(3).toString()), q.value(4).toLongLong(), &*offer, course});
+            if (!joined[*found].offer)
+                continue;
+            pending.append(Pending{q.value(0).toLongLong(), found.key(), dates.id(q.value(2).toString()),
+                                   sessionNumbers.id(q.value(3).toString()), q.value(4).toLongLong(), *found});
         }
     }
     // Sorted by small numbers that keep the order of the texts they stand for.
@@ -183,8 +205,8 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const Pending &x = pending[a];
         const Pending &y = pending[b];
-        return std::make_tuple(dateRank[x.date], x.course->rank, sessionRank[x.session], x.rowid)
-             < std::make_tuple(dateRank[y.date], y.course->rank, sessionRank[y.session], y.rowid);
+        return std::make_tuple(dateRank[x.date], joined[x.joined].course->rank, sessionRank[x.session], x.rowid)
+             < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], y.rowid);
     });
     QVector<QDate> dateValues;
     for (int i = 0; i < dates.size(); ++i)
@@ -197,12 +219,12 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         CourseTimetableRow r;
         r.tanggal = dateValues[p.date];
         r.sessionKe = sessionNumbers.text(p.session);
-        r.namaMk = p.course->name.text;
-        r.semesterMk = p.course->semester.text;
-        if (!p.offer->kodeDn.isNull())
-            r.namaDn = lecturerNames.value(p.offer->kodeDn.toString());
+        const Joined &j = joined[p.joined];
+        r.namaMk = j.course->name.text;
+        r.semesterMk = j.course->semester.text;
+        r.namaDn = j.namaDn;
         r.kodeTawar = p.kodeTawar;
-        r.tahun = p.offer->tahun;
+        r.tahun = j.offer->tahun;
         r.pertemuanKe = p.pertemuanKe;
         const auto times = sessions.constFind(r.sessionKe);
         if (times == sessions.cend()) {
