@@ -2,8 +2,11 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/text_order.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace rostela {
 
@@ -49,58 +52,23 @@ int halfRoundedToEven(int n)
     return (n % 2 != 0 && half % 2 != 0) ? half + 1 : half;
 }
 
-} // namespace
-
-QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db)
-{
-    return queryLecturerTimetable(db, false);
-}
-
-QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db)
-{
-    return queryLecturerTimetable(db, true);
-}
-
-QString sessionLabel(int blockRow)
-{
-    return QStringLiteral("Session - ") + signedNumberText(blockRow);
-}
-
-int blockRowOfStart(const QTime &start)
-{
-    static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
-    const QString text = timeToText(start);
-    for (int i = 0; i < 7; ++i)
-        if (text == QLatin1String(starts[i]))
-            return i + 1;
-    return 0;
-}
-
-QString lecturerEntryText(const LecturerTimetableRow &row)
-{
-    return timeToText(row.mulai) + QLatin1Char('-') + timeToText(row.selesai);
-}
-
-TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
-                                const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
+// `lecturers`: the distinct names in name order, one block each; `rowCount`: the
+// number of timetable rows.
+TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
+                        const QLocale &locale)
 {
     TimetableGrid grid;
-    if (byLecturer.isEmpty()) {
+    if (rowCount == 0) {
         grid.setShowsEmptyMessage(true);
         return grid;
     }
 
-    // One block per distinct lecturer name, in name order.
-    QStringList lecturers;
-    for (const LecturerTimetableRow &row : byLecturer)
-        if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
-            lecturers.append(row.namaDn);
     int dates = 0;
     for (int i = 0; i < byDate.size(); ++i)
         if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
             ++dates;
     const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
-    kLecturerLayout.shape(grid, std::max(halfRoundedToEven(int(byLecturer.size())), needed), dates);
+    kLecturerLayout.shape(grid, std::max(halfRoundedToEven(rowCount), needed), dates);
 
     QHash<QString, int> blockOf;
     for (int j = 0; j < lecturers.size(); ++j) {
@@ -139,11 +107,61 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     return grid;
 }
 
+} // namespace
+
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db)
+{
+    return queryLecturerTimetable(db, false);
+}
+
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db)
+{
+    return queryLecturerTimetable(db, true);
+}
+
+QString sessionLabel(int blockRow)
+{
+    return QStringLiteral("Session - ") + signedNumberText(blockRow);
+}
+
+int blockRowOfStart(const QTime &start)
+{
+    static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
+    const QString text = timeToText(start);
+    for (int i = 0; i < 7; ++i)
+        if (text == QLatin1String(starts[i]))
+            return i + 1;
+    return 0;
+}
+
+QString lecturerEntryText(const LecturerTimetableRow &row)
+{
+    return timeToText(row.mulai) + QLatin1Char('-') + timeToText(row.selesai);
+}
+
+TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
+                                const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
+{
+    QStringList lecturers;
+    for (const LecturerTimetableRow &row : byLecturer)
+        if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
+            lecturers.append(row.namaDn);
+    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale);
+}
+
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QLocale &locale)
 {
-    const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db);
+    // The lecturer-ordered rows give only the names in order and the row count;
+    // both follow from the date-ordered rows, so the same rows are not read twice.
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db);
-    return buildLecturerGrid(byLecturer, byDate, locale);
+    QStringList lecturers;
+    for (const LecturerTimetableRow &row : byDate)
+        if (!row.namaDn.isEmpty())
+            lecturers.append(row.namaDn);
+    std::sort(lecturers.begin(), lecturers.end(),
+              [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
+    lecturers.erase(std::unique(lecturers.begin(), lecturers.end()), lecturers.end());
+    return buildGrid(lecturers, int(byDate.size()), byDate, locale);
 }
 
 } // namespace rostela
