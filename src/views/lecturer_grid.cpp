@@ -16,15 +16,24 @@ const DateGridLayout kLecturerLayout{3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
-// Both queries read the same rows; the date-ordered one lists the date first.
+// Both queries read the same rows; the date-ordered one lists the date first. The
+// session's clock times are read once, by the session row's id.
 QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, bool dateFirst)
 {
-    const QString columns = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI");
+    QHash<qint64, std::pair<QTime, QTime>> times;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
+        while (q.next())
+            times.insert(q.value(0).toLongLong(),
+                         {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
+    }
+    const QString columns = dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid")
+                                      : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid");
+    // Two session rows of one number (SQL leaves their order open) come the last first,
+    // as the course view takes them.
     const QString order = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid");
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC");
     QSqlQuery q = runSql(db, QStringLiteral("SELECT ") + columns + QStringLiteral(
         " FROM JADUAL_MK"
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
@@ -34,12 +43,25 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, boo
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
+    QString dateText;
+    QDate day;
     while (q.next()) {
         LecturerTimetableRow r;
         r.namaDn = q.value(name).isNull() ? QString() : q.value(name).toString();
-        r.tanggal = textToDate(q.value(date).toString());
-        r.mulai = textToTime(q.value(2).toString());
-        r.selesai = textToTime(q.value(3).toString());
+        const QString text = q.value(date).toString();
+        if (text != dateText) { // dates repeat, by the row in one order, by the run in the other
+            dateText = text;
+            day = textToDate(text);
+        }
+        r.tanggal = day;
+        const QVariant session = q.value(2);
+        if (!session.isNull()) {
+            const auto found = times.constFind(session.toLongLong());
+            if (found != times.cend()) {
+                r.mulai = found->first;
+                r.selesai = found->second;
+            }
+        }
         rows.append(r);
     }
     return rows;
