@@ -2,8 +2,8 @@
 // offered courses (or the sizes given),
 // - the whole generation run (check, compute, store) and its store alone against
 //   the floor: the same rows inserted through the SQLite C API;
-// - the course and lecturer exports and the course window, each as a whole
-//   process: wall time and peak memory; the window is timed from its
+// - the course and lecturer exports and the two windows, each as a whole
+//   process: wall time and peak memory; a window is timed from its
 //   construction to its first paint.
 // --literal adds the literal run that asks SQL for the working view at every
 // meeting; it takes minutes at 800 courses. --keep leaves the databases behind
@@ -20,6 +20,7 @@
 #include "literal_generation.h"
 #include "random_programme.h"
 #include "views/frm_report.h"
+#include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ struct SizeFigures {
     int rows = 0;
     double runMs = 0, storeMs = 0, floorMs = 0, runRatio = 0, storeRatio = 0, literalMs = -1;
     bool literalSame = false;
-    ProcessFigure courseExport, lecturerExport, window;
+    ProcessFigure courseExport, lecturerExport, window, lecturerWindow;
 };
 
 SizeFigures benchOne(int size, const QString &path, const std::string &self, bool literal)
@@ -147,17 +148,23 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     f.lecturerExport = measureProcess({ROSTELA_DB_TOOL, "export", db_, "--view", "lecturer", "--output", csv});
     f.window = measureProcess({self, "--open-window", db_, year, request.semesterDigit.toStdString()},
                               [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
+    f.lecturerWindow = measureProcess({self, "--open-lecturer-window", db_},
+                                      [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
     return f;
 }
 
-// Child mode: opens the course window on `path` and prints the milliseconds from
-// its construction to the end of its first paint.
+// Child mode: opens the course window (year and semester digit given) or the
+// lecturer window on `path` and prints the milliseconds from its construction to
+// the end of its first paint.
+template <class Window>
 int openWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     openDatabaseFile(QString::fromLocal8Bit(argv[2]));
-    Global_Code::Gen_Tahun = QString::fromLocal8Bit(argv[3]);
-    Global_Code::Gen_Semester = QString::fromLocal8Bit(argv[4]);
+    if (argc == 5) {
+        Global_Code::Gen_Tahun = QString::fromLocal8Bit(argv[3]);
+        Global_Code::Gen_Semester = QString::fromLocal8Bit(argv[4]);
+    }
 
     struct PaintWatch : QObject {
         bool painted = false;
@@ -169,7 +176,7 @@ int openWindow(int argc, char *argv[])
         }
     } watch;
     const auto start = std::chrono::steady_clock::now();
-    Frm_Report window;
+    Window window;
     window.MSFlexGrid1->viewport()->installEventFilter(&watch);
     window.show();
     while (!watch.painted)
@@ -184,7 +191,9 @@ int openWindow(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     if (argc == 5 && std::strcmp(argv[1], "--open-window") == 0)
-        return openWindow(argc, argv);
+        return openWindow<Frm_Report>(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--open-lecturer-window") == 0)
+        return openWindow<Frm_Report_DN>(argc, argv);
 
     QCoreApplication app(argc, argv);
     bool literal = false, keep = false;
@@ -236,18 +245,19 @@ int main(int argc, char *argv[])
             std::printf(" %11.1f %12.1f %5s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "NO");
         std::printf("\n");
     }
-    std::printf("\nWhole processes (median of %d): exports to CSV, and the course window from its\n"
-                "construction to its first paint (offscreen); peak resident memory of each process.\n",
+    std::printf("\nWhole processes (median of %d): exports to CSV, and the windows from their\n"
+                "construction to their first paint (offscreen); peak resident memory of each process.\n",
                 kProcessRepeats);
-    std::printf("%8s %16s %18s %16s\n", "courses", "course export", "lecturer export", "course window");
+    std::printf("%8s %16s %18s %16s %18s\n", "courses", "course export", "lecturer export", "course window",
+                "lecturer window");
     for (const SizeFigures &f : all) {
         auto cell = [](const ProcessFigure &p) {
             char text[64];
             std::snprintf(text, sizeof text, "%.2f s %5.0f MB%s", p.seconds, p.megabytes, p.ok ? "" : " FAILED");
             return std::string(text);
         };
-        std::printf("%8d %16s %18s %16s\n", f.size, cell(f.courseExport).c_str(), cell(f.lecturerExport).c_str(),
-                    cell(f.window).c_str());
+        std::printf("%8d %16s %18s %16s %18s\n", f.size, cell(f.courseExport).c_str(), cell(f.lecturerExport).c_str(),
+                    cell(f.window).c_str(), cell(f.lecturerWindow).c_str());
     }
     return 0;
 }
