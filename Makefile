@@ -49,10 +49,12 @@ test: build
 screenshots: build
 	bash tools/screenshots.sh $(BIN) screenshots
 
+# About a minute; BENCH_ARGS=--literal adds the literal run (minutes), sizes may follow.
+BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench
-	$(BUILD)/bench/rostela_bench
+	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
