@@ -14,7 +14,7 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
 #include "literal_generation.h"
@@ -52,14 +52,6 @@ double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-double median(int repeats, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times.push_back(millis(work));
-    return medianOf(times);
 }
 
 struct ProcessFigure {
@@ -162,8 +154,7 @@ int openWindow(int argc, char *argv[])
     QApplication app(argc, argv);
     openDatabaseFile(QString::fromLocal8Bit(argv[2]));
     if (argc == 5) {
-        Global_Code::Gen_Tahun = QString::fromLocal8Bit(argv[3]);
-        Global_Code::Gen_Semester = QString::fromLocal8Bit(argv[4]);
+        session().lastRun = Term{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])};
     }
 
     struct PaintWatch : QObject {
