@@ -1,6 +1,7 @@
 #include "generate/generation_run.h"
 
 #include "data/date_text.h"
+#include "data/db_error.h"
 #include "data/sql.h"
 
 #include <QSqlError>
@@ -135,18 +136,28 @@ void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
         // SQLite builds an index from all the rows at once faster than it keeps it
         // up to date row by row, so the timetable's indexes are dropped and made
         // again afterwards from their own stored definitions, in this transaction.
-        QStringList indexDefinitions;
+        // SQLite refuses to drop one while another statement of this connection is
+        // still reading (a window's list, say); the indexes then simply stay.
+        QStringList dropped; // the definitions to make again
         if (db.driverName() == QLatin1String("QSQLITE")) {
-            QStringList names;
+            QStringList names, definitions;
             QSqlQuery q = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"
                                                     " AND tbl_name = 'JADUAL_MK' AND sql IS NOT NULL ORDER BY rowid"));
             while (q.next()) {
                 names << q.value(0).toString();
-                indexDefinitions << q.value(1).toString();
+                definitions << q.value(1).toString();
             }
             q = QSqlQuery();
-            for (QString name : names)
-                runSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+            for (int i = 0; i < names.size(); ++i) {
+                QString name = names[i];
+                try {
+                    runSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+                } catch (const DbError &) {
+                    connErrors().clear();
+                    break;
+                }
+                dropped << definitions[i];
+            }
         }
         runSql(db, QStringLiteral("DELETE FROM JADUAL_MK"));
 
@@ -184,7 +195,7 @@ void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
         }
         many = QSqlQuery();
         one = QSqlQuery();
-        for (const QString &definition : indexDefinitions)
+        for (const QString &definition : dropped)
             runSql(db, definition);
     });
 }

@@ -321,6 +321,16 @@ void TestGenerationRun::storeKeepsOrderAndIndexes()
     storeTimetable(db.db(), {});
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), QStringList());
     QCOMPARE(db.rows(QLatin1String(kTimetableIndexes)), indexes);
+
+    // A list still reading on the same connection, as an open window's may be.
+    QSqlQuery reading(db.db());
+    reading.setForwardOnly(true);
+    QVERIFY(reading.exec(QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH")));
+    QVERIFY(reading.next());
+    storeTimetable(db.db(), rows);
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), expected);
+    QCOMPARE(db.rows(QLatin1String(kTimetableIndexes)), indexes);
+    QVERIFY(reading.next());
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)
