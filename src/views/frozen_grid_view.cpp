@@ -156,7 +156,12 @@ void FrozenGridView::setUpOverlay(QTableView *overlay)
 
 bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched != viewport()) {
+    // Only the overlays' wheel goes on to the main view: the view also watches its
+    // own scroll bars, and sending their wheel to the viewport sent it back to them
+    // without end.
+    const bool overlay = m_corner && (watched == m_left->viewport() || watched == m_top->viewport()
+                                      || watched == m_corner->viewport());
+    if (event->type() == QEvent::Wheel && overlay) {
         QApplication::sendEvent(viewport(), event);
         return true;
     }
