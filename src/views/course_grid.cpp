@@ -172,7 +172,6 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     };
 
     struct Pending {
-        qint64 rowid;
         QString kodeTawar;
         int date;    // in `dates`
         int session; // in `sessionNumbers`
@@ -183,9 +182,9 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     TextRanks dates, sessionNumbers;
     {
         QSqlQuery q = runSql(db, QStringLiteral(
-            "SELECT rowid, KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
+            "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
         while (q.next()) {
-            const QString code = q.value(1).toString();
+            const QString code = q.value(0).toString();
             auto found = joinedOf.constFind(code);
             if (found == joinedOf.cend()) {
                 found = joinedOf.insert(code, int(joined.size()));
@@ -193,11 +192,12 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
             }
             if (!joined[*found].offer)
                 continue;
-            pending.append(Pending{q.value(0).toLongLong(), found.key(), dates.id(q.value(2).toString()),
-                                   sessionNumbers.id(q.value(3).toString()), q.value(4).toLongLong(), *found});
+            pending.append(Pending{found.key(), dates.id(q.value(1).toString()), sessionNumbers.id(q.value(2).toString()),
+                                   q.value(3).toLongLong(), *found});
         }
     }
-    // Sorted by small numbers that keep the order of the texts they stand for.
+    // Sorted by small numbers that keep the order of the texts they stand for; the
+    // rows came in rowid order, so their index stands for the rowid.
     const QVector<int> dateRank = dates.ranks();
     const QVector<int> sessionRank = sessionNumbers.ranks();
     QVector<int> order(pending.size());
@@ -205,8 +205,8 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const Pending &x = pending[a];
         const Pending &y = pending[b];
-        return std::make_tuple(dateRank[x.date], joined[x.joined].course->rank, sessionRank[x.session], x.rowid)
-             < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], y.rowid);
+        return std::make_tuple(dateRank[x.date], joined[x.joined].course->rank, sessionRank[x.session], a)
+             < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], b);
     });
     QVector<QDate> dateValues;
     for (int i = 0; i < dates.size(); ++i)
