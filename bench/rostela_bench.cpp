@@ -1,7 +1,9 @@
 // rostela_bench [--literal] [SIZE...]: for generated programmes of 800 and 3,200
 // offered courses (or the sizes given),
-// - the whole generation run (check, compute, store) and its store alone against
-//   the floor: the same rows inserted through the SQLite C API;
+// - the whole generation run (validate, compute, store, check what it stored)
+//   and its store alone against the floor: the same rows inserted through the
+//   SQLite C API; and the check of the stored timetable on its own, as the
+//   command-line check does it (read and judge);
 // - the course and lecturer exports and the two windows, each as a whole
 //   process: wall time and peak memory; a window is timed from its
 //   construction to its first paint.
@@ -17,6 +19,7 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
+#include "generate/timetable_check.h"
 #include "literal_generation.h"
 #include "random_programme.h"
 #include "views/frm_report.h"
@@ -81,7 +84,8 @@ ProcessFigure measureProcess(const std::vector<std::string> &argv,
 struct SizeFigures {
     int size = 0;
     int rows = 0;
-    double runMs = 0, storeMs = 0, floorMs = 0, runRatio = 0, storeRatio = 0, literalMs = -1;
+    double runMs = 0, storeMs = 0, floorMs = 0, runRatio = 0, storeRatio = 0, checkMs = 0, literalMs = -1;
+    int findings = 0;
     bool literalSame = false;
     ProcessFigure courseExport, lecturerExport, window, lecturerWindow;
 };
@@ -120,14 +124,20 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     f.floorMs = medianOf(floors);
     f.runRatio = medianOf(runRatios);
     f.storeRatio = medianOf(storeRatios);
-    // The views read what the run stores, so the database ends as the run left it.
-    storeTimetable(db, result.rows);
+    // The bare store keeps no run; the check and the views read what the run stores.
+    result = runGeneration(db, request);
+    std::vector<double> checks;
+    for (int i = 0; i < kRepeats; ++i)
+        checks.push_back(millis([&] {
+            f.findings = int(checkTimetable(loadCheckInput(db, request.year.trimmed(), request.semesterDigit)).size());
+        }));
+    f.checkMs = medianOf(checks);
     if (literal) {
         const QStringList fastRows = storedTimetable(db);
         LiteralOutcome outcome;
         f.literalMs = millis([&] { outcome = literalGeneration(db, request); });
         f.literalSame = outcome.rows == fastRows;
-        storeTimetable(db, result.rows);
+        result = runGeneration(db, request);
     }
     closeDatabase();
 
@@ -224,16 +234,16 @@ int main(int argc, char *argv[])
                 "SQLite C API, one prepared statement, one transaction. Medians of %d turns; each ratio\n"
                 "is the median of the ratios within one turn.\n",
                 kRepeats);
-    std::printf("%8s %7s %9s %9s %9s %10s %12s", "courses", "rows", "run ms", "store ms", "floor ms", "run/floor",
-                "store/floor");
+    std::printf("%8s %7s %9s %9s %9s %10s %12s %9s %9s", "courses", "rows", "run ms", "store ms", "floor ms",
+                "run/floor", "store/floor", "check ms", "findings");
     if (literal)
-        std::printf(" %11s %12s %5s", "literal ms", "literal/run", "same");
+        std::printf(" %11s %12s  %s", "literal ms", "literal/run", "same rows");
     std::printf("\n");
     for (const SizeFigures &f : all) {
-        std::printf("%8d %7d %9.1f %9.1f %9.1f %10.2f %12.2f", f.size, f.rows, f.runMs, f.storeMs, f.floorMs,
-                    f.runRatio, f.storeRatio);
+        std::printf("%8d %7d %9.1f %9.1f %9.1f %10.2f %12.2f %9.1f %9d", f.size, f.rows, f.runMs, f.storeMs, f.floorMs,
+                    f.runRatio, f.storeRatio, f.checkMs, f.findings);
         if (literal)
-            std::printf(" %11.1f %12.1f %5s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "NO");
+            std::printf(" %11.1f %12.1f  %s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "no (mended)");
         std::printf("\n");
     }
     std::printf("\nWhole processes (median of %d): exports to CSV, and the windows from their\n"
