@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -10,11 +11,30 @@
 
 extern char **environ;
 
+namespace {
+
+// A child started from this process starts with this process's memory, and the
+// kernel counts that into the child's peak. /usr/bin/time is small: the peak of
+// the command it starts is the command's own.
+const char *const kTime = "/usr/bin/time";
+
+} // namespace
+
 ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv)
 {
     ChildRun run;
+    char peakFile[] = "/tmp/rostela_bench_peak_XXXXXX";
+    const int peakFd = mkstemp(peakFile);
+    const bool timed = peakFd >= 0 && access(kTime, X_OK) == 0;
+    if (peakFd >= 0)
+        close(peakFd);
+
+    std::vector<std::string> command;
+    if (timed)
+        command = {kTime, "-f", "%M", "-o", peakFile};
+    command.insert(command.end(), argv.begin(), argv.end());
     std::vector<char *> args;
-    for (const std::string &a : argv)
+    for (const std::string &a : command)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envText(extraEnv);
@@ -43,6 +63,7 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::s
     close(pipeFds[1]);
     if (spawned != 0) {
         close(pipeFds[0]);
+        unlink(peakFile);
         return run;
     }
     char buffer[4096];
@@ -54,7 +75,17 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::s
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    double kilobytes = double(usage.ru_maxrss); // an upper bound without /usr/bin/time
+    if (timed) {
+        if (FILE *f = std::fopen(peakFile, "r")) {
+            double measured = 0;
+            if (std::fscanf(f, "%lf", &measured) == 1)
+                kilobytes = measured;
+            std::fclose(f);
+        }
+    }
+    unlink(peakFile);
+    run.peakMb = kilobytes / 1024.0;
     return run;
 }
