@@ -51,12 +51,13 @@ test: build
 screenshots: build
 	bash tools/screenshots.sh $(BIN) screenshots
 
-# About a minute; BENCH_ARGS=--literal adds the literal run (minutes), sizes may follow.
+# BENCH_ARGS go to rostela_bench: --literal adds the literal run (minutes), sizes may follow.
 BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
 	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
+	$(BUILD)/bench/rostela_bench_fit
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
