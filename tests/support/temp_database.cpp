@@ -180,6 +180,18 @@ QStringList TempDatabase::tables() const
     return names;
 }
 
+QStringList TempDatabase::indexes(const QString &table) const
+{
+    if (isServer())
+        return rows(QStringLiteral("SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                   "AND tablename = lower(?) AND indexname NOT IN (SELECT conname FROM pg_constraint) "
+                                   "ORDER BY indexname"),
+                    {table});
+    return rows(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                               "ORDER BY name"),
+                {table});
+}
+
 int TempDatabase::schemaVersion() const
 {
     return scalar(isServer() ? QStringLiteral("SELECT rostela_schema_version()") : QStringLiteral("PRAGMA user_version"))

@@ -46,6 +46,9 @@ public:
     QString typeOf(const QString &expression) const;
     // The Rostela tables the database holds, sorted.
     QStringList tables() const;
+    // The indexes the schema made on `table`, each "name: definition", by name
+    // (a server's indexes behind its key and unique constraints left out).
+    QStringList indexes(const QString &table) const;
     // The schema version stored in the database.
     int schemaVersion() const;
 
