@@ -154,7 +154,11 @@ void FrozenGridView::setUpOverlay(QTableView *overlay)
 
 bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched != viewport()) {
+    // Only the overlays' own wheel turns are passed on: the main view's scroll bars
+    // report to this filter as well, and passing theirs back would never end.
+    const bool overlay = m_corner && (watched == m_left->viewport() || watched == m_top->viewport()
+                                      || watched == m_corner->viewport());
+    if (event->type() == QEvent::Wheel && overlay) {
         QApplication::sendEvent(viewport(), event);
         return true;
     }
