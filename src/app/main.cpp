@@ -2,6 +2,7 @@
 #include "app/mdi_main_menu.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -9,7 +10,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Rostela Management"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setWindowIcon(applicationIcon());
-    MDIfrmMainMenu window;
+    MDIfrmMainMenu window(nullptr, false);
     window.showMaximized();
+    // The window is up before the file is opened, so a locked or missing file
+    // is reported over it instead of leaving the screen empty meanwhile.
+    QTimer::singleShot(0, &window, [&window] { window.connectAtStart(); });
     return app.exec();
 }

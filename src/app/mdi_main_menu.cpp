@@ -44,7 +44,7 @@ constexpr int twipsToPixels(int twips) { return twips / 15; }
 
 } // namespace
 
-MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
+MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent, bool connect)
     : QMainWindow(parent)
 {
     theInstance() = this;
@@ -68,6 +68,12 @@ MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
         const QRect avail = screen->availableGeometry();
         move(avail.left() + (avail.width() - width()) / 2, avail.top() + (avail.height() - height()) / 3);
     }
+    if (connect)
+        connectAtStart();
+}
+
+void MDIfrmMainMenu::connectAtStart()
+{
     withErrorTrap([this] { Open_Connection(); });
 }
 
@@ -179,7 +185,8 @@ QLabel *MDIfrmMainMenu::statusPanel(int index) const
 
 void MDIfrmMainMenu::Open_Connection()
 {
-    openDatabaseFile(databasePath());
+    openDatabaseFile(databasePath(), QString::fromLatin1(kConnName), kCommandTimeoutMs, DbAccess::ReadWrite,
+                     kStartProbeTimeoutMs);
     if (Conn_DB().isOpen())
         StatusLine::set(QStringLiteral("Connected..."));
 }

@@ -54,8 +54,13 @@ void TestConnection::startUp_data()
                                   << "";
     QTest::newRow("valid database") << "valid" << "" << "Connected...";
     QTest::newRow("old Jet file") << QString("\1") + QString(255, QChar('\0')) + "Standard Jet DB" + QString(1000, QChar('x'))
-                                  << "nomor ado error : 26\r\nketerangan : file is not a database" << "";
-    QTest::newRow("empty file") << "" << "" << "Connected...";
+                                  << "nomor ado error : 26\r\nketerangan : file is not a database: " << "";
+    // SQLite opens these as empty databases; they hold nothing of the program's.
+    QTest::newRow("empty file") << "" << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: " << "";
+    QTest::newRow("other program's database") << "foreign"
+                                              << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: " << "";
+    // The tables decide, never the version number alone.
+    QTest::newRow("the tables, version 0") << "version0" << "" << "Connected...";
 }
 
 void TestConnection::startUp()
@@ -67,8 +72,26 @@ void TestConnection::startUp()
     QTemporaryDir dir;
     setProgramFolder(dir.path());
     const QString path = databasePath();
-    if (content == "valid") {
+    if (content == "valid" || content == "version0") {
         createDatabaseFile(path);
+        if (content == "version0") {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            runSql(raw, "PRAGMA user_version = 0");
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase("raw");
+        }
+    } else if (content == "foreign") {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        runSql(raw, "CREATE TABLE notes (body TEXT)");
+        runSql(raw, "CREATE TABLE DOSEN (x)");
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase("raw");
     } else if (content != "none") {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -85,8 +108,8 @@ void TestConnection::startUp()
         } else {
             QCOMPARE(boxes.count(), 1);
             QVERIFY2(boxes.last().text.startsWith(report), qPrintable(boxes.last().text));
-            if (content == "none") // which file is missing
-                QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
+            // Every report says which file it is about.
+            QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
             QCOMPARE(boxes.last().title, QString("Rostela Management"));
         }
         main.close();
@@ -116,7 +139,7 @@ void TestConnection::readOnlyFileIsRefused()
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()),
-             QString("nomor ado error : 8\r\nketerangan : attempt to write a readonly database"));
+             QString("nomor ado error : 8\r\nketerangan : attempt to write a readonly database: ") + path);
     QCOMPARE(digest(path), before);
 }
 
@@ -135,9 +158,23 @@ void TestConnection::lockedFileIsReported()
             QFAIL("a locked file opened");
         } catch (const DbError &e) {
             QCOMPARE(e.number(), 5);
-            QCOMPARE(adoErrorsText(connErrors()), QString("nomor ado error : 5\r\nketerangan : database is locked"));
+            QCOMPARE(adoErrorsText(connErrors()),
+                     QString("nomor ado error : 5\r\nketerangan : database is locked: ") + db.path());
         }
         QVERIFY(!Conn_DB().isOpen());
+        // The program's start reports the lock, naming the file, and stays without a connection.
+        {
+            ScriptedMessages boxes;
+            setProgramFolder(db.folder());
+            MDIfrmMainMenu main(nullptr, false);
+            QCOMPARE(boxes.count(), 0);
+            main.connectAtStart();
+            QCOMPARE(boxes.texts(), QStringList(QString("nomor ado error : 5\r\nketerangan : database is locked: ")
+                                                + QDir::toNativeSeparators(db.path())));
+            QCOMPARE(main.statusPanel(4)->text(), QString());
+            QVERIFY(!Conn_DB().isOpen());
+            main.close();
+        }
         runSql(other, "ROLLBACK");
         other.close();
     }

@@ -12,6 +12,9 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <filesystem>
+#include <system_error>
+
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -29,6 +32,51 @@ int exportUsage(const QString &problem)
     err << "usage: rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
            "       rostela-db export DB --view lecturer [--output FILE]\n";
     return 2;
+}
+
+// A short write is followed by another, so that the reason it stopped (a full
+// disk) is the one the device reports, not an empty one.
+bool writeAll(QFileDevice &file, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes `data` to `path`. An existing file that is not a regular one (a device
+// such as /dev/null, a FIFO, /dev/stdout) is written through, as any tool does:
+// renaming a temporary file over it would replace the device itself. A regular or
+// new file is replaced whole, so a failed export never leaves half a file.
+bool writeOutput(const QString &path, const QByteArray &data, QString *error)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path.toStdString(), ec);
+    const bool throughExisting = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    if (throughExisting) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, data)) {
+            *error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+    // Unbuffered, so that a full disk is reported by the write that met it, with its reason.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, data)) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -53,8 +101,12 @@ int runExportCommand(const QStringList &args)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
         if (!target->isNull())
             return exportUsage(QStringLiteral("%1 given twice").arg(option));
+        if (value.isEmpty())
+            return exportUsage(QStringLiteral("%1 needs a value").arg(option));
         *target = value;
     }
+    if (dbPath.isEmpty())
+        return exportUsage(QStringLiteral("the database path is empty"));
 
     QString semesterDigit;
     if (view == QLatin1String("course")) {
@@ -79,7 +131,7 @@ int runExportCommand(const QStringList &args)
         return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
-    openDatabaseFile(dbPath, connection);
+    openDatabaseFile(dbPath, connection, kCommandTimeoutMs, DbAccess::ReadOnly);
     TimetableGrid grid;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -106,9 +158,9 @@ int runExportCommand(const QStringList &args)
         }
         return 0;
     }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << file.errorString() << '\n';
+    QString error;
+    if (!writeOutput(output, csv, &error)) {
+        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << error << '\n';
         return 1;
     }
     return 0;
