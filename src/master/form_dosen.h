@@ -29,6 +29,7 @@ protected:
 
 private:
     void showPicture(const QString &fileName);
+    void selectPhotoRow(int row); // -1: none
     QString m_folder;
     bool m_selecting = false; // the selection is being set by the program, not the user
 };
