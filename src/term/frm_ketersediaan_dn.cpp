@@ -80,6 +80,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     MSHFlexGrid1->setDateColumn(3);
     MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
     MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    MSHFlexGrid1->setToolTip(QStringLiteral("Doubel Klik untuk MENGHAPUS"));
 
     // Only the frame's caption is bold.
     for (QWidget *child : frame_tahun->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -114,6 +115,7 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
 
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ketersediaan_DN::txt_DN_DblClick);
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_Ketersediaan_DN::MonthView1_DateDblClick);
+    connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ketersediaan_DN::MSHFlexGrid1_DblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ketersediaan_DN::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     // The term handed over decides the earliest date too.
@@ -161,6 +163,15 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
         txt_DN->setFocus();
         return;
     }
+    bool marked = false;
+    if (!withErrorTrap([&] { marked = isUnavailable(Conn_DB(), Lbl_KodeDN->text(), date); }))
+        return;
+    if (marked) {
+        Msg::inform(QStringLiteral("Tanggal ") + dayMonthYear(date) + QStringLiteral(" sudah tercatat berhalangan untuk Dosen ")
+                        + txt_DN->text() + QStringLiteral("."),
+                    kTitle);
+        return;
+    }
     if (!Msg::ask(QStringLiteral("Masukkan berhalangan pada tanggal ") + dayMonthYear(date)
                       + QStringLiteral("\r\nUntuk Dosen ") + txt_DN->text() + QStringLiteral("?"),
                   kTitle))
@@ -168,6 +179,22 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
     withErrorTrap([&] {
         addUnavailableDate(Conn_DB(), Lbl_KodeDN->text(), txt_tahun->text(), Lbl_Sems->text(), date);
     });
+    Isi_Grid();
+}
+
+void Frm_Ketersediaan_DN::MSHFlexGrid1_DblClick()
+{
+    if (MSHFlexGrid1->rowCount() == 0)
+        return;
+    const int row = qMax(0, MSHFlexGrid1->currentRow());
+    const QString stored = MSHFlexGrid1->stored(row, 3);
+    const QDate date = QDate::fromString(stored, Qt::ISODate);
+    const QString shown = date.isValid() ? dayMonthYear(date) : MSHFlexGrid1->shown(row, 3);
+    if (Msg::ask(QStringLiteral("Hapus tanggal ") + shown + QStringLiteral(" dari jadwal ketersediaan?"), kTitle))
+        withErrorTrap([&] {
+            deleteUnavailableDate(Conn_DB(), MSHFlexGrid1->stored(row, 0), MSHFlexGrid1->stored(row, 1),
+                                  MSHFlexGrid1->stored(row, 2), stored);
+        });
     Isi_Grid();
 }
 

@@ -79,6 +79,9 @@ private slots:
     void calendarBounds();
     void activationShowsChosenLecturersDates();
     void refusedRowIsReported();
+    void markedDateIsDeleted_data();
+    void markedDateIsDeleted();
+    void dateMarkedAlreadyIsNotStoredAgain();
     void pickerBoxAndClosing();
     void realPickerChoosesTermLecturer();
     void goingOnLocksTermInGeneration_data();
@@ -212,6 +215,82 @@ void TestUnavailability::refusedRowIsReported()
     QCOMPARE(boxes.last().title, Msg::applicationTitle());
     QCOMPARE(listed(w.MSHFlexGrid1), QStringList{QStringLiteral("01/04/2006")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 1);
+}
+
+void TestUnavailability::markedDateIsDeleted_data()
+{
+    QTest::addColumn<QString>("how"); // "double-click", "Delete key"
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("goneMeanwhile");
+    QTest::addColumn<QStringList>("left");
+    const QStringList both{QStringLiteral("11|2006|0|2006-04-01|0"), QStringLiteral("11|2004|0|2004-11-20|0")};
+    const QStringList one{QStringLiteral("11|2004|0|2004-11-20|0")};
+    QTest::newRow("double-click, Yes") << "double-click" << true << false << one;
+    QTest::newRow("Delete key, Yes") << "Delete key" << true << false << one;
+    QTest::newRow("double-click, No") << "double-click" << false << false << both;
+    QTest::newRow("row deleted by someone else meanwhile") << "double-click" << true << true << one;
+}
+
+void TestUnavailability::markedDateIsDeleted()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    QFETCH(bool, goneMeanwhile);
+    QFETCH(QStringList, left);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-01"));
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-11-20"));
+    db.addUnavailable(QStringLiteral("12"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-01"));
+    Frm_Ketersediaan_DN w;
+    handOver(w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Isi_Grid();
+    QCOMPARE(w.MSHFlexGrid1->toolTip(), QStringLiteral("Doubel Klik untuk MENGHAPUS"));
+    if (goneMeanwhile)
+        db.exec(QStringLiteral("DELETE FROM JADUAL_DN WHERE KODE_DN = '11' AND TANGGAL_OFF = '2006-04-01'"));
+    boxes.answer(yes);
+    const QPoint cell = w.MSHFlexGrid1->visualRect(w.MSHFlexGrid1->model()->index(0, 3)).center();
+    QTest::mouseClick(w.MSHFlexGrid1->viewport(), Qt::LeftButton, {}, cell);
+    if (how == QLatin1String("Delete key"))
+        QTest::keyClick(w.MSHFlexGrid1, Qt::Key_Delete);
+    else
+        QTest::mouseDClick(w.MSHFlexGrid1->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(boxes.boxes().first().text, QStringLiteral("Hapus tanggal 1 Apr 2006 dari jadwal ketersediaan?"));
+    QCOMPARE(boxes.boxes().first().title, QStringLiteral("Ketersediaan Dosen"));
+    QVERIFY(boxes.boxes().first().question);
+    QCOMPARE(boxes.count(), goneMeanwhile ? 2 : 1);
+    if (goneMeanwhile)
+        QCOMPARE(boxes.last().text, QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = '11' ORDER BY rowid")), left);
+    // Another lecturer's row on the same date is never touched.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN WHERE KODE_DN = '12'")).toInt(), 1);
+    QCOMPARE(listed(w.MSHFlexGrid1).size(), left.size());
+}
+
+void TestUnavailability::dateMarkedAlreadyIsNotStoredAgain()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    // Marked in an earlier term, and for another lecturer.
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("2006-03-05"));
+    db.addUnavailable(QStringLiteral("12"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-03-12"));
+    Frm_Ketersediaan_DN w;
+    handOver(w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w.MonthView1_DateDblClick(QDate(2006, 3, 5));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tanggal 5 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi.")});
+    QCOMPARE(boxes.last().title, QStringLiteral("Ketersediaan Dosen"));
+    QVERIFY(!boxes.last().question);
+    boxes.answerYes();
+    w.MonthView1_DateDblClick(QDate(2006, 3, 12));
+    w.MonthView1_DateDblClick(QDate(2006, 3, 12));
+    QCOMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.last().text, QStringLiteral("Tanggal 12 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi."));
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = '11' ORDER BY rowid")),
+             (QStringList{QStringLiteral("11|2004|1|2006-03-05|0"), QStringLiteral("11|2006|0|2006-03-12|0")}));
 }
 
 void TestUnavailability::pickerBoxAndClosing()
