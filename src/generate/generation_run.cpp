@@ -58,7 +58,8 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
         c.namaMk = nullableText(q, 3);
         bool ok = false;
         const int sks = q.value(4).toString().toInt(&ok);
-        c.sks = ok && sks > 0 ? sks : 0;
+        // One digit is all the schema allows; a value stored around it counts as none.
+        c.sks = ok && sks > 0 && sks <= 9 ? sks : 0;
         c.namaDn = nullableText(q, 5);
         c.kodeDn = nullableText(q, 6);
         courses.append(c);

@@ -27,7 +27,8 @@ struct OfferedCourse {
     NullableText kodeDn;
     QList<QDate> offDays;   // the lecturer's JADUAL_DN dates, in table order
 
-    int meetings() const { return sks > 0 ? sks * 4 : 0; } // 8 sessions per unit, 2 per meeting
+    // 8 sessions per unit, 2 per meeting; credit units are one digit.
+    int meetings() const { return sks > 0 && sks <= 9 ? sks * 4 : 0; }
 };
 
 // One DITAWAR_MK row as the working timetable view joins it to a timetable row.
