@@ -206,13 +206,24 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
         int width = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
         for (int r = 0; r < grid.rowCount(); ++r)
             if (!acrossColumns[r * grid.columnCount() + c] && !grid.text(r, c).isEmpty())
-                width = std::max(width, metrics.horizontalAdvance(grid.text(r, c)) + padding);
+                for (const QString &line : grid.text(r, c).split(QLatin1Char('\n')))
+                    width = std::max(width, metrics.horizontalAdvance(line) + padding);
         m_widths[c] = width;
     }
     applyLayout(this, false, false);
     applyLayout(m_top, true, false);
     applyLayout(m_left, false, true);
     applyLayout(m_corner, true, true);
+    // A cell that lists several meetings, one a line, makes its row as tall as they need.
+    const int standard = verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        int lines = 1;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            lines = std::max(lines, int(grid.text(r, c).count(QLatin1Char('\n'))) + 1);
+        const int height = lines == 1 ? standard : std::max(standard, lines * metrics.lineSpacing() + 8);
+        for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
+            view->setRowHeight(r, height);
+    }
     placeOverlays();
 }
 

@@ -82,6 +82,19 @@ QMap<QString, Fixture> fixtures()
         addMeeting(db, K, QStringLiteral("2024-09-07"), 6, 1);
         addMeeting(db, F, QStringLiteral("2024-09-07"), 6, 1);
     };
+    f[QStringLiteral("three meetings on one date")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 1, 1);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 3, 2);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 5, 3);
+        addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 4);
+    };
+    f[QStringLiteral("two meetings, one in a clash")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 6, 2);
+    };
     f[QStringLiteral("unpaired session before another course")] = [](const TempDatabase &db) {
         offerThreeCourses(db);
         addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
@@ -235,6 +248,20 @@ void TestViewGrids::courseGrid_data()
         << "two courses of one semester in one pair" << "2024" << "0" << 12 << 50 << false
         << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=" + entry(1, "18:40-20:00"),
                        "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00")}
+        << courseSpans;
+
+    QTest::newRow("several meetings on one date: one line each, first sessions above")
+        << "three meetings on one date" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "09:00-10:20") + "\n" + entry(2, "12:40-14:00") + "\n" + entry(3, "15:40-17:00"),
+                       "4,4=" + entry(1, "10:20-11:40") + "\n" + entry(2, "14:00-15:20") + "\n" + entry(3, "17:00-18:20"),
+                       "3,5=" + entry(4, "14:00-15:20"), "4,5=" + entry(4, "15:40-17:00"), "5,4=", "6,4="}
+        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+
+    QTest::newRow("two meetings on one date, one sharing its pair with another course")
+        << "two meetings, one in a clash" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "14:00-15:20") + "\n" + entry(2, "17:00-18:20"),
+                       "4,4=" + entry(1, "15:40-17:00") + "\n" + entry(2, "18:40-20:00"),
+                       "5,4=" + entry(1, "14:00-15:20"), "6,4=" + entry(1, "15:40-17:00")}
         << courseSpans;
 
     QTest::newRow("an unpaired session does not take the next course's session")
@@ -424,6 +451,12 @@ void TestViewGrids::csvRepeatsMergedTextAndQuotes()
     QCOMPARE(lines.at(2), QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\"") + tail);
     QCOMPARE(lines.at(3), QStringLiteral("Kalkulus,1,3,\" 1- 15:40-17:00\",\" 2- 15:40-17:00\"") + tail);
     QCOMPARE(lines.at(4), QStringLiteral("\"Fisika, \"\"Dasar\"\"\",1,3,,") + tail);
+
+    // A cell listing two meetings is one quoted field.
+    addMeeting(db, K, QStringLiteral("2024-09-14"), 6, 3);
+    const QString csv = gridToCsv(loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian));
+    QVERIFY2(csv.contains(QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\n 3- 17:00-18:20\"")),
+             qPrintable(csv));
 }
 
 void TestViewGrids::monthAndDayTexts_data()
