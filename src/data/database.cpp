@@ -109,8 +109,10 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
         } catch (const DbError &e) {
             // Whatever stopped the probe, the user learns which file it was about.
             ErrorList named = e.errors();
+            const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
             for (ProviderError &entry : named)
-                entry.description = withPath(entry.description, path);
+                if (!entry.description.contains(shown))
+                    entry.description = withPath(entry.description, path);
             connErrors() = named;
             throw DbError(named);
         }

@@ -116,14 +116,14 @@ void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral(
                 "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
-            throwDbError(insert.lastError());
+            throwDbError(db, insert.lastError());
         for (const JadualRow &row : rows) {
             insert.bindValue(0, row.kodeTawar);
             insert.bindValue(1, dateValue(row.tanggal));
             insert.bindValue(2, QString::number(row.session));
             insert.bindValue(3, row.pertemuan);
             if (!insert.exec())
-                throwDbError(insert.lastError());
+                throwDbError(db, insert.lastError());
         }
     });
 }

@@ -43,7 +43,63 @@ private slots:
     void readOnlyFileIsRefused();
     void lockedFileIsReported();
     void closingTheMainWindowClosesTheConnection();
+    void failuresAboutTheFileNameIt_data();
+    void failuresAboutTheFileNameIt();
 };
+
+void TestConnection::failuresAboutTheFileNameIt_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("disk full") << "full" << "nomor ado error : 13\r\nketerangan : database or disk is full: ";
+    QTest::newRow("locked by another program") << "locked" << "nomor ado error : 5\r\nketerangan : database is locked: ";
+    QTest::newRow("a statement's own fault names no file") << "syntax" << "nomor ado error : 1\r\nketerangan : no such table: NOWHERE";
+}
+
+void TestConnection::failuresAboutTheFileNameIt()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, report);
+    TempDatabase db;
+    QSqlDatabase conn = Conn_DB();
+    QString sql = "SELECT count(*) FROM HARI_LIBUR";
+    QVariantList values;
+    if (failure == "full") {
+        const int pages = db.scalar("PRAGMA page_count").toInt();
+        runSql(conn, QString("PRAGMA max_page_count = %1").arg(pages));
+        sql = "INSERT INTO DOSEN (KODE_DN, NAMA_DN, ALAMAT_DN) VALUES ('9', 'X', ?)";
+        values << QString(100000, QChar('a'));
+    } else if (failure == "syntax") {
+        sql = "SELECT * FROM NOWHERE";
+    }
+    QSqlDatabase other;
+    if (failure == "locked") {
+        runSql(conn, "PRAGMA busy_timeout = 50");
+        other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(db.path());
+        QVERIFY(other.open());
+        runSql(other, "BEGIN EXCLUSIVE");
+        runSql(other, "INSERT INTO HARI_LIBUR VALUES ('2004', '2004-01-01')");
+    }
+    QString shown;
+    try {
+        runSql(conn, sql, values);
+        QFAIL("the statement ran");
+    } catch (const DbError &) {
+        shown = adoErrorsText(connErrors());
+    }
+    if (other.isValid()) {
+        runSql(other, "ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    }
+    QVERIFY2(shown.startsWith(report), qPrintable(shown));
+    if (failure != "syntax")
+        QCOMPARE(shown, report + QDir::toNativeSeparators(db.path()));
+    else
+        QCOMPARE(shown, report);
+}
 
 void TestConnection::startUp_data()
 {

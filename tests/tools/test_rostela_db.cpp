@@ -386,7 +386,9 @@ void TestRostelaDb::wrongArgumentsShowUsage()
     QTemporaryDir dir;
     for (const QStringList &args : {QStringList(), QStringList({"sample"}),
                                     QStringList({"bogus", dir.filePath(QStringLiteral("x.mdb"))}),
-                                    QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"})}) {
+                                    QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"}),
+                                    QStringList({"init", ""}), QStringList({"sample", ""}),
+                                    QStringList({"generate", "", "--year", "2004"})}) {
         const Run run = runTool(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(QLatin1String("usage: rostela-db")), qPrintable(run.err));
@@ -409,7 +411,7 @@ void TestRostelaDb::exportWritesWhereAskedAndOnlyReads_data()
     QTest::newRow("file another program is writing") << "writer" << 0 << "";
     QTest::newRow("file without the program's tables") << "foreign" << 1 << "bukan basis data Rostela: ";
     QTest::newRow("empty output path") << "emptyoutput" << 2 << "--output needs a value";
-    QTest::newRow("empty database path") << "emptydb" << 2 << "usage: rostela-db export";
+    QTest::newRow("empty database path") << "emptydb" << 2 << "usage: rostela-db";
 }
 
 // Exports of the lecturer view: written through devices and FIFOs without
