@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/busy_bound.h"
 #include "data/db_error.h"
 #include "data/sql.h"
 
@@ -53,6 +54,7 @@ void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, boo
         QSqlDatabase::removeDatabase(name);
         throwDbError(error);
     }
+    installBusyBound(db, busyTimeoutMs);
 }
 
 // The tables every file of this program has had from its first version on.
@@ -104,7 +106,7 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
                 runSql(db, QStringLiteral("ROLLBACK"));
             }
             if (probeTimeoutMs >= 0)
-                runSql(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
+                setBusyBound(db, busyTimeoutMs);
             runSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
         } catch (const DbError &e) {
             // Whatever stopped the probe, the user learns which file it was about.
@@ -128,6 +130,7 @@ void closeDatabase(const QString &name)
 {
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        removeBusyBound(db);
         if (db.isOpen())
             db.close();
     }

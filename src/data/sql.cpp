@@ -1,5 +1,6 @@
 #include "data/sql.h"
 
+#include "data/busy_bound.h"
 #include "data/db_error.h"
 
 #include <QDir>
@@ -73,6 +74,8 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)
 {
+    // Every wait for a lock in the transaction, up to its commit, shares one bound.
+    BusyOperation bound(db);
     connErrors().clear();
     if (!db.transaction())
         throwDbError(db, db.lastError());

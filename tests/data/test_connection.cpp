@@ -3,6 +3,7 @@
 #include "app/form_registry.h"
 #include "app/mdi_main_menu.h"
 #include "app/status_line.h"
+#include "data/busy_bound.h"
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -43,9 +45,46 @@ private slots:
     void readOnlyFileIsRefused();
     void lockedFileIsReported();
     void closingTheMainWindowClosesTheConnection();
+    void waitsInOneTransactionShareOneBound();
     void failuresAboutTheFileNameIt_data();
     void failuresAboutTheFileNameIt();
 };
+
+// Ten statements that each meet another program's lock, in one transaction: the
+// time-out bounds the transaction, not each statement (which would be ten times it).
+void TestConnection::waitsInOneTransactionShareOneBound()
+{
+    TempDatabase db;
+    QSqlDatabase conn = Conn_DB();
+    setBusyBound(conn, 300);
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+    other.setDatabaseName(db.path());
+    QVERIFY(other.open());
+    runSql(other, "BEGIN EXCLUSIVE");
+    runSql(other, "INSERT INTO HARI_LIBUR VALUES ('2004', '2004-01-01')");
+    int refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        inTransaction(conn, [&] {
+            for (int i = 0; i < 10; ++i) {
+                try {
+                    runSql(conn, "SELECT count(*) FROM HARI_LIBUR");
+                } catch (const DbError &e) {
+                    refused += e.number() == 5 ? 1 : 0;
+                }
+            }
+        });
+    } catch (const DbError &) {
+    }
+    const qint64 waited = clock.elapsed();
+    runSql(other, "ROLLBACK");
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+    QCOMPARE(refused, 10);
+    QVERIFY2(waited >= 300 && waited < 10 * 300 / 2, qPrintable(QString::number(waited)));
+}
 
 void TestConnection::failuresAboutTheFileNameIt_data()
 {
@@ -74,7 +113,7 @@ void TestConnection::failuresAboutTheFileNameIt()
     }
     QSqlDatabase other;
     if (failure == "locked") {
-        runSql(conn, "PRAGMA busy_timeout = 50");
+        setBusyBound(conn, 50);
         other = QSqlDatabase::addDatabase("QSQLITE", "other");
         other.setDatabaseName(db.path());
         QVERIFY(other.open());
