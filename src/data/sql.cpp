@@ -54,7 +54,7 @@ void throwDbError(const QSqlDatabase &db, const QSqlError &error)
                            error.type(), error.nativeErrorCode()));
 }
 
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values, bool forwardOnly)
 {
     connErrors().clear();
     if (!db.isOpen())
@@ -62,7 +62,7 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
                                QStringLiteral("Connection is not open"), QSqlError::ConnectionError,
                                QStringLiteral("21")));
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throwDbError(db, query.lastError());
     for (int i = 0; i < values.size(); ++i)

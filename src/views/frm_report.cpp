@@ -1,7 +1,7 @@
 #include "views/frm_report.h"
 
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "views/course_grid.h"
 #include "views/frozen_grid_view.h"
 #include "views/timetable_window.h"
@@ -18,6 +18,6 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
 void Frm_Report::Form_Load()
 {
     loadTimetable(MSFlexGrid1, [] {
-        return loadCourseGrid(Conn_DB(), Global_Code::Gen_Tahun, Global_Code::Gen_Semester, QLocale::system());
+        return loadCourseGrid(Conn_DB(), rostela::session().Gen_Tahun(), rostela::session().Gen_Semester(), QLocale::system());
     });
 }

@@ -1,6 +1,7 @@
 // The timetable grids as CSV, the same cells the two views show.
 #include "export_view.h"
 
+#include "data/term.h"
 #include "data/database.h"
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
@@ -112,12 +113,9 @@ int runExportCommand(const QStringList &args)
     if (view == QLatin1String("course")) {
         if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
-        if (semester == QLatin1String("GANJIL"))
-            semesterDigit = QStringLiteral("0");
-        else if (semester == QLatin1String("GENAP"))
-            semesterDigit = QStringLiteral("1");
-        else
+        if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
+        semesterDigit = rostela::semesterDigit(semester);
     } else if (view == QLatin1String("lecturer")) {
         if (!year.isNull() || !semester.isNull())
             return exportUsage(QStringLiteral("the lecturer view shows every term; it takes no --year or --semester"));
