@@ -202,6 +202,13 @@ QString Form_Dosen::deleteQuestion() const
 
 void Form_Dosen::closeEvent(QCloseEvent *event)
 {
-    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     RecordForm::closeEvent(event);
+    if (event->isAccepted())
+        rostela::session().Browse_Mode = rostela::BrowseMode::None;
+}
+
+QString Form_Dosen::extraState() const
+{
+    const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text();
 }

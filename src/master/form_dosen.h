@@ -26,6 +26,7 @@ protected:
     void openPicker() override;
     QString deleteQuestion() const override;
     void closeEvent(QCloseEvent *event) override;
+    QString extraState() const override;
 
 private:
     void showPicture(const QString &fileName);

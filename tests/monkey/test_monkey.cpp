@@ -87,6 +87,13 @@ public:
         say(QStringLiteral("  question: ") + oneLine(box.text) + (yes ? QStringLiteral(" -> Yes") : QStringLiteral(" -> No")));
         return yes;
     }
+    Msg::Answer choose(const Msg::Box &box) override
+    {
+        const auto answer = static_cast<Msg::Answer>(m_random.bounded(3));
+        static const char *const names[] = {"Ya", "Tidak", "Batal"};
+        say(QStringLiteral("  question: ") + oneLine(box.text) + QStringLiteral(" -> ") + QLatin1String(names[int(answer)]));
+        return answer;
+    }
 
 private:
     static QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char('|')); }
