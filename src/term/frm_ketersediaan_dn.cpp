@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace rostela;
@@ -136,6 +137,7 @@ void Frm_Ketersediaan_DN::connectSignals()
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     // The term handed over decides the earliest date too.
     connect(txt_tahun, &QLineEdit::textChanged, this, &Frm_Ketersediaan_DN::limitCalendarTo);
+    connect(txt_semester, &QLineEdit::textChanged, this, [this] { limitCalendarTo(txt_tahun->text()); });
 }
 
 void Frm_Ketersediaan_DN::loadOpening()
@@ -143,10 +145,14 @@ void Frm_Ketersediaan_DN::loadOpening()
     // Opening: the (still empty) list, then the calendar from 1 January of the
     // year the offered-courses window shows.
     Isi_Grid();
-    if (QLabel *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear")))
+    if (QLabel *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear"))) {
+        // Until the term is handed over, the offered-courses window's semester is the one at hand.
+        auto *even = FormRegistry::control<QRadioButton>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("Opt_Genap"));
+        m_openingDigit = even && even->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         limitCalendarTo(year->text());
-    else
+    } else {
         showTodayOrEarliest(MonthView1, rostela::session().currentDate());
+    }
 }
 
 void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
@@ -157,7 +163,9 @@ void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
         return;
     MonthView1->setMinimumDate(QDate(year, 1, 1));
     MonthView1->setMaximumDate(QDate(2050, 12, 31));
-    showTodayOrEarliest(MonthView1, rostela::session().currentDate());
+    // The calendar opens at the term at hand, where the dates to mark are.
+    const QString digit = txt_semester->text().isEmpty() ? m_openingDigit : semesterDigit(txt_semester->text());
+    showMonthOf(MonthView1, termOpeningDate(year, digit));
 }
 
 void Frm_Ketersediaan_DN::Isi_Grid()

@@ -44,4 +44,5 @@ private:
     void connectSignals();
     void loadOpening();
     void limitCalendarTo(const QString &yearText);
+    QString m_openingDigit = QStringLiteral("0"); // the semester before the term is handed over
 };

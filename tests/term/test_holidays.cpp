@@ -7,6 +7,7 @@
 #include "term/term_store.h"
 #include "data/session.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -42,7 +43,48 @@ private slots:
     void laterYearDateIsFiledUnderShownYear();
     void refusedWriteIsReportedAndListUnchanged();
     void mainWindowOpensOneInstance();
+    void typedYear_data();
+    void typedYear();
 };
+
+void TestHolidays::typedYear_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("year");
+    QTest::newRow("a later year") << "2010" << 2010;
+    QTest::newRow("an earlier year") << "2001" << 2001;
+    QTest::newRow("out of range") << "1999" << 2006;
+    QTest::newRow("a slip taken back") << QString("20") + QChar(8) + "007" << 2007;
+}
+
+// Digits typed on the year's arrows choose the year, as the arrows would.
+void TestHolidays::typedYear()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, year);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addHoliday(QStringLiteral("2010"), QStringLiteral("2010-08-17"));
+    db.addHoliday(QStringLiteral("2001"), QStringLiteral("2001-08-17"));
+    Frm_HariLibur w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.updYear->setFocus();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    for (const QChar c : typed) {
+        if (c == QChar(8))
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(focus, QString(c));
+    }
+    QCOMPARE(w.updYear->value(), year);
+    QCOMPARE(w.lblYear->text(), QStringLiteral(" %1").arg(year));
+    QCOMPARE(w.MonthView1->minimumDate(), QDate(year, 1, 1));
+    QCOMPARE(shownDates(w.MSHFlexGrid1),
+             year == 2010 || year == 2001 ? QStringList{QStringLiteral("17/08/%1").arg(year)} : QStringList());
+    QCOMPARE(boxes.count(), 0);
+}
 
 void TestHolidays::opensOnTheCurrentYear()
 {

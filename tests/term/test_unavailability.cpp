@@ -43,6 +43,12 @@ void handOver(Frm_Ketersediaan_DN &w, const QString &year, const QString &word)
     w.Lbl_Sems->setText(semesterDigit(word));
 }
 
+// The year handed over as the offered-courses window showed it.
+void limitCalendarBackTo2006(Frm_Ketersediaan_DN &w)
+{
+    w.txt_tahun->setText(QStringLiteral("2006"));
+}
+
 // What the lecturer picker writes when the user chooses.
 void chooseLecturer(Frm_Ketersediaan_DN &w, const QString &code, const QString &name)
 {
@@ -141,16 +147,20 @@ void TestUnavailability::markedDateIsStoredAndListed()
 void TestUnavailability::calendarBounds_data()
 {
     QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("even");
     QTest::addColumn<int>("shownYear");
     QTest::addColumn<int>("shownMonth");
-    QTest::newRow("today in range") << QDate(2006, 6, 15) << 2006 << 6;
-    QTest::newRow("today before the term's year") << QDate(2005, 8, 1) << 2006 << 1;
-    QTest::newRow("today after 2050") << QDate(2051, 2, 1) << 2006 << 1;
+    // The calendar opens at the term at hand, whatever today is.
+    QTest::newRow("GANJIL: September of the year") << QDate(2006, 6, 15) << false << 2006 << 9;
+    QTest::newRow("GENAP: February of the next year") << QDate(2006, 6, 15) << true << 2007 << 2;
+    QTest::newRow("today before the term's year") << QDate(2005, 8, 1) << false << 2006 << 9;
+    QTest::newRow("today after 2050") << QDate(2051, 2, 1) << true << 2007 << 2;
 }
 
 void TestUnavailability::calendarBounds()
 {
     QFETCH(QDate, today);
+    QFETCH(bool, even);
     QFETCH(int, shownYear);
     QFETCH(int, shownMonth);
     rostela::session().today = today;
@@ -164,11 +174,20 @@ void TestUnavailability::calendarBounds()
     QVERIFY(offers);
     auto *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear"));
     year->setText(QStringLiteral(" 2006"));
+    FormRegistry::control<QRadioButton>(QStringLiteral("Frm_Ditawar_MK"), even ? QStringLiteral("Opt_Genap")
+                                                                                : QStringLiteral("Opt_Ganjil"))
+        ->setChecked(true);
     auto *w = FormRegistry::open<Frm_Ketersediaan_DN>();
     QCOMPARE(w->MonthView1->minimumDate(), QDate(2006, 1, 1));
     QCOMPARE(w->MonthView1->maximumDate(), QDate(2050, 12, 31));
     QCOMPARE(w->MonthView1->yearShown(), shownYear);
     QCOMPARE(w->MonthView1->monthShown(), shownMonth);
+    // The term handed over decides it from then on.
+    handOver(*w, QStringLiteral("2008"), even ? QStringLiteral("GANJIL") : QStringLiteral("GENAP"));
+    QCOMPARE(w->MonthView1->yearShown(), even ? 2008 : 2009);
+    QCOMPARE(w->MonthView1->monthShown(), even ? 9 : 2);
+    QCOMPARE(w->MonthView1->minimumDate(), QDate(2008, 1, 1));
+    limitCalendarBackTo2006(*w);
     // A date before the term's year cannot be chosen; one of a later year can.
     w->MonthView1->setSelectedDate(QDate(2005, 12, 31));
     QCOMPARE(w->MonthView1->selectedDate(), QDate(2006, 1, 1));
