@@ -125,6 +125,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
             const QString name = course.hasCourse ? course.namaMk : course.kodeTawar;
             for (int r : {3 + 2 * k, 4 + 2 * k}) {
                 grid.setText(r, 1, name);
+                grid.setToolTip(r, 1, course.namaDn);
                 grid.setText(r, 2, course.semesterMk);
                 grid.setText(r, 3, course.sksMk);
             }
@@ -149,14 +150,17 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
             QStringList lower;
         };
         QHash<int, QVector<Meeting>> meetingsOf; // by the course's upper row
+        QHash<int, QString> tipOf;                // the course and its lecturer
         QVector<int> courseOrder;
         for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
             const CourseTimetableRow &row = timetable[i];
             const auto found = upperRow.constFind(row.kodeTawar);
             if (found == upperRow.constEnd())
                 continue; // not an offered course of the term
-            if (!meetingsOf.contains(*found))
+            if (!meetingsOf.contains(*found)) {
                 courseOrder.append(*found);
+                tipOf.insert(*found, grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
+            }
             QVector<Meeting> &meetings = meetingsOf[*found];
             auto it = std::find_if(meetings.begin(), meetings.end(),
                                    [&](const Meeting &m) { return m.number == row.pertemuanKe; });
@@ -174,8 +178,11 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
                 anyLower = anyLower || !m.lower.isEmpty();
             }
             grid.setText(r, column, upper.join(QLatin1Char('\n')), kCentred);
-            if (anyLower)
+            grid.setToolTip(r, column, tipOf.value(r));
+            if (anyLower) {
                 grid.setText(r + 1, column, lower.join(QLatin1Char('\n')), kCentred);
+                grid.setToolTip(r + 1, column, tipOf.value(r));
+            }
         }
         ++column;
     }

@@ -62,9 +62,12 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return m_grid.text(index.row(), index.column());
     case Qt::ToolTipRole: {
-        const QString text = m_grid.text(index.row(), index.column());
-        return text.isEmpty() && role == Qt::ToolTipRole ? QVariant() : QVariant(text);
+        // The builder's tip where it gave one (who teaches, which course), else the text itself.
+        const QString tip = m_grid.toolTip(index.row(), index.column());
+        const QString text = tip.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));

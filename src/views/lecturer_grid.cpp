@@ -18,8 +18,8 @@ constexpr int kFirstBlockRow = 3;
 QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, bool dateFirst)
 {
     const QString columns = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI");
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI, MATA_KULIAH.NAMA_MK")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI, MATA_KULIAH.NAMA_MK");
     const QString order = dateFirst
         ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid")
         : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid");
@@ -27,6 +27,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, boo
         " FROM JADUAL_MK"
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
         " ORDER BY ") + order);
     const int name = dateFirst ? 1 : 0;
@@ -38,6 +39,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, boo
         r.tanggal = textToDate(q.value(date).toString());
         r.mulai = textToTime(q.value(2).toString());
         r.selesai = textToTime(q.value(3).toString());
+        r.namaMk = q.value(4).isNull() ? QString() : q.value(4).toString();
         rows.append(r);
     }
     return rows;
@@ -125,7 +127,9 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
             const int k = blockRowOfStart(row.mulai);
             if (k == 0)
                 continue; // a start time none of the seven sessions has
-            grid.setText(kFirstBlockRow + kBlockRows * *block + k - 1, column, lecturerEntryText(row), kCentred);
+            const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+            grid.setText(r, column, lecturerEntryText(row), kCentred);
+            grid.setToolTip(r, column, row.namaMk);
         }
         ++column;
     }

@@ -24,6 +24,13 @@ void TimetableGrid::resize(int rows, int columns)
         for (int c = 0; c < std::min(columns, m_columns); ++c)
             cells[r * columns + c] = m_cells[r * m_columns + c];
     m_cells = cells;
+    QHash<qint64, QString> tips;
+    for (auto it = m_tips.cbegin(); it != m_tips.cend(); ++it) {
+        const int r = int(it.key() / std::max(m_columns, 1)), c = int(it.key() % std::max(m_columns, 1));
+        if (r < rows && c < columns)
+            tips.insert(qint64(r) * columns + c, it.value());
+    }
+    m_tips = tips;
     m_widths.resize(columns, kDefaultWidth);
     m_rows = rows;
     m_columns = columns;
@@ -49,6 +56,21 @@ void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignm
     if (!inside(row, column))
         return;
     m_cells[row * m_columns + column] = Cell{text, alignment};
+}
+
+QString TimetableGrid::toolTip(int row, int column) const
+{
+    return inside(row, column) ? m_tips.value(qint64(row) * m_columns + column) : QString();
+}
+
+void TimetableGrid::setToolTip(int row, int column, const QString &tip)
+{
+    if (!inside(row, column))
+        return;
+    if (tip.isEmpty())
+        m_tips.remove(qint64(row) * m_columns + column);
+    else
+        m_tips.insert(qint64(row) * m_columns + column, tip);
 }
 
 int TimetableGrid::columnWidth(int column) const

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QHash>
 #include <QVector>
 #include <Qt>
 
@@ -49,6 +50,10 @@ public:
     Qt::Alignment alignment(int row, int column) const;
     void setText(int row, int column, const QString &text, Qt::Alignment alignment = kDefaultAlignment);
 
+    // What a cell tells when the pointer rests on it; empty: the cell's text.
+    QString toolTip(int row, int column) const;
+    void setToolTip(int row, int column, const QString &tip);
+
     int columnWidth(int column) const; // pixels, or kDefaultWidth
     void setColumnWidth(int column, int pixels);
 
@@ -76,6 +81,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     QVector<Cell> m_cells; // row-major
+    QHash<qint64, QString> m_tips; // by row * columns + column; few cells have one
     QVector<int> m_widths;
     int m_frozenRows = 1;
     int m_frozenColumns = 1;

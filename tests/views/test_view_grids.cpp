@@ -175,6 +175,7 @@ private slots:
     void lecturerGrid_data();
     void lecturerGrid();
     void csvRepeatsMergedTextAndQuotes();
+    void tipsSayWhoTeachesWhat();
     void monthAndDayTexts_data();
     void monthAndDayTexts();
 };
@@ -460,6 +461,29 @@ void TestViewGrids::csvRepeatsMergedTextAndQuotes()
     const QString csv = gridToCsv(loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian));
     QVERIFY2(csv.contains(QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\n 3- 17:00-18:20\"")),
              qPrintable(csv));
+}
+
+// The course grid's name cells tell the lecturer, its entries the course and the
+// lecturer; the lecturer grid's entries tell the course.
+void TestViewGrids::tipsSayWhoTeachesWhat()
+{
+    TempDatabase db;
+    fixtures().value(QStringLiteral("basic"))(db);
+    const TimetableGrid course = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian);
+    QCOMPARE(course.toolTip(3, 1), QStringLiteral("Ani"));
+    QCOMPARE(course.toolTip(5, 1), QStringLiteral("Budi"));
+    QCOMPARE(course.toolTip(3, 4), QStringLiteral("Kalkulus\nAni"));
+    QCOMPARE(course.toolTip(4, 4), QStringLiteral("Kalkulus\nAni"));
+    QCOMPARE(course.toolTip(7, 5), QStringLiteral("Basis Data\nAni"));
+    QCOMPARE(course.toolTip(7, 4), QString()); // no entry, no tip
+    QCOMPARE(course.toolTip(2, 4), QString());
+
+    const TimetableGrid lecturer = loadLecturerGrid(db.db(), kIndonesian);
+    // Ani's block first: Kalkulus on the 7th at 14:00 (row 6), Basis Data on the 8th at 09:00 (row 3).
+    QCOMPARE(lecturer.text(6, 3), QStringLiteral("14:00-15:20"));
+    QCOMPARE(lecturer.toolTip(6, 3), QStringLiteral("Kalkulus"));
+    QCOMPARE(lecturer.toolTip(3, 4), QStringLiteral("Basis Data"));
+    QCOMPARE(lecturer.toolTip(3, 1), QString());
 }
 
 void TestViewGrids::monthAndDayTexts_data()

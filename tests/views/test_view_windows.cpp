@@ -199,6 +199,11 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QVERIFY(grid->columnWidth(4) > grid->fontMetrics().horizontalAdvance(grid->cellText(6, 43)));
     QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance(grid->cellText(2, 1)));
     QCOMPARE(grid->model()->index(3, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    // The pointer on a course tells who teaches it; on a date without entry, nothing.
+    QCOMPARE(grid->model()->index(3, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("Ani"));
+    QCOMPARE(grid->model()->index(3, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("Kalkulus\nAni"));
+    QVERIFY(!grid->model()->index(7, 4).data(Qt::ToolTipRole).isValid());
+    QCOMPARE(grid->model()->index(2, 4).data(Qt::ToolTipRole).toString(), grid->cellText(2, 4));
     QCOMPARE(grid->model()->index(3, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -405,11 +410,15 @@ void TestViewWindows::menuAndToolbarOpenTheViewsModally()
         QString name;
         QString cell;
         bool modal = false;
+        bool maximised = false;
+        QSize normal;
     };
     auto record = [](Seen &seen) {
         return [&seen](QWidget *w) {
             seen.name = w->objectName();
             seen.modal = w->isModal();
+            seen.maximised = w->isMaximized();
+            seen.normal = w->normalGeometry().size();
             if (auto *grid = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1")))
                 seen.cell = grid->cellText(3, 1);
         };
@@ -423,6 +432,11 @@ void TestViewWindows::menuAndToolbarOpenTheViewsModally()
         QVERIFY(s->name == QLatin1String("Frm_Report") && s->modal && s->cell == QLatin1String("Kalkulus"));
     for (const Seen *s : {&menuLecturer, &toolbarLecturer})
         QVERIFY(s->name == QLatin1String("Frm_Report_DN") && s->modal && s->cell == QLatin1String("Ani"));
+    // Both open maximised; restored, they have their own size.
+    for (const Seen *s : {&menuCourse, &toolbarCourse, &menuLecturer, &toolbarLecturer})
+        QVERIFY(s->maximised);
+    QCOMPARE(menuCourse.normal, QSize(662, 364));
+    QCOMPARE(menuLecturer.normal, QSize(658, 362));
     QCOMPARE(boxes.count(), 0);
     QTRY_VERIFY(main.findChildren<Frm_Report *>().isEmpty());
 }
