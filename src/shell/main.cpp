@@ -1,3 +1,4 @@
+#include "data/date_text.h"
 #include "data/product.h"
 #include "shell/app_icon.h"
 #include "shell/mdi_main_menu.h"
@@ -8,6 +9,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Every window formats with the default locale.
+    QLocale::setDefault(rostela::programLocale(QLocale::system()));
     QApplication::setApplicationName(QString::fromUtf8(Product::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(Product::Version));
     QApplication::setWindowIcon(applicationIcon());

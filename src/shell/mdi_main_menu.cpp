@@ -175,7 +175,7 @@ void MDIfrmMainMenu::buildStatusBar()
 void MDIfrmMainMenu::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     m_panels[0]->setText(locale.toString(now.date(), QLocale::ShortFormat));
     m_panels[1]->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }

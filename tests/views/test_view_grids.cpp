@@ -3,6 +3,7 @@
 #include "timetable_fixture.h"
 
 #include "data/database.h"
+#include "data/date_text.h"
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
@@ -176,6 +177,8 @@ private slots:
     void lecturerGrid();
     void csvRepeatsMergedTextAndQuotes();
     void tipsSayWhoTeachesWhat();
+    void programLocale_data();
+    void programLocale();
     void monthAndDayTexts_data();
     void monthAndDayTexts();
 };
@@ -484,6 +487,30 @@ void TestViewGrids::tipsSayWhoTeachesWhat()
     QCOMPARE(lecturer.toolTip(6, 3), QStringLiteral("Kalkulus"));
     QCOMPARE(lecturer.toolTip(3, 4), QStringLiteral("Basis Data"));
     QCOMPARE(lecturer.toolTip(3, 1), QString());
+}
+
+void TestViewGrids::programLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<QString>("month"); // of 1 September 2024, as the course grid names it
+    QTest::newRow("no locale set") << QLocale::c() << "id_ID" << "September";
+    QTest::newRow("Indonesian") << kIndonesian << "id_ID" << "September";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "de_DE" << "September";
+    QTest::newRow("Dutch") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "nl_NL" << "september";
+}
+
+// The system's language where it has one; Indonesian, never C, where it has none.
+void TestViewGrids::programLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, used);
+    QFETCH(QString, month);
+    const QLocale locale = rostela::programLocale(system);
+    QCOMPARE(locale.name(), used);
+    QCOMPARE(locale.standaloneMonthName(9), month);
+    QCOMPARE(rostela::programLocale(QLocale::c()).toString(QDate(2006, 12, 25), QStringLiteral("d MMM yyyy")),
+             QStringLiteral("25 Des 2006"));
 }
 
 void TestViewGrids::monthAndDayTexts_data()
