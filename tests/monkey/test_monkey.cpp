@@ -38,7 +38,7 @@
 namespace {
 
 constexpr quint32 kDefaultSeed = 20261220;
-constexpr int kDefaultSteps = 2500;
+constexpr int kDefaultSteps = 3000;
 // A step that shows nothing for this long has hung.
 constexpr int kStepBoundMs = 60000;
 
@@ -177,15 +177,27 @@ private:
         const QString at = QStringLiteral("step %1: ").arg(m_done);
         if (action < 22) { // a click or a double-click, on a control or anywhere
             QWidget *target = pick(3) ? randomControl(window) : window.data();
+            // A control of a child window behind another is reached as a user would:
+            // that window comes to the front first.
+            for (QWidget *up = target; up && up != window; up = up->parentWidget())
+                if (auto *frame = qobject_cast<QMdiSubWindow *>(up)) {
+                    m_main->mdiArea()->setActiveSubWindow(frame);
+                    break;
+                }
             const QPoint local = pick(4) ? QPoint(target->width() / 2, target->height() / 2) : pointIn(target);
             const QPoint pos = target->mapTo(window, local);
             const bool twice = pick(3) == 0;
             say(at + (twice ? QStringLiteral("double-click ") : QStringLiteral("click ")) + describe(window->childAt(pos))
                 + QStringLiteral(" at %1,%2").arg(pos.x()).arg(pos.y()));
+            // The widget under the point takes the click, as the window system would choose it.
+            QWidget *under = window->childAt(pos);
+            if (!under)
+                under = window;
+            const QPoint there = under->mapFrom(window, pos);
             if (twice)
-                QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, pos);
+                QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, there);
             else
-                QTest::mouseClick(window, pick(8) ? Qt::LeftButton : Qt::RightButton, Qt::NoModifier, pos);
+                QTest::mouseClick(under, pick(8) ? Qt::LeftButton : Qt::RightButton, Qt::NoModifier, there);
         } else if (action < 42) { // a key
             static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape,
                                            Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Delete,
@@ -219,11 +231,13 @@ private:
         } else if (action < 76) { // a drag
             const QPoint from = pointIn(window), to = pointIn(window);
             say(at + QStringLiteral("drag %1,%2 to %3,%4 over %5").arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()).arg(describe(window)));
-            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-            if (window)
-                QTest::mouseMove(window, to);
-            if (window)
-                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+            // The widget pressed keeps the mouse until the release.
+            QPointer<QWidget> pressed = window->childAt(from) ? window->childAt(from) : window.data();
+            QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(window, from));
+            if (pressed && window)
+                QTest::mouseMove(pressed, pressed->mapFrom(window, to));
+            if (pressed && window)
+                QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(window, to));
         } else if (action < 83) { // a resize
             const QList<QMdiSubWindow *> frames = m_main->mdiArea()->subWindowList();
             QWidget *target = window != m_main.data() || frames.isEmpty() || pick(3) == 0
