@@ -26,6 +26,8 @@ QSqlDatabase Conn_DB()
     return QSqlDatabase::database(QString::fromLatin1(kConnName), false);
 }
 
+QString upgradeSql(int version);
+
 namespace {
 
 void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist,
@@ -91,20 +93,34 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
             const QSqlDatabase db = QSqlDatabase::database(name, false);
             runSql(db, QStringLiteral("PRAGMA trusted_schema=OFF"));
             // Opening succeeds on any file; the first read tells whether it is a database,
-            // and its tables whether it is one of this program's.
+            // and its tables whether it is one of this program's (whatever its version).
             runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             if (!holdsProgramTables(db))
                 throwDbError(QSqlError(QString(), QStringLiteral("bukan basis data Rostela"),
                                        QSqlError::ConnectionError, QString::number(kErrForeignFile)));
             if (!readOnly) {
                 // A write-protected file opens read-only without complaint: only a write
-                // shows it. The header is rewritten with its own value and rolled back.
+                // shows it. The header is rewritten with its own value and rolled back,
+                // unless the file is of an earlier version: then the upgrade is the write.
                 runSql(db, QStringLiteral("BEGIN IMMEDIATE"));
-                QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
-                const int current = version.next() ? version.value(0).toInt() : 0;
-                version = QSqlQuery();
-                runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
-                runSql(db, QStringLiteral("ROLLBACK"));
+                try {
+                    QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
+                    const int current = version.next() ? version.value(0).toInt() : 0;
+                    version = QSqlQuery();
+                    if (current >= 1 && current < kSchemaVersion) {
+                        for (int next = current + 1; next <= kSchemaVersion; ++next)
+                            runScript(db, upgradeSql(next));
+                        runSql(db, QStringLiteral("COMMIT"));
+                    } else {
+                        runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
+                        runSql(db, QStringLiteral("ROLLBACK"));
+                    }
+                } catch (...) {
+                    ErrorList keep = connErrors();
+                    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                    connErrors() = keep;
+                    throw;
+                }
             }
             if (probeTimeoutMs >= 0)
                 setBusyBound(db, busyTimeoutMs);
@@ -119,7 +135,7 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
             connErrors() = named;
             throw DbError(named);
         }
-    } catch (const DbError &) {
+    } catch (...) {
         ErrorList keep = connErrors();
         closeDatabase(name);
         connErrors() = keep;
@@ -144,6 +160,15 @@ QString schemaSql()
     QFile file(QStringLiteral(":/rostela/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("schema.sql is missing from the program"));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString upgradeSql(int version)
+{
+    initSchemaResource();
+    QFile file(QStringLiteral(":/rostela/upgrade_%1.sql").arg(version));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(53, QStringLiteral("upgrade_%1.sql is missing from the program").arg(version));
     return QString::fromUtf8(file.readAll());
 }
 

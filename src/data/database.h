@@ -9,6 +9,7 @@ namespace rostela {
 
 inline constexpr const char *kConnName = "Conn_DB";
 inline constexpr int kCommandTimeoutMs = 30000;
+inline constexpr int kSchemaVersion = 2;
 
 // The shared connection (may be invalid or closed).
 QSqlDatabase Conn_DB();
@@ -28,6 +29,8 @@ inline constexpr int kErrForeignFile = 26;
 // the whole `busyTimeoutMs` when negative). Read-only access takes no write lock
 // at all. Throws DbError (the error list filled, the file's path named) on any
 // failure; the connection is then removed again and the file is not modified.
+// With read-write access a file of an earlier schema version is upgraded in
+// place first, in one transaction that adds what the version lacks and touches no row.
 void openDatabaseFile(const QString &path, const QString &name = QString::fromLatin1(kConnName),
                       int busyTimeoutMs = kCommandTimeoutMs, DbAccess access = DbAccess::ReadWrite,
                       int probeTimeoutMs = -1);

@@ -49,6 +49,9 @@ const Described kConstraintTexts[] = {
     {"kind_DEF_UMUM2", "Jumlah sesi per pertemuan harus bilangan bulat dari 0 sampai 99."},
     {"kind_MULAI", "Jam mulai harus berbentuk JJ:MM."},
     {"kind_SELESAI", "Jam selesai harus berbentuk JJ:MM."},
+    {"kind_AWAL_KULIAH", "Awal perkuliahan harus tanggal yang ada di kalender."},
+    {"kind_AKHIR_KULIAH", "Akhir perkuliahan harus tanggal yang ada di kalender."},
+    {"kind_WAKTU_PROSES", "Waktu proses harus berbentuk TTTT-BB-HH JJ:MM:DD."},
 };
 
 const Described kRequiredTexts[] = {
@@ -64,6 +67,9 @@ const Described kRequiredTexts[] = {
     {"PERTEMUAN_KE", "Nomor pertemuan harus diisi."},
     {"DEF_UMUM1", "Jumlah sesi per SKS harus diisi."},
     {"DEF_UMUM2", "Jumlah sesi per pertemuan harus diisi."},
+    {"AWAL_KULIAH", "Awal perkuliahan harus diisi."},
+    {"AKHIR_KULIAH", "Akhir perkuliahan harus diisi."},
+    {"WAKTU_PROSES", "Waktu proses harus diisi."},
 };
 
 // The description of a refused check or required column, or an empty text. Both

@@ -41,6 +41,7 @@ public:
     QAction *mnuBaru = nullptr;
     QAction *mnuBuka = nullptr;
     QAction *mnuCetak = nullptr;
+    QAction *mnuPeriksa = nullptr;
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;
