@@ -38,6 +38,7 @@
 namespace {
 
 constexpr quint32 kDefaultSeed = 20261220;
+constexpr MainCommand kLastCommand = MainCommand::PeriksaJadwal;
 constexpr int kDefaultSteps = 3000;
 // A step that shows nothing for this long has hung.
 constexpr int kStepBoundMs = 60000;
@@ -112,7 +113,7 @@ public:
         m_main->resize(1000, 720);
         m_main->show();
         // Every window once, as the main window's commands open them.
-        for (int c = int(MainCommand::KuliahBaru); c <= int(MainCommand::About); ++c)
+        for (int c = int(MainCommand::KuliahBaru); c <= int(kLastCommand); ++c)
             if (c != int(MainCommand::LihatKuliah) && c != int(MainCommand::LihatDosen) && c != int(MainCommand::About))
                 m_main->runCommand(static_cast<MainCommand>(c));
         QTimer::singleShot(0, this, [this] { step(); });
@@ -257,7 +258,7 @@ private:
             say(at + QStringLiteral("close ") + describe(target));
             target->close();
         } else if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) { // a command
-            const auto command = static_cast<MainCommand>(pick(int(MainCommand::About)) + 1);
+            const auto command = static_cast<MainCommand>(pick(int(kLastCommand)) + 1);
             say(at + QStringLiteral("command %1").arg(int(command)));
             m_main->runCommand(command);
         }

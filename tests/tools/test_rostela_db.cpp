@@ -141,6 +141,8 @@ private slots:
     void wrongArgumentsShowUsage();
     void exportWritesWhereAskedAndOnlyReads_data();
     void exportWritesWhereAskedAndOnlyReads();
+    void checkOnlyReads_data();
+    void checkOnlyReads();
     void killedCreationLeavesNoHalfFile_data();
     void killedCreationLeavesNoHalfFile();
 };
@@ -526,6 +528,52 @@ void TestRostelaDb::exportWritesWhereAskedAndOnlyReads()
     // No temporary file is left beside the database or the output.
     for (const QString &name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         QVERIFY2(!name.startsWith('.'), qPrintable(name));
+}
+
+void TestRostelaDb::checkOnlyReads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only database file") << "readonly";
+    QTest::newRow("file another program is writing") << "writer";
+}
+
+// The check reads the file as export does: from a file it may only read, and
+// beside a program that is writing it, without waiting for a lock.
+void TestRostelaDb::checkOnlyReads()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({"sample", db}).exitCode, 0);
+    const QStringList generate{"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04",
+                               "--last", "2005-01-09"};
+    QVERIFY(runTool(generate).exitCode != 2);
+    const QStringList check{"check", db, "--year", "2004", "--semester", "GANJIL"};
+    const Run reference = runTool(check);
+    QVERIFY2(reference.exitCode == 0 || reference.exitCode == 1, qPrintable(reference.err));
+    QSqlDatabase writer;
+    if (kind == "readonly") {
+        QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    } else {
+        writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(db);
+        QVERIFY(writer.open());
+        QSqlQuery q(writer);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-12-31')"));
+    }
+    const Run run = runTool(check, kind == "readonly");
+    if (writer.isValid()) {
+        QSqlQuery(writer).exec("ROLLBACK");
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase("writer");
+    }
+    QCOMPARE(run.exitCode, reference.exitCode);
+    QCOMPARE(run.out, reference.out);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }
 
 void TestRostelaDb::killedCreationLeavesNoHalfFile_data()
