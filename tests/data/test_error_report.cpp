@@ -11,6 +11,10 @@
 
 #include <QSqlError>
 #include <QTest>
+#include <QTimer>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QApplication>
 
 using namespace rostela;
 
@@ -28,6 +32,8 @@ private slots:
     void reportError_data();
     void reportError();
     void staleErrorsAreNotShownAgain();
+    void realBoxesAreDialogs_data();
+    void realBoxesAreDialogs();
 };
 
 Q_DECLARE_METATYPE(rostela::ErrorList)
@@ -196,6 +202,54 @@ void TestErrorReport::staleErrorsAreNotShownAgain()
     withErrorTrap([] { throw DbError(8152, "CHECK constraint failed: len_NAMA_MK"); });
     withErrorTrap([] { throw AppError(91, "Object variable not set"); });
     QCOMPARE(boxes.texts(), (QStringList{" pajang data melebihi batas!!!\r\n", "error number =91->Object variable not set"}));
+}
+
+void TestErrorReport::realBoxesAreDialogs_data()
+{
+    QTest::addColumn<int>("kind"); // 0 notice, 1 Yes/No, 2 Ya/Tidak/Batal
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("notice") << 0 << QStringList{"OK"} << int(QMessageBox::Information);
+    QTest::newRow("question") << 1 << QStringList{"&Yes", "&No"} << int(QMessageBox::Question);
+    QTest::newRow("three answers") << 2 << QStringList{"&Ya", "&Tidak", "&Batal"} << int(QMessageBox::Question);
+}
+
+// The real boxes: dialogs without minimise or maximise, as wide as their title,
+// with the icon asked for; the three-answer question says "Ya", "Tidak", "Batal".
+void TestErrorReport::realBoxesAreDialogs()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, icon);
+    const QString title = QStringLiteral("Mata Kuliah Ditawarkan, judul yang cukup panjang sekali");
+    Qt::WindowFlags flags;
+    int width = 0, titleWidth = 0, shownIcon = -1;
+    QStringList shownButtons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        flags = box->windowFlags();
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        shownIcon = int(box->icon());
+        for (QAbstractButton *b : box->buttons())
+            shownButtons << b->text();
+        box->reject();
+    });
+    if (kind == 0)
+        Msg::inform(QStringLiteral("Tersimpan."), title);
+    else if (kind == 1)
+        Msg::ask(QStringLiteral("Yakin?"), title);
+    else
+        QCOMPARE(Msg::askYesNoCancel(QStringLiteral("Simpan?"), title), Msg::Answer::Cancel);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY2(width > titleWidth, qPrintable(QStringLiteral("%1 <= %2").arg(width).arg(titleWidth)));
+    QCOMPARE(shownIcon, icon);
+    std::sort(shownButtons.begin(), shownButtons.end());
+    std::sort(buttons.begin(), buttons.end());
+    QCOMPARE(shownButtons, buttons);
 }
 
 QTEST_MAIN(TestErrorReport)
