@@ -22,6 +22,7 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "                          [--method part|fit] [--time-limit SECONDS]\n"
            "       rostela-db check DB --year YYYY --semester GANJIL|GENAP\n"
            "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
            "       rostela-db export DB --view lecturer [--output FILE]\n";
