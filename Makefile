@@ -1,7 +1,8 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
 # postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
-# libsqlite3-dev: the engine's own busy handler, so one bound holds for a whole transaction.
+# libsqlite3-dev: the engine's own busy handler, so one bound holds for a whole transaction, and the
+# benchmark's floor, the same rows inserted through SQLite's C API.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev
 BENCH_PACKAGES := libbenchmark-dev
@@ -51,10 +52,12 @@ test: build
 screenshots: build
 	bash tools/screenshots.sh $(BIN) screenshots
 
+# BENCH_ARGS go to rostela_bench: --literal adds the literal run (minutes), sizes may follow.
+BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
-	$(BUILD)/bench/rostela_bench
+	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 	$(BUILD)/bench/rostela_bench_fit
 
 clean:

@@ -1,6 +1,8 @@
 #include "views/frozen_grid_view.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QStyle>
 #include <QScrollBar>
@@ -157,8 +159,9 @@ void FrozenGridView::setUpOverlay(QTableView *overlay)
 
 bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Only the overlays' own wheel turns are passed on: the main view's scroll bars
-    // report to this filter as well, and passing theirs back would never end.
+    // Only the overlays' wheel goes on to the main view: the view also watches its
+    // own scroll bars, and sending their wheel to the viewport sent it back to them
+    // without end.
     const bool overlay = m_corner && (watched == m_left->viewport() || watched == m_top->viewport()
                                       || watched == m_corner->viewport());
     if (event->type() == QEvent::Wheel && overlay) {
@@ -168,7 +171,8 @@ bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
-void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane)
+void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane,
+                                 const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
     for (int c = 0; c < g.columnCount(); ++c) {
@@ -176,11 +180,17 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
         // A column of no width is hidden, so the cursor never lands in it.
         view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
     }
-    if (view != this)
+    if (view != this) {
+        // Each hidden row would otherwise have the header place every row anew, so
+        // hiding all the rows below the pane took time in the square of the rows.
+        QHeaderView *rows = view->verticalHeader();
+        rows->setUpdatesEnabled(false);
         for (int r = 0; r < g.rowCount(); ++r)
             view->setRowHidden(r, rowsOfTopPane && r >= g.frozenRows());
+        rows->setUpdatesEnabled(true);
+    }
     view->clearSpans();
-    for (const GridSpan &s : g.spans()) {
+    for (const GridSpan &s : spans) {
         if (rowsOfTopPane && s.row >= g.frozenRows())
             continue;
         if (columnsOfLeftPane && s.column >= g.frozenColumns())
@@ -192,41 +202,54 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
 void FrozenGridView::setGrid(const TimetableGrid &grid)
 {
     m_model->setGrid(grid);
+    const QVector<GridSpan> spans = grid.spans();
     // The grid's widths, widened where this font needs more room for a cell's text
     // (a month name spread over several dates does not count); a hidden column stays hidden.
-    m_widths.fill(0, grid.columnCount());
-    const QFontMetrics metrics(font());
-    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    QVector<bool> acrossColumns(grid.rowCount() * grid.columnCount(), false);
-    for (const GridSpan &s : grid.spans())
+    const int columns = grid.columnCount();
+    m_widths.fill(0, columns);
+    for (int c = 0; c < columns; ++c) {
+        const int given = grid.columnWidth(c);
+        m_widths[c] = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
+    }
+    QSet<quint64> acrossColumns;
+    for (const GridSpan &s : spans)
         if (s.columnSpan > 1)
             for (int c = s.column; c < s.column + s.columnSpan; ++c)
-                acrossColumns[s.row * grid.columnCount() + c] = true;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        const int given = grid.columnWidth(c);
-        if (given == 0)
-            continue;
-        int width = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
-        for (int r = 0; r < grid.rowCount(); ++r)
-            if (!acrossColumns[r * grid.columnCount() + c] && !grid.text(r, c).isEmpty())
-                for (const QString &line : grid.text(r, c).split(QLatin1Char('\n')))
-                    width = std::max(width, metrics.horizontalAdvance(line) + padding);
-        m_widths[c] = width;
-    }
-    applyLayout(this, false, false);
-    applyLayout(m_top, true, false);
-    applyLayout(m_left, false, true);
-    applyLayout(m_corner, true, true);
+                acrossColumns.insert((quint64(s.row) << 32) | quint32(c));
+    const QFontMetrics metrics(font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    // Most entries repeat a few texts; each is measured once.
+    QHash<QString, int> advances;
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (text.isEmpty() || m_widths[c] == 0 || acrossColumns.contains((quint64(r) << 32) | quint32(c)))
+            return;
+        auto it = advances.constFind(text);
+        if (it == advances.cend()) {
+            // A cell that lists several meetings is as wide as its widest line.
+            int widest = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            it = advances.insert(text, widest + padding);
+        }
+        m_widths[c] = std::max(m_widths[c], *it);
+    });
+    applyLayout(this, false, false, spans);
+    applyLayout(m_top, true, false, spans);
+    applyLayout(m_left, false, true, spans);
+    applyLayout(m_corner, true, true, spans);
     // A cell that lists several meetings, one a line, makes its row as tall as they need.
+    QHash<int, int> lines;
+    grid.forEachCell([&](int r, int, const QString &text, Qt::Alignment) {
+        const int n = int(text.count(QLatin1Char('\n'))) + 1;
+        if (n > 1)
+            lines[r] = std::max(lines.value(r), n);
+    });
     const int standard = verticalHeader()->defaultSectionSize();
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        int lines = 1;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            lines = std::max(lines, int(grid.text(r, c).count(QLatin1Char('\n'))) + 1);
-        const int height = lines == 1 ? standard : std::max(standard, lines * metrics.lineSpacing() + 8);
-        for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
-            view->setRowHeight(r, height);
-    }
+    for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (view->rowHeight(r) != standard || lines.contains(r))
+                view->setRowHeight(r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8)
+                                                        : standard);
     placeOverlays();
 }
 

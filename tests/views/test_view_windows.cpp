@@ -149,6 +149,7 @@ private slots:
     void lecturerWindowShowsTheGrid();
     void gridsTakeWheelDragAndResize_data();
     void gridsTakeWheelDragAndResize();
+    void wheelScrollsTheGridFromEveryPane();
     void emptyTimetableShowsTheMessage_data();
     void emptyTimetableShowsTheMessage();
     void databaseFailureIsReportedAndLeavesTheGridEmpty();
@@ -341,6 +342,30 @@ void TestViewWindows::gridsTakeWheelDragAndResize()
     QCOMPARE(grid->visibleFrozenRows(), 3);
     QCOMPARE(grid->frozenLeft()->height(), grid->viewport()->height());
     QCOMPARE(boxes.count(), 0);
+}
+
+// The wheel over the dates, over the frozen names and over the scroll bar itself
+// moves the rows; none of them may hand the wheel round in a circle.
+void TestViewWindows::wheelScrollsTheGridFromEveryPane()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    Frm_Report_DN w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FrozenGridView *grid = w.MSFlexGrid1;
+    QScrollBar *rows = grid->verticalScrollBar();
+    QVERIFY(rows->maximum() > 0);
+    for (QWidget *target : {grid->viewport(), grid->frozenLeft()->viewport(), static_cast<QWidget *>(rows)}) {
+        const int before = rows->value();
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QVERIFY2(rows->value() > before, target->metaObject()->className());
+        QCOMPARE(grid->frozenLeft()->verticalScrollBar()->value(), rows->value());
+    }
 }
 
 void TestViewWindows::emptyTimetableShowsTheMessage_data()

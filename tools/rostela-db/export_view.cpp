@@ -35,41 +35,63 @@ int exportUsage(const QString &problem)
     return 2;
 }
 
-// A short write is followed by another, so that the reason it stopped (a full
-// disk) is the one the device reports, not an empty one.
-bool writeAll(QFileDevice &file, const QByteArray &data)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const qint64 n = file.write(data.constData() + done, data.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
+// Passes every write on to a file whole: a short write is followed by another, so
+// that the reason it stopped (a full disk) is the one the device reports.
+class WholeWrites : public QIODevice {
+public:
+    explicit WholeWrites(QFileDevice &file) : m_file(file) { open(QIODevice::WriteOnly); }
 
-// Writes `data` to `path`. An existing file that is not a regular one (a device
-// such as /dev/null, a FIFO, /dev/stdout) is written through, as any tool does:
-// renaming a temporary file over it would replace the device itself. A regular or
-// new file is replaced whole, so a failed export never leaves half a file.
-bool writeOutput(const QString &path, const QByteArray &data, QString *error)
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 n = m_file.write(data + done, size - done);
+            if (n <= 0) {
+                setErrorString(m_file.errorString());
+                return -1;
+            }
+            done += n;
+        }
+        return size;
+    }
+
+private:
+    QFileDevice &m_file;
+};
+
+// Writes the grid's CSV to `path`. An existing file that is not a regular one (a
+// device such as /dev/null, a FIFO, /dev/stdout) is written through, as any tool
+// does: renaming a temporary file over it would replace the device itself. A
+// regular or new file is replaced whole, so a failed export never leaves half a file.
+bool writeOutput(const QString &path, const TimetableGrid &grid, QString *error)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path.toStdString(), ec);
     const bool throughExisting = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    // Unbuffered, so that a full disk is reported by the write that met it, with its reason.
     if (throughExisting) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, data)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             *error = file.errorString();
+            return false;
+        }
+        WholeWrites whole(file);
+        if (!writeGridCsv(grid, whole)) {
+            *error = whole.errorString();
             return false;
         }
         return true;
     }
-    // Unbuffered, so that a full disk is reported by the write that met it, with its reason.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, data)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();
+        return false;
+    }
+    WholeWrites whole(file);
+    if (!writeGridCsv(grid, whole)) {
+        *error = whole.errorString();
         file.cancelWriting();
         return false;
     }
@@ -143,21 +165,20 @@ int runExportCommand(const QStringList &args)
 
     if (grid.showsEmptyMessage())
         QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
-    const QByteArray csv = gridToCsv(grid).toUtf8();
     if (output.isEmpty()) {
 #ifdef Q_OS_WIN
         // A text-mode stdout would turn every CRLF into CR CR LF.
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.flush()) {
+        if (!out.open(stdout, QIODevice::WriteOnly) || !writeGridCsv(grid, out) || !out.flush()) {
             QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
             return 1;
         }
         return 0;
     }
     QString error;
-    if (!writeOutput(output, csv, &error)) {
+    if (!writeOutput(output, grid, &error)) {
         QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << error << '\n';
         return 1;
     }
