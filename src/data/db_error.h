@@ -40,9 +40,14 @@ using ErrorList = QList<ProviderError>;
 // operation, so it never holds the errors of an earlier failure.
 ErrorList &connErrors();
 
-// Maps one engine error onto the product's native number and description;
-// `server` tells a PostgreSQL error from a file's. The one-argument form asks
-// the shared connection which engine it is.
+// What a named check of the schema (kind_<COLUMN>) asks for, in Indonesian; an
+// empty text for a name it does not know.
+QString constraintDescription(const QString &name);
+
+// Maps one engine error onto the product's native number and description; a
+// refused check or required column is described in the users' words. `server`
+// tells a PostgreSQL error from a file's; the one-argument form asks the shared
+// connection which engine it is.
 ProviderError mapSqlError(const QSqlError &error, bool server);
 ProviderError mapSqlError(const QSqlError &error);
 

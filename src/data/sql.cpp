@@ -1,10 +1,13 @@
 #include "data/sql.h"
 
+#include "data/busy_bound.h"
 #include "data/database.h"
 #include "data/db_error.h"
 
+#include <QDir>
 #include <QSet>
 #include <QSqlError>
+#include <QUrl>
 
 namespace rostela {
 
@@ -31,22 +34,58 @@ void throwDbError(const QSqlError &error, bool server)
     throw DbError(list);
 }
 
+namespace {
+
+// The engine's failures that are about the file rather than the statement; the
+// user must learn which file it was.
+bool isAboutTheFile(const QSqlError &error)
+{
+    bool ok = false;
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return false;
+    constexpr int Busy = 5, Locked = 6, ReadOnly = 8, IoError = 10, Corrupt = 11, Full = 13, CantOpen = 14,
+                  NotADb = 26;
+    for (int code : {Busy, Locked, ReadOnly, IoError, Corrupt, Full, CantOpen, NotADb})
+        if (primary == code)
+            return true;
+    return false;
+}
+
+QString fileOf(const QSqlDatabase &db)
+{
+    const QString name = db.databaseName();
+    if (name.startsWith(QLatin1String("file:")))
+        return QUrl(name).toLocalFile();
+    return name;
+}
+
+} // namespace
+
+void throwDbError(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (isServer(db)) {
+        if (connectionLost(error)) {
+            // Whatever the transaction had done is gone with the connection on the server.
+            QSqlDatabase handle = db;
+            if (handle.isOpen())
+                handle.close();
+            lostConnections().insert(db.connectionName());
+        }
+        throwDbError(error, true);
+    }
+    const QString file = fileOf(db);
+    if (!isAboutTheFile(error) || file.isEmpty() || error.databaseText().contains(file))
+        throwDbError(error, false);
+    throwDbError(QSqlError(error.driverText(),
+                           error.databaseText() + QStringLiteral(": ") + QDir::toNativeSeparators(file),
+                           error.type(), error.nativeErrorCode()),
+                 false);
+}
+
 void throwDbError(const QSqlError &error)
 {
     throwDbError(error, isServer(Conn_DB()));
-}
-
-void throwDbError(const QSqlError &error, const QSqlDatabase &db)
-{
-    const bool server = isServer(db);
-    if (server && connectionLost(error)) {
-        // Whatever the transaction had done is gone with the connection on the server.
-        QSqlDatabase handle = db;
-        if (handle.isOpen())
-            handle.close();
-        lostConnections().insert(db.connectionName());
-    }
-    throwDbError(error, server);
 }
 
 void prepareServerSession(const QSqlDatabase &db)
@@ -80,11 +119,11 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     // connection (even a finished query's clean-up) cuts it short; its results are read whole.
     query.setForwardOnly(forwardOnly && !isServer(db));
     if (!query.prepare(sql))
-        throwDbError(query.lastError(), db);
+        throwDbError(db, query.lastError());
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throwDbError(query.lastError(), db);
+        throwDbError(db, query.lastError());
     return query;
 }
 
@@ -94,15 +133,17 @@ void runStatement(const QSqlDatabase &db, const QString &sql)
     ensureConnected(db);
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throwDbError(query.lastError(), db);
+        throwDbError(db, query.lastError());
 }
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)
 {
+    // Every wait for a lock in the transaction, up to its commit, shares one bound.
+    BusyOperation bound(db);
     connErrors().clear();
     ensureConnected(db);
     if (!db.transaction())
-        throwDbError(db.lastError(), db);
+        throwDbError(db, db.lastError());
     try {
         work();
     } catch (...) {
@@ -114,7 +155,7 @@ void inTransaction(QSqlDatabase db, const std::function<void()> &work)
         QSqlError error = db.lastError();
         if (db.isOpen())
             db.rollback();
-        throwDbError(error, db);
+        throwDbError(db, error);
     }
 }
 

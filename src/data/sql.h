@@ -20,9 +20,12 @@ void runStatement(const QSqlDatabase &db, const QString &sql);
 // Runs `work` inside one transaction; commits when it returns, rolls back when it throws.
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);
 
-// Records a failure of `db` (or of a query on it) in the error list and throws.
-// A server connection that is gone is closed, so that the next use reconnects.
-[[noreturn]] void throwDbError(const QSqlError &error, const QSqlDatabase &db);
+// Records a failure of work on `db` (or of a query on it) in the error list and
+// throws. Where the failure is about the file (locked, full, not a database, ...)
+// its description names the file; a server connection that is gone is closed, so
+// that the next use reconnects.
+[[noreturn]] void throwDbError(const QSqlDatabase &db, const QSqlError &error);
+// The same without a connection at hand: `server` tells the engine.
 [[noreturn]] void throwDbError(const QSqlError &error, bool server);
 // The shared connection's engine decides.
 [[noreturn]] void throwDbError(const QSqlError &error);

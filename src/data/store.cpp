@@ -189,14 +189,17 @@ void upgradeServer(const QSqlDatabase &db)
     });
 }
 
-void openServer(const StoreLocation &store, const QString &name, const QString &password)
+void openServer(const StoreLocation &store, const QString &name, const QString &password, DbAccess access)
 {
     connectServer(store, name, password);
     try {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         prepareServerSession(db);
         // Not a Rostela database when the version function is missing.
-        if (storeSchemaVersion(db) < kSchemaVersion)
+        const int version = storeSchemaVersion(db);
+        if (access == DbAccess::ReadOnly)
+            runSql(db, QStringLiteral("SELECT set_config('default_transaction_read_only', 'on', false)"));
+        else if (version < kSchemaVersion)
             upgradeServer(db);
     } catch (...) {
         ErrorList keep = connErrors();
@@ -208,19 +211,21 @@ void openServer(const StoreLocation &store, const QString &name, const QString &
 
 } // namespace
 
-void openStore(const StoreLocation &store, const QString &name, const QString &password)
+void openStore(const StoreLocation &store, const QString &name, const QString &password, DbAccess access,
+               int probeTimeoutMs)
 {
     if (store.isServer())
-        openServer(store, name, password);
+        openServer(store, name, password, access);
     else
-        openDatabaseFile(store.path, name);
+        openDatabaseFile(store.path, name, kCommandTimeoutMs, access, probeTimeoutMs);
 }
 
 void openProgramStore(const StoreLocation &store, const PasswordPrompt &prompt)
 {
     const QString name = QString::fromLatin1(kConnName);
+    // The start hears of a file another program is writing at once, not after the whole time-out.
     try {
-        openStore(store, name);
+        openStore(store, name, QString(), DbAccess::ReadWrite, kStartProbeTimeoutMs);
         return;
     } catch (const DbError &e) {
         if (!store.isServer() || !prompt || !passwordRefused(e))

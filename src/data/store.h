@@ -45,10 +45,13 @@ StoreLocation configuredStore(const QString &folder, QString *problem = nullptr)
 bool isServerStore(const QSqlDatabase &db);
 
 // Opens `store` as connection `name` and proves it is a Rostela database. A file
-// is opened as openDatabaseFile() does; a server connection gets the command
-// time-out as its statement time-out. `password` is used for this connection only
+// is opened as openDatabaseFile() does (with `access` and `probeTimeoutMs`); a
+// server connection gets the command time-out as its statement time-out, is
+// upgraded when it is of an earlier version and opened for writing, and refuses
+// every write when opened read-only. `password` is used for this connection only
 // (empty: libpq's password file or none). Throws DbError; the connection is then removed.
-void openStore(const StoreLocation &store, const QString &name, const QString &password = QString());
+void openStore(const StoreLocation &store, const QString &name, const QString &password = QString(),
+               DbAccess access = DbAccess::ReadWrite, int probeTimeoutMs = -1);
 
 // Asked for the password of a server database; nothing when the user cancels.
 using PasswordPrompt = std::function<std::optional<QString>(const StoreLocation &store, bool again)>;

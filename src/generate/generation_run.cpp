@@ -50,7 +50,7 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
             "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
             "WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ? "
             "ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, "
-            "CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS INTEGER) END DESC NULLS LAST, "
+            "CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS BIGINT) END DESC NULLS LAST, "
             "MATA_KULIAH.NAMA_MK NULLS FIRST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
         {year, semesterDigit});
     QList<OfferedCourse> courses;
@@ -62,7 +62,8 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
         c.namaMk = nullableText(q, 3);
         bool ok = false;
         const int sks = q.value(4).toString().toInt(&ok);
-        c.sks = ok && sks > 0 ? sks : 0;
+        // One digit is all the schema allows; a value stored around it counts as none.
+        c.sks = ok && sks > 0 && sks <= 9 ? sks : 0;
         c.namaDn = nullableText(q, 5);
         c.kodeDn = nullableText(q, 6);
         courses.append(c);
@@ -131,7 +132,7 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throwDbError(q.lastError(), db);
+        throwDbError(db, q.lastError());
     return q;
 }
 
@@ -197,7 +198,7 @@ void writeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const 
         insert.bindValue(first + 2, sessionText(row.session));
         insert.bindValue(first + 3, row.pertemuan);
         if ((!full || i % kRowsPerInsert == kRowsPerInsert - 1) && !insert.exec())
-            throwDbError(insert.lastError(), db);
+            throwDbError(db, insert.lastError());
     }
     many = QSqlQuery();
     one = QSqlQuery();

@@ -104,11 +104,13 @@ void Frm_Browse_DN::widenName()
 void Frm_Browse_DN::txt_cari_KeyUp()
 {
     withErrorTrap([this] {
-        // Upper case on both sides: a file compares letters without regard to case, a server does not.
+        // The start of the name, or of any word in it ("Bambang" finds "Drs. Bambang Sutrisno"); upper
+        // case on both sides, since a file compares letters without regard to case and a server does not.
         runPickerQuery(Adodc_ku,
                        QStringLiteral("select ") + kDosenColumns
-                           + QStringLiteral(" from DOSEN where upper(NAMA_DN) like upper(?) escape '\\'"),
-                       {prefixPattern(txt_cari->text())});
+                           + QStringLiteral(" from DOSEN where upper(NAMA_DN) like upper(?) escape '\\'"
+                                            " or upper(NAMA_DN) like upper(?) escape '\\'"),
+                       {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text())});
     });
     widenName();
 }

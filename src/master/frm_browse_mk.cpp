@@ -101,9 +101,11 @@ void Frm_Browse_MK::Filter()
     withErrorTrap([this] {
         runPickerQuery(Adodc_ku,
                        QStringLiteral("select ") + kMataKuliahColumns
-                           + QStringLiteral(" from MATA_KULIAH where upper(NAMA_MK) like upper(?) escape '\\'"
+                           + QStringLiteral(" from MATA_KULIAH where (upper(NAMA_MK) like upper(?) escape '\\'"
+                                            " or upper(NAMA_MK) like upper(?) escape '\\')"
                                             " and upper(SEMESTER_MK) like upper(?) escape '\\'"),
-                       {prefixPattern(txt_cari->text()), prefixPattern(txt_crSemester->text())});
+                       {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text()),
+                        prefixPattern(txt_crSemester->text())});
     });
     widenName();
 }

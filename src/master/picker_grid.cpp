@@ -84,7 +84,7 @@ void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantLis
     const QSqlDatabase db = Conn_DB();
     model->setQuery(runSql(Conn_DB(), sql, values, false));
     if (model->lastError().isValid())
-        throwDbError(model->lastError(), db);
+        throwDbError(db, model->lastError());
     // Headed by the column names as the schema writes them; a server gives them in lower case.
     for (int c = 0; c < model->columnCount(); ++c)
         model->setHeaderData(c, Qt::Horizontal, model->record().fieldName(c).toUpper());
@@ -124,6 +124,11 @@ QString prefixPattern(const QString &text)
     QString pattern = text;
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return pattern + QLatin1Char('%');
+}
+
+QString wordStartPattern(const QString &text)
+{
+    return QStringLiteral("% ") + prefixPattern(text);
 }
 
 } // namespace rostela

@@ -81,7 +81,7 @@ private:
         const QSqlError error = lastError();
         revertAll();
         try {
-            throwDbError(error, database());
+            throwDbError(database(), error);
         } catch (const DbError &e) {
             Report_Error(e);
         }

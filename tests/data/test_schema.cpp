@@ -95,8 +95,11 @@ void TestSchema::refusals_data()
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
     const QString dup = " kodekursus sudah ada!!!\r\n";
     const QString tooLong = " pajang data melebihi batas!!!\r\n";
+    // The check that refused, by the description the report gives of it.
     auto kind = [](const char *name) {
-        return QStringLiteral("nomor ado error : 275\r\nketerangan : CHECK constraint failed: kind_") + name;
+        const QString described = constraintDescription(QStringLiteral("kind_") + QLatin1String(name));
+        return QStringLiteral("nomor ado error : 275\r\nketerangan : ")
+             + (described.isEmpty() ? QStringLiteral("(no description)") : described);
     };
 
     QTest::newRow("duplicate course code") << mk << QVariantList{"101", "W", "X", "2", "1", {}} << 2627 << dup;
@@ -148,9 +151,9 @@ void TestSchema::refusals()
     } catch (const DbError &e) {
         QCOMPARE(connErrors(), e.errors());
         if (m_db->isServer() && number == 275) {
-            // A server names the same check under its own code; a number column refuses
-            // text before any check runs.
-            const QString constraint = shown.mid(shown.indexOf(QLatin1String("kind_")));
+            // A server refuses by the same check under its own code, told in the same words;
+            // a number column refuses text before any check runs.
+            const QString described = shown.mid(shown.indexOf(QLatin1String("keterangan : ")) + 13);
             const bool typed = values.contains(QVariant(QStringLiteral("banyak"))) || values.contains(QVariant(QStringLiteral("ab")));
             QCOMPARE(e.number(), 0);
             QCOMPARE(e.errors().first().code, typed ? QStringLiteral("22P02") : QStringLiteral("23514"));
@@ -159,7 +162,7 @@ void TestSchema::refusals()
                                      + QStringLiteral("\r\nketerangan : ")),
                      qPrintable(text));
             if (!typed)
-                QVERIFY2(text.contains(QLatin1Char('"') + constraint + QLatin1Char('"')), qPrintable(text));
+                QCOMPARE(text, QStringLiteral("nomor ado error : 23514\r\nketerangan : ") + described);
             return;
         }
         QCOMPARE(e.number(), number);

@@ -178,10 +178,9 @@ void TestStore::serverErrors_data()
                                                  << 8152 << " pajang data melebihi batas!!!\r\n";
     QTest::newRow("statement cancelled") << "57014" << "ERROR:  canceling statement due to statement timeout" << 3621
                                          << " perintah dibatalkan!!!\r\n";
-    QTest::newRow("kind check keeps its state")
+    QTest::newRow("kind check in the users' words, its state kept")
         << "23514" << "ERROR:  new row for relation \"dosen\" violates check constraint \"kind_KODE_DN\"" << 0
-        << "nomor ado error : 23514\r\nketerangan : new row for relation \"dosen\" violates check constraint "
-           "\"kind_KODE_DN\"";
+        << "nomor ado error : 23514\r\nketerangan : Kode dosen harus diisi dan hanya berisi angka.";
     QTest::newRow("missing table keeps its state") << "42P01" << "ERROR:  relation \"dosen\" does not exist\n(42P01)"
                                                    << 0
                                                    << "nomor ado error : 42P01\r\nketerangan : relation \"dosen\" does not exist";

@@ -2,6 +2,7 @@
 #include "check_command.h"
 
 #include "data/database.h"
+#include "data/sql.h"
 #include "data/db_error.h"
 #include "data/store.h"
 #include "generate/generation_run.h"
@@ -68,7 +69,12 @@ int runCheckCommand(const QStringList &args)
     const QString digit = semester == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
 
     try {
-        openStore(storeArgument(dbPath), QString::fromLatin1(kConnName));
+        // A check only reads, so it takes no write lock; a database of an earlier
+        // version is opened for writing once, to be upgraded as the program would.
+        const StoreLocation store = storeArgument(dbPath);
+        openStore(store, QString::fromLatin1(kConnName), QString(), DbAccess::ReadOnly);
+        if (storeSchemaVersion(Conn_DB()) < kSchemaVersion)
+            openStore(store, QString::fromLatin1(kConnName));
         const QList<Finding> findings = checkTimetable(loadCheckInput(Conn_DB(), year, digit));
         closeDatabase();
         QTextStream out(stdout);

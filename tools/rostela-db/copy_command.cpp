@@ -30,13 +30,13 @@ qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const Q
     QSqlQuery read = runSql(source, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, table));
     QSqlQuery write(target);
     if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")))))
-        throwDbError(write.lastError(), target);
+        throwDbError(target, write.lastError());
     qint64 copied = 0;
     while (read.next()) {
         for (int i = 0; i <= columns.size(); ++i)
             write.bindValue(i, read.value(i));
         if (!write.exec())
-            throwDbError(write.lastError(), target);
+            throwDbError(target, write.lastError());
         ++copied;
     }
     if (isServerStore(target)) {
@@ -87,7 +87,7 @@ int runCopyCommand(const QStringList &args)
                                    .arg(source.text()).arg(storeSchemaVersion(from)).arg(kSchemaVersion));
         // One view of the source for all tables, even while others work on it.
         if (!from.transaction())
-            throwDbError(from.lastError(), from);
+            throwDbError(from, from.lastError());
         if (isServerStore(from))
             runStatement(from, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         createStore(target, [&](const QSqlDatabase &to) {

@@ -47,6 +47,9 @@ int main(int argc, char *argv[])
     if (given.size() < 2)
         return usage();
     const QString command = given.at(0);
+    // An empty path would name the current folder's files by accident.
+    if (given.at(1).isEmpty())
+        return usage();
     try {
         if (command == QLatin1String("copy")) return runCopyCommand(given.mid(1));
         const QStringList args = QStringList{command} + databaseFirst(given.mid(1));
