@@ -35,6 +35,7 @@ private slots:
     void secondRunWaitsForTheFirst();
     void secondRunIsRefusedAfterTheTimeOut();
     void serverDatabaseWithoutTablesIsRefused();
+    void readOnlyServerConnectionWritesNothing();
     void passwordAskedWhenThePasswordFileHasNone();
     void passwordFromThePasswordFile();
 };
@@ -374,6 +375,27 @@ void TestStore::serverDatabaseWithoutTablesIsRefused()
     }
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("empty")));
     TestServer::instance().dropDatabase(empty);
+}
+
+// What only reads (the tool's export and check) opens the server database read-only.
+void TestStore::readOnlyServerConnectionWritesNothing()
+{
+    TempDatabase db(true, true);
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Budi"));
+    openStore(db.store(), QStringLiteral("reader"), QString(), DbAccess::ReadOnly);
+    const QSqlDatabase reader = QSqlDatabase::database(QStringLiteral("reader"), false);
+    QSqlQuery q = runSql(reader, QStringLiteral("SELECT NAMA_DN FROM DOSEN"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Budi"));
+    q = QSqlQuery();
+    try {
+        runSql(reader, QStringLiteral("DELETE FROM DOSEN"));
+        QFAIL("a read-only connection deleted rows");
+    } catch (const DbError &e) {
+        QCOMPARE(e.errors().first().code, QStringLiteral("25006"));
+    }
+    closeDatabase(QStringLiteral("reader"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT NAMA_DN FROM DOSEN")), QStringList{QStringLiteral("Budi")});
 }
 
 void TestStore::passwordAskedWhenThePasswordFileHasNone()
