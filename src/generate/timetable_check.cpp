@@ -209,7 +209,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
         const int sks = o.sksMk ? o.sksMk->toInt(&ok) : 0;
         if (!o.sksMk)
             code.countKnown = false;
-        else if (ok && sks > 0)
+        else if (ok && sks > 0 && sks <= 9) // more than one digit counts as none, as in the run
             code.expectedMeetings += sks * 4;
     }
     QHash<QString, std::vector<qint64>> offByLecturer;
