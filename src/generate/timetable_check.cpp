@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <vector>
 
@@ -43,7 +42,16 @@ namespace {
 
 QString shownDate(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written by hand: the general formatter goes through the locale for every finding.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    const char16_t text[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),  u'/',
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+                             char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 // "4-5" for a pair, otherwise the numbers one by one.
@@ -60,15 +68,6 @@ QString sessionsText(const int *sessions, int count)
 QString sessionsText(const std::vector<int> &sessions)
 {
     return sessionsText(sessions.data(), int(sessions.size()));
-}
-
-bool shareAny(const std::vector<int> &a, const std::vector<int> &b)
-{
-    for (int x : a) {
-        if (std::find(b.begin(), b.end(), x) != b.end())
-            return true;
-    }
-    return false;
 }
 
 template <typename List>
@@ -116,6 +115,7 @@ std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString
     std::vector<int> next(size_t(rows.size()), -1);
     std::vector<int> numbers(size_t(rows.size()), -1);
     QHash<QPair<quint64, qint64>, int> groupOf; // (code and meeting number, date) -> group
+    groupOf.reserve(rows.size() / 2); // two rows a meeting
     const QString *lastText = nullptr;
     int lastCode = -1;
     int lastGroup = -1;
@@ -277,15 +277,58 @@ QList<Finding> checkTimetable(const CheckInput &input)
             onSlot.push_back({meetings[i].tanggal.toJulianDay(), meetings[i].sessions[j], int(i)});
     }
     std::sort(onSlot.begin(), onSlot.end());
-    // For each meeting's j-th session: where its slot starts in `onSlot` and where it stands.
-    std::vector<std::array<int, 4>> slotOf(meetings.size());
-    for (size_t at = 0, start = 0; at < onSlot.size(); ++at) {
-        if (at > 0 && (onSlot[at].day != onSlot[at - 1].day || onSlot[at].session != onSlot[at - 1].session))
-            start = at;
-        const Meeting &m = meetings[size_t(onSlot[at].meeting)];
-        const int j = m.count == 2 && m.sessions[1] == onSlot[at].session ? 1 : 0;
-        slotOf[size_t(onSlot[at].meeting)][size_t(j * 2)] = int(start);
-        slotOf[size_t(onSlot[at].meeting)][size_t(j * 2 + 1)] = int(at);
+    // On each date and session, the meetings that share a key with a meeting
+    // before them there: for the j-th session of meeting i, at i * 2 + j.
+    std::vector<std::vector<int>> sameStudentsOn(meetings.size() * 2), sameLecturerOn(meetings.size() * 2);
+    struct KeyEntry {
+        int key;
+        int meeting;
+        int at; // i * 2 + j
+        bool lecturer;
+        bool operator<(const KeyEntry &o) const { return key != o.key ? key < o.key : meeting < o.meeting; }
+    };
+    std::vector<KeyEntry> keyed;
+    for (size_t start = 0, end = 0; start < onSlot.size(); start = end) {
+        end = start + 1;
+        while (end < onSlot.size() && onSlot[end].day == onSlot[start].day &&
+               onSlot[end].session == onSlot[start].session)
+            ++end;
+        if (end - start < 2)
+            continue;
+        keyed.clear();
+        for (size_t at = start; at < end; ++at) {
+            const int i = onSlot[at].meeting;
+            const Meeting &m = meetings[size_t(i)];
+            const int j = m.count == 2 && m.sessions[1] == onSlot[at].session ? 1 : 0;
+            for (int key : *codes[size_t(m.code)].semesters)
+                keyed.push_back({key, i, i * 2 + j, false});
+            for (int key : *codes[size_t(m.code)].lecturers)
+                keyed.push_back({key, i, i * 2 + j, true});
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t first = 0, last = 0; first < keyed.size(); first = last) {
+            last = first + 1;
+            while (last < keyed.size() && keyed[last].key == keyed[first].key)
+                ++last;
+            for (size_t p = first + 1; p < last; ++p) {
+                const KeyEntry &e = keyed[p];
+                for (size_t q = first; q < p; ++q) {
+                    const int other = keyed[q].meeting;
+                    if (!e.lecturer)
+                        sameStudentsOn[size_t(e.at)].push_back(other);
+                    // Within one offer code the semester clash already says it.
+                    else if (meetings[size_t(other)].code != meetings[size_t(e.meeting)].code)
+                        sameLecturerOn[size_t(e.at)].push_back(other);
+                }
+            }
+        }
+    }
+    // Earlier meetings in their order, each once.
+    for (auto *lists : {&sameStudentsOn, &sameLecturerOn}) {
+        for (std::vector<int> &list : *lists) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+        }
     }
 
     std::vector<int> sameStudents, sameLecturer; // earlier meetings, each once
@@ -327,19 +370,13 @@ QList<Finding> checkTimetable(const CheckInput &input)
         lecturerSessions.clear();
         for (int j = 0; j < m.count; ++j) {
             const int s = m.sessions[j];
-            const std::array<int, 4> &at = slotOf[i];
-            for (int k = at[size_t(j * 2)]; k < at[size_t(j * 2 + 1)]; ++k) {
-                const int other = onSlot[size_t(k)].meeting;
-                const Meeting &o = meetings[size_t(other)];
-                if (shareAny(*code.semesters, *codes[size_t(o.code)].semesters)) {
-                    addOnce(sameStudents, other);
-                    addOnce(studentSessions, s);
-                }
-                // Within one offer code the semester clash already says it.
-                if (o.code != m.code && shareAny(*code.lecturers, *codes[size_t(o.code)].lecturers)) {
-                    addOnce(sameLecturer, other);
-                    addOnce(lecturerSessions, s);
-                }
+            for (int other : sameStudentsOn[i * 2 + size_t(j)]) {
+                addOnce(sameStudents, other);
+                addOnce(studentSessions, s);
+            }
+            for (int other : sameLecturerOn[i * 2 + size_t(j)]) {
+                addOnce(sameLecturer, other);
+                addOnce(lecturerSessions, s);
             }
         }
         auto others = [&](const std::vector<int> &list) {
@@ -371,6 +408,8 @@ QList<Finding> checkTimetable(const CheckInput &input)
     };
     std::vector<Span> spans(codes.size());
     const CheckTerm &term = input.term;
+    const QString firstDayText = shownDate(term.firstDay);
+    const QString lastDayText = shownDate(term.lastDay);
     for (const Meeting &m : meetings) {
         Span &span = spans[size_t(m.code)];
         ++span.meetings;
@@ -397,12 +436,12 @@ QList<Finding> checkTimetable(const CheckInput &input)
                 add(FindingKind::BeforeFirstDay, at, span.firstBefore, QString(),
                     QStringLiteral("%1 pertemuan jatuh sebelum awal perkuliahan %2.")
                         .arg(span.before)
-                        .arg(shownDate(term.firstDay)));
+                        .arg(firstDayText));
             if (span.after)
                 add(FindingKind::AfterLastDay, at, span.firstAfter, QString(),
                     QStringLiteral("%1 pertemuan jatuh setelah akhir perkuliahan %2; pertemuan terakhir %3.")
                         .arg(span.after)
-                        .arg(shownDate(term.lastDay), shownDate(span.latest)));
+                        .arg(lastDayText, shownDate(span.latest)));
         }
         if (code.countKnown && span.meetings != code.expectedMeetings)
             add(FindingKind::MeetingCount, at, QDate(), QString(),
