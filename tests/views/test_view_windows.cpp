@@ -9,7 +9,7 @@
 #include "data/global_code.h"
 #include "app/form_registry.h"
 #include "generate/frm_proses.h"
-#include "views/grid_csv.h"
+#include "output/csv_export.h"
 
 #include <QDateEdit>
 #include <QPushButton>

@@ -1,0 +1,124 @@
+#include "output/timetable_document.h"
+
+#include "data/date_text.h"
+#include "data/sql.h"
+#include "output/indonesian_dates.h"
+#include "views/course_grid.h"
+#include "views/lecturer_grid.h"
+
+#include <QLocale>
+
+namespace rostela {
+
+namespace {
+
+template <class Row>
+void lectureDays(const QVector<Row> &rows, TimetableDocument &doc)
+{
+    for (const Row &r : rows) {
+        if (!r.tanggal.isValid())
+            continue;
+        if (!doc.firstDay.isValid() || r.tanggal < doc.firstDay)
+            doc.firstDay = r.tanggal;
+        if (!doc.lastDay.isValid() || r.tanggal > doc.lastDay)
+            doc.lastDay = r.tanggal;
+    }
+}
+
+QString stemOf(const QString &prefix, const QVector<Term> &terms)
+{
+    if (terms.size() != 1)
+        return prefix;
+    return prefix + QLatin1Char('-') + terms.first().tahun.trimmed() + QLatin1Char('-')
+         + semesterName(terms.first().semesterDigit).toLower();
+}
+
+} // namespace
+
+int TimetableDocument::lastUsedRow() const
+{
+    for (int r = grid.rowCount() - 1; r >= firstBodyRow(); --r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (!grid.text(r, c).isEmpty())
+                return r;
+    return firstBodyRow() - 1;
+}
+
+int TimetableDocument::lastDateColumn() const
+{
+    for (int c = grid.columnCount() - 1; c >= firstDateColumn(); --c)
+        for (int r = 0; r < firstBodyRow(); ++r)
+            if (!grid.text(r, c).isEmpty())
+                return c;
+    return firstDateColumn() - 1;
+}
+
+void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
+{
+    for (int c = grid.frozenColumns(); c < grid.columnCount(); ++c) {
+        const QString name = grid.text(1, c);
+        if (name.isEmpty())
+            continue;
+        for (int m = 1; m <= 12; ++m) {
+            if (name == builtWith.standaloneMonthName(m, QLocale::LongFormat)
+                || name == builtWith.monthName(m, QLocale::LongFormat)) {
+                grid.setText(1, c, indonesianMonthName(m), grid.alignment(1, c));
+                break;
+            }
+        }
+    }
+}
+
+TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
+{
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun);
+    const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
+    TimetableDocument doc;
+    doc.title = QStringLiteral("Jadwal Kuliah");
+    const Term term{tahun.trimmed(), semesterDigit};
+    doc.termText = termText(term.tahun, term.semesterDigit);
+    doc.fileStem = stemOf(QStringLiteral("jadwal-kuliah"), {term});
+    doc.grid = buildCourseGrid(timetable, offered, QLocale::c());
+    indonesianMonthRow(doc.grid, QLocale::c());
+    doc.groupRows = 2;
+    lectureDays(timetable, doc);
+    // The grid lists the courses in the order of the offered-course query, a pair of rows each.
+    for (int k = 0; k < offered.size(); ++k) {
+        doc.notes.insert(3 + 2 * k, offered[k].namaDn);
+        doc.notes.insert(4 + 2 * k, offered[k].namaDn);
+    }
+    return doc;
+}
+
+TimetableDocument lecturerDocument(const QSqlDatabase &db)
+{
+    const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db);
+    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db);
+    const QVector<Term> terms = storedTimetableTerms(db);
+    TimetableDocument doc;
+    doc.title = QStringLiteral("Jadwal Dosen");
+    QStringList termTexts;
+    for (const Term &t : terms)
+        termTexts << termText(t.tahun, t.semesterDigit);
+    doc.termText = termTexts.join(QStringLiteral(", "));
+    doc.fileStem = stemOf(QStringLiteral("jadwal-dosen"), terms);
+    doc.grid = buildLecturerGrid(byLecturer, byDate, QLocale::c());
+    indonesianMonthRow(doc.grid, QLocale::c());
+    doc.groupRows = 8;
+    lectureDays(byDate, doc);
+    return doc;
+}
+
+QVector<Term> storedTimetableTerms(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral(
+        "SELECT DISTINCT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK"
+        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+        " ORDER BY DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER"));
+    QVector<Term> terms;
+    while (q.next())
+        terms.append(Term{q.value(0).toString(), q.value(1).toString()});
+    return terms;
+}
+
+} // namespace rostela
