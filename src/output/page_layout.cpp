@@ -13,7 +13,7 @@ namespace rostela {
 namespace {
 
 constexpr qreal kPointsPerPixel = 0.62; // a window pixel on paper
-constexpr qreal kDefaultColumnWidth = 36;
+constexpr qreal kDefaultColumnWidth = 24; // at the least
 constexpr qreal kHeaderRowHeight = 13;
 constexpr qreal kRowHeight = 12;
 constexpr qreal kCellFont = 7;
@@ -25,13 +25,19 @@ const QColor kLabelFill(0xF4, 0xF4, 0xF4);
 
 } // namespace
 
-QFont documentFont(qreal points, bool bold, bool italic)
+void setDocumentFont(QPainter &p, qreal points, bool bold, bool italic)
 {
+    // The device scales a font by its resolution, the painter by resolution / 72 again.
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points);
+    font.setPointSizeF(points * 72.0 / p.device()->logicalDpiY());
     font.setBold(bold);
     font.setItalic(italic);
-    return font;
+    p.setFont(font);
+}
+
+QString elided(const QPainter &p, const QString &text, qreal width)
+{
+    return QFontMetricsF(p.font(), p.device()).elidedText(text, Qt::ElideRight, width);
 }
 
 QString pageNumberText(int index, int count)
@@ -48,16 +54,16 @@ void PageFrame::paint(QPainter &p, const QSizeF &size, int index, int count) con
 {
     p.save();
     p.setPen(Qt::black);
-    p.setFont(documentFont(13, true));
+    setDocumentFont(p, 13, true);
     const qreal titleHeight = 18;
     p.drawText(QRectF(0, 0, size.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
-    p.setFont(documentFont(8.5));
+    setDocumentFont(p, 8.5);
     qreal y = titleHeight + 2;
     for (const QString &line : lines) {
         p.drawText(QRectF(0, y, size.width(), 12), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += 12;
     }
-    p.setFont(documentFont(7.5));
+    setDocumentFont(p, 7.5);
     const QRectF footer(0, size.height() - kFooterHeight + 4, size.width(), kFooterHeight - 4);
     p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, printDateText(printDate));
     p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, pageNumberText(index, count));
@@ -66,9 +72,32 @@ void PageFrame::paint(QPainter &p, const QSizeF &size, int index, int count) con
     p.restore();
 }
 
-TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate)
+TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate,
+                               QPaintDevice &device)
     : m_doc(doc), m_size(pageSize), m_spans(doc.grid.spans())
 {
+    // A column the window leaves at its default width is as wide as its longest text.
+    {
+        const int lastRow = doc.lastUsedRow();
+        for (int c = 1; c < doc.grid.columnCount(); ++c) {
+            if (doc.grid.columnWidth(c) != kDefaultWidth)
+                continue;
+            qreal widest = 0;
+            for (int r = 1; r <= lastRow; ++r) {
+                const QString text = doc.grid.text(r, c);
+                if (text.isEmpty())
+                    continue;
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPointSizeF(kCellFont);
+                font.setBold(r < doc.firstBodyRow());
+                // Measured in points: a 72-dpi device's pixels.
+                widest = std::max(widest, QFontMetricsF(font, &device).horizontalAdvance(text) * 72.0
+                                              / device.logicalDpiX());
+            }
+            m_fitted.insert(c, std::max(kDefaultColumnWidth, widest + 2 * kPad + 2));
+        }
+    }
+
     m_frame.title = doc.title;
     if (!doc.termText.isEmpty())
         m_frame.lines << doc.termText;
@@ -178,7 +207,7 @@ qreal TimetablePages::widthOf(int column) const
 {
     const int pixels = m_doc.grid.columnWidth(column);
     if (pixels == kDefaultWidth)
-        return kDefaultColumnWidth;
+        return m_fitted.value(column, kDefaultColumnWidth);
     return pixels * kPointsPerPixel;
 }
 
@@ -221,8 +250,7 @@ void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int col
     const QRectF inner = rect.adjusted(kPad, 0, -kPad, 0);
     Qt::Alignment align = grid.alignment(row, column);
     p.setPen(Qt::black);
-    QFont font = documentFont(kCellFont, header);
-    p.setFont(font);
+    setDocumentFont(p, kCellFont, header);
 
     // Under a course name: its lecturer, once for each distinct name the cell covers.
     QStringList notes;
@@ -231,8 +259,7 @@ void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int col
             if (const QString note = m_doc.notes.value(r); !note.isEmpty() && !notes.contains(note))
                 notes << note;
     if (notes.isEmpty()) {
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width());
-        p.drawText(inner, int(align), shown);
+        p.drawText(inner, int(align), elided(p, text, inner.width()));
         return;
     }
     const qreal half = std::min(inner.height() / 2, 11.0);
@@ -240,12 +267,11 @@ void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int col
     const QRectF nameRect(inner.left(), top, inner.width(), half);
     const QRectF noteRect(inner.left(), top + half, inner.width(), half);
     p.drawText(nameRect, int(Qt::AlignLeft | Qt::AlignVCenter),
-               QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width()));
-    const QFont noteFont = documentFont(kNoteFont, false, true);
-    p.setFont(noteFont);
+               elided(p, text, inner.width()));
+    setDocumentFont(p, kNoteFont, false, true);
     p.setPen(QColor(0x40, 0x40, 0x40));
     p.drawText(noteRect, int(Qt::AlignLeft | Qt::AlignVCenter),
-               QFontMetricsF(noteFont).elidedText(notes.join(QStringLiteral(", ")), Qt::ElideRight, inner.width()));
+               elided(p, notes.join(QStringLiteral(", ")), inner.width()));
 }
 
 void TimetablePages::paintPage(QPainter &p, int index) const
@@ -311,7 +337,7 @@ void beginPages(QPainter &p, QPagedPaintDevice &device)
 void paintTimetable(const TimetableDocument &doc, QPagedPaintDevice &device, const QDate &printDate, int fromPage,
                     int toPage)
 {
-    const TimetablePages pages(doc, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate);
+    const TimetablePages pages(doc, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate, device);
     paintPageRange(device, pages, fromPage, toPage);
 }
 

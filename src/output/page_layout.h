@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QHash>
 #include <QRectF>
 
 #include <algorithm>
@@ -32,8 +33,9 @@ QString printDateText(const QDate &date);
 
 class TimetablePages {
 public:
-    // `pageSize` is the printable area in points.
-    TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate);
+    // `pageSize` is the printable area in points; texts are measured for `device`.
+    TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate,
+                   QPaintDevice &device);
 
     int pageCount() const { return int(m_pages.size()); }
     // Paints page `index` with the painter's unit a point and its origin the printable area's corner.
@@ -63,6 +65,7 @@ private:
     QVector<int> m_headerRows;
     QVector<int> m_labelColumns;
     QVector<Page> m_pages;
+    QHash<int, qreal> m_fitted; // widths of the columns the window leaves at its default
 };
 
 // Paints pages `fromPage` to `toPage` (counted from 1; 0 for all) of `pages` on
@@ -99,7 +102,10 @@ QPageLayout timetablePageLayout();
 // The timetable as a PDF file. Throws OutputError.
 void writeTimetablePdf(const TimetableDocument &doc, const QDate &printDate, QIODevice &out);
 
-// The fonts of the printed documents.
-QFont documentFont(qreal points, bool bold = false, bool italic = false);
+// The font of the printed documents, `points` high on paper, for a painter whose
+// unit is a point.
+void setDocumentFont(QPainter &p, qreal points, bool bold = false, bool italic = false);
+// `text` cut with an ellipsis to `width` points in the painter's font.
+QString elided(const QPainter &p, const QString &text, qreal width);
 
 } // namespace rostela

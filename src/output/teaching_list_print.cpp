@@ -14,7 +14,7 @@ namespace {
 
 constexpr qreal kLineHeight = 15;
 // No., Hari, Tanggal, Jam, Mata Kuliah, Semester, Pertemuan ke: shares of the width.
-constexpr qreal kShares[] = {0.06, 0.09, 0.24, 0.14, 0.31, 0.08, 0.08};
+constexpr qreal kShares[] = {0.05, 0.09, 0.22, 0.13, 0.29, 0.10, 0.12};
 
 qreal bodyHeight(const QSizeF &size)
 {
@@ -62,8 +62,7 @@ void TeachingListPages::paintPage(QPainter &p, int index) const
     for (qreal share : kShares)
         widths << share * m_size.width();
     auto row = [&](qreal y, const QStringList &cells, bool header) {
-        const QFont font = documentFont(8, header);
-        p.setFont(font);
+        setDocumentFont(p, 8, header);
         qreal x = 0;
         for (int c = 0; c < cells.size(); ++c) {
             const QRectF cell(x, y, widths[c], kLineHeight);
@@ -74,7 +73,7 @@ void TeachingListPages::paintPage(QPainter &p, int index) const
             p.setPen(Qt::black);
             const QRectF inner = cell.adjusted(3, 0, -3, 0);
             const Qt::Alignment align = (c == 0 || c >= 5) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-            p.drawText(inner, int(align), QFontMetricsF(font).elidedText(cells[c], Qt::ElideRight, inner.width()));
+            p.drawText(inner, int(align), elided(p, cells[c], inner.width()));
             x += widths[c];
         }
     };

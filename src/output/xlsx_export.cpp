@@ -166,4 +166,30 @@ void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingL
     }
 }
 
+TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm)
+{
+    TimetableWorkbook book;
+    book.hasCourseSheet = !courseTerm.tahun.trimmed().isEmpty();
+    if (book.hasCourseSheet)
+        book.course = courseDocument(db, courseTerm.tahun, courseTerm.semesterDigit);
+    book.lecturer = lecturerDocument(db);
+    book.lists = queryTeachingLists(db);
+    return book;
+}
+
+void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out)
+{
+    QVector<WorkbookSheet> sheets;
+    if (book.hasCourseSheet)
+        sheets.append({QStringLiteral("Jadwal Kuliah"), &book.course});
+    sheets.append({QStringLiteral("Jadwal Dosen"), &book.lecturer});
+    writeWorkbook(sheets, book.lists, out);
+}
+
+Term workbookCourseTerm(const QSqlDatabase &db, const Term &fallback)
+{
+    const QVector<Term> stored = storedTimetableTerms(db);
+    return stored.size() == 1 ? stored.first() : fallback;
+}
+
 } // namespace rostela

@@ -16,4 +16,19 @@ struct WorkbookSheet {
 // Every text is written as text, never as a formula. Throws OutputError.
 void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out);
 
+// What the program saves as its workbook: the course grid of one term (left out
+// when there is no term), the lecturer grid and every teaching list.
+struct TimetableWorkbook {
+    bool hasCourseSheet = false;
+    TimetableDocument course;
+    TimetableDocument lecturer;
+    QVector<TeachingList> lists;
+};
+TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm);
+void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out);
+
+// The term whose course grid a workbook of the whole stored timetable shows: the
+// one term the timetable holds, else `fallback` (which may be empty).
+Term workbookCourseTerm(const QSqlDatabase &db, const Term &fallback);
+
 } // namespace rostela

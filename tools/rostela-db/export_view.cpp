@@ -1,15 +1,21 @@
-// The timetable grids as CSV, the same cells the two views show.
+// The timetable as it leaves the program: CSV, workbook, PDF and calendar files,
+// the same cells the two views show.
 #include "export_view.h"
 
 #include "data/database.h"
+#include "output/csv_export.h"
+#include "output/ics_export.h"
+#include "output/output_file.h"
+#include "output/page_layout.h"
+#include "output/teaching_list_print.h"
+#include "output/xlsx_export.h"
 #include "views/course_grid.h"
-#include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 #ifdef Q_OS_WIN
@@ -26,19 +32,52 @@ int exportUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db export: " << problem << '\n';
-    err << "usage: rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
-           "       rostela-db export DB --view lecturer [--output FILE]\n";
+    err << "usage: rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--format csv|xlsx|pdf]"
+           " [--output FILE]\n"
+           "       rostela-db export DB --view lecturer [--format csv|xlsx|pdf] [--output FILE]\n"
+           "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n";
     return 2;
 }
 
+bool sameFile(const QString &a, const QString &b)
+{
+    return QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+int writeToStdout(const TimetableGrid &grid)
+{
+#ifdef Q_OS_WIN
+    // A text-mode stdout would turn every CRLF into CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    QFile out;
+    try {
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            throw OutputError(out.errorString());
+        writeGridCsv(grid, out);
+        if (!out.flush())
+            throw OutputError(out.errorString());
+    } catch (const OutputError &) {
+        QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
+
+bool exportNeedsGui(const QStringList &args)
+{
+    const int at = int(args.indexOf(QStringLiteral("--format")));
+    return at >= 0 && at + 1 < args.size() && args.at(at + 1) == QLatin1String("pdf");
+}
 
 int runExportCommand(const QStringList &args)
 {
     if (args.isEmpty())
         return exportUsage(QString());
     const QString dbPath = args.at(0);
-    QString view, year, semester, output;
+    QString view, year, semester, output, format;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -48,6 +87,7 @@ int runExportCommand(const QStringList &args)
                         : option == QLatin1String("--year")       ? &year
                         : option == QLatin1String("--semester")   ? &semester
                         : option == QLatin1String("--output")     ? &output
+                        : option == QLatin1String("--format")     ? &format
                                                                     : nullptr;
         if (!target)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
@@ -66,49 +106,92 @@ int runExportCommand(const QStringList &args)
             semesterDigit = QStringLiteral("1");
         else
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
-    } else if (view == QLatin1String("lecturer")) {
+    } else if (view == QLatin1String("lecturer") || view == QLatin1String("teaching")) {
         if (!year.isNull() || !semester.isNull())
-            return exportUsage(QStringLiteral("the lecturer view shows every term; it takes no --year or --semester"));
+            return exportUsage(QStringLiteral("the %1 view shows every term; it takes no --year or --semester").arg(view));
     } else {
-        return exportUsage(QStringLiteral("--view must be course or lecturer"));
+        return exportUsage(QStringLiteral("--view must be course, lecturer or teaching"));
     }
 
-    // QSaveFile would put the CSV in the database's place.
-    if (!output.isEmpty() && QFileInfo::exists(output)
-        && QFileInfo(output).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath())
+    if (view == QLatin1String("teaching")) {
+        if (format != QLatin1String("pdf") && format != QLatin1String("ics"))
+            return exportUsage(QStringLiteral("the teaching view needs --format pdf or ics"));
+    } else if (format.isNull()) {
+        format = QStringLiteral("csv");
+    } else if (format != QLatin1String("csv") && format != QLatin1String("xlsx") && format != QLatin1String("pdf")) {
+        return exportUsage(QStringLiteral("--format must be csv, xlsx or pdf"));
+    }
+    if (output.isEmpty() && format != QLatin1String("csv"))
+        return exportUsage(QStringLiteral("--format %1 needs --output").arg(format));
+
+    // A saved file would take the database's place.
+    if (!output.isEmpty() && sameFile(output, dbPath))
         return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
     openDatabaseFile(dbPath, connection);
-    TimetableGrid grid;
+    const QDate today = QDate::currentDate();
+    QVector<DocumentFile> files;
+    bool empty = false;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
-        grid = semesterDigit.isEmpty() ? loadLecturerGrid(db, QLocale::system())
-                                       : loadCourseGrid(db, year, semesterDigit, QLocale::system());
+        if (view == QLatin1String("teaching")) {
+            const QVector<TeachingList> lists = queryTeachingLists(db);
+            empty = lists.isEmpty();
+            if (format == QLatin1String("pdf")) {
+                files.append({output, [lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); }});
+            } else {
+                if (!QDir().mkpath(output)) {
+                    closeDatabase(connection);
+                    QTextStream(stderr) << "rostela-db export: could not make the folder " << output << '\n';
+                    return 1;
+                }
+                const QDateTime stamp = QDateTime::currentDateTimeUtc();
+                for (const QVector<TeachingList> &lecturer : listsByLecturer(lists)) {
+                    const QString path = QDir(output).filePath(calendarFileName(lecturer.first()));
+                    if (sameFile(path, dbPath)) {
+                        closeDatabase(connection);
+                        return exportUsage(QStringLiteral("--output names the database itself"));
+                    }
+                    files.append({path, [lecturer, stamp](QIODevice &out) {
+                                      writeLecturerCalendar(lecturer, stamp, out);
+                                  }});
+                }
+            }
+        } else if (format == QLatin1String("xlsx")) {
+            const Term term = view == QLatin1String("course") ? Term{year, semesterDigit}
+                                                              : workbookCourseTerm(db, Term{});
+            const TimetableWorkbook book = loadTimetableWorkbook(db, term);
+            empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
+            files.append({output, [book](QIODevice &out) { writeTimetableWorkbook(book, out); }});
+        } else {
+            const TimetableDocument doc = view == QLatin1String("course") ? courseDocument(db, year, semesterDigit)
+                                                                          : lecturerDocument(db);
+            empty = doc.grid.showsEmptyMessage();
+            if (format == QLatin1String("pdf")) {
+                files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
+            } else if (output.isEmpty()) {
+                closeDatabase(connection);
+                if (empty)
+                    QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+                return writeToStdout(doc.grid);
+            } else {
+                files.append({output, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
+            }
+        }
     } catch (...) {
         closeDatabase(connection);
         throw;
     }
     closeDatabase(connection);
 
-    if (grid.showsEmptyMessage())
+    if (empty)
         QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
-    const QByteArray csv = gridToCsv(grid).toUtf8();
-    if (output.isEmpty()) {
-#ifdef Q_OS_WIN
-        // A text-mode stdout would turn every CRLF into CR CR LF.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.flush()) {
-            QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
-            return 1;
-        }
-        return 0;
-    }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << file.errorString() << '\n';
+    try {
+        saveDocuments(files);
+    } catch (const OutputError &e) {
+        QTextStream(stderr) << "rostela-db export: " << QString(e.text()).replace(QStringLiteral("\r\n"), QStringLiteral(": "))
+                            << '\n';
         return 1;
     }
     return 0;
