@@ -13,5 +13,5 @@ list(APPEND ROSTELA_PRINT_SOURCES
   src/output/teaching_list_print.cpp
 )
 list(APPEND ROSTELA_UI_SOURCES
-  # src/output/output_toolbar.cpp
+  src/output/output_toolbar.cpp
 )

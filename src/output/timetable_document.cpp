@@ -33,6 +33,13 @@ QString stemOf(const QString &prefix, const QVector<Term> &terms)
          + semesterName(terms.first().semesterDigit).toLower();
 }
 
+// The window names months in the system's language; documents start from
+// English ones, whose every name is known, and write them anew.
+QLocale monthLocale(MonthNames months)
+{
+    return months == MonthNames::AsTheWindow ? QLocale::system() : QLocale::c();
+}
+
 } // namespace
 
 int TimetableDocument::lastUsedRow() const
@@ -69,7 +76,8 @@ void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
     }
 }
 
-TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
+TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                                 MonthNames months)
 {
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
@@ -78,8 +86,9 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
     const Term term{tahun.trimmed(), semesterDigit};
     doc.termText = termText(term.tahun, term.semesterDigit);
     doc.fileStem = stemOf(QStringLiteral("jadwal-kuliah"), {term});
-    doc.grid = buildCourseGrid(timetable, offered, QLocale::c());
-    indonesianMonthRow(doc.grid, QLocale::c());
+    doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
+    if (months == MonthNames::Indonesian)
+        indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 2;
     lectureDays(timetable, doc);
     // The grid lists the courses in the order of the offered-course query, a pair of rows each.
@@ -90,7 +99,7 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
     return doc;
 }
 
-TimetableDocument lecturerDocument(const QSqlDatabase &db)
+TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months)
 {
     const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db);
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db);
@@ -102,8 +111,9 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db)
         termTexts << termText(t.tahun, t.semesterDigit);
     doc.termText = termTexts.join(QStringLiteral(", "));
     doc.fileStem = stemOf(QStringLiteral("jadwal-dosen"), terms);
-    doc.grid = buildLecturerGrid(byLecturer, byDate, QLocale::c());
-    indonesianMonthRow(doc.grid, QLocale::c());
+    doc.grid = buildLecturerGrid(byLecturer, byDate, monthLocale(months));
+    if (months == MonthNames::Indonesian)
+        indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 8;
     lectureDays(byDate, doc);
     return doc;

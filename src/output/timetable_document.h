@@ -35,10 +35,15 @@ struct TimetableDocument {
     int lastDateColumn() const;
 };
 
+// Printed pages and workbooks name the months in Indonesian; a CSV keeps the
+// window's own texts, cell for cell.
+enum class MonthNames { Indonesian, AsTheWindow };
+
 // The course grid of one term with the lecturer of every course.
-TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
+TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                                 MonthNames months = MonthNames::Indonesian);
 // The lecturer grid of the whole stored timetable.
-TimetableDocument lecturerDocument(const QSqlDatabase &db);
+TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months = MonthNames::Indonesian);
 
 // The terms of the offered courses that the stored timetable holds, in order.
 QVector<Term> storedTimetableTerms(const QSqlDatabase &db);

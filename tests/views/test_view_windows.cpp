@@ -17,6 +17,7 @@
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
+#include "output/output_toolbar.h"
 #include "views/lecturer_grid.h"
 
 #include <QApplication>
@@ -46,6 +47,14 @@ void twentyWeekends(const TempDatabase &db)
         addMeeting(db, QStringLiteral("10120240"), saturday.toString(Qt::ISODate), 4, i);
         addMeeting(db, QStringLiteral("20120240"), saturday.addDays(1).toString(Qt::ISODate), 1, i);
     }
+}
+
+// The grid fills the window under its tool bar.
+template <class Window>
+QRect belowToolBar(const Window &w)
+{
+    const int top = w.Output_Bar->geometry().bottom() + 1;
+    return QRect(0, top, w.width(), w.height() - top);
 }
 
 void setTerm(const QString &tahun, const QString &semester)
@@ -174,9 +183,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QCOMPARE(w.size(), QSize(662, 364));
     FrozenGridView *grid = w.MSFlexGrid1;
     QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
-    QCOMPARE(grid->geometry(), w.rect());
+    QCOMPARE(grid->geometry(), belowToolBar(w));
     w.resize(900, 500);
-    QTRY_COMPARE(grid->geometry(), w.rect());
+    QTRY_COMPARE(grid->geometry(), belowToolBar(w));
 
     compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
@@ -243,7 +252,7 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report_DN"));
     QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal Dosen"));
     QCOMPARE(w.size(), QSize(658, 362));
-    QCOMPARE(w.MSFlexGrid1->geometry(), w.rect());
+    QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
     compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale::system()));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);

@@ -165,8 +165,9 @@ int runExportCommand(const QStringList &args)
             empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
             files.append({output, [book](QIODevice &out) { writeTimetableWorkbook(book, out); }});
         } else {
-            const TimetableDocument doc = view == QLatin1String("course") ? courseDocument(db, year, semesterDigit)
-                                                                          : lecturerDocument(db);
+            const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
+            const TimetableDocument doc = view == QLatin1String("course") ? courseDocument(db, year, semesterDigit, months)
+                                                                          : lecturerDocument(db, months);
             empty = doc.grid.showsEmptyMessage();
             if (format == QLatin1String("pdf")) {
                 files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
