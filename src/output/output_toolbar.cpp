@@ -100,10 +100,14 @@ OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(pa
         cmd_Kalender = addAction(QStringLiteral("Simpan Kalender..."), this, &OutputToolBar::saveCalendars);
         cmd_Kalender->setToolTip(QStringLiteral("Satu file kalender (.ics) untuk setiap dosen"));
     }
-    // Reachable with Tab like any other button of the window.
-    for (QAction *action : actions())
+    for (QAction *action : actions()) {
+        // A tool button would drop the "..." that says a dialog follows.
+        if (!action->isSeparator() && !action->text().isEmpty())
+            action->setIconText(action->text());
+        // Reachable with Tab like any other button of the window.
         if (QWidget *button = widgetForAction(action))
             button->setFocusPolicy(Qt::StrongFocus);
+    }
     if (m_daftar)
         m_daftar->setFocusPolicy(Qt::StrongFocus);
 }
