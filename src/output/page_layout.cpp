@@ -27,9 +27,8 @@ const QColor kLabelFill(0xF4, 0xF4, 0xF4);
 
 void setDocumentFont(QPainter &p, qreal points, bool bold, bool italic)
 {
-    // The device scales a font by its resolution, the painter by resolution / 72 again.
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points * 72.0 / p.device()->logicalDpiY());
+    font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
     p.setFont(font);
@@ -37,7 +36,19 @@ void setDocumentFont(QPainter &p, qreal points, bool bold, bool italic)
 
 QString elided(const QPainter &p, const QString &text, qreal width)
 {
-    return QFontMetricsF(p.font(), p.device()).elidedText(text, Qt::ElideRight, width);
+    return QFontMetricsF(p.font(), p.device())
+        .elidedText(text, Qt::ElideRight, width * p.device()->logicalDpiX() / 72.0);
+}
+
+void drawDocumentText(QPainter &p, const QRectF &rect, int flags, const QString &text)
+{
+    // Drawn in device units: a font scaled up from a few pixels would keep the
+    // rounded advances of its small size.
+    p.save();
+    const QRectF onDevice = p.transform().mapRect(rect);
+    p.resetTransform();
+    p.drawText(onDevice, flags, text);
+    p.restore();
 }
 
 QString pageNumberText(int index, int count)
@@ -56,17 +67,17 @@ void PageFrame::paint(QPainter &p, const QSizeF &size, int index, int count) con
     p.setPen(Qt::black);
     setDocumentFont(p, 13, true);
     const qreal titleHeight = 18;
-    p.drawText(QRectF(0, 0, size.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    drawDocumentText(p, QRectF(0, 0, size.width(), titleHeight), int(Qt::AlignLeft | Qt::AlignVCenter), title);
     setDocumentFont(p, 8.5);
     qreal y = titleHeight + 2;
     for (const QString &line : lines) {
-        p.drawText(QRectF(0, y, size.width(), 12), Qt::AlignLeft | Qt::AlignVCenter, line);
+        drawDocumentText(p, QRectF(0, y, size.width(), 12), int(Qt::AlignLeft | Qt::AlignVCenter), line);
         y += 12;
     }
     setDocumentFont(p, 7.5);
     const QRectF footer(0, size.height() - kFooterHeight + 4, size.width(), kFooterHeight - 4);
-    p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, printDateText(printDate));
-    p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, pageNumberText(index, count));
+    drawDocumentText(p, footer, int(Qt::AlignLeft | Qt::AlignVCenter), printDateText(printDate));
+    drawDocumentText(p, footer, int(Qt::AlignRight | Qt::AlignVCenter), pageNumberText(index, count));
     p.setPen(QPen(kLine, 0.5));
     p.drawLine(QPointF(0, footer.top() - 2), QPointF(size.width(), footer.top() - 2));
     p.restore();
@@ -259,18 +270,18 @@ void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int col
             if (const QString note = m_doc.notes.value(r); !note.isEmpty() && !notes.contains(note))
                 notes << note;
     if (notes.isEmpty()) {
-        p.drawText(inner, int(align), elided(p, text, inner.width()));
+        drawDocumentText(p, inner, int(align), elided(p, text, inner.width()));
         return;
     }
     const qreal half = std::min(inner.height() / 2, 11.0);
     const qreal top = inner.center().y() - half;
     const QRectF nameRect(inner.left(), top, inner.width(), half);
     const QRectF noteRect(inner.left(), top + half, inner.width(), half);
-    p.drawText(nameRect, int(Qt::AlignLeft | Qt::AlignVCenter),
+    drawDocumentText(p, nameRect, int(Qt::AlignLeft | Qt::AlignVCenter),
                elided(p, text, inner.width()));
     setDocumentFont(p, kNoteFont, false, true);
     p.setPen(QColor(0x40, 0x40, 0x40));
-    p.drawText(noteRect, int(Qt::AlignLeft | Qt::AlignVCenter),
+    drawDocumentText(p, noteRect, int(Qt::AlignLeft | Qt::AlignVCenter),
                elided(p, notes.join(QStringLiteral(", ")), inner.width()));
 }
 

@@ -102,10 +102,11 @@ QPageLayout timetablePageLayout();
 // The timetable as a PDF file. Throws OutputError.
 void writeTimetablePdf(const TimetableDocument &doc, const QDate &printDate, QIODevice &out);
 
-// The font of the printed documents, `points` high on paper, for a painter whose
-// unit is a point.
+// The font of the printed documents, `points` high on paper.
 void setDocumentFont(QPainter &p, qreal points, bool bold = false, bool italic = false);
 // `text` cut with an ellipsis to `width` points in the painter's font.
 QString elided(const QPainter &p, const QString &text, qreal width);
+// Text in the painter's font into `rect`, given in the painter's units (points).
+void drawDocumentText(QPainter &p, const QRectF &rect, int flags, const QString &text);
 
 } // namespace rostela

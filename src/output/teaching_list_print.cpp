@@ -13,8 +13,9 @@ namespace rostela {
 namespace {
 
 constexpr qreal kLineHeight = 15;
-// No., Hari, Tanggal, Jam, Mata Kuliah, Semester, Pertemuan ke: shares of the width.
-constexpr qreal kShares[] = {0.05, 0.09, 0.22, 0.13, 0.29, 0.10, 0.12};
+constexpr qreal kFont = 8;
+constexpr qreal kCellPad = 3;
+constexpr int kCourseColumn = 4; // takes what the others leave
 
 qreal bodyHeight(const QSizeF &size)
 {
@@ -24,14 +25,35 @@ qreal bodyHeight(const QSizeF &size)
 } // namespace
 
 TeachingListPages::TeachingListPages(const QVector<TeachingList> &lists, const QSizeF &pageSize,
-                                     const QDate &printDate)
+                                     const QDate &printDate, QPaintDevice &device)
     : m_lists(lists), m_size(pageSize), m_printDate(printDate)
 {
+    for (const TeachingList &list : lists)
+        m_lines.append(teachingListLines(list));
+    // Every column as wide as its widest text; the course names get the rest of the line.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(kFont);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF plain(font, &device), header(bold, &device);
+    const qreal toPoints = 72.0 / device.logicalDpiX();
+    const QStringList titles = teachingListHeader();
+    for (int c = 0; c < titles.size(); ++c)
+        m_widths << header.horizontalAdvance(titles[c]) * toPoints + 2 * kCellPad + 1;
+    for (const QVector<QStringList> &lines : m_lines)
+        for (const QStringList &line : lines)
+            for (int c = 0; c < line.size(); ++c)
+                m_widths[c] = std::max(m_widths[c], plain.horizontalAdvance(line[c]) * toPoints + 2 * kCellPad + 1);
+    qreal others = 0;
+    for (int c = 0; c < m_widths.size(); ++c)
+        if (c != kCourseColumn)
+            others += m_widths[c];
+    m_widths[kCourseColumn] = std::max(m_size.width() - others, m_size.width() * 0.15);
+
     // One line for the column titles, the rest for meetings.
     const int perPage = std::max(1, int(bodyHeight(m_size) / kLineHeight) - 1);
     for (int i = 0; i < lists.size(); ++i) {
-        m_lines.append(teachingListLines(lists[i]));
-        const int count = int(m_lines.last().size());
+        const int count = int(m_lines[i].size());
         int first = 0;
         do {
             m_pages.append(Page{i, first, std::min(perPage, count - first), first > 0});
@@ -58,11 +80,9 @@ void TeachingListPages::paintPage(QPainter &p, int index) const
                 << termText(list.tahun, list.semesterDigit);
     frame.paint(p, m_size, index, pageCount());
 
-    QVector<qreal> widths;
-    for (qreal share : kShares)
-        widths << share * m_size.width();
+    const QVector<qreal> &widths = m_widths;
     auto row = [&](qreal y, const QStringList &cells, bool header) {
-        setDocumentFont(p, 8, header);
+        setDocumentFont(p, kFont, header);
         qreal x = 0;
         for (int c = 0; c < cells.size(); ++c) {
             const QRectF cell(x, y, widths[c], kLineHeight);
@@ -71,9 +91,9 @@ void TeachingListPages::paintPage(QPainter &p, int index) const
             p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0.4));
             p.drawRect(cell);
             p.setPen(Qt::black);
-            const QRectF inner = cell.adjusted(3, 0, -3, 0);
+            const QRectF inner = cell.adjusted(kCellPad, 0, -kCellPad, 0);
             const Qt::Alignment align = (c == 0 || c >= 5) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-            p.drawText(inner, int(align), elided(p, cells[c], inner.width()));
+            drawDocumentText(p, inner, int(align), elided(p, cells[c], inner.width()));
             x += widths[c];
         }
     };
@@ -95,7 +115,7 @@ QPageLayout teachingListPageLayout()
 void paintTeachingLists(const QVector<TeachingList> &lists, QPagedPaintDevice &device, const QDate &printDate,
                         int fromPage, int toPage)
 {
-    const TeachingListPages pages(lists, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate);
+    const TeachingListPages pages(lists, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate, device);
     paintPageRange(device, pages, fromPage, toPage);
 }
 

@@ -10,7 +10,9 @@ namespace rostela {
 
 class TeachingListPages {
 public:
-    TeachingListPages(const QVector<TeachingList> &lists, const QSizeF &pageSize, const QDate &printDate);
+    // `pageSize` is the printable area in points; texts are measured for `device`.
+    TeachingListPages(const QVector<TeachingList> &lists, const QSizeF &pageSize, const QDate &printDate,
+                      QPaintDevice &device);
 
     int pageCount() const { return int(m_pages.size()); }
     void paintPage(QPainter &p, int index) const;
@@ -27,6 +29,7 @@ private:
     QSizeF m_size;
     QDate m_printDate;
     QVector<Page> m_pages;
+    QVector<qreal> m_widths; // of the seven columns, in points
 };
 
 // Portrait A4 with 15 mm margins.

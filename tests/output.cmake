@@ -1,0 +1,1 @@
+rostela_add_test(test_output_documents ${CMAKE_CURRENT_LIST_DIR}/output/test_output_documents.cpp)
