@@ -1,8 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
-# postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb.
+# postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
+# unzip: tests read the workbooks back.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
-  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool
+  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool unzip
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)

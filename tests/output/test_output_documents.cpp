@@ -94,6 +94,9 @@ private slots:
     void teachingListPdfOneLecturerPerPage();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
+    void toolWritesEveryFormat_data();
+    void toolWritesEveryFormat();
+    void toolReportsAFailedWrite();
 };
 
 void TestOutputDocuments::indonesianDates_data()
@@ -469,6 +472,73 @@ void TestOutputDocuments::failedWriteLeavesNothing()
     QFile f(old);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
+}
+
+void TestOutputDocuments::toolWritesEveryFormat_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("expect");
+    const QStringList course{"--view", "course", "--year", "2024", "--semester", "GANJIL"};
+    const QStringList lecturer{"--view", "lecturer"};
+    QTest::newRow("course pdf") << course + QStringList{"--format", "pdf"} << "jadwal.pdf" << "Jadwal Kuliah";
+    QTest::newRow("lecturer pdf") << lecturer + QStringList{"--format", "pdf"} << "jadwal.pdf" << "Jadwal Dosen";
+    QTest::newRow("course xlsx") << course + QStringList{"--format", "xlsx"} << "jadwal.xlsx" << "Jadwal Kuliah";
+    QTest::newRow("lecturer xlsx") << lecturer + QStringList{"--format", "xlsx"} << "jadwal.xlsx" << "Jadwal Kuliah";
+    QTest::newRow("course csv") << course + QStringList{"--format", "csv"} << "jadwal.csv" << "Kalkulus";
+    QTest::newRow("teaching pdf") << QStringList{"--view", "teaching", "--format", "pdf"} << "daftar.pdf" << "Daftar Mengajar";
+    QTest::newRow("teaching ics") << QStringList{"--view", "teaching", "--format", "ics"} << "kalender" << "1-Ani.ics|2-Budi.ics";
+}
+
+void TestOutputDocuments::toolWritesEveryFormat()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(QString, expect);
+    TempDatabase db;
+    twoLecturers(db, 2);
+    const QString path = QDir(db.folder()).filePath(output);
+    runProgram(QStringLiteral(ROSTELA_DB_TOOL), QStringList{QStringLiteral("export"), db.path()} + options
+                                                    + QStringList{QStringLiteral("--output"), path});
+    if (output.endsWith(QLatin1String(".pdf"))) {
+        const QStringList pages = pdfPages(path);
+        QVERIFY(!pages.isEmpty());
+        QVERIFY2(pages.first().contains(expect), qPrintable(pages.first()));
+        QVERIFY(pages.first().contains(QStringLiteral("Halaman 1 dari %1").arg(pages.size())));
+    } else if (output.endsWith(QLatin1String(".xlsx"))) {
+        // The lecturer view's workbook finds the course sheet's term in the stored timetable.
+        const QString workbook = zipMember(path, QStringLiteral("xl/workbook.xml"));
+        QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"%1\"").arg(expect)));
+        QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Daftar Mengajar\"")));
+    } else if (output.endsWith(QLatin1String(".csv"))) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(expect.toUtf8()));
+    } else {
+        QCOMPARE(QDir(path).entryList(QDir::Files).join(QLatin1Char('|')), expect);
+        QFile f(QDir(path).filePath(QStringLiteral("1-Ani.ics")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("BEGIN:VEVENT"), 2);
+    }
+}
+
+void TestOutputDocuments::toolReportsAFailedWrite()
+{
+    TempDatabase db;
+    twoLecturers(db, 1);
+    QFile blocker(QDir(db.folder()).filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList before = QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QProcess p;
+    p.start(QStringLiteral(ROSTELA_DB_TOOL),
+            {QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("lecturer"),
+             QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
+             QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf"))});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("File tidak dapat disimpan")));
+    QCOMPARE(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 QTEST_MAIN(TestOutputDocuments)

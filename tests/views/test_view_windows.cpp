@@ -534,6 +534,13 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
     QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
     QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};
+    QTest::newRow("pdf onto the database") << QStringList{"--view", "lecturer", "--format", "pdf", "--output", "@DB"};
+    QTest::newRow("unknown format") << QStringList{"--view", "lecturer", "--format", "doc", "--output", "x.doc"};
+    QTest::newRow("pdf without output") << QStringList{"--view", "lecturer", "--format", "pdf"};
+    QTest::newRow("teaching without format") << QStringList{"--view", "teaching", "--output", "x"};
+    QTest::newRow("teaching as csv") << QStringList{"--view", "teaching", "--format", "csv", "--output", "x"};
+    QTest::newRow("teaching with a term") << QStringList{"--view", "teaching", "--format", "ics", "--year", "2024", "--output", "x"};
+    QTest::newRow("calendar without folder") << QStringList{"--view", "teaching", "--format", "ics"};
 }
 
 void TestViewWindows::exportRefusesBadArguments()
