@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -192,6 +193,11 @@ void OutputToolBar::preview(const QPageLayout &layout, const std::function<void(
     }
     QPrintPreviewDialog dialog(&printer, window());
     dialog.setWindowTitle(QStringLiteral("Cetak"));
+    // Large enough to read a page; the dialog's own size shows barely half of one.
+    if (const QScreen *screen = window()->screen()) {
+        const QSize room = screen->availableGeometry().size() * 0.85;
+        dialog.resize(std::min(room.width(), 1100), std::min(room.height(), 800));
+    }
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, guarded);
     dialog.exec();
 }
