@@ -156,12 +156,13 @@ bool OutputToolBar::loadTeachingLists(QVector<TeachingList> &lists)
     return true;
 }
 
-QString OutputToolBar::askFileName(const QString &proposed, const QString &filter)
+QString OutputToolBar::askFileName(const QString &stem, const QString &suffix, const QString &filter)
 {
     const QString caption = QStringLiteral("Simpan");
-    if (saveNameHook())
-        return saveNameHook()(window(), caption, proposed, filter);
-    return QFileDialog::getSaveFileName(window(), caption, proposed, filter);
+    const QString proposed = proposedPath(stem + suffix);
+    const QString chosen = saveNameHook() ? saveNameHook()(window(), caption, proposed, filter)
+                                          : QFileDialog::getSaveFileName(window(), caption, proposed, filter);
+    return withSuffix(chosen, suffix);
 }
 
 bool OutputToolBar::save(const QString &path, const std::function<void(QIODevice &)> &write)
@@ -218,9 +219,7 @@ void OutputToolBar::saveTimetablePdf()
     TimetableDocument doc;
     if (!loadDocument(doc))
         return;
-    const QString path = withSuffix(askFileName(proposedPath(doc.fileStem + QStringLiteral(".pdf")),
-                                                QStringLiteral("PDF (*.pdf)")),
-                                    QStringLiteral(".pdf"));
+    const QString path = askFileName(doc.fileStem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const QDate today = QDate::currentDate();
@@ -241,9 +240,7 @@ void OutputToolBar::saveWorkbook()
             book = loadTimetableWorkbook(db, term);
         }))
         return;
-    const QString path = withSuffix(askFileName(proposedPath(doc.fileStem + QStringLiteral(".xlsx")),
-                                                QStringLiteral("Excel (*.xlsx)")),
-                                    QStringLiteral(".xlsx"));
+    const QString path = askFileName(doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
     save(path, [&book](QIODevice &out) { writeTimetableWorkbook(book, out); });
@@ -254,9 +251,7 @@ void OutputToolBar::saveCsv()
     TimetableDocument doc;
     if (!loadDocument(doc, MonthNames::AsTheWindow))
         return;
-    const QString path = withSuffix(askFileName(proposedPath(doc.fileStem + QStringLiteral(".csv")),
-                                                QStringLiteral("CSV (*.csv)")),
-                                    QStringLiteral(".csv"));
+    const QString path = askFileName(doc.fileStem, QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     save(path, [&doc](QIODevice &out) { writeGridCsv(doc.grid, out); });
@@ -281,9 +276,7 @@ void OutputToolBar::saveTeachingListPdf()
     QString stem;
     if (!withErrorTrap([&] { stem = teachingListStem(m_source.database()); }))
         return;
-    const QString path = withSuffix(askFileName(proposedPath(stem + QStringLiteral(".pdf")),
-                                                QStringLiteral("PDF (*.pdf)")),
-                                    QStringLiteral(".pdf"));
+    const QString path = askFileName(stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const QDate today = QDate::currentDate();

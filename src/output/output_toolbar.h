@@ -68,7 +68,8 @@ private:
     // there is no timetable or the database failed.
     bool loadDocument(TimetableDocument &doc, MonthNames months = MonthNames::Indonesian);
     bool loadTeachingLists(QVector<TeachingList> &lists);
-    QString askFileName(const QString &proposed, const QString &filter);
+    // The name the user gives, with `suffix` when it lacks one; empty when cancelled.
+    QString askFileName(const QString &stem, const QString &suffix, const QString &filter);
     bool save(const QString &path, const std::function<void(QIODevice &)> &write);
     void preview(const QPageLayout &layout, const std::function<void(QPrinter *)> &paint);
 

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPdfWriter>
+#include <QSet>
 
 #include <algorithm>
 
