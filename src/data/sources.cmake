@@ -6,4 +6,6 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/database.cpp
   src/data/program_folder.cpp
   src/data/record_set.cpp
+  src/data/session.cpp
+  src/data/term.cpp
 )

@@ -1,5 +1,7 @@
 #include "output/indonesian_dates.h"
 
+#include "data/term.h"
+
 namespace rostela {
 
 QString indonesianMonthName(int month)
@@ -27,18 +29,9 @@ QString indonesianLongDate(const QDate &date)
     return date.isValid() ? indonesianWeekdayName(date) + QStringLiteral(", ") + indonesianDate(date) : QString();
 }
 
-QString semesterName(const QString &semesterDigit)
-{
-    if (semesterDigit == QLatin1String("0"))
-        return QStringLiteral("GANJIL");
-    if (semesterDigit == QLatin1String("1"))
-        return QStringLiteral("GENAP");
-    return semesterDigit;
-}
-
 QString termText(const QString &tahun, const QString &semesterDigit)
 {
-    return QStringLiteral("Tahun %1 Semester %2").arg(tahun.trimmed(), semesterName(semesterDigit));
+    return QStringLiteral("Tahun %1 Semester %2").arg(tahun.trimmed(), semesterWord(semesterDigit));
 }
 
 } // namespace rostela

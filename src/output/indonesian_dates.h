@@ -13,7 +13,5 @@ QString indonesianLongDate(const QDate &date); // "Sabtu, 4 September 2004"
 
 // "Tahun 2004 Semester GANJIL"
 QString termText(const QString &tahun, const QString &semesterDigit);
-// "GANJIL" for "0", "GENAP" for "1"
-QString semesterName(const QString &semesterDigit);
 
 } // namespace rostela

@@ -1,7 +1,7 @@
 #include "output/output_toolbar.h"
 
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
 #include "output/indonesian_dates.h"
@@ -57,12 +57,7 @@ QString withSuffix(QString path, const QString &suffix)
 
 QString teachingListStem(const QSqlDatabase &db)
 {
-    const QVector<Term> terms = storedTimetableTerms(db);
-    QString stem = QStringLiteral("daftar-mengajar");
-    if (terms.size() == 1)
-        stem += QLatin1Char('-') + terms.first().tahun + QLatin1Char('-')
-              + semesterName(terms.first().semesterDigit).toLower();
-    return stem;
+    return fileStem(QStringLiteral("daftar-mengajar"), storedTimetableTerms(db));
 }
 
 } // namespace
@@ -128,7 +123,7 @@ bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months)
         const QSqlDatabase db = m_source.database();
         if (m_source.view == TimetableView::Course) {
             const Term term = m_source.term ? m_source.term() : Term{};
-            doc = courseDocument(db, term.tahun, term.semesterDigit, months);
+            doc = courseDocument(db, term.year, term.semester, months);
         } else {
             doc = lecturerDocument(db, months);
         }

@@ -25,14 +25,6 @@ void lectureDays(const QVector<Row> &rows, TimetableDocument &doc)
     }
 }
 
-QString stemOf(const QString &prefix, const QVector<Term> &terms)
-{
-    if (terms.size() != 1)
-        return prefix;
-    return prefix + QLatin1Char('-') + terms.first().tahun.trimmed() + QLatin1Char('-')
-         + semesterName(terms.first().semesterDigit).toLower();
-}
-
 // The window names months in the system's language; documents start from
 // English ones, whose every name is known, and write them anew.
 QLocale monthLocale(MonthNames months)
@@ -41,6 +33,14 @@ QLocale monthLocale(MonthNames months)
 }
 
 } // namespace
+
+QString fileStem(const QString &prefix, const QVector<Term> &terms)
+{
+    if (terms.size() != 1)
+        return prefix;
+    return prefix + QLatin1Char('-') + terms.first().year.trimmed() + QLatin1Char('-')
+         + semesterWord(terms.first().semester).toLower();
+}
 
 int TimetableDocument::lastUsedRow() const
 {
@@ -84,8 +84,8 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Kuliah");
     const Term term{tahun.trimmed(), semesterDigit};
-    doc.termText = termText(term.tahun, term.semesterDigit);
-    doc.fileStem = stemOf(QStringLiteral("jadwal-kuliah"), {term});
+    doc.termText = termText(term.year, term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
     doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
@@ -108,9 +108,9 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months)
     doc.title = QStringLiteral("Jadwal Dosen");
     QStringList termTexts;
     for (const Term &t : terms)
-        termTexts << termText(t.tahun, t.semesterDigit);
+        termTexts << termText(t.year, t.semester);
     doc.termText = termTexts.join(QStringLiteral(", "));
-    doc.fileStem = stemOf(QStringLiteral("jadwal-dosen"), terms);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), terms);
     doc.grid = buildLecturerGrid(byLecturer, byDate, monthLocale(months));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));

@@ -2,6 +2,7 @@
 // A timetable grid as a document leaves the program: the grid with Indonesian
 // month names, its title, its term and lecture days, and what the paper shows
 // beyond the window (the lecturer under each course).
+#include "data/term.h"
 #include "views/timetable_grid.h"
 
 #include <QDate>
@@ -10,12 +11,6 @@
 #include <QVector>
 
 namespace rostela {
-
-struct Term {
-    QString tahun;
-    QString semesterDigit;
-    bool operator==(const Term &o) const { return tahun == o.tahun && semesterDigit == o.semesterDigit; }
-};
 
 struct TimetableDocument {
     QString title;      // "Jadwal Kuliah" or "Jadwal Dosen"
@@ -47,6 +42,9 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months = M
 
 // The terms of the offered courses that the stored timetable holds, in order.
 QVector<Term> storedTimetableTerms(const QSqlDatabase &db);
+
+// "jadwal-kuliah-2004-ganjil" for one term; just `prefix` for none or several.
+QString fileStem(const QString &prefix, const QVector<Term> &terms);
 
 // Writes row 1's month names, made in `builtWith`, in Indonesian.
 void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith);

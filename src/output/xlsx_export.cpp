@@ -169,9 +169,9 @@ void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingL
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm)
 {
     TimetableWorkbook book;
-    book.hasCourseSheet = !courseTerm.tahun.trimmed().isEmpty();
+    book.hasCourseSheet = !courseTerm.year.trimmed().isEmpty();
     if (book.hasCourseSheet)
-        book.course = courseDocument(db, courseTerm.tahun, courseTerm.semesterDigit);
+        book.course = courseDocument(db, courseTerm.year, courseTerm.semester);
     book.lecturer = lecturerDocument(db);
     book.lists = queryTeachingLists(db);
     return book;

@@ -1,7 +1,7 @@
 #include "views/frm_report.h"
 
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "output/output_toolbar.h"
 #include "views/course_grid.h"
 #include "views/frozen_grid_view.h"
@@ -17,7 +17,7 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     source.view = TimetableView::Course;
     source.topic = QStringLiteral("View Jadwal");
     source.database = [] { return Conn_DB(); };
-    source.term = [] { return Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester}; };
+    source.term = [] { return Term{session().Gen_Tahun(), session().Gen_Semester()}; };
     Output_Bar = new OutputToolBar(source, this);
     addTimetableToolBar(this, Output_Bar);
     Form_Load();
@@ -26,6 +26,6 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
 void Frm_Report::Form_Load()
 {
     loadTimetable(MSFlexGrid1, [] {
-        return loadCourseGrid(Conn_DB(), Global_Code::Gen_Tahun, Global_Code::Gen_Semester, QLocale::system());
+        return loadCourseGrid(Conn_DB(), rostela::session().Gen_Tahun(), rostela::session().Gen_Semester(), QLocale::system());
     });
 }

@@ -1,7 +1,7 @@
 #include "views/frm_report_dn.h"
 
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "output/output_toolbar.h"
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
@@ -17,7 +17,7 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
     source.view = TimetableView::Lecturer;
     source.topic = QStringLiteral("View Jadwal Dosen");
     source.database = [] { return Conn_DB(); };
-    source.term = [] { return Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester}; };
+    source.term = [] { return Term{session().Gen_Tahun(), session().Gen_Semester()}; };
     Output_Bar = new OutputToolBar(source, this);
     addTimetableToolBar(this, Output_Bar);
     Form_Load();

@@ -2,7 +2,7 @@
 #include "output_fixture.h"
 #include "scripted_messages.h"
 
-#include "data/global_code.h"
+#include "data/session.h"
 #include "output/csv_export.h"
 #include "output/output_toolbar.h"
 #include "output/timetable_document.h"
@@ -60,8 +60,10 @@ QStringList buttonTexts(OutputToolBar *bar)
 
 void setTerm(const QString &tahun, const QString &semester)
 {
-    Global_Code::Gen_Tahun = tahun;
-    Global_Code::Gen_Semester = semester;
+    if (tahun.isEmpty())
+        session().lastRun.reset();
+    else
+        session().lastRun = Term{tahun, semester};
 }
 
 } // namespace

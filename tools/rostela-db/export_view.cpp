@@ -3,6 +3,7 @@
 #include "export_view.h"
 
 #include "data/database.h"
+#include "data/term.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
 #include "output/output_file.h"
@@ -100,12 +101,9 @@ int runExportCommand(const QStringList &args)
     if (view == QLatin1String("course")) {
         if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
-        if (semester == QLatin1String("GANJIL"))
-            semesterDigit = QStringLiteral("0");
-        else if (semester == QLatin1String("GENAP"))
-            semesterDigit = QStringLiteral("1");
-        else
+        if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
+        semesterDigit = rostela::semesterDigit(semester);
     } else if (view == QLatin1String("lecturer") || view == QLatin1String("teaching")) {
         if (!year.isNull() || !semester.isNull())
             return exportUsage(QStringLiteral("the %1 view shows every term; it takes no --year or --semester").arg(view));
