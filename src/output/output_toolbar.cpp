@@ -1,14 +1,14 @@
 #include "output/output_toolbar.h"
 
-#include "ui/message_service.h"
-#include "ui/report_error.h"
+#include "data/session.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
-#include "output/indonesian_dates.h"
 #include "output/output_file.h"
 #include "output/page_layout.h"
 #include "output/teaching_list_print.h"
 #include "output/xlsx_export.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 
 #include <QApplication>
 #include <QDir>
@@ -203,7 +203,7 @@ void OutputToolBar::printTimetable()
     TimetableDocument doc;
     if (!loadDocument(doc))
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = session().currentDate();
     preview(timetablePageLayout(), [&doc, today](QPrinter *printer) {
         paintTimetable(doc, *printer, today, printer->fromPage(), printer->toPage());
     });
@@ -217,7 +217,7 @@ void OutputToolBar::saveTimetablePdf()
     const QString path = askFileName(doc.fileStem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = session().currentDate();
     save(path, [&doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); });
 }
 
@@ -257,7 +257,7 @@ void OutputToolBar::printTeachingLists()
     QVector<TeachingList> lists;
     if (!loadTeachingLists(lists))
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = session().currentDate();
     preview(teachingListPageLayout(), [&lists, today](QPrinter *printer) {
         paintTeachingLists(lists, *printer, today, printer->fromPage(), printer->toPage());
     });
@@ -274,7 +274,7 @@ void OutputToolBar::saveTeachingListPdf()
     const QString path = askFileName(stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = session().currentDate();
     save(path, [&lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); });
 }
 

@@ -181,10 +181,12 @@ void TestOutputWindows::printPreviewPaintsThePages()
         paint(&printer);
     });
 
+    session().today = QDate(2024, 8, 17);
     Frm_Report w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Cetak), Qt::LeftButton);
+    session().today = QDate();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(offered.orientation(), QPageLayout::Landscape);
     QCOMPARE(offered.pageSize().id(), QPageSize::A4);
@@ -192,6 +194,7 @@ void TestOutputWindows::printPreviewPaintsThePages()
     QVERIFY(pages.size() >= 2); // 40 dates do not fit across one page
     QVERIFY(pages.first().contains(QStringLiteral("Jadwal Kuliah")));
     QVERIFY(pages.last().contains(QStringLiteral("Halaman %1 dari %1").arg(pages.size())));
+    QVERIFY(pages.first().contains(QStringLiteral("Dicetak 17 Agustus 2024")));
 }
 
 void TestOutputWindows::lecturerViewGivesTeachingListsAndCalendars()
