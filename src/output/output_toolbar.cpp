@@ -151,9 +151,9 @@ bool OutputToolBar::loadTeachingLists(QVector<TeachingList> &lists)
     return true;
 }
 
-QString OutputToolBar::askFileName(const QString &stem, const QString &suffix, const QString &filter)
+QString OutputToolBar::askFileName(const QString &caption, const QString &stem, const QString &suffix,
+                                   const QString &filter)
 {
-    const QString caption = QStringLiteral("Simpan");
     const QString proposed = proposedPath(stem + suffix);
     const QString chosen = saveNameHook() ? saveNameHook()(window(), caption, proposed, filter)
                                           : QFileDialog::getSaveFileName(window(), caption, proposed, filter);
@@ -214,7 +214,7 @@ void OutputToolBar::saveTimetablePdf()
     TimetableDocument doc;
     if (!loadDocument(doc))
         return;
-    const QString path = askFileName(doc.fileStem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askFileName(QStringLiteral("Simpan PDF"), doc.fileStem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const QDate today = session().currentDate();
@@ -235,7 +235,7 @@ void OutputToolBar::saveWorkbook()
             book = loadTimetableWorkbook(db, term);
         }))
         return;
-    const QString path = askFileName(doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
+    const QString path = askFileName(QStringLiteral("Simpan Excel"), doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
     save(path, [&book](QIODevice &out) { writeTimetableWorkbook(book, out); });
@@ -246,7 +246,7 @@ void OutputToolBar::saveCsv()
     TimetableDocument doc;
     if (!loadDocument(doc, MonthNames::AsTheWindow))
         return;
-    const QString path = askFileName(doc.fileStem, QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = askFileName(QStringLiteral("Simpan CSV"), doc.fileStem, QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     save(path, [&doc](QIODevice &out) { writeGridCsv(doc.grid, out); });
@@ -271,7 +271,7 @@ void OutputToolBar::saveTeachingListPdf()
     QString stem;
     if (!withErrorTrap([&] { stem = teachingListStem(m_source.database()); }))
         return;
-    const QString path = askFileName(stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askFileName(QStringLiteral("Simpan Daftar Mengajar"), stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const QDate today = session().currentDate();

@@ -69,7 +69,7 @@ private:
     bool loadDocument(TimetableDocument &doc, MonthNames months = MonthNames::Indonesian);
     bool loadTeachingLists(QVector<TeachingList> &lists);
     // The name the user gives, with `suffix` when it lacks one; empty when cancelled.
-    QString askFileName(const QString &stem, const QString &suffix, const QString &filter);
+    QString askFileName(const QString &caption, const QString &stem, const QString &suffix, const QString &filter);
     bool save(const QString &path, const std::function<void(QIODevice &)> &write);
     void preview(const QPageLayout &layout, const std::function<void(QPrinter *)> &paint);
 
