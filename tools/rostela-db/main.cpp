@@ -23,6 +23,7 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "                          [--method part|fit] [--time-limit SECONDS]\n"
            "       rostela-db check DB --year YYYY --semester GANJIL|GENAP\n"
            "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
