@@ -27,16 +27,30 @@ QString csvField(const QString &cell)
 
 void writeGridCsv(const TimetableGrid &grid, QIODevice &out)
 {
+    constexpr qsizetype kChunk = 1 << 16;
+    const int fields = grid.columnCount() - 1;
+    QByteArray chunk;
+    chunk.reserve(kChunk + 4096);
     for (int r = 1; r < grid.rowCount(); ++r) {
-        QString line;
-        for (int c = 1; c < grid.columnCount(); ++c) {
-            if (c > 1)
-                line += QLatin1Char(',');
-            line += csvField(grid.text(r, c));
+        // Only the stored cells are visited; the commas stand for the empty ones.
+        int separators = 0;
+        grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
+            if (c < 1 || text.isEmpty())
+                return;
+            chunk.append(c - 1 - separators, ',');
+            separators = c - 1;
+            chunk += csvField(text).toUtf8();
+        });
+        if (fields > 1)
+            chunk.append(fields - 1 - separators, ',');
+        chunk += "\r\n";
+        if (chunk.size() >= kChunk) {
+            writeAll(out, chunk);
+            chunk.resize(0); // keeps its room for the next piece
         }
-        line += QStringLiteral("\r\n");
-        writeAll(out, line.toUtf8());
     }
+    if (!chunk.isEmpty())
+        writeAll(out, chunk);
 }
 
 QString gridToCsv(const TimetableGrid &grid)

@@ -9,7 +9,7 @@ namespace rostela {
 // RFC 4180 text in UTF-8, one CRLF-ended line per grid row from row 1, one field
 // per grid column from column 1; a merged range repeats its text in every cell.
 // A cell a spreadsheet would run as a formula is written with a leading apostrophe.
-// Throws OutputError when `out` refuses a line.
+// Written a piece at a time as it is made; throws OutputError when `out` refuses one.
 void writeGridCsv(const TimetableGrid &grid, QIODevice &out);
 
 // The whole CSV as text, for a caller that wants it in memory.

@@ -101,8 +101,6 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
 
 TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months)
 {
-    const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db);
-    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db);
     const QVector<Term> terms = storedTimetableTerms(db);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Dosen");
@@ -111,11 +109,16 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months)
         termTexts << termText(t.year, t.semester);
     doc.termText = termTexts.join(QStringLiteral(", "));
     doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), terms);
-    doc.grid = buildLecturerGrid(byLecturer, byDate, monthLocale(months));
+    doc.grid = loadLecturerGrid(db, monthLocale(months));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 8;
-    lectureDays(byDate, doc);
+    // The grid shows every stored row, so its days are the timetable's.
+    QSqlQuery days = runSql(db, QStringLiteral("SELECT MIN(TANGGAL), MAX(TANGGAL) FROM JADUAL_MK"));
+    if (days.next()) {
+        doc.firstDay = textToDate(days.value(0).toString());
+        doc.lastDay = textToDate(days.value(1).toString());
+    }
     return doc;
 }
 
