@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace rostela {
 
 namespace {
@@ -44,20 +46,23 @@ QString fileStem(const QString &prefix, const QVector<Term> &terms)
 
 int TimetableDocument::lastUsedRow() const
 {
-    for (int r = grid.rowCount() - 1; r >= firstBodyRow(); --r)
-        for (int c = 0; c < grid.columnCount(); ++c)
-            if (!grid.text(r, c).isEmpty())
-                return r;
-    return firstBodyRow() - 1;
+    int last = firstBodyRow() - 1;
+    grid.forEachCell([&](int row, int, const QString &text, Qt::Alignment) {
+        if (!text.isEmpty() && row < grid.rowCount())
+            last = std::max(last, row);
+    });
+    return last;
 }
 
 int TimetableDocument::lastDateColumn() const
 {
-    for (int c = grid.columnCount() - 1; c >= firstDateColumn(); --c)
-        for (int r = 0; r < firstBodyRow(); ++r)
-            if (!grid.text(r, c).isEmpty())
-                return c;
-    return firstDateColumn() - 1;
+    int last = firstDateColumn() - 1;
+    for (int r = 0; r < firstBodyRow(); ++r)
+        grid.forEachCellOfRow(r, [&](int column, const QString &text, Qt::Alignment) {
+            if (!text.isEmpty() && column < grid.columnCount())
+                last = std::max(last, column);
+        });
+    return last;
 }
 
 void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)

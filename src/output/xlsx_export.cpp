@@ -88,17 +88,18 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
             for (int c = s.column; c <= c2; ++c)
                 covered[at(r, c)] = true;
     }
-    for (int r = 1; r <= lastRow; ++r) {
-        for (int c = 1; c <= lastColumn; ++c) {
-            if (covered[at(r, c)])
-                continue;
-            const QString text = grid.text(r, c);
-            if (text.isEmpty() && r >= doc.firstBodyRow())
-                continue;
-            check(worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.toUtf8().constData(),
-                                         formatOf(r, c)));
-        }
-    }
+    // Header cells are written even when empty, so the header rows are shaded across;
+    // below them only the cells that hold something.
+    for (int r = 1; r < doc.firstBodyRow() && r <= lastRow; ++r)
+        for (int c = 1; c <= lastColumn; ++c)
+            if (!covered[at(r, c)])
+                check(worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), grid.text(r, c).toUtf8().constData(),
+                                             formatOf(r, c)));
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r < doc.firstBodyRow() || r > lastRow || c < 1 || c > lastColumn || text.isEmpty() || covered[at(r, c)])
+            return;
+        check(worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.toUtf8().constData(), formatOf(r, c)));
+    });
     worksheet_freeze_panes(ws, lxw_row_t(doc.firstBodyRow() - 1), lxw_col_t(doc.firstDateColumn() - 1));
 }
 
