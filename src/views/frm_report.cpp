@@ -26,6 +26,6 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
 void Frm_Report::Form_Load()
 {
     loadTimetable(MSFlexGrid1, [] {
-        return loadCourseGrid(Conn_DB(), rostela::session().Gen_Tahun(), rostela::session().Gen_Semester(), QLocale::system());
+        return loadCourseGrid(Conn_DB(), rostela::session().Gen_Tahun(), rostela::session().Gen_Semester(), QLocale());
     });
 }

@@ -25,5 +25,5 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
 
 void Frm_Report_DN::Form_Load()
 {
-    loadTimetable(MSFlexGrid1, [] { return loadLecturerGrid(Conn_DB(), QLocale::system()); });
+    loadTimetable(MSFlexGrid1, [] { return loadLecturerGrid(Conn_DB(), QLocale()); });
 }

@@ -537,7 +537,9 @@ void TestOutputDocuments::toolReportsAFailedWrite()
              QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf"))});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
-    QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("File tidak dapat disimpan")));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("could not write %1: ").arg(QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf")))),
+             qPrintable(err));
     QCOMPARE(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 

@@ -2,6 +2,7 @@
 #include "check_command.h"
 
 #include "data/database.h"
+#include "data/sql.h"
 #include "data/db_error.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
@@ -66,7 +67,14 @@ int runCheckCommand(const QStringList &args)
     const QString digit = semester == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
 
     try {
-        openDatabaseFile(dbPath);
+        // A check only reads, so it takes no write lock; a file of an earlier
+        // version is opened for writing once, to be upgraded as the program would.
+        openDatabaseFile(dbPath, QString::fromLatin1(kConnName), kCommandTimeoutMs, DbAccess::ReadOnly);
+        QSqlQuery version = runSql(Conn_DB(), QStringLiteral("PRAGMA user_version"));
+        const bool older = version.next() && version.value(0).toInt() < kSchemaVersion;
+        version = QSqlQuery();
+        if (older)
+            openDatabaseFile(dbPath);
         const QList<Finding> findings = checkTimetable(loadCheckInput(Conn_DB(), year, digit));
         closeDatabase();
         QTextStream out(stdout);

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -94,8 +96,12 @@ int runExportCommand(const QStringList &args)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
         if (!target->isNull())
             return exportUsage(QStringLiteral("%1 given twice").arg(option));
+        if (value.isEmpty())
+            return exportUsage(QStringLiteral("%1 needs a value").arg(option));
         *target = value;
     }
+    if (dbPath.isEmpty())
+        return exportUsage(QStringLiteral("the database path is empty"));
 
     QString semesterDigit;
     if (view == QLatin1String("course")) {
@@ -127,9 +133,10 @@ int runExportCommand(const QStringList &args)
         return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
-    openDatabaseFile(dbPath, connection);
+    openDatabaseFile(dbPath, connection, kCommandTimeoutMs, DbAccess::ReadOnly);
     const QDate today = QDate::currentDate();
     QVector<DocumentFile> files;
+    std::optional<TimetableGrid> toStandardOutput;
     bool empty = false;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -139,22 +146,10 @@ int runExportCommand(const QStringList &args)
             if (format == QLatin1String("pdf")) {
                 files.append({output, [lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); }});
             } else {
-                if (!QDir().mkpath(output)) {
-                    closeDatabase(connection);
-                    QTextStream(stderr) << "rostela-db export: could not make the folder " << output << '\n';
-                    return 1;
-                }
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
-                for (const QVector<TeachingList> &lecturer : listsByLecturer(lists)) {
-                    const QString path = QDir(output).filePath(calendarFileName(lecturer.first()));
-                    if (sameFile(path, dbPath)) {
-                        closeDatabase(connection);
-                        return exportUsage(QStringLiteral("--output names the database itself"));
-                    }
-                    files.append({path, [lecturer, stamp](QIODevice &out) {
-                                      writeLecturerCalendar(lecturer, stamp, out);
-                                  }});
-                }
+                for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
+                    files.append({QDir(output).filePath(calendarFileName(lecturer.first())),
+                                  [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
         } else if (format == QLatin1String("xlsx")) {
             const Term term = view == QLatin1String("course") ? Term{year, semesterDigit}
@@ -170,10 +165,7 @@ int runExportCommand(const QStringList &args)
             if (format == QLatin1String("pdf")) {
                 files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
             } else if (output.isEmpty()) {
-                closeDatabase(connection);
-                if (empty)
-                    QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
-                return writeToStdout(doc.grid);
+                toStandardOutput = doc.grid;
             } else {
                 files.append({output, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
             }
@@ -186,11 +178,21 @@ int runExportCommand(const QStringList &args)
 
     if (empty)
         QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+    if (toStandardOutput)
+        return writeToStdout(*toStandardOutput);
+    if (format == QLatin1String("ics")) {
+        if (!QDir().mkpath(output)) {
+            QTextStream(stderr) << "rostela-db export: could not make the folder " << output << '\n';
+            return 1;
+        }
+        for (const DocumentFile &f : files)
+            if (sameFile(f.path, dbPath))
+                return exportUsage(QStringLiteral("--output names the database itself"));
+    }
     try {
         saveDocuments(files);
     } catch (const OutputError &e) {
-        QTextStream(stderr) << "rostela-db export: " << QString(e.text()).replace(QStringLiteral("\r\n"), QStringLiteral(": "))
-                            << '\n';
+        QTextStream(stderr) << "rostela-db export: could not write " << e.path() << ": " << e.reason() << '\n';
         return 1;
     }
     return 0;
