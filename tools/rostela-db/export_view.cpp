@@ -2,6 +2,7 @@
 #include "export_view.h"
 
 #include "data/term.h"
+#include "data/date_text.h"
 #include "data/database.h"
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
@@ -155,8 +156,9 @@ int runExportCommand(const QStringList &args)
     TimetableGrid grid;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
-        grid = semesterDigit.isEmpty() ? loadLecturerGrid(db, QLocale::system())
-                                       : loadCourseGrid(db, year, semesterDigit, QLocale::system());
+        // The month names the view window shows on this machine.
+        const QLocale locale = rostela::programLocale(QLocale::system());
+        grid = semesterDigit.isEmpty() ? loadLecturerGrid(db, locale) : loadCourseGrid(db, year, semesterDigit, locale);
     } catch (...) {
         closeDatabase(connection);
         throw;
