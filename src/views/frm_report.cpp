@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/session.h"
+#include "output/output_toolbar.h"
 #include "views/course_grid.h"
 #include "views/frozen_grid_view.h"
 #include "views/timetable_window.h"
@@ -12,6 +13,13 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Report"));
     MSFlexGrid1 = setUpTimetableWindow(this, QStringLiteral("View Jadwal"), QSize(662, 364));
+    OutputSource source;
+    source.view = TimetableView::Course;
+    source.topic = QStringLiteral("View Jadwal");
+    source.database = [] { return Conn_DB(); };
+    source.term = [] { return Term{session().Gen_Tahun(), session().Gen_Semester()}; };
+    Output_Bar = new OutputToolBar(source, this);
+    addTimetableToolBar(this, Output_Bar);
     Form_Load();
 }
 

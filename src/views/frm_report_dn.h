@@ -3,6 +3,9 @@
 #include <QDialog>
 
 class FrozenGridView;
+namespace rostela {
+class OutputToolBar;
+}
 
 class Frm_Report_DN : public QDialog {
     Q_OBJECT
@@ -10,6 +13,7 @@ public:
     explicit Frm_Report_DN(QWidget *parent = nullptr);
 
     FrozenGridView *MSFlexGrid1 = nullptr;
+    rostela::OutputToolBar *Output_Bar = nullptr;
 
 private:
     void Form_Load();

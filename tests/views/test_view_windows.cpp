@@ -10,7 +10,7 @@
 #include "data/session.h"
 #include "ui/form_registry.h"
 #include "generate/frm_proses.h"
-#include "views/grid_csv.h"
+#include "output/csv_export.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -18,6 +18,7 @@
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
+#include "output/output_toolbar.h"
 #include "views/lecturer_grid.h"
 #include "checks.h"
 
@@ -49,6 +50,13 @@ void twentyWeekends(const TempDatabase &db)
         addMeeting(db, QStringLiteral("10120240"), saturday.toString(Qt::ISODate), 4, i);
         addMeeting(db, QStringLiteral("20120240"), saturday.addDays(1).toString(Qt::ISODate), 1, i);
     }
+}
+
+// The grid fills the window under its tool bar.
+QRect belowToolBar(const QWidget &w)
+{
+    const int top = w.findChild<rostela::OutputToolBar *>()->geometry().bottom() + 1;
+    return QRect(0, top, w.width(), w.height() - top);
 }
 
 void setTerm(const QString &tahun, const QString &semester)
@@ -182,9 +190,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QCOMPARE(w.size(), QSize(662, 364));
     FrozenGridView *grid = w.MSFlexGrid1;
     QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
-    QCOMPARE(grid->geometry(), w.rect());
+    QCOMPARE(grid->geometry(), belowToolBar(w));
     w.resize(900, 500);
-    QTRY_COMPARE(grid->geometry(), w.rect());
+    QTRY_COMPARE(grid->geometry(), belowToolBar(w));
 
     QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
@@ -256,7 +264,7 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report_DN"));
     QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal Dosen"));
     QCOMPARE(w.size(), QSize(658, 362));
-    QCOMPARE(w.MSFlexGrid1->geometry(), w.rect());
+    QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
     QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
@@ -340,7 +348,7 @@ void TestViewWindows::gridsTakeWheelDragAndResize()
         w->resize(size);
         QTest::qWait(0);
     }
-    QTRY_COMPARE(grid->geometry(), w->rect());
+    QTRY_COMPARE(grid->geometry(), belowToolBar(*w));
     QCOMPARE(grid->visibleFrozenColumns(), lecturerView ? 3 : 4);
     QCOMPARE(grid->visibleFrozenRows(), 3);
     QCOMPARE(grid->frozenLeft()->height(), grid->viewport()->height());
@@ -650,6 +658,13 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
     QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
     QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};
+    QTest::newRow("pdf onto the database") << QStringList{"--view", "lecturer", "--format", "pdf", "--output", "@DB"};
+    QTest::newRow("unknown format") << QStringList{"--view", "lecturer", "--format", "doc", "--output", "x.doc"};
+    QTest::newRow("pdf without output") << QStringList{"--view", "lecturer", "--format", "pdf"};
+    QTest::newRow("teaching without format") << QStringList{"--view", "teaching", "--output", "x"};
+    QTest::newRow("teaching as csv") << QStringList{"--view", "teaching", "--format", "csv", "--output", "x"};
+    QTest::newRow("teaching with a term") << QStringList{"--view", "teaching", "--format", "ics", "--year", "2024", "--output", "x"};
+    QTest::newRow("calendar without folder") << QStringList{"--view", "teaching", "--format", "ics"};
 }
 
 void TestViewWindows::exportRefusesBadArguments()
