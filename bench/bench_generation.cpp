@@ -51,7 +51,7 @@ void benchOne(int size)
         return;
     }
     const QStringList fastRows = storedTimetable(db);
-    const double insert = median(5, [&] { storeTimetable(db, result.rows); });
+    const double insert = median(5, [&] { storeTimetable(db, request.year.trimmed(), request.semesterDigit, result.rows); });
     LiteralOutcome literal;
     const double literalMs = millis([&] { literal = literalGeneration(db, request); });
     std::printf("%8d %7d %10.1f %12.1f %10.1f %12.1f %11.2f  %s\n", size, int(result.rows.size()), run, literalMs,

@@ -7,6 +7,9 @@
 #include "app/status_line.h"
 #include "app/toolbar_images.h"
 #include "data/database.h"
+#include "data/db_error.h"
+#include "data/global_code.h"
+#include "data/stored_terms.h"
 #include "data/program_folder.h"
 
 #include <QAction>
@@ -180,8 +183,20 @@ QLabel *MDIfrmMainMenu::statusPanel(int index) const
 void MDIfrmMainMenu::Open_Connection()
 {
     openDatabaseFile(databasePath());
-    if (Conn_DB().isOpen())
-        StatusLine::set(QStringLiteral("Connected..."));
+    if (!Conn_DB().isOpen())
+        return;
+    StatusLine::set(QStringLiteral("Connected..."));
+    // The views open on the stored timetable, as after a run. A file that cannot
+    // tell simply has none; the windows report its faults when they use it.
+    if (Global_Code::Gen_Tahun.isEmpty()) {
+        try {
+            if (const std::optional<Term> term = latestRunTerm(Conn_DB())) {
+                Global_Code::Gen_Tahun = term->year;
+                Global_Code::Gen_Semester = term->semesterDigit;
+            }
+        } catch (const DbError &) {
+        }
+    }
 }
 
 void MDIfrmMainMenu::runCommand(MainCommand command)

@@ -6,4 +6,5 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/database.cpp
   src/data/program_folder.cpp
   src/data/record_set.cpp
+  src/data/stored_terms.cpp
 )

@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "data/global_code.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -75,22 +76,43 @@ QList<QDate> loadHolidays(const QSqlDatabase &db)
     return dates;
 }
 
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                               const QDate &keptFrom)
 {
-    // The view joins a timetable row to every DITAWAR_MK row of its offer code, whatever its term.
+    // The view joins a timetable row to every DITAWAR_MK row of its offer code, whatever its term:
+    // the codes of the term's offers, and those of the other terms' rows the run keeps.
+    const Term term{year, semesterDigit};
     QSqlQuery q = runSql(
         db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, DOSEN.NAMA_DN "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN "
-                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?) "
-                       "ORDER BY DITAWAR_MK.rowid"),
-        {year, semesterDigit});
+                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ? "
+                       " UNION SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1) "
+                       "ORDER BY DITAWAR_MK.rowid")
+            .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
+        {year, semesterDigit, keptFrom.isValid() ? dateValue(keptFrom) : QVariant(QStringLiteral("9999-12-31")),
+         termCode(term)});
     QList<ViewJoinRow> join;
     while (q.next())
         join.append({q.value(0).toString(), nullableText(q, 1), nullableText(q, 2), nullableText(q, 3)});
     return join;
+}
+
+QList<JadualRow> loadOtherTermsRows(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                                    const QDate &from)
+{
+    QSqlQuery q = runSql(db,
+                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
+                             .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
+                         {dateValue(from), termCode(Term{year, semesterDigit})});
+    QList<JadualRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), textToDate(q.value(1).toString()), q.value(2).toString().toInt(),
+                     q.value(3).toInt()});
+    return rows;
 }
 
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay)
@@ -108,10 +130,12 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows)
+void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                    const QList<JadualRow> &rows)
 {
     inTransaction(db, [&] {
-        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK"));
+        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
+               {termCode(Term{year, semesterDigit})});
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral(
                 "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
@@ -159,15 +183,19 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
         if (c.kodeDn)
             c.offDays = offDays.value(*c.kodeDn);
     }
-    const Placement placement =
-        placeTimetable(result.courses, loadViewJoin(db, year, request.semesterDigit), request.firstDay, result.weeks,
-                       holidays, [&](int position) {
-                           result.progressSteps.append(position);
-                           if (progress.step)
-                               progress.step(position);
-                       });
+    // Other terms' timetables stay, and their lecturers and students are busy on their dates.
+    const QList<JadualRow> kept = loadOtherTermsRows(db, year, request.semesterDigit, request.firstDay);
+    const Placement placement = placeTimetable(
+        result.courses, loadViewJoin(db, year, request.semesterDigit, request.firstDay), request.firstDay,
+        result.weeks, holidays,
+        [&](int position) {
+            result.progressSteps.append(position);
+            if (progress.step)
+                progress.step(position);
+        },
+        kept);
 
-    storeTimetable(db, placement.rows);
+    storeTimetable(db, year, request.semesterDigit, placement.rows);
 
     result.done = true;
     result.rows = placement.rows;

@@ -1,6 +1,6 @@
 #pragma once
 // One generation run: check the term, compute the whole timetable, then
-// replace JADUAL_MK in one transaction.
+// replace the term's rows of JADUAL_MK in one transaction.
 #include "generate/meeting_placement.h"
 
 #include <QDate>
@@ -53,11 +53,18 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+// The DITAWAR_MK rows the working view joins: those of the term's offer codes,
+// and those of the codes of other terms' rows from `keptFrom` on.
+QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                               const QDate &keptFrom = QDate());
+// The timetable rows of every other term from `from` on, in the order stored.
+QList<JadualRow> loadOtherTermsRows(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                                    const QDate &from);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
-// Replaces every JADUAL_MK row with `rows` in one transaction.
-void storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows);
+// Replaces the term's JADUAL_MK rows with `rows` in one transaction; other terms' rows stay.
+void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                    const QList<JadualRow> &rows);
 
 } // namespace rostela

@@ -234,10 +234,13 @@ void placeCourse(const OfferedCourse &course, bool direct, const PlacementTerm &
 }
 
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress)
+                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress,
+                         const QList<JadualRow> &kept)
 {
     Placement result;
     WorkingView view(join, courses);
+    for (const JadualRow &row : kept)
+        view.add(row);
     const PlacementTerm term{firstDay, weeks, &holidays};
     bool laidOut = false;
     for (int i = 0; i < courses.size(); ++i) {

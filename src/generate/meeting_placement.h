@@ -112,7 +112,10 @@ struct Placement {
 // Places every course of the list, in the order given. The first course with
 // meetings is laid out directly, every later one fitted around the rows before
 // it. `progress` is told each course's position in the list (1 for the first).
+// `kept` are rows already stored that stay (other terms'): the scan meets them
+// as it meets the rows placed, and they are not part of the result.
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {});
+                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {},
+                         const QList<JadualRow> &kept = {});
 
 } // namespace rostela

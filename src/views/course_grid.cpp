@@ -18,7 +18,8 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun)
+QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
+                                                 const QString &semesterDigit)
 {
     QSqlQuery q = runSql(db, QStringLiteral(
         "SELECT JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK,"
@@ -32,10 +33,11 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-        " WHERE DITAWAR_MK.TAHUN = ?"
+        // Of one term only: with several terms kept, the year alone would mix them.
+        " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
         " ORDER BY JADUAL_MK.TANGGAL, MATA_KULIAH.SEMESTER_MK, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK,"
         " JADUAL_MK.rowid"),
-        {tahun.trimmed()});
+        {tahun.trimmed(), semesterDigit});
     QVector<CourseTimetableRow> rows;
     while (q.next()) {
         CourseTimetableRow r;
@@ -154,7 +156,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
 TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
                              const QLocale &locale)
 {
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun);
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     return buildCourseGrid(timetable, offered, locale);
 }

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
+#include "views/term_chooser.h"
 #include "views/timetable_window.h"
 
 using namespace rostela;
@@ -11,10 +12,24 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Report_DN"));
     MSFlexGrid1 = setUpTimetableWindow(this, QStringLiteral("View Jadwal Dosen"), QSize(658, 362));
+    Term_Chooser = addTermChooser(this);
+    connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_DN::showTerm);
+    m_term = lastRunTerm();
+    Form_Load();
+}
+
+void Frm_Report_DN::showTerm(const Term &term)
+{
+    m_term = term;
     Form_Load();
 }
 
 void Frm_Report_DN::Form_Load()
 {
-    loadTimetable(MSFlexGrid1, [] { return loadLecturerGrid(Conn_DB(), QLocale::system()); });
+    setWindowTitle(termCaption(QStringLiteral("Jadwal Dosen"), QStringLiteral("View Jadwal Dosen"), m_term));
+    loadTimetable(MSFlexGrid1, [this] {
+        Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
+        const Term term = m_term.value_or(Term{});
+        return loadLecturerGrid(Conn_DB(), term.year, term.semesterDigit, QLocale::system());
+    });
 }

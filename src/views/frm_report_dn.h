@@ -1,8 +1,14 @@
 #pragma once
-// "View Jadwal Dosen": the stored timetable by lecturer.
+// "View Jadwal Dosen": the timetable of one term by lecturer, at first the term
+// of the last generation run.
+#include "data/stored_terms.h"
+
 #include <QDialog>
 
+#include <optional>
+
 class FrozenGridView;
+class TermChooser;
 
 class Frm_Report_DN : public QDialog {
     Q_OBJECT
@@ -10,7 +16,14 @@ public:
     explicit Frm_Report_DN(QWidget *parent = nullptr);
 
     FrozenGridView *MSFlexGrid1 = nullptr;
+    TermChooser *Term_Chooser = nullptr;
+
+    std::optional<rostela::Term> shownTerm() const { return m_term; }
+    // Shows another term's timetable.
+    void showTerm(const rostela::Term &term);
 
 private:
     void Form_Load();
+
+    std::optional<rostela::Term> m_term;
 };

@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 
 #include <QHash>
 
@@ -14,7 +15,8 @@ constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
 // Both queries read the same rows; the date-ordered one lists the date first.
-QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, bool dateFirst)
+QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, const QString &tahun,
+                                                     const QString &semesterDigit, bool dateFirst)
 {
     const QString columns = dateFirst
         ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI")
@@ -27,7 +29,10 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, boo
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-        " ORDER BY ") + order);
+        // One term's rows, also those whose offered course is gone.
+        " WHERE ") + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(
+        " ORDER BY ") + order,
+        {termCode(Term{tahun.trimmed(), semesterDigit})});
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
@@ -51,14 +56,16 @@ int halfRoundedToEven(int n)
 
 } // namespace
 
-QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db)
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db, const QString &tahun,
+                                                               const QString &semesterDigit)
 {
-    return queryLecturerTimetable(db, false);
+    return queryLecturerTimetable(db, tahun, semesterDigit, false);
 }
 
-QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db)
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db, const QString &tahun,
+                                                           const QString &semesterDigit)
 {
-    return queryLecturerTimetable(db, true);
+    return queryLecturerTimetable(db, tahun, semesterDigit, true);
 }
 
 QString sessionLabel(int blockRow)
@@ -132,10 +139,11 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     return grid;
 }
 
-TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QLocale &locale)
+TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                               const QLocale &locale)
 {
-    const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db);
-    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db);
+    const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db, tahun, semesterDigit);
+    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
     return buildLecturerGrid(byLecturer, byDate, locale);
 }
 

@@ -182,7 +182,9 @@ void TestFrmProses::refusalsKeepTheWindow()
         QCOMPARE(w->ProgressBar1->value(), 1);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
+    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
 }
 
 // The skipped-course notice comes after the run, before the window closes and the view opens.
@@ -241,7 +243,9 @@ void TestFrmProses::failedWriteIsReported()
     QVERIFY(w && w->isVisible());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
+    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestFrmProses)

@@ -74,7 +74,8 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
                                           QDate(2004, 6, 26)});
     QVERIFY(inProcess.done);
     const QStringList expected = storedTimetable(db.db());
-    runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
+    // The run's own rows go; the other term's row stays for the tool's run as it did for this one.
+    runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK WHERE KODE_TAWAR <> '77720031'"));
     closeDatabase();
 
     const Run run = runTool(term(db.path(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
@@ -82,10 +83,11 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, (QStringList{QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
                                                   "datanya tidak ada:"),
-                                   QStringLiteral("10320040 Seminar"), QString::number(expected.size())}));
+                                   QStringLiteral("10320040 Seminar"), QString::number(inProcess.rows.size())}));
     openDatabaseFile(db.path());
     QCOMPARE(storedTimetable(db.db()), expected);
-    QCOMPARE(expected.size(), 2 * (12 + 8));
+    QCOMPARE(inProcess.rows.size(), 2 * (12 + 8));
+    QCOMPARE(expected.size(), 2 * (12 + 8) + 1);
 }
 
 void TestGenerateCommand::refusedAndBadCalls_data()

@@ -163,8 +163,9 @@ void TestGenerationRun::checks()
     } else {
         QVERIFY(r.done);
         QCOMPARE(r.messages, QStringList());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '77720031'")).toInt(), 0);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 72);
+        // Another term's timetable stays.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '77720031'")).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 72 + 2);
         QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
         QCOMPARE(Global_Code::Gen_Semester, semester);
     }

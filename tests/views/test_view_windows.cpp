@@ -18,6 +18,7 @@
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
+#include "views/term_chooser.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -169,16 +170,21 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GANJIL"));
     QVERIFY(w.isWindow());
     QCOMPARE(w.size(), QSize(662, 364));
     FrozenGridView *grid = w.MSFlexGrid1;
     QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
-    QCOMPARE(grid->geometry(), w.rect());
+    // The grid fills the window below the term chooser.
+    auto fillsBelowChooser = [&] {
+        return grid->width() == w.width() && grid->geometry().bottom() == w.rect().bottom()
+            && grid->y() > w.Term_Chooser->geometry().bottom() - 1 && grid->y() < w.Term_Chooser->geometry().bottom() + 12;
+    };
+    QVERIFY(fillsBelowChooser());
     w.resize(900, 500);
-    QTRY_COMPARE(grid->geometry(), w.rect());
+    QTRY_VERIFY(fillsBelowChooser());
 
-    compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
+    compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           QLocale::system()));
     QCOMPARE(grid->model()->rowCount(), 9);
@@ -235,16 +241,18 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     ScriptedMessages boxes;
     TempDatabase db;
     twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
 
     Frm_Report_DN w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report_DN"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal Dosen"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Dosen \u2014 2024 GANJIL"));
     QCOMPARE(w.size(), QSize(658, 362));
-    QCOMPARE(w.MSFlexGrid1->geometry(), w.rect());
-    compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale::system()));
+    QCOMPARE(w.MSFlexGrid1->width(), w.width());
+    QCOMPARE(w.MSFlexGrid1->geometry().bottom(), w.rect().bottom());
+    compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system()));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
@@ -521,7 +529,7 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("course without year") << QStringList{"--view", "course", "--semester", "GENAP"};
     QTest::newRow("course, year not four digits") << QStringList{"--view", "course", "--year", "24", "--semester", "GENAP"};
     QTest::newRow("course, semester word wrong") << QStringList{"--view", "course", "--year", "2024", "--semester", "1"};
-    QTest::newRow("lecturer with a term") << QStringList{"--view", "lecturer", "--year", "2024"};
+    QTest::newRow("year without semester") << QStringList{"--view", "lecturer", "--year", "2024"};
     QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
     QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
     QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};

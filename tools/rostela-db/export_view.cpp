@@ -2,6 +2,7 @@
 #include "export_view.h"
 
 #include "data/database.h"
+#include "data/stored_terms.h"
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
@@ -26,8 +27,8 @@ int exportUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db export: " << problem << '\n';
-    err << "usage: rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
-           "       rostela-db export DB --view lecturer [--output FILE]\n";
+    err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
+           "       (without a term: the term of the latest run)\n";
     return 2;
 }
 
@@ -56,21 +57,21 @@ int runExportCommand(const QStringList &args)
         *target = value;
     }
 
-    QString semesterDigit;
-    if (view == QLatin1String("course")) {
+    if (view != QLatin1String("course") && view != QLatin1String("lecturer"))
+        return exportUsage(QStringLiteral("--view must be course or lecturer"));
+    // A term is given whole or not at all; without one, the latest run's term.
+    if (year.isNull() != semester.isNull())
+        return exportUsage(QStringLiteral("--year and --semester go together"));
+    std::optional<Term> term;
+    if (!year.isNull()) {
         if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
         if (semester == QLatin1String("GANJIL"))
-            semesterDigit = QStringLiteral("0");
+            term = Term{year, QStringLiteral("0")};
         else if (semester == QLatin1String("GENAP"))
-            semesterDigit = QStringLiteral("1");
+            term = Term{year, QStringLiteral("1")};
         else
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
-    } else if (view == QLatin1String("lecturer")) {
-        if (!year.isNull() || !semester.isNull())
-            return exportUsage(QStringLiteral("the lecturer view shows every term; it takes no --year or --semester"));
-    } else {
-        return exportUsage(QStringLiteral("--view must be course or lecturer"));
     }
 
     // QSaveFile would put the CSV in the database's place.
@@ -83,8 +84,12 @@ int runExportCommand(const QStringList &args)
     TimetableGrid grid;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
-        grid = semesterDigit.isEmpty() ? loadLecturerGrid(db, QLocale::system())
-                                       : loadCourseGrid(db, year, semesterDigit, QLocale::system());
+        if (!term)
+            term = latestRunTerm(db);
+        const Term shown = term.value_or(Term{});
+        grid = view == QLatin1String("lecturer")
+                 ? loadLecturerGrid(db, shown.year, shown.semesterDigit, QLocale::system())
+                 : loadCourseGrid(db, shown.year, shown.semesterDigit, QLocale::system());
     } catch (...) {
         closeDatabase(connection);
         throw;

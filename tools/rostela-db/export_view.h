@@ -1,7 +1,6 @@
 #pragma once
 #include <QStringList>
 
-// rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]
-// rostela-db export DB --view lecturer [--output FILE]
+// rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]
 // `args` are the words after "export". Returns the exit status.
 int runExportCommand(const QStringList &args);

@@ -4,6 +4,7 @@
 #include "export_view.h"
 #include "generate_command.h"
 #include "sample_data.h"
+#include "terms_command.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,8 +22,8 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
-           "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--output FILE]\n"
-           "       rostela-db export DB --view lecturer [--output FILE]\n";
+           "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
+           "       rostela-db terms DB\n";
     return 2;
 }
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     try {
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
+        if (command == QLatin1String("terms")) return runTermsCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createDatabaseFile(args.at(1));
             return 0;

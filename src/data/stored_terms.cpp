@@ -1,0 +1,75 @@
+#include "data/stored_terms.h"
+
+#include "data/date_text.h"
+#include "data/sql.h"
+
+namespace rostela {
+
+QString Term::semesterWord() const
+{
+    return semesterDigit == QLatin1String("0") ? QStringLiteral("GANJIL") : QStringLiteral("GENAP");
+}
+
+QString Term::text() const
+{
+    return year + QLatin1Char(' ') + semesterWord();
+}
+
+QString rowOfTermSql(const QString &column)
+{
+    return QStringLiteral("substr(%1, -5) = ?").arg(column);
+}
+
+QString termCode(const Term &term)
+{
+    return term.year + term.semesterDigit;
+}
+
+namespace {
+
+// The term part of an offer code, when the code has one.
+const QString kTermOfCode = QStringLiteral(
+    "substr(KODE_TAWAR, -5, 4) AS TAHUN, substr(KODE_TAWAR, -1) AS SEMESTER");
+const QString kCodeHasTerm = QStringLiteral(
+    "length(KODE_TAWAR) > 5 AND substr(KODE_TAWAR, -5, 4) GLOB '[0-9][0-9][0-9][0-9]'"
+    " AND substr(KODE_TAWAR, -1) IN ('0', '1')");
+
+} // namespace
+
+QList<StoredTerm> storedTimetableTerms(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral(
+        "SELECT TAHUN, SEMESTER, MIN(TANGGAL), MAX(TANGGAL), COUNT(*) FROM"
+        " (SELECT %1, TANGGAL FROM JADUAL_MK WHERE %2)"
+        " GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER").arg(kTermOfCode, kCodeHasTerm));
+    QList<StoredTerm> terms;
+    while (q.next())
+        terms.append({{q.value(0).toString(), q.value(1).toString()},
+                      textToDate(q.value(2).toString()),
+                      textToDate(q.value(3).toString()),
+                      q.value(4).toInt()});
+    return terms;
+}
+
+QList<OfferedTerm> offeredTerms(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral(
+        "SELECT TAHUN, SEMESTER, COUNT(*) FROM DITAWAR_MK GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER"));
+    QList<OfferedTerm> terms;
+    while (q.next())
+        terms.append({{q.value(0).toString(), q.value(1).toString()}, q.value(2).toInt()});
+    return terms;
+}
+
+std::optional<Term> latestRunTerm(const QSqlDatabase &db)
+{
+    // Without a record of the runs: the term of the timetable row written last,
+    // since every run writes its rows after all that it keeps.
+    QSqlQuery q = runSql(db, QStringLiteral(
+        "SELECT %1 FROM JADUAL_MK WHERE %2 ORDER BY rowid DESC LIMIT 1").arg(kTermOfCode, kCodeHasTerm));
+    if (!q.next())
+        return std::nullopt;
+    return Term{q.value(0).toString(), q.value(1).toString()};
+}
+
+} // namespace rostela

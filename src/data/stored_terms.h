@@ -1,0 +1,52 @@
+#pragma once
+// The terms a database file holds: which have a stored timetable, which have
+// offered courses, and which one the last run made.
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace rostela {
+
+// A year (four digits) and a semester digit ("0" GANJIL, "1" GENAP).
+struct Term {
+    QString year;
+    QString semesterDigit;
+
+    bool operator==(const Term &o) const { return year == o.year && semesterDigit == o.semesterDigit; }
+    bool operator!=(const Term &o) const { return !(*this == o); }
+    // "GANJIL" or "GENAP".
+    QString semesterWord() const;
+    // "2004 GANJIL"
+    QString text() const;
+};
+
+// A timetable row belongs to the term its offer code ends with: the code is the
+// course code, the year and the semester digit joined. `column` is the row's
+// KODE_TAWAR column; bind termCode() to the placeholder it holds.
+QString rowOfTermSql(const QString &column);
+QString termCode(const Term &term);
+
+struct StoredTerm {
+    Term term;
+    QDate firstDay; // the first and the last date of its timetable
+    QDate lastDay;
+    int rows = 0;
+};
+
+// Every term with timetable rows, oldest first.
+QList<StoredTerm> storedTimetableTerms(const QSqlDatabase &db);
+
+// Every term with offered courses and how many, oldest first.
+struct OfferedTerm {
+    Term term;
+    int courses = 0;
+};
+QList<OfferedTerm> offeredTerms(const QSqlDatabase &db);
+
+// The term of the latest stored run; nothing when the file holds no timetable.
+std::optional<Term> latestRunTerm(const QSqlDatabase &db);
+
+} // namespace rostela
