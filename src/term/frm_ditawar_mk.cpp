@@ -285,13 +285,20 @@ void Frm_Ditawar_MK::cmd_Salin_Click()
         Msg::inform(QStringLiteral("Belum ada mata kuliah yang ditawarkan pada tahun dan semester lain."), kTitle);
         return;
     }
-    // The latest term before this one, as a new term usually follows it.
+    // The latest earlier term of the same semester, which offers the same curriculum
+    // semesters; else the latest earlier term; else the first.
     int preselected = 0;
+    int sameSemester = -1;
     for (int i = 0; i < terms.size(); ++i) {
         const Term &t = terms.at(i).term;
-        if (t.year + t.semesterDigit < shown.year + shown.semesterDigit)
+        if (t.year + t.semesterDigit < shown.year + shown.semesterDigit) {
             preselected = i;
+            if (t.semesterDigit == shown.semesterDigit)
+                sameSemester = i;
+        }
     }
+    if (sameSemester >= 0)
+        preselected = sameSemester;
     Frm_Salin_MK chooser(terms, preselected, this);
     if (chooser.exec() != QDialog::Accepted)
         return;

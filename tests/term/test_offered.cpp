@@ -78,7 +78,7 @@ QStringList comboEntries(const QComboBox *combo)
     return out;
 }
 
-// Offers of earlier terms: 2004 GANJIL offers 203 twice, 204 and 301; 2003 GENAP offers 204.
+// Offers of earlier terms: 2004 GANJIL offers 203 twice, 204 and 301; 2003 GENAP and 2004 GENAP offer 204.
 void offerEarlierTerms(const TempDatabase &db)
 {
     db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 40);
@@ -86,6 +86,7 @@ void offerEarlierTerms(const TempDatabase &db)
     db.addOffer(QStringLiteral("301"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 10);
     db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("12"), 35);
     db.addOffer(QStringLiteral("204"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("11"), 5);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("11"), 6);
 }
 
 void fillMasters(const TempDatabase &db)
@@ -526,14 +527,16 @@ void TestOffered::copyFromAnEarlierTerm()
         entries = comboEntries(chooser->cboTerm);
         preselected = chooser->cboTerm->currentText();
         QVERIFY(QTest::qWaitForWindowActive(chooser));
-        // Chosen with the keyboard: up to 2003 GENAP and back down to 2004 GANJIL.
-        QTest::keyClick(chooser->cboTerm, Qt::Key_Up);
+        // Chosen with the keyboard: down to 2004 GENAP and back up to 2004 GANJIL.
         QTest::keyClick(chooser->cboTerm, Qt::Key_Down);
+        QTest::keyClick(chooser->cboTerm, Qt::Key_Up);
         QTest::keyClick(chooser, Qt::Key_S, Qt::AltModifier); // the button's click follows a moment later
         QTRY_VERIFY(!chooser->isVisible());
     }));
     QCOMPARE(entries, (QStringList{QStringLiteral("2003 GENAP (1 mata kuliah)"),
-                                   QStringLiteral("2004 GANJIL (4 mata kuliah)")}));
+                                   QStringLiteral("2004 GANJIL (4 mata kuliah)"),
+                                   QStringLiteral("2004 GENAP (1 mata kuliah)")}));
+    // Last year's GANJIL rather than the GENAP between.
     QCOMPARE(preselected, QStringLiteral("2004 GANJIL (4 mata kuliah)"));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("2 mata kuliah disalin, 2 sudah ada."));
@@ -541,7 +544,7 @@ void TestOffered::copyFromAnEarlierTerm()
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK WHERE TAHUN = '2005' ORDER BY rowid")),
              (QStringList{QStringLiteral("20420050|2005|0|204|11|99"), QStringLiteral("20320050|2005|0|203|11|40"),
                           QStringLiteral("30120050|2005|0|301|11|10")}));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN <> '2005'")).toInt(), 5);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN <> '2005'")).toInt(), 6);
     QCOMPARE(listed(w.MSHFlexGrid1, 4),
              (QStringList{QStringLiteral("Algoritma"), QStringLiteral("Basis Data"), QStringLiteral("Jaringan")}));
     QVERIFY(!w.frame_tahun->isEnabled());
