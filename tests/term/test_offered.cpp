@@ -58,7 +58,10 @@ QStringList listed(const FlexGrid *grid, int column)
 bool withCopyChooser(Frm_Ditawar_MK &w, const std::function<void(Frm_Salin_MK *)> &use)
 {
     bool opened = false;
-    QTimer::singleShot(0, [&] {
+    // Goes with this call when no chooser opens.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         if (auto *chooser = qobject_cast<Frm_Salin_MK *>(QApplication::activeModalWidget())) {
             opened = true;
             use(chooser);
@@ -66,6 +69,7 @@ bool withCopyChooser(Frm_Ditawar_MK &w, const std::function<void(Frm_Salin_MK *)
                 chooser->reject();
         }
     });
+    timer.start(0);
     QTest::mouseClick(w.cmd_Salin, Qt::LeftButton);
     return opened;
 }

@@ -72,7 +72,9 @@ void forgetRunTerm()
 void withModal(const std::function<void()> &open, const std::function<void(QDialog *)> &inspect)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer timer; // goes with this call when no modal window opens
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         seen = modal != nullptr;
         if (modal) {
@@ -80,6 +82,7 @@ void withModal(const std::function<void()> &open, const std::function<void(QDial
             modal->close();
         }
     });
+    timer.start(0);
     open();
     QVERIFY2(seen, "no modal window was open");
 }
