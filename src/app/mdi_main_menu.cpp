@@ -192,7 +192,7 @@ void MDIfrmMainMenu::Open_Connection()
         try {
             if (const std::optional<Term> term = latestRunTerm(Conn_DB())) {
                 Global_Code::Gen_Tahun = term->year;
-                Global_Code::Gen_Semester = term->semesterDigit;
+                Global_Code::Gen_Semester = term->semester;
             }
         } catch (const DbError &) {
         }

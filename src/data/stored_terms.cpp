@@ -5,14 +5,14 @@
 
 namespace rostela {
 
-QString Term::semesterWord() const
+QString termSemesterWord(const Term &term)
 {
-    return semesterDigit == QLatin1String("0") ? QStringLiteral("GANJIL") : QStringLiteral("GENAP");
+    return term.semester == QLatin1String("0") ? QStringLiteral("GANJIL") : QStringLiteral("GENAP");
 }
 
-QString Term::text() const
+QString termText(const Term &term)
 {
-    return year + QLatin1Char(' ') + semesterWord();
+    return term.year + QLatin1Char(' ') + termSemesterWord(term);
 }
 
 QString rowOfTermSql(const QString &column)
@@ -22,7 +22,7 @@ QString rowOfTermSql(const QString &column)
 
 QString termCode(const Term &term)
 {
-    return term.year + term.semesterDigit;
+    return term.year + term.semester;
 }
 
 namespace {

@@ -13,15 +13,14 @@ namespace rostela {
 // A year (four digits) and a semester digit ("0" GANJIL, "1" GENAP).
 struct Term {
     QString year;
-    QString semesterDigit;
-
-    bool operator==(const Term &o) const { return year == o.year && semesterDigit == o.semesterDigit; }
-    bool operator!=(const Term &o) const { return !(*this == o); }
-    // "GANJIL" or "GENAP".
-    QString semesterWord() const;
-    // "2004 GANJIL"
-    QString text() const;
+    QString semester;
+    bool operator==(const Term &o) const { return year == o.year && semester == o.semester; }
 };
+
+// "GANJIL" or "GENAP".
+QString termSemesterWord(const Term &term);
+// "2004 GANJIL"
+QString termText(const Term &term);
 
 // A timetable row belongs to the term its offer code ends with: the code is the
 // course code, the year and the semester digit joined. `column` is the row's

@@ -291,9 +291,9 @@ void Frm_Ditawar_MK::cmd_Salin_Click()
     int sameSemester = -1;
     for (int i = 0; i < terms.size(); ++i) {
         const Term &t = terms.at(i).term;
-        if (t.year + t.semesterDigit < shown.year + shown.semesterDigit) {
+        if (t.year + t.semester < shown.year + shown.semester) {
             preselected = i;
-            if (t.semesterDigit == shown.semesterDigit)
+            if (t.semester == shown.semester)
                 sameSemester = i;
         }
     }
@@ -305,7 +305,7 @@ void Frm_Ditawar_MK::cmd_Salin_Click()
     const Term from = chooser.chosenTerm();
     CopiedOffers outcome;
     if (!withErrorTrap([&] {
-            outcome = copyOfferedCourses(Conn_DB(), from.year, from.semesterDigit, shown.year, shown.semesterDigit);
+            outcome = copyOfferedCourses(Conn_DB(), from.year, from.semester, shown.year, shown.semester);
         }))
         return;
     Isi_Grid();

@@ -18,7 +18,7 @@ Frm_Salin_MK::Frm_Salin_MK(const QList<OfferedTerm> &terms, int preselected, QWi
     cboTerm = new QComboBox(this);
     cboTerm->setObjectName(QStringLiteral("cboTerm"));
     for (const OfferedTerm &t : terms)
-        cboTerm->addItem(QStringLiteral("%1 (%2 mata kuliah)").arg(t.term.text()).arg(t.courses));
+        cboTerm->addItem(QStringLiteral("%1 (%2 mata kuliah)").arg(termText(t.term)).arg(t.courses));
     cboTerm->setCurrentIndex(preselected);
     Label1->setBuddy(cboTerm);
     buttons = new QDialogButtonBox(this);

@@ -38,7 +38,7 @@ void TermChooser::setTerms(const QList<Term> &terms, const std::optional<Term> &
     m_terms = terms;
     cboTerm->clear();
     for (const Term &t : terms)
-        cboTerm->addItem(t.text());
+        cboTerm->addItem(termText(t));
     cboTerm->setCurrentIndex(current ? int(terms.indexOf(*current)) : -1);
     cboTerm->setEnabled(!terms.isEmpty());
 }
@@ -78,7 +78,7 @@ QList<Term> termsWithTimetable(const QSqlDatabase &db)
 
 QString termCaption(const QString &topic, const QString &plain, const std::optional<Term> &term)
 {
-    return term ? topic + QStringLiteral(" \u2014 ") + term->text() : plain;
+    return term ? topic + QStringLiteral(" \u2014 ") + termText(*term) : plain;
 }
 
 } // namespace rostela

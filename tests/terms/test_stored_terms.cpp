@@ -235,7 +235,7 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
 
     MDIfrmMainMenu main;
     main.show();
-    QCOMPARE(Term({Global_Code::Gen_Tahun, Global_Code::Gen_Semester}).text(), shown);
+    QCOMPARE(termText(Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester}), shown);
 
     const QString dash = QStringLiteral(" \u2014 ");
     for (const bool lecturerView : {false, true}) {
@@ -249,27 +249,27 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
             QCOMPARE(combo->currentText(), shown);
             const Term term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester};
             const TimetableGrid expected =
-                lecturerView ? loadLecturerGrid(db.db(), term.year, term.semesterDigit, QLocale::system())
-                             : loadCourseGrid(db.db(), term.year, term.semesterDigit, QLocale::system());
+                lecturerView ? loadLecturerGrid(db.db(), term.year, term.semester, QLocale::system())
+                             : loadCourseGrid(db.db(), term.year, term.semester, QLocale::system());
             QCOMPARE(gridToCsv(grid->grid()), gridToCsv(expected));
             QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(term)));
 
             // Choosing the other term with the keyboard reloads grid and caption.
             combo->setFocus();
-            QTest::keyClick(combo, term.semesterDigit == QLatin1String("1") ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(combo, term.semester == QLatin1String("1") ? Qt::Key_Up : Qt::Key_Down);
             QCOMPARE(view->windowTitle(), topic + dash + other);
-            const Term chosen{QStringLiteral("2024"), term.semesterDigit == QLatin1String("1") ? QStringLiteral("0")
+            const Term chosen{QStringLiteral("2024"), term.semester == QLatin1String("1") ? QStringLiteral("0")
                                                                                                : QStringLiteral("1")};
             const TimetableGrid otherGrid =
-                lecturerView ? loadLecturerGrid(db.db(), chosen.year, chosen.semesterDigit, QLocale::system())
-                             : loadCourseGrid(db.db(), chosen.year, chosen.semesterDigit, QLocale::system());
+                lecturerView ? loadLecturerGrid(db.db(), chosen.year, chosen.semester, QLocale::system())
+                             : loadCourseGrid(db.db(), chosen.year, chosen.semester, QLocale::system());
             QCOMPARE(gridToCsv(grid->grid()), gridToCsv(otherGrid));
             QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(chosen)));
         });
     }
     QCOMPARE(boxes.count(), 0);
     // Choosing in a view does not change the term the views open on.
-    QCOMPARE(Term({Global_Code::Gen_Tahun, Global_Code::Gen_Semester}).text(), shown);
+    QCOMPARE(termText(Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester}), shown);
 }
 
 // A file written before runs were recorded: the term of its timetable rows.

@@ -88,8 +88,8 @@ int runExportCommand(const QStringList &args)
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term{});
         grid = view == QLatin1String("lecturer")
-                 ? loadLecturerGrid(db, shown.year, shown.semesterDigit, QLocale::system())
-                 : loadCourseGrid(db, shown.year, shown.semesterDigit, QLocale::system());
+                 ? loadLecturerGrid(db, shown.year, shown.semester, QLocale::system())
+                 : loadCourseGrid(db, shown.year, shown.semester, QLocale::system());
     } catch (...) {
         closeDatabase(connection);
         throw;
