@@ -9,6 +9,8 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 BIN := $(BUILD)/bin
+# CI sets WERROR=ON, so that a warning fails the build there.
+WERROR := OFF
 
 .PHONY: run test build deps screenshots bench clean
 
@@ -28,19 +30,19 @@ deps:
 	$(call install_missing,$(PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DROSTELA_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the program needs, so a first start does not wait for the tests to compile.
 run: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DROSTELA_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS) --target rostela rostela-db
 	@if [ ! -e $(BIN)/rostela.mdb ]; then $(BIN)/rostela-db sample $(BIN)/rostela.mdb; fi
 	$(BIN)/rostela
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROSTELA_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DROSTELA_SANITIZE=ON -DROSTELA_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 

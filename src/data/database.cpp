@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/db_error.h"
+#include "data/session_times.h"
 #include "data/sql.h"
 
 #include <QDir>
@@ -127,12 +128,11 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
         QSqlDatabase db = QSqlDatabase::database(name, false);
         inTransaction(db, [&] {
             runScript(db, schemaSql());
-            static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
-            for (int i = 0; i < 7; ++i) {
-                const QTime start = QTime::fromString(QLatin1String(starts[i]), QStringLiteral("HH:mm"));
+            for (int i = 0; i < kSessionCount; ++i) {
+                const QTime start = QTime::fromString(QLatin1String(kSessionStarts[i]), QStringLiteral("HH:mm"));
                 runSql(db, QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES (?, ?, ?)"),
                        {QString::number(i + 1), start.toString(QStringLiteral("HH:mm")),
-                        start.addSecs(80 * 60).toString(QStringLiteral("HH:mm"))});
+                        start.addSecs(kSessionMinutes * 60).toString(QStringLiteral("HH:mm"))});
             }
             runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
             if (fill)

@@ -1,27 +1,21 @@
 #include "data/program_folder.h"
 
+#include "data/session.h"
+
 #include <QCoreApplication>
 
 namespace rostela {
 
-namespace {
-QString &overrideFolder()
-{
-    static QString folder;
-    return folder;
-}
-} // namespace
-
 QString programFolder()
 {
-    if (!overrideFolder().isEmpty())
-        return overrideFolder();
+    if (!session().programFolder.isEmpty())
+        return session().programFolder;
     return QCoreApplication::applicationDirPath();
 }
 
 void setProgramFolder(const QString &folder)
 {
-    overrideFolder() = folder;
+    session().programFolder = folder;
 }
 
 QString databasePath()

@@ -7,4 +7,6 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/program_folder.cpp
   src/data/record_set.cpp
   src/data/stored_terms.cpp
+  src/data/session.cpp
+  src/data/term.cpp
 )

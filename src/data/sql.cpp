@@ -13,7 +13,7 @@ void throwDbError(const QSqlError &error)
     throw DbError(list);
 }
 
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values, bool forwardOnly)
 {
     connErrors().clear();
     if (!db.isOpen())
@@ -21,7 +21,7 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
                                QStringLiteral("Connection is not open"), QSqlError::ConnectionError,
                                QStringLiteral("21")));
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throwDbError(query.lastError());
     for (int i = 0; i < values.size(); ++i)

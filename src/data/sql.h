@@ -9,8 +9,9 @@
 namespace rostela {
 
 // Prepares `sql`, binds `values` in order, executes it. Clears the connection's
-// error list first; on failure fills it and throws DbError.
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// error list first; on failure fills it and throws DbError. A query a model will
+// hold must be scrollable: `forwardOnly` false.
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {}, bool forwardOnly = true);
 
 // Runs `work` inside one transaction; commits when it returns, rolls back when it throws.
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);

@@ -5,14 +5,9 @@
 
 namespace rostela {
 
-QString termSemesterWord(const Term &term)
-{
-    return term.semester == QLatin1String("0") ? QStringLiteral("GANJIL") : QStringLiteral("GENAP");
-}
-
 QString termText(const Term &term)
 {
-    return term.year + QLatin1Char(' ') + termSemesterWord(term);
+    return term.year + QLatin1Char(' ') + semesterWord(term.semester);
 }
 
 QString rowOfTermSql(const QString &column)

@@ -1,6 +1,8 @@
 #pragma once
 // The terms a database file holds: which have a stored timetable, which have
 // offered courses, and which one the last run made.
+#include "data/term.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -10,15 +12,6 @@
 
 namespace rostela {
 
-// A year (four digits) and a semester digit ("0" GANJIL, "1" GENAP).
-struct Term {
-    QString year;
-    QString semester;
-    bool operator==(const Term &o) const { return year == o.year && semester == o.semester; }
-};
-
-// "GANJIL" or "GENAP".
-QString termSemesterWord(const Term &term);
 // "2004 GANJIL"
 QString termText(const Term &term);
 

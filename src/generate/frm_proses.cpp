@@ -1,11 +1,13 @@
 #include "generate/frm_proses.h"
 
-#include "app/command_table.h"
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
+#include "data/session.h"
+#include "data/term.h"
 #include "generate/generation_run.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
+#include "ui/year_arrows.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -40,21 +42,11 @@ QFont boldOf(QFont font)
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = named(new QDateEdit(QDate::currentDate(), parent), name);
+    auto *picker = named(new QDateEdit(session().currentDate(), parent), name);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setCalendarPopup(true);
     return picker;
 }
-
-// An up/down control: only the two arrows; the year shows in the label beside it.
-class UpDown : public QSpinBox {
-public:
-    explicit UpDown(QWidget *parent) : QSpinBox(parent)
-    {
-        lineEdit()->hide();
-        setFixedWidth(18);
-    }
-};
 
 // While the run holds the user-interface thread.
 struct WaitCursor {
@@ -70,27 +62,24 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     setObjectName(QStringLiteral("Frm_Proses"));
     setWindowTitle(QStringLiteral("Proses "));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    const QFont bold = boldOf(font());
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+}
+
+void Frm_Proses::buildControls()
+{
+    const QFont bold = boldOf(font());
     frame_tahun = named(new QGroupBox(this), "frame_tahun");
 
     Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setFont(bold);
-    lblYear = named(new QLabel(frame_tahun), "lblYear");
-    lblYear->setFrameShape(QFrame::Panel);
-    lblYear->setFrameShadow(QFrame::Sunken);
-    lblYear->setAutoFillBackground(true);
-    QPalette white = lblYear->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    lblYear->setPalette(white);
-    lblYear->setFixedWidth(70);
-    updYear = named(new UpDown(frame_tahun), "updYear");
-    updYear->setRange(2000, 2050);
-    updYear->setValue(qBound(2000, QDate::currentDate().year(), 2050));
+    const YearArrows year = makeYearArrows(frame_tahun, 2000, 2050, qBound(2000, session().currentDate().year(), 2050));
+    lblYear = named(year.label, "lblYear");
+    updYear = named(year.arrows, "updYear");
     updYear->setToolTip(QStringLiteral("Tahun"));
-    connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
 
     Label3 = named(new QLabel(QStringLiteral("Semester :"), frame_tahun), "Label3");
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -122,14 +111,15 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
     cmd_Proses->setMinimumWidth(90);
-    connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
 
     ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+}
 
-    // Layout.
+void Frm_Proses::buildLayout()
+{
     auto *term = new QGridLayout;
     term->addWidget(Label2, 0, 0);
     auto *yearRow = new QHBoxLayout;
@@ -169,8 +159,13 @@ Frm_Proses::Frm_Proses(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(frame_tahun);
     outer->addLayout(bottom);
+}
 
+void Frm_Proses::connectSignals()
+{
     onChildActivated(this, [this] { Form_Activate(); });
+    connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
+    connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
 }
 
 void Frm_Proses::showEvent(QShowEvent *event)
@@ -184,7 +179,7 @@ void Frm_Proses::lockTerm(int year, const QString &semesterWord)
     updYear->setValue(year);
     // Also when the value was already the year, so that the label is never left empty.
     updYear_Change(updYear->value());
-    if (semesterWord == QLatin1String("GENAP"))
+    if (semesterDigit(semesterWord) == QLatin1String("1"))
         Opt_Genap->setChecked(true);
     else
         Opt_Ganjil->setChecked(true);
@@ -198,7 +193,7 @@ void Frm_Proses::lockTerm(int year, const QString &semesterWord)
 
 void Frm_Proses::updYear_Change(int value)
 {
-    lblYear->setText(QLatin1Char(' ') + QString::number(value));
+    lblYear->setText(yearLabelText(value));
 }
 
 void Frm_Proses::Form_Activate()
@@ -226,10 +221,12 @@ void Frm_Proses::cmd_Proses_Click()
     });
     if (!ran)
         return;
+    if (result.term)
+        session().lastRun = result.term;
     for (const QString &message : result.messages)
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)
         return;
     close();
-    openCourseViewAfterRun();
+    emit runSucceeded();
 }

@@ -22,6 +22,12 @@ public:
 
     void cmd_Proses_Click();
 
+signals:
+    // A run stored its timetable and the window closed; the shell opens the view.
+    void runSucceeded();
+
+public:
+
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *lblYear = nullptr;
@@ -44,6 +50,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
     void updYear_Change(int value);
     void Form_Activate();
 };

@@ -1,7 +1,6 @@
 #include "generate/generation_run.h"
 
 #include "data/date_text.h"
-#include "data/global_code.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 
@@ -202,8 +201,7 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
     result.skippedNotice = skippedNoticeText(placement.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
-    Global_Code::Gen_Tahun = year;
-    Global_Code::Gen_Semester = request.semesterDigit;
+    result.term = Term{year, request.semesterDigit};
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One generation run: check the term, compute the whole timetable, then
 // replace the term's rows of JADUAL_MK in one transaction.
+#include "data/term.h"
 #include "generate/meeting_placement.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace rostela {
 
@@ -43,10 +45,11 @@ struct RunResult {
     int progressMinimum = 0;
     int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
     QList<int> progressSteps;   // the bar's values, one per offered course
+    std::optional<Term> term;   // the term stored; none when refused
 };
 
-// Validates, computes and stores; on success sets Global_Code::Gen_Tahun and
-// Gen_Semester. Throws DbError when reading or writing fails; the stored
+// Validates, computes and stores; on success the result names the term it stored.
+// Throws DbError when reading or writing fails; the stored
 // timetable is then the previous one.
 RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {});
 

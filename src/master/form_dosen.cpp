@@ -1,11 +1,10 @@
 #include "master/form_dosen.h"
 
-#include "app/form_registry.h"
-#include "app/message_service.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "data/session.h"
 #include "data/program_folder.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "master/frm_browse_dn.h"
 
 #include <QCloseEvent>
@@ -62,7 +61,7 @@ RecordFormSpec lecturerSpec()
 } // namespace
 
 Form_Dosen::Form_Dosen(QWidget *parent)
-    : RecordForm(lecturerSpec(), Global_Code::Rs_DN, parent)
+    : RecordForm(lecturerSpec(), rostela::session().Rs_DN, parent)
 {
     pic_dn = new PhotoBox(Frame1);
     pic_dn->setObjectName(QStringLiteral("pic_dn"));
@@ -89,12 +88,12 @@ Form_Dosen::Form_Dosen(QWidget *parent)
 
 Form_Dosen::~Form_Dosen()
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
 }
 
 void Form_Dosen::loadExtra()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Active");
+    rostela::session().Browse_Mode = rostela::BrowseMode::Active;
     // A missing folder lists nothing.
     m_folder = photoFolder();
     const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.gif"),
@@ -165,7 +164,7 @@ void Form_Dosen::filPhotos_Click()
 
 void Form_Dosen::openPicker()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Active");
+    rostela::session().Browse_Mode = rostela::BrowseMode::Active;
     FormRegistry::open<Frm_Browse_DN>();
 }
 
@@ -176,6 +175,6 @@ QString Form_Dosen::deleteQuestion() const
 
 void Form_Dosen::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     RecordForm::closeEvent(event);
 }

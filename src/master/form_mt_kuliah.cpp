@@ -1,8 +1,7 @@
 #include "master/form_mt_kuliah.h"
 
-#include "app/form_registry.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
+#include "ui/form_registry.h"
+#include "data/session.h"
 #include "master/frm_browse_mk.h"
 
 #include <QLineEdit>
@@ -33,7 +32,7 @@ RecordFormSpec courseSpec()
 } // namespace
 
 Form_MT_Kuliah::Form_MT_Kuliah(QWidget *parent)
-    : RecordForm(courseSpec(), Global_Code::Rs_MK, parent)
+    : RecordForm(courseSpec(), rostela::session().Rs_MK, parent)
 {
     // Short codes get short boxes.
     for (int i : {0, 1, 3, 4, 5})
@@ -43,7 +42,7 @@ Form_MT_Kuliah::Form_MT_Kuliah(QWidget *parent)
 
 void Form_MT_Kuliah::openPicker()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Active");
+    rostela::session().Browse_Mode = rostela::BrowseMode::Active;
     FormRegistry::open<Frm_Browse_MK>();
 }
 

@@ -1,18 +1,15 @@
 #include "master/frm_browse_dn.h"
 
-#include "app/form_registry.h"
-#include "app/report_error.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
-#include "app/child_window.h"
+#include "ui/form_registry.h"
+#include "ui/report_error.h"
+#include "data/session.h"
+#include "ui/child_window.h"
 #include "master/form_dosen.h"
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,10 +23,6 @@ using namespace rostela;
 namespace {
 constexpr int kWidthTwips = 9750;
 constexpr int kHeightTwips = 5800;
-
-const QString Active = QStringLiteral("Active");
-const QString Offer = QStringLiteral("Tawarkan MK");
-const QString Availability = QStringLiteral("Ketersediaan");
 
 template <class C>
 C *control(const char *form, const char *name)
@@ -79,7 +72,7 @@ Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
 void Frm_Browse_DN::Form_Load()
 {
     withErrorTrap([this] {
-        if (Global_Code::Browse_Mode == Availability) {
+        if (rostela::session().Browse_Mode == rostela::BrowseMode::Ketersediaan) {
             // The lecturers of the term the unavailability window shows, once per offered course.
             auto *year = control<QLineEdit>("Frm_Ketersediaan_DN", "txt_tahun");
             auto *semester = control<QLabel>("Frm_Ketersediaan_DN", "Lbl_Sems");
@@ -119,40 +112,30 @@ void Frm_Browse_DN::txt_cari_KeyUp()
 
 void Frm_Browse_DN::DataGrid1_DblClick()
 {
-    const QString mode = Global_Code::Browse_Mode;
-    if ((mode != Active && mode != Offer && mode != Availability) || Adodc_ku->rowCount() == 0)
+    const BrowseMode mode = session().Browse_Mode;
+    if (mode == BrowseMode::None || Adodc_ku->rowCount() == 0)
         return; // nobody to serve, or nothing to choose: the picker stays open
     const QString code = currentCell(DataGrid1, 0);
     const QString name = currentCell(DataGrid1, 1);
     withErrorTrap([&] {
-        if (mode == Active) {
-            RecordSet *rs = Global_Code::Rs_DN.get();
-            if (rs && rs->isOpen()) {
-                rs->moveFirst();
-                if (!rs->find(QStringLiteral("KODE_DN"), code))
-                    rs->moveFirst();
-            }
-            // Shown again; a form that is already the active child is refreshed in place.
-            QMdiArea *area = FormRegistry::mdiArea();
-            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
-            auto *form = FormRegistry::open<Form_Dosen>();
-            if (before && before->widget() == form)
-                form->Form_Activate();
+        if (mode == BrowseMode::Active) {
+            showChoiceInForm<Form_Dosen>(session().Rs_DN.get(), QStringLiteral("KODE_DN"), code);
             return;
         }
-        const char *form = mode == Offer ? "Frm_Ditawar_MK" : "Frm_Ketersediaan_DN";
-        if (auto *label = control<QLabel>(form, mode == Offer ? "lbl_Kode_DN" : "Lbl_KodeDN"))
+        const bool offer = mode == BrowseMode::TawarkanMK;
+        const char *form = offer ? "Frm_Ditawar_MK" : "Frm_Ketersediaan_DN";
+        if (auto *label = control<QLabel>(form, offer ? "lbl_Kode_DN" : "Lbl_KodeDN"))
             label->setText(code);
         if (auto *box = control<QLineEdit>(form, "txt_DN"))
             box->setText(name);
     });
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     close();
 }
 
 void Frm_Browse_DN::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     QWidget::closeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The lecturer picker: lists DOSEN (or, for the unavailability window, the lecturers
 // of the term's offered courses); a double-click chooses a lecturer for the form
-// named by Global_Code::Browse_Mode.
+// named by the session's Browse_Mode.
 #include <QWidget>
 
 class QGroupBox;

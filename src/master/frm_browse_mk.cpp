@@ -1,18 +1,15 @@
 #include "master/frm_browse_mk.h"
 
-#include "app/form_registry.h"
-#include "app/report_error.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
-#include "app/child_window.h"
+#include "ui/form_registry.h"
+#include "ui/report_error.h"
+#include "data/session.h"
+#include "ui/child_window.h"
 #include "master/form_mt_kuliah.h"
 #include "master/picker_grid.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -109,9 +106,9 @@ void Frm_Browse_MK::Filter()
 
 void Frm_Browse_MK::DataGrid1_DblClick()
 {
-    const QString mode = Global_Code::Browse_Mode;
-    const bool active = mode == QLatin1String("Active");
-    const bool offer = mode == QLatin1String("Tawarkan MK");
+    const BrowseMode mode = session().Browse_Mode;
+    const bool active = mode == BrowseMode::Active;
+    const bool offer = mode == BrowseMode::TawarkanMK;
     // Nothing to choose from, or nobody to serve: the picker stays open.
     if ((!active && !offer) || Adodc_ku->rowCount() == 0)
         return;
@@ -119,18 +116,7 @@ void Frm_Browse_MK::DataGrid1_DblClick()
     const QString name = currentCell(DataGrid1, 2);
     withErrorTrap([&] {
         if (active) {
-            RecordSet *rs = Global_Code::Rs_MK.get();
-            if (rs && rs->isOpen()) {
-                rs->moveFirst();
-                if (!rs->find(QStringLiteral("KODE_MK"), code))
-                    rs->moveFirst();
-            }
-            // Shown again; a form that is already the active child is refreshed in place.
-            QMdiArea *area = FormRegistry::mdiArea();
-            QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
-            auto *form = FormRegistry::open<Form_MT_Kuliah>();
-            if (before && before->widget() == form)
-                form->Form_Activate();
+            showChoiceInForm<Form_MT_Kuliah>(session().Rs_MK.get(), QStringLiteral("KODE_MK"), code);
         } else {
             if (auto *label = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
                 label->setText(code);
@@ -138,13 +124,13 @@ void Frm_Browse_MK::DataGrid1_DblClick()
                 box->setText(name);
         }
     });
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     close();
 }
 
 void Frm_Browse_MK::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     QWidget::closeEvent(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The course picker: lists MATA_KULIAH, filtered by name and semester prefixes; a
-// double-click chooses a course for the form named by Global_Code::Browse_Mode.
+// double-click chooses a course for the form named by the session's Browse_Mode.
 #include <QWidget>
 
 class QLabel;

@@ -2,11 +2,14 @@
 
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/record_set.h"
 #include "data/sql.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,23 +80,27 @@ QTableView *makePickerGrid(QWidget *parent, QSqlQueryModel *model)
 
 void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantList &values)
 {
-    connErrors().clear();
-    const QSqlDatabase db = Conn_DB();
-    if (!db.isOpen())
-        throwDbError(QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
-                               QSqlError::ConnectionError, QStringLiteral("21")));
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throwDbError(query.lastError());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        throwDbError(query.lastError());
-    model->setQuery(std::move(query));
+    model->setQuery(runSql(Conn_DB(), sql, values, false));
     if (model->lastError().isValid())
         throwDbError(model->lastError());
     while (model->canFetchMore())
         model->fetchMore();
+}
+
+void positionOnChoice(RecordSet *rs, const QString &keyColumn, const QString &code)
+{
+    if (rs && rs->isOpen()) {
+        rs->moveFirst();
+        if (!rs->find(keyColumn, code))
+            rs->moveFirst();
+    }
+}
+
+QWidget *activeChildForm()
+{
+    QMdiArea *area = FormRegistry::mdiArea();
+    QMdiSubWindow *active = area ? area->activeSubWindow() : nullptr;
+    return active ? active->widget() : nullptr;
 }
 
 QString currentCell(const QTableView *grid, int column)

@@ -1,5 +1,7 @@
 #pragma once
 // What the two pickers share: a read-only grid over a query on Conn_DB.
+#include "ui/form_registry.h"
+
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -9,6 +11,8 @@ class QTableView;
 class QWidget;
 
 namespace rostela {
+
+class RecordSet;
 
 // The grid: every column of its source headed by the column names, rows chosen by a
 // double-click, nothing edited in place.
@@ -26,6 +30,21 @@ void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantLis
 // The text the grid shows in `column` of its current row (the first row when none
 // is current); empty when the grid has no rows.
 QString currentCell(const QTableView *grid, int column);
+
+// The "Active" choice of either picker: puts the master form's record set on the
+// record whose `keyColumn` is `code` (on the first record when it is not there) and
+// shows the form again; a form that already is the active child is refreshed in place.
+void positionOnChoice(RecordSet *rs, const QString &keyColumn, const QString &code);
+QWidget *activeChildForm();
+template <class Form>
+void showChoiceInForm(RecordSet *rs, const QString &keyColumn, const QString &code)
+{
+    positionOnChoice(rs, keyColumn, code);
+    QWidget *before = activeChildForm();
+    Form *form = FormRegistry::open<Form>();
+    if (before == form)
+        form->Form_Activate();
+}
 
 // A text the engine's pattern match reads as "starts with `text`". Wildcards the
 // user types keep their meaning; the text itself is bound, never spliced in.

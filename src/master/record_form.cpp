@@ -1,9 +1,9 @@
 #include "master/record_form.h"
 
-#include "app/message_service.h"
-#include "app/report_error.h"
-#include "app/status_line.h"
-#include "app/child_window.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+#include "ui/status_line.h"
+#include "ui/child_window.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

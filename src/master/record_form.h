@@ -76,7 +76,7 @@ public:
     QPushButton *cmdLast = nullptr;
 
 protected:
-    // `rs` is the Global_Code variable that holds this form's record set.
+    // `rs` is the session's member that holds this form's record set.
     RecordForm(RecordFormSpec spec, std::unique_ptr<RecordSet> &rs, QWidget *parent);
 
     // The load step; the configurations call it at the end of their constructor.

@@ -1,5 +1,7 @@
 #include "term/flex_grid.h"
 
+#include "ui/twips.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -35,11 +37,11 @@ void FlexGrid::load(const rostela::GridRows &rows, const QString &formatString, 
     }
     setHorizontalHeaderLabels(headers);
     for (int c = 0; c < headers.size(); ++c) {
-        const int twips = c < widthsTwips.size() ? widthsTwips.at(c) : 0;
-        setColumnHidden(c, twips == 0);
+        const int width = c < widthsTwips.size() ? widthsTwips.at(c) : 0;
+        setColumnHidden(c, width == 0);
         // The given width, but never so narrow that the heading is cut off in this font.
-        if (twips > 0)
-            setColumnWidth(c, qMax(twips / 15, horizontalHeader()->sectionSizeHint(c)));
+        if (width > 0)
+            setColumnWidth(c, qMax(rostela::twips(width), horizontalHeader()->sectionSizeHint(c)));
     }
     int fitted = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     for (int c = 0; c < headers.size(); ++c)

@@ -1,11 +1,11 @@
 #include "term/frm_definisi.h"
 
-#include "app/report_error.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "term/term_widgets.h"
 
 #include <QCloseEvent>
@@ -109,6 +109,22 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     setWindowTitle(QStringLiteral("Definsi Umum"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+    loadOpening();
+
+    // Room for the three columns and seven sessions without scrolling.
+    const int frame = 2 * DataGrid1->frameWidth();
+    const int gridWidth = twips(1080 + 1740 + 1740) + DataGrid1->verticalHeader()->sizeHint().width() + frame + 4;
+    const int gridHeight = DataGrid1->horizontalHeader()->sizeHint().height()
+        + qMax(DataGrid1->verticalHeader()->length(), DataGrid1->rowHeight(0) * 7) + frame + 4;
+    DataGrid1->setFixedSize(gridWidth, qMin(gridHeight, 400));
+    setFixedSize(sizeHint());
+}
+
+void Frm_Definisi::buildControls()
+{
     Label1 = label(QStringLiteral("DATA DEFINISI UMUM"), "Label1", this);
     QFont titleFont = Label1->font();
     titleFont.setPointSize(12);
@@ -143,7 +159,10 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     DataGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
+void Frm_Definisi::buildLayout()
+{
     auto *umumLayout = new QGridLayout(Umum);
     umumLayout->addWidget(Label2, 0, 0);
     umumLayout->addWidget(txt_session, 0, 1);
@@ -164,9 +183,15 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     main->addWidget(Label1, 0, Qt::AlignHCenter);
     main->addLayout(top);
     main->addWidget(Frame2, 1);
+}
 
+void Frm_Definisi::connectSignals()
+{
     connect(cmd_OK, &QPushButton::clicked, this, &Frm_Definisi::cmd_OK_Click);
+}
 
+void Frm_Definisi::loadOpening()
+{
     // Opening: the sessions into the grid, the first definitions row into the boxes.
     Adodc1 = new SessionModel(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
@@ -181,7 +206,7 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
     const int widthsTwips[3] = {1080, 1740, 1740};
     for (int c = 0; c < 3; ++c)
         DataGrid1->setColumnWidth(
-            c, qMax(widthsTwips[c] / 15, DataGrid1->horizontalHeader()->sectionSizeHint(c)));
+            c, qMax(twips(widthsTwips[c]), DataGrid1->horizontalHeader()->sectionSizeHint(c)));
     // Leaving a changed row writes it, also when no editor was open at that moment.
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &, const QModelIndex &) {
@@ -195,14 +220,6 @@ Frm_Definisi::Frm_Definisi(QWidget *parent)
             txt_pertemuan->setText(defs->sessionsPerMeeting);
         }
     });
-
-    // Room for the three columns and seven sessions without scrolling.
-    const int frame = 2 * DataGrid1->frameWidth();
-    const int gridWidth = (1080 + 1740 + 1740) / 15 + DataGrid1->verticalHeader()->sizeHint().width() + frame + 4;
-    const int gridHeight = DataGrid1->horizontalHeader()->sizeHint().height()
-        + qMax(DataGrid1->verticalHeader()->length(), DataGrid1->rowHeight(0) * 7) + frame + 4;
-    DataGrid1->setFixedSize(gridWidth, qMin(gridHeight, 400));
-    setFixedSize(sizeHint());
 }
 
 bool Frm_Definisi::writePendingSessionRow()

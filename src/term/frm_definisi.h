@@ -35,5 +35,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
+    void loadOpening();
     bool writePendingSessionRow();
 };

@@ -1,15 +1,16 @@
 #include "term/frm_ditawar_mk.h"
 
-#include "app/form_registry.h"
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/frm_salin_mk.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
+#include "ui/year_arrows.h"
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_mk.h"
@@ -56,6 +57,16 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     setWindowTitle(kTitle);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
+    buildControls();
+    buildLayout();
+    loadOpening(); // before the connections, so its choices load the list once
+    connectSignals();
+
+    setFixedSize(sizeHint());
+}
+
+void Frm_Ditawar_MK::buildControls()
+{
     Label1 = named(new QLabel(QStringLiteral("MATA KULIAH YANG AKAN DITAWARKAN"), this), "Label1");
     QFont titleFont = Label1->font();
     titleFont.setPointSize(12);
@@ -69,8 +80,9 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     redTitle(Frame1);
     frame_tahun = named(new QGroupBox(Frame1), "frame_tahun");
     Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
-    lblYear = named(makeYearLabel(frame_tahun), "lblYear");
-    updYear = named(makeUpDown(frame_tahun, 2000, 2050, 2004), "updYear");
+    const YearArrows year = makeYearArrows(frame_tahun, 2000, 2050, 2004);
+    lblYear = named(year.label, "lblYear");
+    updYear = named(year.arrows, "updYear");
     Label3 = named(new QLabel(QStringLiteral("Semester :"), frame_tahun), "Label3");
     Opt_Ganjil = named(new QRadioButton(QStringLiteral("GANJIL"), frame_tahun), "Opt_Ganjil");
     Opt_Genap = named(new QRadioButton(QStringLiteral("GENAP"), frame_tahun), "Opt_Genap");
@@ -105,14 +117,16 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     cmdAddMK->setEnabled(false);
     cmd_hapus = named(new QPushButton(QStringLiteral("&Hapus"), FrameTambahMK), "cmd_hapus");
     MSHFlexGrid1 = named(new FlexGrid(FrameTambahMK), "MSHFlexGrid1");
-    MSHFlexGrid1->setMinimumSize((800 + 3000 + 3000 + 1000) / 15 + 24, 200);
+    MSHFlexGrid1->setMinimumSize(twips(800 + 3000 + 3000 + 1000) + 24, 200);
 
     lbl_Kode_MK = named(new QLabel(this), "lbl_Kode_MK");
     lbl_Kode_DN = named(new QLabel(this), "lbl_Kode_DN");
     lbl_Kode_MK->hide();
     lbl_Kode_DN->hide();
+}
 
-    // Layout.
+void Frm_Ditawar_MK::buildLayout()
+{
     auto *termLayout = new QGridLayout(frame_tahun);
     auto *yearRow = new QHBoxLayout;
     yearRow->setSpacing(2);
@@ -158,12 +172,18 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->addWidget(Label1, 0, Qt::AlignHCenter);
     main->addWidget(Frame1, 1);
+}
 
+void Frm_Ditawar_MK::loadOpening()
+{
     // Opening: the fixed starting year, the semester of today's month, the list.
     lblYear->setText(yearLabelText(updYear->value()));
-    (preselectedSemester(termToday()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
+    (preselectedSemester(rostela::session().currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
     Isi_Grid();
+}
 
+void Frm_Ditawar_MK::connectSignals()
+{
     connect(updYear, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         lblYear->setText(yearLabelText(value));
         Isi_Grid();
@@ -184,8 +204,6 @@ Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     connect(cmd_Salin, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Salin_Click);
-
-    setFixedSize(sizeHint());
 }
 
 QString Frm_Ditawar_MK::shownYear() const
@@ -214,13 +232,13 @@ void Frm_Ditawar_MK::Isi_Grid()
 
 void Frm_Ditawar_MK::txt_MK_DblClick()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    rostela::session().Browse_Mode = rostela::BrowseMode::TawarkanMK;
     FormRegistry::open<Frm_Browse_MK>();
 }
 
 void Frm_Ditawar_MK::txt_DN_DblClick()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    rostela::session().Browse_Mode = rostela::BrowseMode::TawarkanMK;
     FormRegistry::open<Frm_Browse_DN>();
 }
 
@@ -269,7 +287,7 @@ void Frm_Ditawar_MK::cmd_Lanjut_Click()
     Frm_Ketersediaan_DN *next = FormRegistry::open<Frm_Ketersediaan_DN>();
     next->txt_tahun->setText(shownYear());
     next->txt_semester->setText(word);
-    next->Lbl_Sems->setText(word == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1"));
+    next->Lbl_Sems->setText(semesterDigit(word));
     close();
 }
 
@@ -328,7 +346,7 @@ bool Frm_Ditawar_MK::eventFilter(QObject *watched, QEvent *event)
 
 void Frm_Ditawar_MK::closeEvent(QCloseEvent *event)
 {
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     event->accept();
 }
 

@@ -56,6 +56,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void loadOpening();
+    void connectSignals();
     QString shownYear() const;
     QString semesterWord() const;
     void updateAddButton();

@@ -1,12 +1,14 @@
 #include "term/frm_harilibur.h"
 
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
+#include "ui/year_arrows.h"
 #include "term/term_widgets.h"
+#include "data/session.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -31,14 +33,25 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     setWindowTitle(kTitle);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+    loadOpening();
+
+    setFixedSize(sizeHint());
+}
+
+void Frm_HariLibur::buildControls()
+{
     frame_tahun = new QGroupBox(QStringLiteral("Input Tanggal Hari Libur"), this);
     frame_tahun->setObjectName(QStringLiteral("frame_tahun"));
     Label2 = new QLabel(QStringLiteral("Tahun      :"), frame_tahun);
     Label2->setObjectName(QStringLiteral("Label2"));
-    lblYear = makeYearLabel(frame_tahun);
+    const int thisYear = qBound(2000, rostela::session().currentDate().year(), 2050);
+    const rostela::YearArrows year = rostela::makeYearArrows(frame_tahun, 2000, 2050, thisYear);
+    lblYear = year.label;
     lblYear->setObjectName(QStringLiteral("lblYear"));
-    const int thisYear = qBound(2000, termToday().year(), 2050);
-    updYear = makeUpDown(frame_tahun, 2000, 2050, thisYear);
+    updYear = year.arrows;
     updYear->setObjectName(QStringLiteral("updYear"));
     Label2->setBuddy(updYear);
     Label1 = new QLabel(QStringLiteral("Tanggal Hari Libur : (Doubel Klik pada kotak kalender untuk input)"),
@@ -53,12 +66,15 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->setToolTip(QStringLiteral("Doubel Klik untuk MENGHAPUS"));
     MSHFlexGrid1->setDateColumn(1);
-    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(twips(1400) + 24);
     MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
     cmd_OK->setDefault(true);
+}
 
+void Frm_HariLibur::buildLayout()
+{
     auto *yearRow = new QHBoxLayout;
     yearRow->addWidget(Label2);
     yearRow->addWidget(lblYear);
@@ -76,7 +92,10 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->addWidget(frame_tahun);
     main->addLayout(buttons);
+}
 
+void Frm_HariLibur::connectSignals()
+{
     connect(cmd_OK, &QPushButton::clicked, this, [this] { close(); });
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_HariLibur::MonthView1_DateDblClick);
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_HariLibur::MSHFlexGrid1_DblClick);
@@ -89,15 +108,16 @@ Frm_HariLibur::Frm_HariLibur(QWidget *parent)
         else
             updYear_DownClick();
     });
+}
 
+void Frm_HariLibur::loadOpening()
+{
     // Opening: the current year, the calendar from 1 January of it, its holidays.
     m_lastYear = updYear->value();
     updYear_Change();
     MonthView1->setMinimumDate(QDate(m_lastYear, 1, 1));
-    showTodayOrEarliest(MonthView1, termToday());
+    showTodayOrEarliest(MonthView1, rostela::session().currentDate());
     Isi_Grid();
-
-    setFixedSize(sizeHint());
 }
 
 QString Frm_HariLibur::shownYear() const

@@ -35,6 +35,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
+    void loadOpening();
     QString shownYear() const;
     int m_lastYear = 0;
 };

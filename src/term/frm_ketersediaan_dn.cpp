@@ -1,13 +1,13 @@
 #include "term/frm_ketersediaan_dn.h"
 
-#include "app/form_registry.h"
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
-#include "app/child_window.h"
+#include "ui/child_window.h"
 #include "term/term_widgets.h"
 
 #include "master/frm_browse_dn.h"
@@ -47,6 +47,16 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     // Becoming the active child shows the lecturer a picker has just chosen.
     rostela::onChildActivated(this, [this] { Isi_Grid(); });
 
+    buildControls();
+    buildLayout();
+    connectSignals();
+    loadOpening();
+
+    resize(twips(6840), twips(5085));
+}
+
+void Frm_Ketersediaan_DN::buildControls()
+{
     frame_tahun = named(new QGroupBox(QStringLiteral("Input Tanggal Dosen Berhalangan"), this), "frame_tahun");
     frame_tahun->setStyleSheet(QStringLiteral("QGroupBox#frame_tahun::title { color: red; }"));
     const QFont plain = font();
@@ -78,13 +88,16 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     MonthView1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MSHFlexGrid1 = named(new FlexGrid(frame_tahun), "MSHFlexGrid1");
     MSHFlexGrid1->setDateColumn(3);
-    MSHFlexGrid1->setMinimumWidth(1400 / 15 + 24);
+    MSHFlexGrid1->setMinimumWidth(twips(1400) + 24);
     MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // Only the frame's caption is bold.
     for (QWidget *child : frame_tahun->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setFont(plain);
+}
 
+void Frm_Ketersediaan_DN::buildLayout()
+{
     auto *fields = new QGridLayout;
     fields->addWidget(Label2, 0, 0);
     auto *yearRow = new QHBoxLayout;
@@ -111,22 +124,27 @@ Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->addWidget(frame_tahun);
+}
 
+void Frm_Ketersediaan_DN::connectSignals()
+{
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ketersediaan_DN::txt_DN_DblClick);
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_Ketersediaan_DN::MonthView1_DateDblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ketersediaan_DN::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     // The term handed over decides the earliest date too.
     connect(txt_tahun, &QLineEdit::textChanged, this, &Frm_Ketersediaan_DN::limitCalendarTo);
+}
 
+void Frm_Ketersediaan_DN::loadOpening()
+{
     // Opening: the (still empty) list, then the calendar from 1 January of the
     // year the offered-courses window shows.
     Isi_Grid();
     if (QLabel *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear")))
         limitCalendarTo(year->text());
     else
-        showTodayOrEarliest(MonthView1, termToday());
-    resize(6840 / 15, 5085 / 15);
+        showTodayOrEarliest(MonthView1, rostela::session().currentDate());
 }
 
 void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
@@ -137,7 +155,7 @@ void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
         return;
     MonthView1->setMinimumDate(QDate(year, 1, 1));
     MonthView1->setMaximumDate(QDate(2050, 12, 31));
-    showTodayOrEarliest(MonthView1, termToday());
+    showTodayOrEarliest(MonthView1, rostela::session().currentDate());
 }
 
 void Frm_Ketersediaan_DN::Isi_Grid()
@@ -150,7 +168,7 @@ void Frm_Ketersediaan_DN::Isi_Grid()
 
 void Frm_Ketersediaan_DN::txt_DN_DblClick()
 {
-    Global_Code::Browse_Mode = QStringLiteral("Ketersediaan");
+    rostela::session().Browse_Mode = rostela::BrowseMode::Ketersediaan;
     FormRegistry::open<Frm_Browse_DN>();
 }
 
@@ -173,8 +191,7 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
 
 void Frm_Ketersediaan_DN::cmd_Lanjut_Click()
 {
-    const QString word = txt_semester->text() == QLatin1String("GANJIL") ? QStringLiteral("GANJIL")
-                                                                          : QStringLiteral("GENAP");
+    const QString word = semesterWord(semesterDigit(txt_semester->text()));
     Frm_Proses *next = FormRegistry::open<Frm_Proses>();
     next->lockTerm(txt_tahun->text().trimmed().toInt(), word);
     close();

@@ -38,5 +38,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
+    void buildLayout();
+    void connectSignals();
+    void loadOpening();
     void limitCalendarTo(const QString &yearText);
 };

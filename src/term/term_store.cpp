@@ -12,12 +12,6 @@ namespace rostela {
 
 namespace {
 
-QDate &pinnedToday()
-{
-    static QDate d;
-    return d;
-}
-
 GridRows readRows(QSqlQuery query)
 {
     GridRows rows;
@@ -43,29 +37,9 @@ void requireDeleted(const QSqlQuery &query)
 
 } // namespace
 
-QDate termToday()
-{
-    return pinnedToday().isValid() ? pinnedToday() : QDate::currentDate();
-}
-
-void setTermToday(const QDate &date)
-{
-    pinnedToday() = date;
-}
-
-QString semesterDigit(const QString &semesterWord)
-{
-    return semesterWord == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
-}
-
 QString preselectedSemester(const QDate &today)
 {
     return today.month() > 6 ? QStringLiteral("GENAP") : QStringLiteral("GANJIL");
-}
-
-QString yearLabelText(int year)
-{
-    return year < 0 ? QString::number(year) : QLatin1Char(' ') + QString::number(year);
 }
 
 QString dayMonthYear(const QDate &date)

@@ -1,6 +1,8 @@
 #pragma once
 // What the term windows read and write: offered courses, unavailable dates,
 // holidays and the general definitions. Every failure throws DbError.
+#include "data/term.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -11,16 +13,8 @@
 
 namespace rostela {
 
-// "Today" for the term windows; tests pin it (an invalid date restores the clock).
-QDate termToday();
-void setTermToday(const QDate &date);
-
-// "0" for "GANJIL", "1" for anything else.
-QString semesterDigit(const QString &semesterWord);
 // The semester a new term starts with: "GENAP" from July on, otherwise "GANJIL".
 QString preselectedSemester(const QDate &today);
-// A year as a label shows it: a leading blank where a sign would stand.
-QString yearLabelText(int year);
 // A date in questions: day, abbreviated month name, four-digit year.
 QString dayMonthYear(const QDate &date);
 // A stored date as the lists show it.

@@ -42,34 +42,6 @@ void PickerBox::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-QLabel *makeYearLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setMinimumWidth(60);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
-QSpinBox *makeUpDown(QWidget *parent, int minimum, int maximum, int value)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setRange(minimum, maximum);
-    spin->setSingleStep(1);
-    spin->setValue(value);
-    spin->setAlignment(Qt::AlignRight);
-    // The label beside it shows the value; the control itself is only its arrows.
-    spin->setFixedWidth(18);
-    spin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; selection-color: transparent;"
-                                       " selection-background-color: transparent; }"));
-    return spin;
-}
-
 void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today)
 {
     const bool inside = today >= calendar->minimumDate() && today <= calendar->maximumDate();

@@ -23,12 +23,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// The white bordered label that shows a year beside its up/down control.
-QLabel *makeYearLabel(QWidget *parent);
-
-// An up/down control beside a label: only its arrows show.
-QSpinBox *makeUpDown(QWidget *parent, int minimum, int maximum, int value);
-
 // Opens the calendar on today's month when today is allowed, otherwise on the
 // month of its earliest allowed date.
 void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today);

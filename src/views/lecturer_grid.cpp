@@ -1,6 +1,7 @@
 #include "views/lecturer_grid.h"
 
 #include "data/date_text.h"
+#include "data/session_times.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 
@@ -75,10 +76,9 @@ QString sessionLabel(int blockRow)
 
 int blockRowOfStart(const QTime &start)
 {
-    static const char *const starts[] = {"09:00", "10:20", "12:40", "14:00", "15:40", "17:00", "18:40"};
     const QString text = timeToText(start);
-    for (int i = 0; i < 7; ++i)
-        if (text == QLatin1String(starts[i]))
+    for (int i = 0; i < kSessionCount; ++i)
+        if (text == QLatin1String(kSessionStarts[i]))
             return i + 1;
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "views/term_chooser.h"
 
-#include "data/global_code.h"
+#include "data/session.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -63,9 +63,7 @@ TermChooser *addTermChooser(QDialog *window)
 
 std::optional<Term> lastRunTerm()
 {
-    if (Global_Code::Gen_Tahun.isEmpty())
-        return std::nullopt;
-    return Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester};
+    return session().lastRun;
 }
 
 QList<Term> termsWithTimetable(const QSqlDatabase &db)

@@ -1,7 +1,7 @@
 #include "views/timetable_window.h"
 
-#include "app/message_service.h"
-#include "app/report_error.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "views/frozen_grid_view.h"
 
 #include <QDialog>

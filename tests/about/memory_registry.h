@@ -1,6 +1,6 @@
 #pragma once
 // An in-memory registry: keys with their values, plus a record of what was opened.
-#include "app/registry.h"
+#include "platform/registry.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,5 +1,5 @@
-#include "app/frm_about.h"
-#include "app/mdi_main_menu.h"
+#include "shell/frm_about.h"
+#include "shell/mdi_main_menu.h"
 #include "memory_registry.h"
 #include "scripted_messages.h"
 #include "temp_database.h"

@@ -1,8 +1,8 @@
 // Opening the database file: only an existing, writable SQLite file gives a
 // connection; every other file is reported and left exactly as it was.
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "app/status_line.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/status_line.h"
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"

@@ -1,5 +1,5 @@
 // The one error report: its texts, and that it only ever shows the failure at hand.
-#include "app/report_error.h"
+#include "ui/report_error.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
 #include "scripted_messages.h"

@@ -163,8 +163,8 @@ private:
                 ++i;
             }
         }
-        for (int i = 0; i < m_holidays.size(); ++i) {
-            if (m_holidays.at(i) == b.addDays(s))
+        for (int h = 0; h < m_holidays.size(); ++h) {
+            if (m_holidays.at(h) == b.addDays(s))
                 b = b.addDays(s);
         }
         return b;

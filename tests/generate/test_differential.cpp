@@ -4,6 +4,7 @@
 #include "literal_generation.h"
 #include "random_programme.h"
 #include "temp_database.h"
+#include "checks.h"
 
 #include <QTest>
 
@@ -17,19 +18,19 @@ private slots:
     void sameTimetableAsTheLiteralRun();
 
 private:
-    void compareSeeds();
+    bool compareSeeds();
 };
 
 void TestDifferential::sameTimetableAsTheLiteralRun()
 {
     try {
-        compareSeeds();
+        QVERIFY(compareSeeds());
     } catch (const DbError &e) {
         QFAIL(qPrintable(e.description()));
     }
 }
 
-void TestDifferential::compareSeeds()
+bool TestDifferential::compareSeeds()
 {
     TempDatabase db;
     // Durability is not what this test is about; three commits per programme add up.
@@ -46,9 +47,9 @@ void TestDifferential::compareSeeds()
         const RunResult fast = runGeneration(db.db(), request);
         const QString context = QStringLiteral("seed %1").arg(seed);
 
-        QVERIFY2(fast.done == literal.refusal.isEmpty(), qPrintable(context));
+        CHECK2(fast.done == literal.refusal.isEmpty(), qPrintable(context));
         if (!fast.done) {
-            QCOMPARE(fast.refusal, literal.refusal);
+            CHECK_COMPARE(fast.refusal, literal.refusal);
             ++refused;
             continue;
         }
@@ -57,7 +58,7 @@ void TestDifferential::compareSeeds()
             int i = 0;
             while (i < stored.size() && i < literal.rows.size() && stored.at(i) == literal.rows.at(i))
                 ++i;
-            QFAIL(qPrintable(QStringLiteral("%1: row %2 differs: fast %3, literal %4")
+            CHECK2(false, qPrintable(QStringLiteral("%1: row %2 differs: fast %3, literal %4")
                                  .arg(context)
                                  .arg(i)
                                  .arg(stored.value(i), literal.rows.value(i))));
@@ -65,7 +66,8 @@ void TestDifferential::compareSeeds()
         ++compared;
     }
     qInfo("%d timetables compared, %d refusals", compared, refused);
-    QVERIFY(compared > 200);
+    CHECK(compared > 200);
+    return true;
 }
 
 QTEST_GUILESS_MAIN(TestDifferential)

@@ -1,6 +1,6 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "generate/frm_proses.h"
 #include "generate/generation_run.h"
 #include "scripted_messages.h"
@@ -60,8 +60,7 @@ private:
 
 void TestFrmProses::init()
 {
-    Global_Code::Gen_Tahun.clear();
-    Global_Code::Gen_Semester.clear();
+    rostela::resetSession();
 }
 
 void TestFrmProses::cleanup()
@@ -183,8 +182,8 @@ void TestFrmProses::refusalsKeepTheWindow()
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
     // The term stays the stored timetable's, as the main window found it at its start.
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
 }
 
 // The skipped-course notice comes after the run, before the window closes and the view opens.
@@ -208,8 +207,8 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("0"));
     bool viewOpen = false;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
@@ -244,8 +243,8 @@ void TestFrmProses::failedWriteIsReported()
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
     // The term stays the stored timetable's, as the main window found it at its start.
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestFrmProses)

@@ -1,7 +1,7 @@
 // rostela-db generate, run as a separate process on a database file.
 #include "data/database.h"
 #include "data/sql.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "generate/generation_run.h"
 #include "literal_generation.h"
 #include "temp_database.h"

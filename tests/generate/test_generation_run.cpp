@@ -1,6 +1,6 @@
 #include "data/database.h"
 #include "data/db_error.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "generate/generation_run.h"
 #include "temp_database.h"
 
@@ -85,8 +85,7 @@ private slots:
 
 void TestGenerationRun::init()
 {
-    Global_Code::Gen_Tahun.clear();
-    Global_Code::Gen_Semester.clear();
+    rostela::resetSession();
 }
 
 // The list order is semester, then credit units descending: C (3) comes before B (2).
@@ -103,8 +102,9 @@ void TestGenerationRun::exampleInTheRunsOwnOrder()
     QCOMPARE(storedMeetings(db, QStringLiteral("10220040")), weekly(1, 8, 2, 1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (16 + 12 + 8));
     QCOMPARE(r.rows.size(), 2 * (16 + 12 + 8));
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("0"));
+    QVERIFY(r.term);
+    QCOMPARE(r.term->year, QStringLiteral("2004"));
+    QCOMPARE(r.term->semester, QStringLiteral("0"));
 }
 
 void TestGenerationRun::checks_data()
@@ -149,8 +149,8 @@ void TestGenerationRun::checks()
         db.addHoliday(QStringLiteral("2004"), holiday);
     addOldTimetable(db);
     const QStringList old = db.rows(QLatin1String(kOldTimetable));
-    Global_Code::Gen_Tahun = QStringLiteral("2003");
-    Global_Code::Gen_Semester = QStringLiteral("1");
+    // The run reports its term; the session's last run is the window's to record.
+    rostela::session().lastRun = rostela::Term{QStringLiteral("2003"), QStringLiteral("1")};
 
     const RunResult r = runGeneration(db.db(), RunRequest{year, semester, first, last});
     if (!message.isEmpty()) {
@@ -158,17 +158,19 @@ void TestGenerationRun::checks()
         QCOMPARE(r.refusal, message);
         QCOMPARE(r.messages, QStringList{message});
         QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
-        QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2003"));
-        QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
+        QVERIFY(!r.term);
     } else {
         QVERIFY(r.done);
         QCOMPARE(r.messages, QStringList());
         // Another term's timetable stays.
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '77720031'")).toInt(), 2);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 72 + 2);
-        QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2004"));
-        QCOMPARE(Global_Code::Gen_Semester, semester);
+        QVERIFY(r.term);
+        QCOMPARE(r.term->year, QStringLiteral("2004"));
+        QCOMPARE(r.term->semester, semester);
     }
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
 }
 
 void TestGenerationRun::progressBar_data()
@@ -289,7 +291,7 @@ void TestGenerationRun::failedWriteKeepsTimetable()
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
-    QVERIFY(Global_Code::Gen_Tahun.isEmpty());
+    QVERIFY(!rostela::session().lastRun);
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)

@@ -1,12 +1,12 @@
 #pragma once
 // A main window on a fresh database, with the scripted message boxes, for the master forms.
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "app/status_line.h"
-#include "data/global_code.h"
-#include "data/master_sets.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/status_line.h"
+#include "data/session.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
+#include "checks.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,11 +22,11 @@ struct MasterFixture {
     // The main window opens the connection, as at start-up.
     MasterFixture()
     {
-        Global_Code::Browse_Mode.clear();
+        rostela::session().Browse_Mode = rostela::BrowseMode::None;
         main = std::make_unique<MDIfrmMainMenu>();
         main->show();
         main->activateWindow();
-        QTest::qWaitForWindowActive(main.get());
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
         boxes.clear();
     }
 
@@ -35,9 +35,7 @@ struct MasterFixture {
         FormRegistry::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main.reset();
-        Global_Code::Rs_MK.reset();
-        Global_Code::Rs_DN.reset();
-        Global_Code::Browse_Mode.clear();
+        rostela::resetSession();
     }
 };
 
@@ -60,10 +58,11 @@ inline QString text(QWidget *form, const char *name)
     return QStringLiteral("<no box>");
 }
 
-inline void click(QWidget *form, const char *button)
+inline bool click(QWidget *form, const char *button)
 {
     QPushButton *b = child<QPushButton>(form, button);
-    QVERIFY(b);
-    QVERIFY2(b->isEnabled(), button);
+    CHECK(b);
+    CHECK2(b->isEnabled(), button);
     QTest::mouseClick(b, Qt::LeftButton);
+    return true;
 }

@@ -89,20 +89,20 @@ void TestCourseForm::navigationStopsAtBothEnds()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(f.code(), QStringLiteral("102"));
     QCOMPARE(text(f.form, "txt_prasyarat_mk"), QStringLiteral("101"));
-    click(f.form, "cmdNext");
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(f.code(), QStringLiteral("201"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
-    click(f.form, "cmdFirst");
+    QVERIFY(click(f.form, "cmdFirst"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 3"));
-    click(f.form, "cmdPrevious");
+    QVERIFY(click(f.form, "cmdPrevious"));
     QCOMPARE(f.code(), QStringLiteral("101"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 3"));
-    click(f.form, "cmdLast");
-    click(f.form, "cmdPrevious");
+    QVERIFY(click(f.form, "cmdLast"));
+    QVERIFY(click(f.form, "cmdPrevious"));
     QCOMPARE(f.code(), QStringLiteral("102"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 2 dari 3"));
     QVERIFY(f.boxes.boxes().isEmpty());
@@ -113,10 +113,10 @@ void TestCourseForm::hapusAnsweredNoChangesNothing()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     StatusLine::set(QStringLiteral("something else"));
     f.boxes.answerNo();
-    click(f.form, "cmd_hapus");
+    QVERIFY(click(f.form, "cmd_hapus"));
     QCOMPARE(f.boxes.count(), 1);
     const Msg::Box q = f.boxes.last();
     QCOMPARE(q.text, QStringLiteral("Anda yakin ingin meng-HAPUS mata kuliah Fisika ?"));
@@ -146,10 +146,10 @@ void TestCourseForm::hapusShowsTheRecordThatFollows()
     f.threeCourses();
     f.open();
     for (int i = 1; i < position; ++i)
-        click(f.form, "cmdNext");
+        QVERIFY(click(f.form, "cmdNext"));
     const QString gone = f.code();
     f.boxes.answerYes();
-    click(f.form, "cmd_hapus");
+    QVERIFY(click(f.form, "cmd_hapus"));
     QCOMPARE(f.code(), shown);
     QCOMPARE(StatusLine::text(), status);
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
@@ -163,8 +163,8 @@ void TestCourseForm::tambahThenBatalReturnsToRememberedRecord()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdNext");
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmdNext"));
+    QVERIFY(click(f.form, "cmd_tambah"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
     QCOMPARE(f.form->mode(), QStringLiteral("Add"));
     QCOMPARE(f.code(), QString());
@@ -173,14 +173,14 @@ void TestCourseForm::tambahThenBatalReturnsToRememberedRecord()
     QVERIFY(!f.form->cmdNext->isEnabled() && !f.form->cmd_browse->isEnabled());
     QVERIFY(f.form->cmd_simpan->isEnabled());
     QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Coba"));
-    click(f.form, "cmd_batal");
+    QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(f.code(), QStringLiteral("102"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QVERIFY(f.box("txt_mk")->isReadOnly());
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 3);
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
 }
 
@@ -189,13 +189,13 @@ void TestCourseForm::editThenBatalShowsStoredValues()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdLast");
-    click(f.form, "cmd_edit");
+    QVERIFY(click(f.form, "cmdLast"));
+    QVERIFY(click(f.form, "cmd_edit"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Edit Data"));
     QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
     f.box("txt_mk")->clear();
     QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Ganti"));
-    click(f.form, "cmd_batal");
+    QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Basis Data"));
     QCOMPARE(f.code(), QStringLiteral("201"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
@@ -208,13 +208,13 @@ void TestCourseForm::simpanAddsAndUpdates()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmd_tambah"));
     QTest::keyClicks(f.box("txt_kode_mk"), QStringLiteral("305"));
     QTest::keyClicks(f.box("txt_jenis_mk"), QStringLiteral("P"));
     QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Jaringan O'Brien"));
     QTest::keyClicks(f.box("txt_jum_sks_mk"), QStringLiteral("2"));
     QTest::keyClicks(f.box("txt_semester_mk"), QStringLiteral("5"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.count(), 1);
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
     QCOMPARE(f.boxes.last().title, QStringLiteral("Simpan"));
@@ -224,14 +224,14 @@ void TestCourseForm::simpanAddsAndUpdates()
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM MATA_KULIAH WHERE KODE_MK = '305'")),
              QStringList{"305|P|Jaringan O'Brien|2|5|"});
     // The written record stays current.
-    click(f.form, "cmdPrevious");
+    QVERIFY(click(f.form, "cmdPrevious"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(f.code(), QStringLiteral("305"));
 
-    click(f.form, "cmd_edit");
+    QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_mk")->setText(QStringLiteral("Jaringan Komputer"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '305'")).toString(),
              QStringLiteral("Jaringan Komputer"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 4);
@@ -242,11 +242,11 @@ void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdNext");
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmdNext"));
+    QVERIFY(click(f.form, "cmd_tambah"));
     QTest::keyClicks(f.box("txt_kode_mk"), QStringLiteral("101"));
     QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Kembar"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.count(), 1);
     QCOMPARE(f.boxes.last().text, QStringLiteral(" kodekursus sudah ada!!!\r\n"));
     QCOMPARE(f.boxes.last().title, Msg::applicationTitle());
@@ -256,21 +256,21 @@ void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Kembar"));
     QVERIFY(f.form->cmd_simpan->isEnabled());
     QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
-    click(f.form, "cmd_batal");
+    QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(f.code(), QStringLiteral("102"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '101'")),
              QStringList{"Kalkulus"});
 
     // The same in "Edit": changing a code onto another's is refused, the values stay.
-    click(f.form, "cmd_edit");
+    QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_kode_mk")->setText(QStringLiteral("201"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.last().text, QStringLiteral(" kodekursus sudah ada!!!\r\n"));
     QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
     QCOMPARE(f.code(), QStringLiteral("201"));
     f.box("txt_kode_mk")->setText(QStringLiteral("109"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK FROM MATA_KULIAH ORDER BY KODE_MK")),
              (QStringList{"101", "109", "201"}));
@@ -282,8 +282,8 @@ void TestCourseForm::nullPrerequisiteSavedUnchangedBecomesEmptyText()
     f.threeCourses();
     f.open();
     QCOMPARE(text(f.form, "txt_prasyarat_mk"), QString());
-    click(f.form, "cmd_edit");
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_edit"));
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
              QStringList{""});
 }
@@ -293,29 +293,29 @@ void TestCourseForm::recordDeletedBehindTheFormsBack()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     f.db.exec(QStringLiteral("DELETE FROM MATA_KULIAH WHERE KODE_MK = '102'"));
     const QString gone = QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n");
 
     // "Simpan" is refused and stays in "Edit" with the typed values.
-    click(f.form, "cmd_edit");
+    QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_mk")->setText(QStringLiteral("Fisika Baru"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.texts(), QStringList{gone});
     QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika Baru"));
-    click(f.form, "cmd_batal");
+    QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika"));
 
     // "Hapus" is refused; the record stays current and nothing else changes.
     f.boxes.answerYes();
-    click(f.form, "cmd_hapus");
+    QVERIFY(click(f.form, "cmd_hapus"));
     QCOMPARE(f.boxes.texts().last(), gone);
     QCOMPARE(f.code(), QStringLiteral("102"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 2);
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(f.code(), QStringLiteral("201"));
 }
 
@@ -352,7 +352,7 @@ void TestCourseForm::codeBoxKeyRule()
     QFETCH(int, cursor);
     CourseFixture f;
     f.open();
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmd_tambah"));
     QLineEdit *code = f.box("txt_kode_mk");
     code->setText(before);
     if (cursor >= 0)
@@ -370,27 +370,27 @@ void TestCourseForm::emptyTableAddsFirstRecord()
     f.open();
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
     QCOMPARE(f.code(), QString());
-    click(f.form, "cmdNext");
-    click(f.form, "cmdPrevious");
-    click(f.form, "cmd_edit");
-    click(f.form, "cmd_hapus");
+    QVERIFY(click(f.form, "cmdNext"));
+    QVERIFY(click(f.form, "cmdPrevious"));
+    QVERIFY(click(f.form, "cmd_edit"));
+    QVERIFY(click(f.form, "cmd_hapus"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
     QVERIFY(f.boxes.boxes().isEmpty());
 
-    click(f.form, "cmd_tambah");
-    click(f.form, "cmd_batal");
+    QVERIFY(click(f.form, "cmd_tambah"));
+    QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
     QCOMPARE(f.code(), QString());
-    click(f.form, "cmdFirst"); // still nothing to move to
+    QVERIFY(click(f.form, "cmdFirst")); // still nothing to move to
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
 
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmd_tambah"));
     f.box("txt_kode_mk")->setText(QStringLiteral("7"));
     f.box("txt_mk")->setText(QStringLiteral("Pertama"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
-    click(f.form, "cmdFirst");
+    QVERIFY(click(f.form, "cmdFirst"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK, SKS_MK FROM MATA_KULIAH")),
              QStringList{"7|Pertama|"});
@@ -401,8 +401,8 @@ void TestCourseForm::activationInAddGivesUpThePendingRecord()
     CourseFixture f;
     f.threeCourses();
     f.open();
-    click(f.form, "cmdLast");
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmdLast"));
+    QVERIFY(click(f.form, "cmd_tambah"));
     f.box("txt_mk")->setText(QStringLiteral("Setengah"));
     // Another child comes to the front, then the form again.
     auto *other = new QWidget;
@@ -415,8 +415,8 @@ void TestCourseForm::activationInAddGivesUpThePendingRecord()
     QCOMPARE(f.code(), QStringLiteral("201"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Basis Data"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
-    QVERIFY(!Global_Code::Rs_MK->hasPendingChanges());
-    click(f.form, "cmdNext");
+    QVERIFY(!rostela::session().Rs_MK->hasPendingChanges());
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 3"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 3);
 }
@@ -432,23 +432,23 @@ void TestCourseForm::withoutConnectionTheFormStillOpens()
     QCOMPARE(f.boxes.count(), 1);
     QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("nomor ado error : ")));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
-    click(f.form, "cmdNext");
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmdNext"));
+    QVERIFY(click(f.form, "cmd_tambah"));
     f.box("txt_kode_mk")->setText(QStringLiteral("9"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.form->mode(), QStringLiteral("Add"));
-    click(f.form, "cmd_batal");
+    QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
 }
 
 void TestCourseForm::openedOnlyWhileNoPickerWorkflow()
 {
     CourseFixture f;
-    Global_Code::Browse_Mode = QStringLiteral("Tawarkan MK");
+    rostela::session().Browse_Mode = rostela::BrowseMode::TawarkanMK;
     f.main->runCommand(MainCommand::MataKuliah);
     f.main->Toolbar1_ButtonClick(4);
     QVERIFY(!FormRegistry::find<Form_MT_Kuliah>());
-    Global_Code::Browse_Mode.clear();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     f.main->Toolbar1_ButtonClick(4);
     QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
 }

@@ -38,31 +38,34 @@ struct LecturerFixture : MasterFixture {
         if (!withFolder)
             return;
         QDir().mkpath(rostela::photoFolder());
-        picture(QStringLiteral("ani.jpg"), Qt::red);
-        picture(QStringLiteral("budi.bmp"), Qt::blue);
-        picture(QStringLiteral("UPPER.JPG"), Qt::green);
-        file(QStringLiteral("rusak.jpg"), "not a picture");
-        file(QStringLiteral("notes.txt"), "not listed");
+        QVERIFY(picture(QStringLiteral("ani.jpg"), Qt::red));
+        QVERIFY(picture(QStringLiteral("budi.bmp"), Qt::blue));
+        QVERIFY(picture(QStringLiteral("UPPER.JPG"), Qt::green));
+        QVERIFY(file(QStringLiteral("rusak.jpg"), "not a picture"));
+        QVERIFY(file(QStringLiteral("notes.txt"), "not listed"));
     }
 
-    void picture(const QString &name, Qt::GlobalColor colour)
+    static bool picture(const QString &name, Qt::GlobalColor colour)
     {
         QImage image(40, 50, QImage::Format_RGB32);
         image.fill(colour);
-        QVERIFY(image.save(rostela::photoFolder() + QLatin1Char('/') + name));
+        CHECK(image.save(rostela::photoFolder() + QLatin1Char('/') + name));
+        return true;
     }
-    void file(const QString &name, const QByteArray &bytes)
+    static bool file(const QString &name, const QByteArray &bytes)
     {
         QFile f(rostela::photoFolder() + QLatin1Char('/') + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        CHECK(f.open(QIODevice::WriteOnly));
+        CHECK_COMPARE(f.write(bytes), qint64(bytes.size()));
+        return true;
     }
 
-    void open()
+    bool open()
     {
         main->runCommand(MainCommand::Dosen);
         form = FormRegistry::find<Form_Dosen>();
-        QVERIFY(form);
+        CHECK(form);
+        return true;
     }
 
     QString selected() const
@@ -98,7 +101,7 @@ void TestLecturerForm::showsEveryFieldInView()
     f.db.exec(QStringLiteral("INSERT INTO DOSEN VALUES ('12', 'Ani', ?, '021-555', NULL, 'ani@kampus.ac.id', 'ani.jpg')"),
               {QStringLiteral("Jl. Mawar 1\nBandung")});
     f.db.addLecturer(QStringLiteral("13"), QStringLiteral("Budi"));
-    f.open();
+    QVERIFY(f.open());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Data Dosen"));
     QCOMPARE(f.form->Label1->text(), QStringLiteral("DATA INDUK DOSEN"));
     const QStringList shown{text(f.form, "txt_kode_dn"), text(f.form, "txt_nama_dn"), text(f.form, "txt_alamat_dn"),
@@ -113,10 +116,10 @@ void TestLecturerForm::showsEveryFieldInView()
     QVERIFY(f.form->pic_dn->hasScaledContents());
     QVERIFY(child<QPlainTextEdit>(f.form, "txt_alamat_dn")->isReadOnly());
 
-    click(f.form, "cmd_edit");
+    QVERIFY(click(f.form, "cmd_edit"));
     QVERIFY(f.form->filPhotos->isVisible());
     QVERIFY(f.form->pic_dn->isEnabled());
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi telah tersimpan"));
     QCOMPARE(f.boxes.last().title, QStringLiteral("Simpan"));
     QVERIFY(f.form->filPhotos->isHidden());
@@ -150,7 +153,7 @@ void TestLecturerForm::photoOfTheRecord()
     QFETCH(bool, notice);
     LecturerFixture f;
     f.db.addLecturer(QStringLiteral("7"), QStringLiteral("Citra"), foto);
-    f.open();
+    QVERIFY(f.open());
     QCOMPARE(f.hasPicture(), picture);
     QCOMPARE(f.selected(), selected);
     QCOMPARE(f.notices(), notice ? QStringList{NotFound} : QStringList{});
@@ -158,7 +161,7 @@ void TestLecturerForm::photoOfTheRecord()
         QCOMPARE(f.boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
     // Shown again, the notice comes again.
-    click(f.form, "cmdFirst");
+    QVERIFY(click(f.form, "cmdFirst"));
     QCOMPARE(f.notices().size(), notice ? 2 : 0);
 }
 
@@ -169,17 +172,17 @@ void TestLecturerForm::selectionSurvivesRecordsWithoutPhoto()
     f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
     f.db.addLecturer(QStringLiteral("3"), QStringLiteral("Citra"), QStringLiteral("hilang.jpg"));
     f.db.addLecturer(QStringLiteral("4"), QStringLiteral("Dewi"), QStringLiteral("budi.bmp"));
-    f.open();
+    QVERIFY(f.open());
     QCOMPARE(f.pictureColour(), QStringLiteral("red"));
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QVERIFY(!f.hasPicture());
     QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QVERIFY(!f.hasPicture());
     QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
     QCOMPARE(f.notices(), QStringList{NotFound});
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
-    click(f.form, "cmdNext");
+    QVERIFY(click(f.form, "cmdNext"));
     QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
     QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
 }
@@ -188,8 +191,8 @@ void TestLecturerForm::clickedFileIsSavedAsBareName()
 {
     LecturerFixture f;
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
-    f.open();
-    click(f.form, "cmd_tambah");
+    QVERIFY(f.open());
+    QVERIFY(click(f.form, "cmd_tambah"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Input Data Baru"));
     QVERIFY(f.form->filPhotos->isVisible());
     QVERIFY(!f.hasPicture());
@@ -205,7 +208,7 @@ void TestLecturerForm::clickedFileIsSavedAsBareName()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
     QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM DOSEN WHERE KODE_DN = '2'")),
              QStringList{"2|Budi|Baris 1\nBaris 2||||budi.bmp"});
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
@@ -225,12 +228,12 @@ void TestLecturerForm::tambahSimpanKeepsListSelection()
     QFETCH(QString, stored);
     LecturerFixture f;
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), shownFoto);
-    f.open();
-    click(f.form, "cmd_tambah");
+    QVERIFY(f.open());
+    QVERIFY(click(f.form, "cmd_tambah"));
     QVERIFY(!f.hasPicture());
     child<QLineEdit>(f.form, "txt_kode_dn")->setText(QStringLiteral("5"));
     child<QLineEdit>(f.form, "txt_nama_dn")->setText(QStringLiteral("Eko"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).toString(), stored);
     QVERIFY(!f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).isNull());
 }
@@ -240,22 +243,22 @@ void TestLecturerForm::missingPhotoFolderStillOpens()
     LecturerFixture f(false);
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
     f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
-    f.open();
+    QVERIFY(f.open());
     QCOMPARE(f.form->filPhotos->count(), 0);
     QCOMPARE(f.notices(), QStringList{NotFound});
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmd_tambah"));
     child<QLineEdit>(f.form, "txt_kode_dn")->setText(QStringLiteral("3"));
     child<QLineEdit>(f.form, "txt_nama_dn")->setText(QStringLiteral("Citra"));
-    click(f.form, "cmd_simpan");
+    QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '3'")).toString(), QString());
 }
 
 void TestLecturerForm::browseModeWhileOpen()
 {
     LecturerFixture f;
-    f.open();
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    QVERIFY(f.open());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Active"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 0 dari 0"));
     f.main->runCommand(MainCommand::MataKuliah);
     f.main->Toolbar1_ButtonClick(5);
@@ -263,7 +266,7 @@ void TestLecturerForm::browseModeWhileOpen()
     QPointer<Form_Dosen> guard(f.form);
     f.form->parentWidget()->close();
     QTRY_VERIFY(guard.isNull());
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     f.main->runCommand(MainCommand::MataKuliah);
     QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
 }
@@ -273,13 +276,13 @@ void TestLecturerForm::hapusLeavesThePickerOpen()
     LecturerFixture f;
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
     f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
-    f.open();
-    click(f.form, "cmd_browse");
+    QVERIFY(f.open());
+    QVERIFY(click(f.form, "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_DN>();
     QVERIFY(picker);
     FormRegistry::showChild(f.form);
     f.boxes.answerYes();
-    click(f.form, "cmd_hapus");
+    QVERIFY(click(f.form, "cmd_hapus"));
     QCOMPARE(f.boxes.last().text, QStringLiteral("Anda yakin ingin meng-HAPUS Data Ani ?"));
     QCOMPARE(f.boxes.last().title, QStringLiteral("Hapus"));
     QVERIFY(f.boxes.last().defaultNo);
@@ -288,9 +291,9 @@ void TestLecturerForm::hapusLeavesThePickerOpen()
     QTest::qWait(1);
     QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
     QCOMPARE(picker->Adodc_ku->rowCount(), 2);
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Active"));
     // Choosing the deleted lecturer shows the first record; nothing fails.
-    click(f.form, "cmd_tambah");
+    QVERIFY(click(f.form, "cmd_tambah"));
     f.form->findChild<QLineEdit *>(QStringLiteral("txt_kode_dn"))->setText(QStringLiteral("3"));
     f.form->findChild<QLineEdit *>(QStringLiteral("txt_nama_dn"))->setText(QStringLiteral("Citra"));
     QCOMPARE(f.form->mode(), QStringLiteral("Add"));
@@ -305,8 +308,8 @@ void TestLecturerForm::hapusLeavesThePickerOpen()
 void TestLecturerForm::codeBoxEnterMovesToName()
 {
     LecturerFixture f;
-    f.open();
-    click(f.form, "cmd_tambah");
+    QVERIFY(f.open());
+    QVERIFY(click(f.form, "cmd_tambah"));
     QLineEdit *code = child<QLineEdit>(f.form, "txt_kode_dn");
     QVERIFY(code->hasFocus());
     QTest::keyClicks(code, QStringLiteral("4x2"));

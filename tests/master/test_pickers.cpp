@@ -124,7 +124,7 @@ struct PickerFixture : MasterFixture {
     template <class P>
     P *openPicker(const char *mode)
     {
-        Global_Code::Browse_Mode = QString::fromLatin1(mode);
+        rostela::session().Browse_Mode = rostela::browseModeFromText(QString::fromLatin1(mode));
         return FormRegistry::open<P>();
     }
 
@@ -202,7 +202,7 @@ void TestPickers::courseChoiceForOfferedCourses()
     QCOMPARE(offer->value("txt_MK"), QStringLiteral("Aljabar Linear"));
     QCOMPARE(offer->codeAtNameChange, QStringLiteral("201"));
     QCOMPARE(offer->value("lbl_Kode_DN"), QString());
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QTRY_VERIFY(guard.isNull());
 }
 
@@ -212,8 +212,8 @@ void TestPickers::courseChoicePositionsTheCourseForm()
     f.main->runCommand(MainCommand::MataKuliah);
     auto *form = FormRegistry::find<Form_MT_Kuliah>();
     QVERIFY(form);
-    click(form, "cmd_browse");
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Active"));
+    QVERIFY(click(form, "cmd_browse"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Active"));
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     QVERIFY(picker);
     QPointer<Frm_Browse_MK> guard(picker);
@@ -222,10 +222,10 @@ void TestPickers::courseChoicePositionsTheCourseForm()
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("202"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 4 dari 7"));
     QCOMPARE(form->mode(), QStringLiteral("View"));
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QTRY_VERIFY(guard.isNull());
     QTRY_COMPARE(static_cast<QWidget *>(f.main->mdiArea()->activeSubWindow()), form->parentWidget());
-    click(form, "cmdNext");
+    QVERIFY(click(form, "cmdNext"));
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("203"));
 }
 
@@ -234,10 +234,10 @@ void TestPickers::courseChoiceWhileTheFormAdds()
     PickerFixture f;
     f.main->runCommand(MainCommand::MataKuliah);
     auto *form = FormRegistry::find<Form_MT_Kuliah>();
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     FormRegistry::showChild(form);
-    click(form, "cmd_tambah");
+    QVERIFY(click(form, "cmd_tambah"));
     child<QLineEdit>(form, "txt_kode_mk")->setText(QStringLiteral("555"));
     FormRegistry::showChild(picker);
     PickerFixture::choose(picker->DataGrid1, 2);
@@ -246,7 +246,7 @@ void TestPickers::courseChoiceWhileTheFormAdds()
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("201"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 7"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 7);
-    QVERIFY(!Global_Code::Rs_MK->hasPendingChanges());
+    QVERIFY(!rostela::session().Rs_MK->hasPendingChanges());
 }
 
 void TestPickers::courseChoiceWithoutUsableRecordSet_data()
@@ -262,7 +262,7 @@ void TestPickers::courseChoiceWithoutUsableRecordSet()
     PickerFixture f;
     if (formOpen) {
         f.main->runCommand(MainCommand::MataKuliah);
-        click(FormRegistry::find<Form_MT_Kuliah>(), "cmdLast");
+        QVERIFY(click(FormRegistry::find<Form_MT_Kuliah>(), "cmdLast"));
     }
     f.db.addCourse(QStringLiteral("999"), QStringLiteral("Baru Sekali"), QStringLiteral("1"), QStringLiteral("1"));
     auto *picker = f.openPicker<Frm_Browse_MK>("Active");
@@ -271,7 +271,7 @@ void TestPickers::courseChoiceWithoutUsableRecordSet()
     QVERIFY(form);
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("101"));
     QCOMPARE(StatusLine::text(), formOpen ? QStringLiteral("Record : 1 dari 7") : QStringLiteral("Record : 1 dari 8"));
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
@@ -280,7 +280,6 @@ void TestPickers::doubleClickThatServesNobody_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("emptyGrid");
     QTest::newRow("no mode") << "" << false;
-    QTest::newRow("unknown mode") << "Lain" << false;
     QTest::newRow("active, empty grid") << "Active" << true;
     QTest::newRow("offered courses, empty grid") << "Tawarkan MK" << true;
 }
@@ -291,7 +290,7 @@ void TestPickers::doubleClickThatServesNobody()
     QFETCH(bool, emptyGrid);
     PickerFixture f;
     auto *offer = FormRegistry::open<OfferStandIn>();
-    Global_Code::Browse_Mode = mode;
+    rostela::session().Browse_Mode = rostela::browseModeFromText(mode);
     auto *picker = FormRegistry::open<Frm_Browse_MK>();
     if (emptyGrid)
         QTest::keyClicks(picker->txt_cari, QStringLiteral("zzz"));
@@ -300,7 +299,7 @@ void TestPickers::doubleClickThatServesNobody()
     QTest::qWait(1);
     QCOMPARE(FormRegistry::find<Frm_Browse_MK>(), picker);
     QVERIFY(picker->isVisible());
-    QCOMPARE(Global_Code::Browse_Mode, mode);
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), mode);
     QCOMPARE(offer->value("lbl_Kode_MK"), QString());
     QCOMPARE(offer->value("txt_MK"), QString());
     QVERIFY(!FormRegistry::find<Form_MT_Kuliah>());
@@ -316,7 +315,7 @@ void TestPickers::closeBoxWritesNothing()
         QPointer<QWidget> guard(picker);
         QVERIFY(picker->parentWidget()->close());
         QTRY_VERIFY(guard.isNull());
-        QCOMPARE(Global_Code::Browse_Mode, QString());
+        QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     }
     QCOMPARE(offer->value("lbl_Kode_MK") + offer->value("txt_MK") + offer->value("lbl_Kode_DN") + offer->value("txt_DN"),
              QString());
@@ -326,7 +325,7 @@ void TestPickers::reopenedPickerKeepsListAndServesNewCaller()
 {
     PickerFixture f;
     f.main->runCommand(MainCommand::MataKuliah);
-    click(FormRegistry::find<Form_MT_Kuliah>(), "cmd_browse");
+    QVERIFY(click(FormRegistry::find<Form_MT_Kuliah>(), "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     QTest::keyClicks(picker->txt_cari, QStringLiteral("al"));
     const QStringList listed = PickerFixture::column(picker->DataGrid1, 0);
@@ -351,9 +350,9 @@ void TestPickers::deletingACourseClosesThePicker()
     picker->DataGrid1->setCurrentIndex(picker->Adodc_ku->index(0, 0));
     FormRegistry::showChild(form);
     f.boxes.answerYes();
-    click(form, "cmd_hapus");
+    QVERIFY(click(form, "cmd_hapus"));
     QTRY_VERIFY(picker.isNull());
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QCOMPARE(offer->value("lbl_Kode_MK"), QString());
     QCOMPARE(offer->value("txt_MK"), QString());
     QCOMPARE(text(form, "txt_kode_mk"), QStringLiteral("102"));
@@ -408,7 +407,7 @@ void TestPickers::lecturerChoiceForOfferedCourses()
     QTest::keyClick(picker->DataGrid1, Qt::Key_Return);
     QCOMPARE(offer->value("lbl_Kode_DN"), QStringLiteral("2"));
     QCOMPARE(offer->value("txt_DN"), QStringLiteral("bambang"));
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     QTRY_VERIFY(guard.isNull());
 
     // A double-click below the last row chooses the current row, which a click there keeps.
@@ -451,7 +450,7 @@ void TestPickers::lecturersOfTheTerm()
         PickerFixture::choose(picker->DataGrid1, row);
         QCOMPARE(term->Lbl_KodeDN->text(), row == 1 ? QStringLiteral("2") : QStringLiteral("77"));
         QCOMPARE(term->txt_DN->text(), row == 1 ? QStringLiteral("bambang") : QString());
-        QCOMPARE(Global_Code::Browse_Mode, QString());
+        QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
         QTRY_VERIFY(guard.isNull());
     }
     QCOMPARE(term->codeAtNameChange, QStringLiteral("77"));
@@ -470,7 +469,7 @@ void TestPickers::termWithoutOffersListsNobody()
     picker->DataGrid1_DblClick();
     QTest::qWait(1);
     QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Ketersediaan"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Ketersediaan"));
     QCOMPARE(term->codeAtNameChange, QStringLiteral("<none>"));
     QCOMPARE(term->Lbl_KodeDN->text(), QString());
 }
@@ -481,13 +480,13 @@ void TestPickers::lecturerChoicePositionsTheLecturerForm()
     f.main->runCommand(MainCommand::Dosen);
     auto *form = FormRegistry::find<Form_Dosen>();
     QVERIFY(form);
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     auto *picker = FormRegistry::find<Frm_Browse_DN>();
     QVERIFY(picker);
     PickerFixture::choose(picker->DataGrid1, 2);
     QCOMPARE(text(form, "txt_kode_dn"), QStringLiteral("3"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     // The lecturer form was closed in between: it opens afresh at its first record.
     form->parentWidget()->close();
     QTRY_VERIFY(!FormRegistry::find<Form_Dosen>());
@@ -496,7 +495,7 @@ void TestPickers::lecturerChoicePositionsTheLecturerForm()
     form = FormRegistry::find<Form_Dosen>();
     QVERIFY(form);
     QCOMPARE(text(form, "txt_kode_dn"), QStringLiteral("1"));
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
 }
 
 void TestPickers::reopenedFromMasterKeepsTermList()
@@ -510,7 +509,7 @@ void TestPickers::reopenedFromMasterKeepsTermList()
     term->Lbl_Sems->setText(QStringLiteral("0"));
     auto *picker = f.openPicker<Frm_Browse_DN>("Ketersediaan");
     FormRegistry::showChild(form);
-    click(form, "cmd_browse");
+    QVERIFY(click(form, "cmd_browse"));
     QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
     QVERIFY(!picker->txt_cari->isEnabled());
     QCOMPARE(PickerFixture::column(picker->DataGrid1, 0), QStringList{"4"});

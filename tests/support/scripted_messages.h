@@ -1,6 +1,6 @@
 #pragma once
 // A message-box double: records every box and answers questions from a script.
-#include "app/message_service.h"
+#include "ui/message_service.h"
 
 #include <QList>
 #include <QStringList>

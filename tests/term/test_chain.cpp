@@ -1,8 +1,8 @@
 // From an empty term to both timetable views, as a user goes through the windows.
-#include "app/form_registry.h"
+#include "ui/form_registry.h"
 #include "data/date_text.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "generate/frm_proses.h"
 #include "master/frm_browse_dn.h"
 #include "master/frm_browse_mk.h"
@@ -16,6 +16,7 @@
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
+#include "checks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -36,14 +37,14 @@ using namespace rostela;
 namespace {
 
 // Double-clicks the picker's row whose column `column` shows `text`, as the user would.
-void chooseInPicker(QTableView *grid, int column, const QString &text)
+bool chooseInPicker(QTableView *grid, int column, const QString &text)
 {
     QAbstractItemModel *model = grid->model();
     int row = -1;
     for (int r = 0; r < model->rowCount(); ++r)
         if (model->index(r, column).data().toString() == text)
             row = r;
-    QVERIFY2(row >= 0, qPrintable(text));
+    CHECK2(row >= 0, qPrintable(text));
     int visible = 0;
     while (grid->isColumnHidden(visible))
         ++visible;
@@ -51,16 +52,18 @@ void chooseInPicker(QTableView *grid, int column, const QString &text)
     const QPoint at = grid->visualRect(model->index(row, visible)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 template <class Picker>
-void pick(QLineEdit *box, int column, const QString &text)
+bool pick(QLineEdit *box, int column, const QString &text)
 {
     QTest::mouseDClick(box, Qt::LeftButton);
     QPointer<Picker> picker = FormRegistry::find<Picker>();
-    QVERIFY(picker);
-    chooseInPicker(picker->DataGrid1, column, text);
-    QTRY_VERIFY(picker.isNull());
+    CHECK(picker);
+    CHECK(chooseInPicker(picker->DataGrid1, column, text));
+    CHECK_TRY(picker.isNull());
+    return true;
 }
 
 const QRegularExpression kCourseEntry(QStringLiteral("^ ?\\d+- \\d\\d:\\d\\d-\\d\\d:\\d\\d$"));
@@ -108,15 +111,14 @@ class TestChain : public QObject {
 private slots:
     void cleanup()
     {
-        setTermToday(QDate());
-        Global_Code::Browse_Mode.clear();
+        rostela::resetSession();
     }
     void emptyTermToBothViews();
 };
 
 void TestChain::emptyTermToBothViews()
 {
-    setTermToday(QDate(2004, 6, 15));
+    rostela::session().today = QDate(2004, 6, 15);
     ScriptedMessages boxes;
     TempDatabase db(false);
     MDIfrmMainMenu main;
@@ -135,12 +137,12 @@ void TestChain::emptyTermToBothViews()
     auto *offers = FormRegistry::find<Frm_Ditawar_MK>();
     QVERIFY(offers);
     QVERIFY(offers->Opt_Ganjil->isChecked());
-    pick<Frm_Browse_MK>(offers->txt_MK, 0, QStringLiteral("203"));
-    pick<Frm_Browse_DN>(offers->txt_DN, 0, QStringLiteral("11"));
+    QVERIFY(pick<Frm_Browse_MK>(offers->txt_MK, 0, QStringLiteral("203")));
+    QVERIFY(pick<Frm_Browse_DN>(offers->txt_DN, 0, QStringLiteral("11")));
     QTest::keyClicks(offers->txt_jumMHS, QStringLiteral("40"));
     QTest::mouseClick(offers->cmdAddMK, Qt::LeftButton);
-    pick<Frm_Browse_MK>(offers->txt_MK, 0, QStringLiteral("204"));
-    pick<Frm_Browse_DN>(offers->txt_DN, 0, QStringLiteral("12"));
+    QVERIFY(pick<Frm_Browse_MK>(offers->txt_MK, 0, QStringLiteral("204")));
+    QVERIFY(pick<Frm_Browse_DN>(offers->txt_DN, 0, QStringLiteral("12")));
     QTest::keyClicks(offers->txt_jumMHS, QStringLiteral("35"));
     QTest::mouseClick(offers->cmdAddMK, Qt::LeftButton);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK ORDER BY KODE_MK")),
@@ -155,7 +157,7 @@ void TestChain::emptyTermToBothViews()
     QVERIFY(avail);
     QCOMPARE(avail->txt_tahun->text(), QStringLiteral("2004"));
     QCOMPARE(avail->MonthView1->minimumDate(), QDate(2004, 1, 1));
-    pick<Frm_Browse_DN>(avail->txt_DN, 0, QStringLiteral("11"));
+    QVERIFY(pick<Frm_Browse_DN>(avail->txt_DN, 0, QStringLiteral("11")));
     QCOMPARE(avail->txt_DN->text(), QStringLiteral("Budi"));
     avail->MonthView1->setSelectedDate(off);
     auto *days = avail->MonthView1->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));

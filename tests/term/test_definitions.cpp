@@ -1,8 +1,9 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
 #include "term/frm_definisi.h"
+#include "checks.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -30,10 +31,10 @@ private slots:
     void mainWindowOpensIt();
 
 private:
-    static void editTime(QTableView *grid, int row, int column, const QTime &time);
+    static bool editTime(QTableView *grid, int row, int column, const QTime &time);
 };
 
-void TestDefinitions::editTime(QTableView *grid, int row, int column, const QTime &time)
+bool TestDefinitions::editTime(QTableView *grid, int row, int column, const QTime &time)
 {
     const QModelIndex index = grid->model()->index(row, column);
     grid->setCurrentIndex(index);
@@ -42,9 +43,10 @@ void TestDefinitions::editTime(QTableView *grid, int row, int column, const QTim
     for (QTimeEdit *e : grid->viewport()->findChildren<QTimeEdit *>())
         if (e->isVisible())
             editor = e;
-    QVERIFY(editor);
-    QCOMPARE(editor->displayFormat(), QStringLiteral("HH:mm"));
+    CHECK(editor);
+    CHECK_COMPARE(editor->displayFormat(), QStringLiteral("HH:mm"));
     editor->setTime(time);
+    return true;
 }
 
 void TestDefinitions::opensWithFirstRowAndSessions()
@@ -147,7 +149,7 @@ void TestDefinitions::sessionTimeStoredWhenRowIsLeft()
     TempDatabase db;
     Frm_Definisi w;
     w.show();
-    editTime(w.DataGrid1, 0, 2, QTime(10, 25));
+    QVERIFY(editTime(w.DataGrid1, 0, 2, QTime(10, 25)));
     // Another column of the same row: nothing written yet.
     w.DataGrid1->setCurrentIndex(w.Adodc1->index(0, 1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT SELESAI FROM SESSION_KULIAH WHERE SESSION_KE = '1'")).toString(),
@@ -158,7 +160,7 @@ void TestDefinitions::sessionTimeStoredWhenRowIsLeft()
 
     // A time the table refuses is reported and the stored rows show again.
     db.exec(QStringLiteral("CREATE TRIGGER no_sessions BEFORE UPDATE ON SESSION_KULIAH BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    editTime(w.DataGrid1, 2, 1, QTime(8, 0));
+    QVERIFY(editTime(w.DataGrid1, 2, 1, QTime(8, 0)));
     w.DataGrid1->setCurrentIndex(w.Adodc1->index(3, 1));
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));
@@ -174,7 +176,7 @@ void TestDefinitions::closeBoxKeepsBoxesButWritesGridRow()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     w->txt_session->setText(QStringLiteral("6"));
-    editTime(w->DataGrid1, 3, 1, QTime(14, 5));
+    QVERIFY(editTime(w->DataGrid1, 3, 1, QTime(14, 5)));
     w->close();
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("8|2")});
@@ -188,7 +190,7 @@ void TestDefinitions::closeBoxKeepsBoxesButWritesGridRow()
     w = new Frm_Definisi;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    editTime(w->DataGrid1, 3, 1, QTime(14, 10));
+    QVERIFY(editTime(w->DataGrid1, 3, 1, QTime(14, 10)));
     QVERIFY(!w->close());
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));

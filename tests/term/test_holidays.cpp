@@ -1,10 +1,11 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
 #include "term/frm_harilibur.h"
 #include "term/term_store.h"
+#include "data/session.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -29,8 +30,8 @@ QStringList shownDates(const FlexGrid *grid)
 class TestHolidays : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setTermToday(QDate(2006, 6, 15)); }
-    void cleanup() { setTermToday(QDate()); }
+    void init() { rostela::session().today = QDate(2006, 6, 15); }
+    void cleanup() { rostela::resetSession(); }
 
     void opensOnTheCurrentYear();
     void longListShowsItsHeadingWhole();

@@ -1,6 +1,6 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
@@ -107,14 +107,13 @@ void fillMasters(const TempDatabase &db)
 class TestOffered : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setTermToday(QDate(2006, 6, 15)); }
+    void init() { rostela::session().today = QDate(2006, 6, 15); }
     void cleanup()
     {
         // Pickers opened by a test go with it.
         FormRegistry::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setTermToday(QDate());
-        Global_Code::Browse_Mode.clear();
+        rostela::resetSession();
     }
 
     void opensOnYear2004WithPreselectedSemester_data();
@@ -152,7 +151,7 @@ void TestOffered::opensOnYear2004WithPreselectedSemester()
 {
     QFETCH(QDate, today);
     QFETCH(bool, genap);
-    setTermToday(today);
+    rostela::session().today = today;
     ScriptedMessages boxes;
     TempDatabase db;
     Frm_Ditawar_MK w;
@@ -415,13 +414,13 @@ void TestOffered::pickerBoxesSetBrowseMode()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QTest::mouseDClick(w->txt_MK, Qt::LeftButton);
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Tawarkan MK"));
-    Global_Code::Browse_Mode.clear();
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Tawarkan MK"));
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     QTest::mouseDClick(w->txt_DN, Qt::LeftButton);
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Tawarkan MK"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Tawarkan MK"));
     w->cmd_batal->click();
     QTRY_VERIFY(w.isNull());
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
 }
 
 void TestOffered::goingOnHandsTermOver()
@@ -504,7 +503,7 @@ void TestOffered::pickersWriteBack()
     QTRY_VERIFY(lecturers.isNull());
     QCOMPARE(w->lbl_Kode_DN->text(), QStringLiteral("12"));
     QCOMPARE(w->txt_DN->text(), QStringLiteral("Sri"));
-    QCOMPARE(Global_Code::Browse_Mode, QString());
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     w->txt_jumMHS->setText(QStringLiteral("25"));
     QVERIFY(w->cmdAddMK->isEnabled());
     w->cmdAddMK->click();

@@ -1,6 +1,6 @@
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
@@ -63,14 +63,13 @@ QStringList listed(const FlexGrid *grid)
 class TestUnavailability : public QObject {
     Q_OBJECT
 private slots:
-    void init() { setTermToday(QDate(2006, 6, 15)); }
+    void init() { rostela::session().today = QDate(2006, 6, 15); }
     void cleanup()
     {
         // Pickers opened by a test go with it.
         FormRegistry::closeAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setTermToday(QDate());
-        Global_Code::Browse_Mode.clear();
+        rostela::resetSession();
     }
 
     void markingWithoutLecturerIsRefused();
@@ -151,7 +150,7 @@ void TestUnavailability::calendarBounds()
     QFETCH(QDate, today);
     QFETCH(int, shownYear);
     QFETCH(int, shownMonth);
-    setTermToday(today);
+    rostela::session().today = today;
     ScriptedMessages boxes;
     TempDatabase db(false);
     MDIfrmMainMenu main;
@@ -226,11 +225,11 @@ void TestUnavailability::pickerBoxAndClosing()
     QVERIFY(w->txt_tahun->isReadOnly());
     QCOMPARE(w->txt_DN->toolTip(), QStringLiteral("Doubel KLIK untuk mengisi"));
     QTest::mouseDClick(w->txt_DN, Qt::LeftButton);
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Ketersediaan"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Ketersediaan"));
     // Closing leaves the mode to the picker.
     w->cmd_batal->click();
     QTRY_VERIFY(w.isNull());
-    QCOMPARE(Global_Code::Browse_Mode, QStringLiteral("Ketersediaan"));
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QStringLiteral("Ketersediaan"));
 }
 
 void TestUnavailability::realPickerChoosesTermLecturer()

@@ -4,9 +4,9 @@
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "data/stored_terms.h"
 #include "generate/generation_run.h"
 #include "views/course_grid.h"
@@ -64,8 +64,7 @@ QStringList rowsOfTerm(const TempDatabase &db, const QString &code)
 
 void forgetRunTerm()
 {
-    Global_Code::Gen_Tahun.clear();
-    Global_Code::Gen_Semester.clear();
+    session().lastRun.reset();
 }
 
 // Runs `open` (which shows a modal window) and hands the modal window to `inspect`.
@@ -207,7 +206,7 @@ void TestStoredTerms::refusedRunLeavesEveryTerm()
     QVERIFY(!refused.done);
     QCOMPARE(refused.refusal, message);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK ORDER BY rowid")), before);
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
+    QVERIFY(!refused.term);
 }
 
 void TestStoredTerms::startShowsTheLatestRunsTerm_data()
@@ -235,7 +234,7 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
 
     MDIfrmMainMenu main;
     main.show();
-    QCOMPARE(termText(Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester}), shown);
+    QCOMPARE(termText(session().lastRun.value_or(Term{})), shown);
 
     const QString dash = QStringLiteral(" \u2014 ");
     for (const bool lecturerView : {false, true}) {
@@ -247,7 +246,7 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
             QCOMPARE(chooserEntries(view), (QStringList{QStringLiteral("2024 GANJIL"), QStringLiteral("2024 GENAP")}));
             QComboBox *combo = view->findChild<TermChooser *>()->cboTerm;
             QCOMPARE(combo->currentText(), shown);
-            const Term term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester};
+            const Term term = session().lastRun.value_or(Term{});
             const TimetableGrid expected =
                 lecturerView ? loadLecturerGrid(db.db(), term.year, term.semester, QLocale::system())
                              : loadCourseGrid(db.db(), term.year, term.semester, QLocale::system());
@@ -269,7 +268,7 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
     }
     QCOMPARE(boxes.count(), 0);
     // Choosing in a view does not change the term the views open on.
-    QCOMPARE(termText(Term{Global_Code::Gen_Tahun, Global_Code::Gen_Semester}), shown);
+    QCOMPARE(termText(session().lastRun.value_or(Term{})), shown);
 }
 
 // A file written before runs were recorded: the term of its timetable rows.
@@ -285,8 +284,7 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
 
     MDIfrmMainMenu main;
     main.show();
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2024"));
-    QCOMPARE(Global_Code::Gen_Semester, QStringLiteral("1"));
+    QCOMPARE(session().lastRun, std::optional<Term>(Term{QStringLiteral("2024"), QStringLiteral("1")}));
     withModal([&] { main.mnuBuka->trigger(); }, [&](QDialog *view) {
         auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GENAP"));
@@ -305,8 +303,7 @@ void TestStoredTerms::chooserListsOnlyTermsWithATimetable()
     twoTermsOfOneYear(db);
     QVERIFY(run(QStringLiteral("0"), kGanjilStart).done);
     // The session's term has offers but no timetable: nothing is chosen, the box says so.
-    Global_Code::Gen_Tahun = QStringLiteral("2023");
-    Global_Code::Gen_Semester = QStringLiteral("0");
+    session().lastRun = Term{QStringLiteral("2023"), QStringLiteral("0")};
 
     Frm_Report course;
     QCOMPARE(course.windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2023 GANJIL"));

@@ -6,6 +6,7 @@
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
+#include "checks.h"
 
 #include <QTest>
 #include <functional>
@@ -118,30 +119,32 @@ QMap<QString, Fixture> fixtures()
 }
 
 // "r,c=text" for every cell that must hold exactly that text.
-void compareCells(const TimetableGrid &grid, const QStringList &cells)
+bool compareCells(const TimetableGrid &grid, const QStringList &cells)
 {
     for (const QString &cell : cells) {
         const int eq = cell.indexOf(QLatin1Char('='));
         const QStringList rc = cell.left(eq).split(QLatin1Char(','));
         const int r = rc.at(0).toInt(), c = rc.at(1).toInt();
-        QVERIFY2(r < grid.rowCount() && c < grid.columnCount(), qPrintable(cell));
-        QCOMPARE(QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(grid.text(r, c)), cell);
+        CHECK2(r < grid.rowCount() && c < grid.columnCount(), qPrintable(cell));
+        CHECK_COMPARE(QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(grid.text(r, c)), cell);
         if (!grid.text(r, c).isEmpty() && c >= grid.frozenColumns())
-            QCOMPARE(grid.alignment(r, c), kCentred);
+            CHECK_COMPARE(grid.alignment(r, c), kCentred);
     }
+    return true;
 }
 
 // Every merged range, "r,c rows x columns", in any order.
-void compareSpans(const TimetableGrid &grid, QStringList expected)
+bool compareSpans(const TimetableGrid &grid, QStringList expected)
 {
     if (expected == QStringList{QStringLiteral("*")})
-        return;
+        return true;
     QStringList actual;
     for (const GridSpan &s : grid.spans())
         actual << QStringLiteral("%1,%2 %3x%4").arg(s.row).arg(s.column).arg(s.rowSpan).arg(s.columnSpan);
     actual.sort();
     expected.sort();
-    QCOMPARE(actual, expected);
+    CHECK_COMPARE(actual, expected);
+    return true;
 }
 
 QString entry(int meeting, const char *times)
@@ -306,8 +309,8 @@ void TestViewGrids::courseGrid()
         QCOMPARE(grid.columnWidth(2), kDefaultWidth);
         QCOMPARE(grid.columnWidth(4), kDateColumnWidth);
     }
-    compareCells(grid, cells);
-    compareSpans(grid, spans);
+    QVERIFY(compareCells(grid, cells));
+    QVERIFY(compareSpans(grid, spans));
 }
 
 void TestViewGrids::lecturerGrid_data()
@@ -413,8 +416,8 @@ void TestViewGrids::lecturerGrid()
         QCOMPARE(grid.columnWidth(2), kDefaultWidth);
         QCOMPARE(grid.columnWidth(3), kDateColumnWidth);
     }
-    compareCells(grid, cells);
-    compareSpans(grid, spans);
+    QVERIFY(compareCells(grid, cells));
+    QVERIFY(compareSpans(grid, spans));
 }
 
 void TestViewGrids::csvRepeatsMergedTextAndQuotes()

@@ -4,10 +4,10 @@
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
-#include "app/command_table.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
-#include "app/form_registry.h"
+#include "shell/command_table.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
+#include "ui/form_registry.h"
 #include "generate/frm_proses.h"
 #include "views/grid_csv.h"
 
@@ -19,6 +19,7 @@
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
+#include "checks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -51,23 +52,23 @@ void twentyWeekends(const TempDatabase &db)
 
 void setTerm(const QString &tahun, const QString &semester)
 {
-    Global_Code::Gen_Tahun = tahun;
-    Global_Code::Gen_Semester = semester;
+    rostela::session().lastRun = rostela::Term{tahun, semester};
 }
 
 // Every cell the view's model shows, as the builder made it.
-void compareWithGrid(const FrozenGridView *view, const TimetableGrid &grid)
+bool compareWithGrid(const FrozenGridView *view, const TimetableGrid &grid)
 {
     const QAbstractItemModel *m = view->model();
-    QCOMPARE(m->rowCount(), grid.rowCount());
-    QCOMPARE(m->columnCount(), grid.columnCount());
+    CHECK_COMPARE(m->rowCount(), grid.rowCount());
+    CHECK_COMPARE(m->columnCount(), grid.columnCount());
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.columnCount(); ++c)
-            QCOMPARE(m->index(r, c).data().toString(), grid.text(r, c));
+            CHECK_COMPARE(m->index(r, c).data().toString(), grid.text(r, c));
     for (const GridSpan &s : grid.spans()) {
-        QCOMPARE(view->rowSpan(s.row, s.column), s.rowSpan);
-        QCOMPARE(view->columnSpan(s.row, s.column), s.columnSpan);
+        CHECK_COMPARE(view->rowSpan(s.row, s.column), s.rowSpan);
+        CHECK_COMPARE(view->columnSpan(s.row, s.column), s.columnSpan);
     }
+    return true;
 }
 
 // RFC 4180 fields, line by line.
@@ -184,9 +185,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     w.resize(900, 500);
     QTRY_VERIFY(fillsBelowChooser());
 
-    compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
+    QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
-                                          QLocale::system()));
+                                          QLocale::system())));
     QCOMPARE(grid->model()->rowCount(), 9);
     QCOMPARE(grid->model()->columnCount(), 50);
     QCOMPARE(grid->cellText(3, 1), QStringLiteral("Kalkulus"));
@@ -252,7 +253,7 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.size(), QSize(658, 362));
     QCOMPARE(w.MSFlexGrid1->width(), w.width());
     QCOMPARE(w.MSFlexGrid1->geometry().bottom(), w.rect().bottom());
-    compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system()));
+    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
@@ -414,7 +415,7 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
     QTest::qWait(0); // the window's activation notice
     proses->cmd_Proses->click();
     QTRY_VERIFY(!FormRegistry::find<Frm_Proses>());
-    QCOMPARE(Global_Code::Gen_Tahun, QStringLiteral("2024"));
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2024"));
     QList<Frm_Report *> afterRun = main.findChildren<Frm_Report *>();
     QCOMPARE(afterRun.size(), 1);
     QVERIFY(afterRun.first()->isVisible() && !afterRun.first()->isModal());

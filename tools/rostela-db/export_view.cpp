@@ -1,6 +1,7 @@
 // The timetable grids as CSV, the same cells the two views show.
 #include "export_view.h"
 
+#include "data/term.h"
 #include "data/database.h"
 #include "data/stored_terms.h"
 #include "views/course_grid.h"
@@ -66,12 +67,9 @@ int runExportCommand(const QStringList &args)
     if (!year.isNull()) {
         if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
-        if (semester == QLatin1String("GANJIL"))
-            term = Term{year, QStringLiteral("0")};
-        else if (semester == QLatin1String("GENAP"))
-            term = Term{year, QStringLiteral("1")};
-        else
+        if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
+        term = Term{year, rostela::semesterDigit(semester)};
     }
 
     // QSaveFile would put the CSV in the database's place.

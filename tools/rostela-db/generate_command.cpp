@@ -1,6 +1,7 @@
 // The generation run without its window: the same checks, timetable and messages.
 #include "generate_command.h"
 
+#include "data/term.h"
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
@@ -51,12 +52,9 @@ int runGenerateCommand(const QStringList &args)
     if (!yearOk || year.size() != 4 || yearNumber < 2000 || yearNumber > 2050)
         return generateUsage(QStringLiteral("--year needs a year from 2000 to 2050"));
     QString semesterDigit;
-    if (semester == QLatin1String("GANJIL"))
-        semesterDigit = QStringLiteral("0");
-    else if (semester == QLatin1String("GENAP"))
-        semesterDigit = QStringLiteral("1");
-    else
+    if (!isSemesterWord(semester))
         return generateUsage(QStringLiteral("--semester needs GANJIL or GENAP"));
+    semesterDigit = rostela::semesterDigit(semester);
     const QDate firstDay = textToDate(first);
     const QDate lastDay = textToDate(last);
     if (!firstDay.isValid())

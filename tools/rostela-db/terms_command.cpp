@@ -29,7 +29,7 @@ int runTermsCommand(const QStringList &args)
     // Year, semester, first and last date, timetable rows; tab-separated.
     QTextStream out(stdout);
     for (const StoredTerm &t : terms)
-        out << t.term.year << '\t' << termSemesterWord(t.term) << '\t' << dateToText(t.firstDay) << '\t'
+        out << t.term.year << '\t' << semesterWord(t.term.semester) << '\t' << dateToText(t.firstDay) << '\t'
             << dateToText(t.lastDay) << '\t' << t.rows << '\n';
     return 0;
 }

@@ -2,10 +2,10 @@
 // program folder and saves what it shows as OUTDIR/<name>.png.
 #include "shots.h"
 
-#include "app/app_icon.h"
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "app/message_service.h"
+#include "shell/app_icon.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/message_service.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "shots.h"
 
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 
 ROSTELA_SHOT("01_main_window", [](MDIfrmMainMenu &main) -> QWidget * { return &main; });

@@ -1,7 +1,7 @@
 #include "shots.h"
 
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
 #include "generate/frm_proses.h"
 
 #include <QDateEdit>

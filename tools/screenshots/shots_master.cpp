@@ -1,8 +1,8 @@
 #include "shots.h"
 
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
-#include "data/global_code.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "master/frm_browse_dn.h"
@@ -76,7 +76,7 @@ ROSTELA_SHOT("26_browse_dn_ketersediaan", [](MDIfrmMainMenu &main) -> QWidget * 
     offers->cmd_Lanjut_Click();
     if (!FormRegistry::find<Frm_Ketersediaan_DN>())
         return nullptr;
-    Global_Code::Browse_Mode = QStringLiteral("Ketersediaan");
+    rostela::session().Browse_Mode = rostela::BrowseMode::Ketersediaan;
     return framed(FormRegistry::open<Frm_Browse_DN>());
 });
 

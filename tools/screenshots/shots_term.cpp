@@ -1,7 +1,7 @@
 #include "shots.h"
 
-#include "app/form_registry.h"
-#include "app/mdi_main_menu.h"
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
 #include "term/frm_definisi.h"
 #include "term/frm_harilibur.h"
 #include "term/frm_ditawar_mk.h"

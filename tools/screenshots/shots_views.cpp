@@ -1,8 +1,8 @@
 #include "shots.h"
 
-#include "app/mdi_main_menu.h"
+#include "shell/mdi_main_menu.h"
 #include "data/database.h"
-#include "data/global_code.h"
+#include "data/session.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
 #include "views/frm_report.h"
@@ -29,8 +29,7 @@ View *openOnSampleTimetable(MDIfrmMainMenu &main)
         return nullptr;
     const QString tahun = term.value(0).toString();
     const QString digit = term.value(1).toString();
-    Global_Code::Gen_Tahun = tahun;
-    Global_Code::Gen_Semester = digit;
+    rostela::session().lastRun = rostela::Term{tahun, digit};
 
     QSqlQuery stored = runSql(db, QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK"));
     if (stored.next() && stored.value(0).toInt() == 0) {

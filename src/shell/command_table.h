@@ -1,0 +1,16 @@
+#pragma once
+// What each main-window command opens; filled as the windows are built.
+#include "shell/main_command.h"
+
+class QWidget;
+
+#include <functional>
+
+// The opener of `command`, or an empty function when its window does not exist yet.
+std::function<void()> commandOpener(MainCommand command);
+
+// Opens the course timetable view without blocking; done after a successful run.
+void openCourseViewAfterRun();
+
+// Connects what a newly opened child window reports to the shell's answer.
+void connectChildWindow(QWidget *form);

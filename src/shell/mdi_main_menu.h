@@ -1,0 +1,62 @@
+#pragma once
+// The program's main window: menus, toolbar, status bar and the MDI area that hosts every working form.
+#include "shell/main_command.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QToolBar;
+class QStatusBar;
+class QMenu;
+
+class MDIfrmMainMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIfrmMainMenu(QWidget *parent = nullptr);
+    ~MDIfrmMainMenu() override;
+
+    // The one main window, or nullptr.
+    static MDIfrmMainMenu *instance();
+
+    // What "Yes" to the exit question does; tests replace the process exit.
+    static void setExitHandler(std::function<void()> handler);
+
+    void runCommand(MainCommand command);
+    void Toolbar1_ButtonClick(int position);
+    void confirmExit();
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QToolBar *toolbar() const { return Toolbar1; }
+    QLabel *statusPanel(int index) const; // 1 to 4
+
+    QMenu *mnuJadwal = nullptr;
+    QMenu *mnuData = nullptr;
+    QAction *mnuBaru = nullptr;
+    QAction *mnuBuka = nullptr;
+    QAction *mnuCetak = nullptr;
+    QAction *MnuKeluar = nullptr;
+    QAction *mnuMK = nullptr;
+    QAction *mnuDN = nullptr;
+    QAction *mnuLibur = nullptr;
+    QAction *mnuDef_Um = nullptr;
+    QAction *MnuMetu = nullptr;
+    QAction *MnuAbout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void updateClock();
+    void Open_Connection();
+
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *m_panels[4] = {};
+};

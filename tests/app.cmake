@@ -1,1 +1,0 @@
-rostela_add_test(test_main_window ${CMAKE_CURRENT_LIST_DIR}/app/test_main_window.cpp)

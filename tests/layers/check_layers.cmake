@@ -1,0 +1,33 @@
+# Fails when a source file reaches up a layer: nothing outside shell/ includes
+# shell/, the window services in ui/ use only the core, and the core folders
+# data/ and platform/ use only each other.
+# Run as: cmake -DROOT=<source dir> -P check_layers.cmake
+file(GLOB_RECURSE files RELATIVE ${ROOT}
+  ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tools/rostela-db/*.h ${ROOT}/tools/rostela-db/*.cpp)
+set(allowed_data "data|platform")
+set(allowed_platform "data|platform")
+set(allowed_ui "data|platform|ui")
+set(faults)
+foreach(file ${files})
+  if(file MATCHES "^src/shell/")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" target "${line}")
+    if(target MATCHES "^shell/")
+      list(APPEND faults "${file}: includes ${target}")
+    endif()
+    if(file MATCHES "^src/(data|platform|ui)/")
+      set(layer ${CMAKE_MATCH_1})
+      if(target MATCHES "^([a-z_]+)/" AND NOT CMAKE_MATCH_1 MATCHES "^(${allowed_${layer}})$")
+        list(APPEND faults "${file}: includes ${target} from a layer above ${layer}/")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Includes against the layer order:\n${text}")
+endif()
+message(STATUS "Layer order kept in ${ROOT}")

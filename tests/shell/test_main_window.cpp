@@ -1,0 +1,208 @@
+#include "ui/form_registry.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/status_line.h"
+#include "data/database.h"
+#include "data/session.h"
+#include "data/program_folder.h"
+#include "data/database.h"
+#include "scripted_messages.h"
+#include "temp_database.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+class ProbeForm : public QWidget {
+    Q_OBJECT
+public:
+    ProbeForm() { setObjectName(QStringLiteral("ProbeForm")); }
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void registryKeepsOneInstanceAndForgetsClosedOnes();
+    void menusAndToolbar();
+    void exitQuestion_data();
+    void exitQuestion();
+    void guardedCommandsDoNothingWhileAPickerServes_data();
+    void guardedCommandsDoNothingWhileAPickerServes();
+    void anOpenMasterFormGuardsTheOthers();
+    void kuliahBaruTwiceLeavesOneWindow();
+};
+
+void TestMainWindow::anOpenMasterFormGuardsTheOthers()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
+    main.mnuDN->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString("Active"));
+    main.mnuMK->trigger();
+    main.Toolbar1_ButtonClick(4);
+    main.Toolbar1_ButtonClick(5);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QVERIFY(FormRegistry::findByName("Form_Dosen"));
+    QVERIFY(!FormRegistry::findByName("Form_MT_Kuliah"));
+    QVERIFY(FormRegistry::closeAll());
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
+}
+
+void TestMainWindow::kuliahBaruTwiceLeavesOneWindow()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    main.mnuBaru->trigger();
+    main.Toolbar1_ButtonClick(1);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QWidget *form = FormRegistry::findByName("Frm_Ditawar_MK");
+    QVERIFY(form);
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), form);
+}
+
+void TestMainWindow::menusAndToolbar()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    QCOMPARE(main.windowTitle(), QString("Rostela Management"));
+    QStringList top;
+    for (QAction *a : main.menuBar()->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{"&Jadwal", "&Data", "&Keluar", "&About"}));
+    QStringList jadwal;
+    for (QAction *a : main.mnuJadwal->actions())
+        jadwal << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(jadwal, (QStringList{"&Kuliah Baru", "K&uliah", "&Dosen", "-", "&Keluar"}));
+    QStringList data;
+    for (QAction *a : main.mnuData->actions())
+        data << a->text();
+    QCOMPARE(data, (QStringList{"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
+    QStringList tips, texts;
+    for (QAction *a : main.toolbar()->actions()) {
+        tips << a->toolTip();
+        texts << a->text();
+    }
+    const QStringList buttons{"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah", "Dosen",
+                              "Hari Libur", "Definisi", "About Us"};
+    QCOMPARE(tips, buttons);
+    QCOMPARE(texts, buttons);
+    QCOMPARE(main.toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    // Positions outside 1..8 do nothing.
+    main.Toolbar1_ButtonClick(0);
+    main.Toolbar1_ButtonClick(9);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
+}
+
+void TestMainWindow::exitQuestion_data()
+{
+    QTest::addColumn<bool>("topLevelItem");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Jadwal > Keluar, No") << false << false;
+    QTest::newRow("top-level Keluar, No") << true << false;
+    QTest::newRow("Jadwal > Keluar, Yes") << false << true;
+    QTest::newRow("top-level Keluar, Yes") << true << true;
+}
+
+void TestMainWindow::exitQuestion()
+{
+    QFETCH(bool, topLevelItem);
+    QFETCH(bool, yes);
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    int exits = 0;
+    MDIfrmMainMenu::setExitHandler([&exits] { ++exits; });
+    MDIfrmMainMenu main;
+    main.show();
+    ProbeForm *child = FormRegistry::open<ProbeForm>();
+    QPointer<ProbeForm> guard(child);
+    boxes.answer(yes);
+    (topLevelItem ? main.MnuMetu : main.MnuKeluar)->trigger();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QString("Yakin Ingin Keluar Dari Aplikasi?"));
+    QCOMPARE(boxes.last().title, QString("Keluar"));
+    QVERIFY(boxes.last().question);
+    QCOMPARE(boxes.last().icon, Msg::Icon::Question);
+    QCOMPARE(exits, yes ? 1 : 0);
+    // The answer No leaves the windows and the connection as they were.
+    QVERIFY(!guard.isNull());
+    QVERIFY(main.isVisible());
+    QVERIFY(rostela::Conn_DB().isOpen());
+    QCOMPARE(main.statusPanel(4)->text(), QString("Connected..."));
+    MDIfrmMainMenu::setExitHandler(nullptr);
+}
+
+void TestMainWindow::guardedCommandsDoNothingWhileAPickerServes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("toolbar");
+    for (const char *mode : {"Active", "Tawarkan MK", "Ketersediaan"}) {
+        QTest::addRow("%s, menu", mode) << QString(mode) << false;
+        QTest::addRow("%s, toolbar", mode) << QString(mode) << true;
+    }
+}
+
+void TestMainWindow::guardedCommandsDoNothingWhileAPickerServes()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, toolbar);
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    rostela::session().Browse_Mode = rostela::browseModeFromText(mode);
+    if (toolbar) {
+        main.Toolbar1_ButtonClick(4);
+        main.Toolbar1_ButtonClick(5);
+    } else {
+        main.mnuMK->trigger();
+        main.mnuDN->trigger();
+    }
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), mode);
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
+}
+
+void TestMainWindow::registryKeepsOneInstanceAndForgetsClosedOnes()
+{
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    MDIfrmMainMenu main;
+    main.show();
+    ProbeForm *first = FormRegistry::open<ProbeForm>();
+    ProbeForm *second = FormRegistry::open<ProbeForm>();
+    QCOMPARE(first, second);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(FormRegistry::findByName(QStringLiteral("ProbeForm")), first);
+    QPointer<ProbeForm> guard(first);
+    QMdiSubWindow *frame = main.mdiArea()->subWindowList().first();
+    first->close();
+    QVERIFY(!frame->isVisible()); // at once, not only when the form is deleted later
+    QTRY_VERIFY(guard.isNull());
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
+    QVERIFY(!FormRegistry::find<ProbeForm>());
+
+    // Closing the frame closes the form too.
+    ProbeForm *again = FormRegistry::open<ProbeForm>();
+    QVERIFY(again != nullptr);
+    QPointer<ProbeForm> guard2(again);
+    main.mdiArea()->subWindowList().first()->close();
+    QTRY_VERIFY(guard2.isNull());
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
