@@ -58,8 +58,16 @@ QList<OfferedTerm> offeredTerms(const QSqlDatabase &db)
 
 std::optional<Term> latestRunTerm(const QSqlDatabase &db)
 {
-    // Without a record of the runs: the term of the timetable row written last,
-    // since every run writes its rows after all that it keeps.
+    // The record of the runs, where the file has one; a term's row is replaced by
+    // its next run, so the last row written breaks a tie within one second.
+    if (db.tables().contains(QStringLiteral("PROSES_JADUAL"), Qt::CaseInsensitive)) {
+        QSqlQuery runs = runSql(db, QStringLiteral(
+            "SELECT TAHUN, SEMESTER FROM PROSES_JADUAL ORDER BY WAKTU_PROSES DESC, rowid DESC LIMIT 1"));
+        if (runs.next())
+            return Term{runs.value(0).toString(), runs.value(1).toString()};
+    }
+    // Without one: the term of the timetable row written last, since every run
+    // writes its rows after all that it keeps.
     QSqlQuery q = runSql(db, QStringLiteral(
         "SELECT %1 FROM JADUAL_MK WHERE %2 ORDER BY rowid DESC LIMIT 1").arg(kTermOfCode, kCodeHasTerm));
     if (!q.next())
