@@ -12,7 +12,7 @@ QString termText(const Term &term)
 
 QString rowOfTermSql(const QString &column)
 {
-    return QStringLiteral("substr(%1, -5) = ?").arg(column);
+    return QStringLiteral("substr(%1, length(%1) - 4) = ?").arg(column);
 }
 
 QString termCode(const Term &term)
@@ -22,12 +22,11 @@ QString termCode(const Term &term)
 
 namespace {
 
-// The term part of an offer code, when the code has one.
+// The term part of an offer code, when the code has one (codes hold digits only).
 const QString kTermOfCode = QStringLiteral(
-    "substr(KODE_TAWAR, -5, 4) AS TAHUN, substr(KODE_TAWAR, -1) AS SEMESTER");
+    "substr(KODE_TAWAR, length(KODE_TAWAR) - 4, 4) AS TAHUN, substr(KODE_TAWAR, length(KODE_TAWAR)) AS SEMESTER");
 const QString kCodeHasTerm = QStringLiteral(
-    "length(KODE_TAWAR) > 5 AND substr(KODE_TAWAR, -5, 4) GLOB '[0-9][0-9][0-9][0-9]'"
-    " AND substr(KODE_TAWAR, -1) IN ('0', '1')");
+    "length(KODE_TAWAR) > 5 AND substr(KODE_TAWAR, length(KODE_TAWAR)) IN ('0', '1')");
 
 } // namespace
 
