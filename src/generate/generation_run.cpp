@@ -33,6 +33,19 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
     return days;
 }
 
+// The rows a run of the term replaces: those whose offer code ends with the term,
+// and those of the codes the term's offers carry, however an offer row got its code.
+QString runTermRowsSql()
+{
+    return QStringLiteral("(%1 OR KODE_TAWAR IN (SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?))")
+        .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR")));
+}
+
+QVariantList runTermValues(const QString &year, const QString &semesterDigit)
+{
+    return {termCode(Term{year, semesterDigit}), year, semesterDigit};
+}
+
 } // namespace
 
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
@@ -80,7 +93,6 @@ QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, con
 {
     // The view joins a timetable row to every DITAWAR_MK row of its offer code, whatever its term:
     // the codes of the term's offers, and those of the other terms' rows the run keeps.
-    const Term term{year, semesterDigit};
     QSqlQuery q = runSql(
         db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, DOSEN.NAMA_DN "
@@ -90,9 +102,10 @@ QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, con
                        "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ? "
                        " UNION SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1) "
                        "ORDER BY DITAWAR_MK.rowid")
-            .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
-        {year, semesterDigit, keptFrom.isValid() ? dateValue(keptFrom) : QVariant(QStringLiteral("9999-12-31")),
-         termCode(term)});
+            .arg(runTermRowsSql()),
+        QVariantList{year, semesterDigit,
+                     keptFrom.isValid() ? dateValue(keptFrom) : QVariant(QStringLiteral("9999-12-31"))}
+            + runTermValues(year, semesterDigit));
     QList<ViewJoinRow> join;
     while (q.next())
         join.append({q.value(0).toString(), nullableText(q, 1), nullableText(q, 2), nullableText(q, 3)});
@@ -105,8 +118,8 @@ QList<JadualRow> loadOtherTermsRows(const QSqlDatabase &db, const QString &year,
     QSqlQuery q = runSql(db,
                          QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
                                         "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-                             .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
-                         {dateValue(from), termCode(Term{year, semesterDigit})});
+                             .arg(runTermRowsSql()),
+                         QVariantList{dateValue(from)} + runTermValues(year, semesterDigit));
     QList<JadualRow> rows;
     while (q.next())
         rows.append({q.value(0).toString(), textToDate(q.value(1).toString()), q.value(2).toString().toInt(),
@@ -133,8 +146,8 @@ void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &
                     const QList<JadualRow> &rows)
 {
     inTransaction(db, [&] {
-        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
-               {termCode(Term{year, semesterDigit})});
+        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(runTermRowsSql()),
+               runTermValues(year, semesterDigit));
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral(
                 "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))

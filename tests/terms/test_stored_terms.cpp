@@ -131,6 +131,7 @@ class TestStoredTerms : public QObject {
 private slots:
     void init() { forgetRunTerm(); }
     void bothTermsOfAYearAreKept();
+    void rerunReplacesTheRowsOfAnOfferWithAStrayCode();
     void refusedRunLeavesEveryTerm_data();
     void refusedRunLeavesEveryTerm();
     void startShowsTheLatestRunsTerm_data();
@@ -175,6 +176,19 @@ void TestStoredTerms::bothTermsOfAYearAreKept()
     QCOMPARE(el.text(3, 1), QStringLiteral("Ani"));
     QCOMPARE(el.text(11, 1), QStringLiteral("Budi"));
     QCOMPARE(el.text(19, 1), QString()); // Citra teaches in GANJIL only
+}
+
+// An offer row whose code does not end with its term (written by hand, say) is
+// still its term's: the next run replaces its rows instead of adding to them.
+void TestStoredTerms::rerunReplacesTheRowsOfAnOfferWithAStrayCode()
+{
+    TempDatabase db;
+    twoTermsOfOneYear(db);
+    db.exec(QStringLiteral("UPDATE DITAWAR_MK SET KODE_TAWAR = '11120240' WHERE KODE_TAWAR = '11120241'"));
+    QVERIFY(run(QStringLiteral("1"), kGenapStart).done);
+    QVERIFY(run(QStringLiteral("1"), kGenapStart).done);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '11120240'")).toInt(), 2 * 4 * 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * 4 * (2 + 3));
 }
 
 void TestStoredTerms::refusedRunLeavesEveryTerm_data()
