@@ -20,6 +20,17 @@ QString termCode(const Term &term)
     return term.year + term.semester;
 }
 
+QString termRowsSql()
+{
+    return QStringLiteral("(%1 OR KODE_TAWAR IN (SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?))")
+        .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR")));
+}
+
+QVariantList termRowsValues(const Term &term)
+{
+    return {termCode(term), term.year, term.semester};
+}
+
 namespace {
 
 // The term part of an offer code, when the code has one (codes hold digits only).

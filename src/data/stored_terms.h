@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -20,6 +21,12 @@ QString termText(const Term &term);
 // KODE_TAWAR column; bind termCode() to the placeholder it holds.
 QString rowOfTermSql(const QString &column);
 QString termCode(const Term &term);
+
+// The timetable rows a run of the term replaces, over a JADUAL_MK.KODE_TAWAR named
+// KODE_TAWAR: those whose offer code ends with the term, and those of the codes
+// the term's offers carry, however an offer row got its code. Bind termRowsValues().
+QString termRowsSql();
+QVariantList termRowsValues(const Term &term);
 
 struct StoredTerm {
     Term term;

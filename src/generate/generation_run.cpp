@@ -33,19 +33,6 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
     return days;
 }
 
-// The rows a run of the term replaces: those whose offer code ends with the term,
-// and those of the codes the term's offers carry, however an offer row got its code.
-QString runTermRowsSql()
-{
-    return QStringLiteral("(%1 OR KODE_TAWAR IN (SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?))")
-        .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR")));
-}
-
-QVariantList runTermValues(const QString &year, const QString &semesterDigit)
-{
-    return {termCode(Term{year, semesterDigit}), year, semesterDigit};
-}
-
 } // namespace
 
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
@@ -102,10 +89,10 @@ QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, con
                        "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ? "
                        " UNION SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1) "
                        "ORDER BY DITAWAR_MK.rowid")
-            .arg(runTermRowsSql()),
+            .arg(termRowsSql()),
         QVariantList{year, semesterDigit,
                      keptFrom.isValid() ? dateValue(keptFrom) : QVariant(QStringLiteral("9999-12-31"))}
-            + runTermValues(year, semesterDigit));
+            + termRowsValues(Term{year, semesterDigit}));
     QList<ViewJoinRow> join;
     while (q.next())
         join.append({q.value(0).toString(), nullableText(q, 1), nullableText(q, 2), nullableText(q, 3)});
@@ -118,8 +105,8 @@ QList<JadualRow> loadOtherTermsRows(const QSqlDatabase &db, const QString &year,
     QSqlQuery q = runSql(db,
                          QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
                                         "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-                             .arg(runTermRowsSql()),
-                         QVariantList{dateValue(from)} + runTermValues(year, semesterDigit));
+                             .arg(termRowsSql()),
+                         QVariantList{dateValue(from)} + termRowsValues(Term{year, semesterDigit}));
     QList<JadualRow> rows;
     while (q.next())
         rows.append({q.value(0).toString(), textToDate(q.value(1).toString()), q.value(2).toString().toInt(),
@@ -146,8 +133,8 @@ void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &
                     const QList<JadualRow> &rows)
 {
     inTransaction(db, [&] {
-        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(runTermRowsSql()),
-               runTermValues(year, semesterDigit));
+        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
+               termRowsValues(Term{year, semesterDigit}));
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral(
                 "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
