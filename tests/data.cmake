@@ -1,4 +1,6 @@
 rostela_add_test(test_schema ${CMAKE_CURRENT_LIST_DIR}/data/test_schema.cpp)
+# A file as the first schema version made it, for the upgrade.
+target_compile_definitions(test_schema PRIVATE SCHEMA_V1="${CMAKE_CURRENT_LIST_DIR}/data/schema_v1.sql")
 rostela_add_test(test_error_report ${CMAKE_CURRENT_LIST_DIR}/data/test_error_report.cpp)
 
 # Opens a database file as another user would; the connection test runs it

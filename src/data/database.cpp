@@ -23,6 +23,8 @@ QSqlDatabase Conn_DB()
     return QSqlDatabase::database(QString::fromLatin1(kConnName), false);
 }
 
+QString upgradeSql(int version);
+
 namespace {
 
 void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist)
@@ -64,15 +66,29 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
         // and an immediate transaction whether it can be written and is not locked.
         runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         // A write-protected file opens read-only without complaint: only a write
-        // shows it. The header is rewritten with its own value and rolled back.
+        // shows it. The header is rewritten with its own value and rolled back,
+        // unless the file is of an earlier version: then the upgrade is the write.
         runSql(db, QStringLiteral("BEGIN IMMEDIATE"));
-        QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
-        const int current = version.next() ? version.value(0).toInt() : 0;
-        version = QSqlQuery();
-        runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
-        runSql(db, QStringLiteral("ROLLBACK"));
+        try {
+            QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
+            const int current = version.next() ? version.value(0).toInt() : 0;
+            version = QSqlQuery();
+            if (current >= 1 && current < kSchemaVersion) {
+                for (int next = current + 1; next <= kSchemaVersion; ++next)
+                    runScript(db, upgradeSql(next));
+                runSql(db, QStringLiteral("COMMIT"));
+            } else {
+                runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
+                runSql(db, QStringLiteral("ROLLBACK"));
+            }
+        } catch (...) {
+            ErrorList keep = connErrors();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            connErrors() = keep;
+            throw;
+        }
         runSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
-    } catch (const DbError &) {
+    } catch (...) {
         ErrorList keep = connErrors();
         closeDatabase(name);
         connErrors() = keep;
@@ -96,6 +112,15 @@ QString schemaSql()
     QFile file(QStringLiteral(":/rostela/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(53, QStringLiteral("schema.sql is missing from the program"));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString upgradeSql(int version)
+{
+    initSchemaResource();
+    QFile file(QStringLiteral(":/rostela/upgrade_%1.sql").arg(version));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(53, QStringLiteral("upgrade_%1.sql is missing from the program").arg(version));
     return QString::fromUtf8(file.readAll());
 }
 

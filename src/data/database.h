@@ -9,6 +9,7 @@ namespace rostela {
 
 inline constexpr const char *kConnName = "Conn_DB";
 inline constexpr int kCommandTimeoutMs = 30000;
+inline constexpr int kSchemaVersion = 2;
 
 // The shared connection (may be invalid or closed).
 QSqlDatabase Conn_DB();
@@ -16,7 +17,9 @@ QSqlDatabase Conn_DB();
 // Opens `path` read-write as connection `name` without ever creating the file,
 // and proves it is a usable, writable database before returning. Throws
 // DbError (the error list filled) on any failure; the connection is then
-// removed again and the file is not modified.
+// removed again and the file is not modified. A file of an earlier schema
+// version is upgraded in place first, in one transaction that adds what the
+// version lacks and touches no row.
 void openDatabaseFile(const QString &path, const QString &name = QString::fromLatin1(kConnName),
                       int busyTimeoutMs = kCommandTimeoutMs);
 

@@ -1,7 +1,7 @@
--- Rostela Management database, schema version 1.
+-- Rostela Management database, schema version 2.
 -- Length checks are named len_<COLUMN> so that a refusal maps onto the
 -- "data too long" number; kind checks are named kind_<COLUMN>.
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 CREATE TABLE DOSEN (
   KODE_DN   TEXT NOT NULL PRIMARY KEY
@@ -81,4 +81,18 @@ CREATE TABLE SESSION_KULIAH (
              CHECK (MULAI IS NULL OR (MULAI GLOB '[0-2][0-9]:[0-5][0-9]' AND MULAI <= '23:59')),
   SELESAI    TEXT CONSTRAINT kind_SELESAI
              CHECK (SELESAI IS NULL OR (SELESAI GLOB '[0-2][0-9]:[0-5][0-9]' AND SELESAI <= '23:59'))
+);
+
+-- The term of each stored timetable with its first and last day of lectures;
+-- one row per term, replaced by the term's next run. Added in version 2.
+CREATE TABLE PROSES_JADUAL (
+  TAHUN        TEXT NOT NULL CONSTRAINT kind_TAHUN CHECK (TAHUN GLOB '[0-9][0-9][0-9][0-9]'),
+  SEMESTER     TEXT NOT NULL CONSTRAINT kind_SEMESTER CHECK (SEMESTER IN ('0', '1')),
+  AWAL_KULIAH  TEXT NOT NULL CONSTRAINT kind_AWAL_KULIAH
+               CHECK (AWAL_KULIAH GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(AWAL_KULIAH, '+0 days') IS AWAL_KULIAH),
+  AKHIR_KULIAH TEXT NOT NULL CONSTRAINT kind_AKHIR_KULIAH
+               CHECK (AKHIR_KULIAH GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(AKHIR_KULIAH, '+0 days') IS AKHIR_KULIAH),
+  WAKTU_PROSES TEXT NOT NULL CONSTRAINT kind_WAKTU_PROSES
+               CHECK (WAKTU_PROSES GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
+  PRIMARY KEY (TAHUN, SEMESTER)
 );

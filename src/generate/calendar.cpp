@@ -114,4 +114,43 @@ QDate sundayFullNextDay(const QDate &sunday, const HolidayList &holidays, const 
     return Skip_Blocked_Ahead(sunday.addDays(-1), 1.0, holidays, lecturer).addDays(7);
 }
 
+OpenDates::OpenDates(double ratio, const HolidayList &holidays, const LecturerDays &lecturer)
+    : m_step(stepDays(ratio)), m_holidays(holidays), m_lecturer(lecturer)
+{
+}
+
+bool OpenDates::blocked(const QDate &date) const
+{
+    const qint64 day = date.toJulianDay();
+    return m_holidays.contains(day) || m_lecturer.contains(day);
+}
+
+QDate OpenDates::firstOpen(qint64 day, qint64 step) const
+{
+    // The blocked dates are finite, so this ends.
+    while (m_holidays.contains(day) || m_lecturer.contains(day))
+        day += step;
+    return QDate::fromJulianDay(day);
+}
+
+QDate OpenDates::firstMeeting(const QDate &firstDay) const
+{
+    return firstOpen(firstDay.toJulianDay(), m_step ? m_step : 7);
+}
+
+QDate OpenDates::nextMeeting(const QDate &current) const
+{
+    return firstOpen(current.toJulianDay() + m_step, m_step ? m_step : 7);
+}
+
+QDate OpenDates::saturdayFull(const QDate &saturday) const
+{
+    return firstOpen(saturday.toJulianDay() + 1, m_step ? m_step : 7);
+}
+
+QDate OpenDates::sundayFull(const QDate &sunday) const
+{
+    return firstOpen(sunday.toJulianDay() + 6, 7);
+}
+
 } // namespace rostela

@@ -16,6 +16,7 @@ public:
     explicit HolidayList(const QList<QDate> &tableOrder);
 
     const QList<QDate> &dates() const { return m_dates; }
+    bool contains(qint64 julianDay) const { return m_positions.contains(julianDay); }
 
     // One walk over the list: whenever a row equals `date + probe`, `date`
     // moves on by `step` days and the walk goes on with the next row.
@@ -74,5 +75,29 @@ QDate saturdayFullNextDay(const QDate &saturday, double ratio, const HolidayList
 
 // A full Sunday goes on to the next Saturday that is not blocked, week by week.
 QDate sundayFullNextDay(const QDate &sunday, const HolidayList &holidays, const LecturerDays &lecturer);
+
+// The dates the placement gives a meeting. A single pass of the skip routines
+// can stop on a blocked date (the holiday pass onto a lecturer's date, holidays
+// stored out of order) or not move at all (a step of 0); these go on until the
+// date is neither a holiday nor one of the lecturer's dates, stepping by the
+// course's step, or by one week when that is 0. Where the single pass already
+// ends on a free date they give the same date.
+class OpenDates {
+public:
+    OpenDates(double ratio, const HolidayList &holidays, const LecturerDays &lecturer);
+
+    bool blocked(const QDate &date) const;
+    QDate firstMeeting(const QDate &firstDay) const;  // from the first day of lectures itself
+    QDate nextMeeting(const QDate &current) const;    // a spacing later
+    QDate saturdayFull(const QDate &saturday) const;  // to the Sunday
+    QDate sundayFull(const QDate &sunday) const;      // to the next Saturday
+
+private:
+    QDate firstOpen(qint64 julianDay, qint64 step) const;
+
+    qint64 m_step;  // the course's step in days, 0 for a spacing of 0
+    const HolidayList &m_holidays;
+    const LecturerDays &m_lecturer;
+};
 
 } // namespace rostela

@@ -227,6 +227,11 @@ void Frm_Proses::cmd_Proses_Click()
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)
         return;
+    // The timetable is stored either way; what does not fit is told, and listed beside the view.
+    if (!result.findings.isEmpty())
+        Msg::inform(findingsNotice(result.findings), QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     close();
     emit runSucceeded();
+    if (!result.findings.isEmpty())
+        emit runStoredWithFindings(result.stored, result.findings);
 }

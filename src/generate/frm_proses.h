@@ -1,6 +1,9 @@
 #pragma once
 // The generation window: the term (set and locked by the unavailability window),
 // the first and last day of lectures, and "&Proses".
+#include "generate/run_record.h"
+#include "generate/timetable_check.h"
+
 #include <QWidget>
 
 class QDateEdit;
@@ -25,6 +28,8 @@ public:
 signals:
     // A run stored its timetable and the window closed; the shell opens the view.
     void runSucceeded();
+    // Right after runSucceeded when the check of the stored timetable found something.
+    void runStoredWithFindings(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);
 
 public:
 

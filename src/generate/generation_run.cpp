@@ -19,13 +19,15 @@ NullableText nullableText(const QSqlQuery &q, int column)
     return v.toString();
 }
 
-// The lecturers' unavailable dates, every year and semester, by lecturer code.
+// The unavailable dates, every year and semester, of every lecturer the term's
+// timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     QHash<QString, QList<QDate>> days;
     QSqlQuery q = runSql(db,
                          QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
-                                        "(SELECT KODE_DN FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?) "
+                                        "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN "
+                                        "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)) "
                                         "ORDER BY rowid"),
                          {year, semesterDigit});
     while (q.next())
@@ -75,43 +77,9 @@ QList<QDate> loadHolidays(const QSqlDatabase &db)
     return dates;
 }
 
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                               const QDate &keptFrom)
+bool onWeekend(const QDate &date)
 {
-    // The view joins a timetable row to every DITAWAR_MK row of its offer code, whatever its term:
-    // the codes of the term's offers, and those of the other terms' rows the run keeps.
-    QSqlQuery q = runSql(
-        db,
-        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, DOSEN.NAMA_DN "
-                       "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
-                       "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-                       "WHERE DITAWAR_MK.KODE_TAWAR IN "
-                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ? "
-                       " UNION SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1) "
-                       "ORDER BY DITAWAR_MK.rowid")
-            .arg(termRowsSql()),
-        QVariantList{year, semesterDigit,
-                     keptFrom.isValid() ? dateValue(keptFrom) : QVariant(QStringLiteral("9999-12-31"))}
-            + termRowsValues(Term{year, semesterDigit}));
-    QList<ViewJoinRow> join;
-    while (q.next())
-        join.append({q.value(0).toString(), nullableText(q, 1), nullableText(q, 2), nullableText(q, 3)});
-    return join;
-}
-
-QList<JadualRow> loadOtherTermsRows(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                                    const QDate &from)
-{
-    QSqlQuery q = runSql(db,
-                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
-                                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-                             .arg(termRowsSql()),
-                         QVariantList{dateValue(from)} + termRowsValues(Term{year, semesterDigit}));
-    QList<JadualRow> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), textToDate(q.value(1).toString()), q.value(2).toString().toInt(),
-                     q.value(3).toInt()});
-    return rows;
+    return date.isValid() && (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday);
 }
 
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay)
@@ -130,9 +98,10 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
 }
 
 void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                    const QList<JadualRow> &rows)
+                    const QList<JadualRow> &rows, const StoredRun *run)
 {
     inTransaction(db, [&] {
+        // The term's timetable goes; other terms keep theirs and their runs.
         runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
                termRowsValues(Term{year, semesterDigit}));
         QSqlQuery insert(db);
@@ -147,10 +116,28 @@ void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &
             if (!insert.exec())
                 throwDbError(insert.lastError());
         }
+        if (run)
+            writeRunRecord(db, *run);
     });
 }
 
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress)
+QString findingsSummary(const QList<Finding> &findings)
+{
+    if (findings.isEmpty())
+        return QStringLiteral("Tidak ada temuan.");
+    return QStringLiteral("%1 temuan: %2").arg(findings.size()).arg(countLines(findings).join(QStringLiteral(", ")));
+}
+
+QString findingsNotice(const QList<Finding> &findings)
+{
+    QStringList lines{QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:")};
+    lines += countLines(findings);
+    lines << QStringLiteral("Rinciannya ada di jendela Periksa Jadwal.");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress,
+                        const QDateTime &ranAt)
 {
     RunResult result;
     auto refuse = [&result](const char *text) {
@@ -174,19 +161,43 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
         progress.range(result.progressMinimum, result.progressMaximum);
 
     result.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, holidays);
+    if (!onWeekend(request.firstDay))
+        return refuse(kMsgFirstDayNotWeekend);
     if (termTooShort(result.weeks, request.firstDay, request.lastDay))
         return refuse(kMsgTermTooShort);
 
+    // A timetable row belongs to every offer row of its code, so a meeting keeps
+    // clear of the dates of each of their lecturers.
+    CheckInput check;
+    check.term = CheckTerm{year, request.semesterDigit, request.firstDay, request.lastDay};
+    check.offers = loadCheckOffers(db, year, request.semesterDigit);
+    QList<ViewJoinRow> join;
+    join.reserve(check.offers.size());
+    for (const CheckOffer &o : check.offers)
+        join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
     const QHash<QString, QList<QDate>> offDays = loadOffDays(db, year, request.semesterDigit);
+    QHash<QString, QStringList> lecturersOfCode;
+    for (const ViewJoinRow &j : join) {
+        if (j.kodeDn && !lecturersOfCode[j.kodeTawar].contains(*j.kodeDn))
+            lecturersOfCode[j.kodeTawar].append(*j.kodeDn);
+    }
     for (OfferedCourse &c : result.courses) {
-        if (c.kodeDn)
-            c.offDays = offDays.value(*c.kodeDn);
+        QStringList lecturers = lecturersOfCode.value(c.kodeTawar);
+        if (c.kodeDn && !lecturers.contains(*c.kodeDn))
+            lecturers.append(*c.kodeDn);
+        for (const QString &kodeDn : lecturers)
+            c.offDays += offDays.value(kodeDn);
     }
     // Other terms' timetables stay, and their lecturers and students are busy on their dates.
-    const QList<JadualRow> kept = loadOtherTermsRows(db, year, request.semesterDigit, request.firstDay);
+    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay);
+    for (const CheckOffer &o : other.offers)
+        join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
+    QList<JadualRow> kept;
+    kept.reserve(other.rows.size());
+    for (const CheckRow &r : other.rows)
+        kept.append({r.kodeTawar, r.tanggal, r.sessionKe.toInt(), r.pertemuan});
     const Placement placement = placeTimetable(
-        result.courses, loadViewJoin(db, year, request.semesterDigit, request.firstDay), request.firstDay,
-        result.weeks, holidays,
+        result.courses, join, request.firstDay, result.weeks, holidays,
         [&](int position) {
             result.progressSteps.append(position);
             if (progress.step)
@@ -194,7 +205,21 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
         },
         kept);
 
-    storeTimetable(db, year, request.semesterDigit, placement.rows);
+    const StoredRun run{year, request.semesterDigit, request.firstDay, request.lastDay,
+                        (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
+    storeTimetable(db, year, request.semesterDigit, placement.rows, &run);
+    result.stored = run;
+
+    // The check of what was just stored, from the rows at hand instead of reading them back.
+    check.rows = checkRowsOf(placement.rows);
+    check.other = other;
+    check.holidays = holidays.dates();
+    for (auto it = offDays.cbegin(); it != offDays.cend(); ++it) {
+        for (const QDate &d : it.value())
+            check.unavailable.append(LecturerDate{it.key(), d});
+    }
+    check.sessions = loadSessionNumbers(db);
+    result.findings = checkTimetable(check);
 
     result.done = true;
     result.rows = placement.rows;

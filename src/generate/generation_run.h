@@ -3,8 +3,11 @@
 // replace the term's rows of JADUAL_MK in one transaction.
 #include "data/term.h"
 #include "generate/meeting_placement.h"
+#include "generate/run_record.h"
+#include "generate/timetable_check.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,6 +21,7 @@ inline constexpr const char *kRunTitle = "Persiapan Proses";
 inline constexpr const char *kMsgNoYear = "Isi Data Tahun Terlebih Dahulu";
 inline constexpr const char *kMsgNoOffers = "BELUM ADA DATA MATA KULIAH YANG DITAWARKAN";
 inline constexpr const char *kMsgTermTooShort = "Jangka Waktu Masa perkuliahan masih tidak mencukupi";
+inline constexpr const char *kMsgFirstDayNotWeekend = "Awal perkuliahan harus hari Sabtu atau Minggu.";
 inline constexpr const char *kMsgSkippedHeader =
     "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
 inline constexpr int kMinimumTermWeeks = 16;
@@ -46,28 +50,33 @@ struct RunResult {
     int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
     QList<int> progressSteps;   // the bar's values, one per offered course
     std::optional<Term> term;   // the term stored; none when refused
+    QList<Finding> findings;    // the check of the stored timetable
+    StoredRun stored;           // the run as stored; empty when refused
 };
 
-// Validates, computes and stores; on success the result names the term it stored.
+// Validates, computes and stores the timetable and its run, then checks what it
+// stored; on success the result names the term it stored.
 // Throws DbError when reading or writing fails; the stored
 // timetable is then the previous one.
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {});
+// `ranAt` is stored as the run's time; the clock's when invalid.
+RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {},
+                        const QDateTime &ranAt = QDateTime());
 
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
-// The DITAWAR_MK rows the working view joins: those of the term's offer codes,
-// and those of the codes of other terms' rows from `keptFrom` on.
-QList<ViewJoinRow> loadViewJoin(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                               const QDate &keptFrom = QDate());
-// The timetable rows of every other term from `from` on, in the order stored.
-QList<JadualRow> loadOtherTermsRows(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                                    const QDate &from);
+bool onWeekend(const QDate &date);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
-// Replaces the term's JADUAL_MK rows with `rows` in one transaction; other terms' rows stay.
+// Replaces the term's JADUAL_MK rows with `rows` in one transaction, together with
+// the run's row when `run` is given; other terms' rows stay.
 void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                    const QList<JadualRow> &rows);
+                    const QList<JadualRow> &rows, const StoredRun *run = nullptr);
+
+// The summary line of a check: "Tidak ada temuan." or the count per kind.
+QString findingsSummary(const QList<Finding> &findings);
+// The notice after a run whose timetable has findings.
+QString findingsNotice(const QList<Finding> &findings);
 
 } // namespace rostela

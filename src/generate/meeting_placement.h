@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,17 +24,19 @@ struct OfferedCourse {
     int sks = 0;            // credit units; 0 when empty or the course row is missing
     NullableText namaDn;    // the lecturer's name; null when the lecturer row is missing
     NullableText kodeDn;
-    QList<QDate> offDays;   // the lecturer's JADUAL_DN dates, in table order
+    QList<QDate> offDays;   // the unavailable dates of every lecturer its timetable rows belong to
 
     int meetings() const { return sks > 0 ? sks * 4 : 0; } // 8 sessions per unit, 2 per meeting
 };
 
-// One DITAWAR_MK row as the working timetable view joins it to a timetable row.
+// One DITAWAR_MK row with its course's semester and name and its lecturer. A
+// timetable row belongs to every such row of its offer code, whatever its term.
 struct ViewJoinRow {
     QString kodeTawar;
     NullableText semester;
     NullableText namaMk;
     NullableText namaDn;
+    NullableText kodeDn;
 };
 
 // The DITAWAR_MK rows of a course list taken one each, for callers that have no table.
@@ -54,66 +55,58 @@ struct JadualRow {
     }
 };
 
-// The working timetable view, kept in memory: every placed row once per
-// DITAWAR_MK row of its offer code, ordered by date, course semester, session,
-// course name, then the order written, then DITAWAR_MK row order; nulls first.
-class WorkingView {
+// Who a timetable row stands for: one key per curriculum semester (a missing
+// semester is a key of its own), per lecturer name and per lecturer code of the
+// offer rows of its code. Two rows on one date and session clash when they share a key.
+class ClashKeys {
 public:
-    WorkingView(const QList<ViewJoinRow> &join, const QList<OfferedCourse> &courses);
-
-    struct Row {
-        int semester;  // rank in text order; 0 is null
-        int session;
-        int name;      // rank in text order; 0 is null
-        int lecturer;  // -1 when null: never the same lecturer
-    };
-
-    int semesterRank(const NullableText &semester) const;
-    int lecturerId(const NullableText &namaDn) const;
-
-    // Adds a timetable row (once per DITAWAR_MK row of its offer code).
-    void add(const JadualRow &row);
-
-    using Buckets = std::map<qint64, std::vector<Row>>; // Julian day -> that date's rows, in order
-    const Buckets &buckets() const { return m_buckets; }
-    int size() const { return m_size; }
+    void addOffer(const QString &kodeTawar, const NullableText &semester, const NullableText &namaDn,
+                  const NullableText &kodeDn);
+    // The keys of an offer code, each once: all of them, or only the semesters or the lecturers.
+    const std::vector<int> &of(const QString &kodeTawar) const { return keysOf(kodeTawar).all; }
+    const std::vector<int> &semestersOf(const QString &kodeTawar) const { return keysOf(kodeTawar).semesters; }
+    const std::vector<int> &lecturersOf(const QString &kodeTawar) const { return keysOf(kodeTawar).lecturers; }
 
 private:
-    struct Joined {
-        int semester;
-        int name;
-        int lecturer;
+    struct Keys {
+        std::vector<int> all;
+        std::vector<int> semesters;
+        std::vector<int> lecturers;
     };
-    QHash<QString, std::vector<Joined>> m_join;
-    QHash<QString, int> m_semesterRank;
-    QHash<QString, int> m_nameRank;
-    QHash<QString, int> m_lecturer;
-    Buckets m_buckets;
-    int m_size = 0;
+    const Keys &keysOf(const QString &kodeTawar) const;
+    int intern(const QString &key);
+    QHash<QString, int> m_ids;
+    QHash<QString, Keys> m_byCode;
+    Keys m_none;
 };
 
-// What the placement needs beyond the course at hand.
-struct PlacementTerm {
-    QDate firstDay;          // the first day of lectures
-    int weeks = 0;           // Count_Term_Weeks
-    const HolidayList *holidays = nullptr;
-};
+// The sessions taken on each date, by clash key: a constant-time answer to
+// whether a session pair is free for an offer code.
+class TakenSessions {
+public:
+    bool free(qint64 julianDay, int session, const std::vector<int> &keys) const;
+    void take(qint64 julianDay, int session, const std::vector<int> &keys);
+    // One session only, as a stored row holds it; a number no pair can reach is ignored.
+    void takeSession(qint64 julianDay, int session, const std::vector<int> &keys);
 
-// Places the meetings of one course: laid out directly when `direct`, else
-// fitted by the scan of the working view. Appends its rows to `out` and to the view.
-void placeCourse(const OfferedCourse &course, bool direct, const PlacementTerm &term, WorkingView &view,
-                 QList<JadualRow> &out);
+private:
+    static quint64 slot(qint64 julianDay, int key) { return (quint64(julianDay) << 32) | quint32(key); }
+    static quint64 pairMask(int session) { return quint64(3) << session; } // sessions stay below 8
+    QHash<quint64, quint64> m_masks; // (date, key) -> bit per session number
+};
 
 struct Placement {
     QList<JadualRow> rows;            // in the order written
     QList<OfferedCourse> skipped;     // courses without meetings, in list order
 };
 
-// Places every course of the list, in the order given. The first course with
-// meetings is laid out directly, every later one fitted around the rows before
-// it. `progress` is told each course's position in the list (1 for the first).
-// `kept` are rows already stored that stay (other terms'): the scan meets them
-// as it meets the rows placed, and they are not part of the result.
+// Places every course of the list, in the order given: each meeting goes to the
+// first free session pair from the date and first session its course is at,
+// moving on by pairs and, when a day is full, to the next day. `join` holds the
+// offer rows every offer code stands for. `progress` is told each course's
+// position in the list (1 for the first).
+// `kept` are rows already stored that stay (other terms'): their sessions are
+// taken from the start, and they are not part of the result.
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
                          int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {},
                          const QList<JadualRow> &kept = {});

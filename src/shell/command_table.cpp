@@ -1,10 +1,14 @@
 #include "shell/command_table.h"
 
+#include "data/database.h"
+#include "data/session.h"
+#include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
+#include "shell/frm_about.h"
 #include "shell/mdi_main_menu.h"
 #include "ui/form_registry.h"
-#include "shell/frm_about.h"
-#include "data/session.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "term/frm_definisi.h"
@@ -41,6 +45,43 @@ void closeViewAfterRun()
         g_viewAfterRun->close(); // deletes itself
 }
 
+// The one check window, while it is open.
+QPointer<Frm_Periksa> g_check;
+
+Frm_Periksa *checkWindow()
+{
+    if (!g_check) {
+        g_check = new Frm_Periksa(MDIfrmMainMenu::instance());
+        g_check->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return g_check;
+}
+
+void showCheckWindow(Frm_Periksa *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The check of the term whose timetable is stored.
+void openStoredTermCheck()
+{
+    std::optional<rostela::StoredRun> term;
+    if (!withErrorTrap([&] { term = rostela::storedTimetableTerm(rostela::Conn_DB()); }))
+        return;
+    if (!term) {
+        Msg::inform(QString::fromUtf8(rostela::kMsgNothingStored), QString::fromUtf8(rostela::kCheckTitle),
+                    Msg::Icon::Information);
+        return;
+    }
+    Frm_Periksa *window = checkWindow();
+    if (window->checkTerm(term->year, term->semesterDigit))
+        showCheckWindow(window);
+    else if (!window->isVisible())
+        window->close();
+}
+
 } // namespace
 
 std::function<void()> commandOpener(MainCommand command)
@@ -59,6 +100,7 @@ std::function<void()> commandOpener(MainCommand command)
     case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
     case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
     case MainCommand::About: return [] { openModal<frmAbout>(); };
+    case MainCommand::PeriksaJadwal: return [] { openStoredTermCheck(); };
     }
     return {};
 }
@@ -72,8 +114,20 @@ void openCourseViewAfterRun()
     view->show();
 }
 
+void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings)
+{
+    Frm_Periksa *window = checkWindow();
+    window->showFindings(run.year, run.semesterDigit, run, findings);
+    window->show();
+    if (g_viewAfterRun)
+        window->placeBeside(g_viewAfterRun);
+    window->raise();
+}
+
 void connectChildWindow(QWidget *form)
 {
-    if (auto *run = qobject_cast<Frm_Proses *>(form))
+    if (auto *run = qobject_cast<Frm_Proses *>(form)) {
         QObject::connect(run, &Frm_Proses::runSucceeded, run, [] { openCourseViewAfterRun(); });
+        QObject::connect(run, &Frm_Proses::runStoredWithFindings, run, &openCheckAfterRun);
+    }
 }

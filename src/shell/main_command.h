@@ -9,4 +9,5 @@ enum class MainCommand {
     HariLibur = 6,
     Definisi = 7,
     About = 8,
+    PeriksaJadwal = 9,
 };

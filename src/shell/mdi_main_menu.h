@@ -37,6 +37,7 @@ public:
     QAction *mnuBaru = nullptr;
     QAction *mnuBuka = nullptr;
     QAction *mnuCetak = nullptr;
+    QAction *mnuPeriksa = nullptr;
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;

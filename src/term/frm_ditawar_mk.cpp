@@ -246,9 +246,14 @@ void Frm_Ditawar_MK::cmdAddMK_Click()
 {
     const NewOffer offer{lbl_Kode_MK->text(), lbl_Kode_DN->text(), shownYear(), semesterDigit(semesterWord()),
                          txt_jumMHS->text()};
-    const bool added = withErrorTrap([&] { addOfferedCourse(Conn_DB(), offer); });
+    QString code;
+    const bool added = withErrorTrap([&] { code = addOfferedCourse(Conn_DB(), offer); });
     if (!added)
         return;
+    if (code.isEmpty()) {
+        Msg::inform(QString::fromUtf8(kMsgAlreadyOffered), kTitle, Msg::Icon::Information);
+        return;
+    }
     Isi_Grid();
     // The term is fixed once it has an offered course.
     frame_tahun->setEnabled(false);

@@ -77,6 +77,10 @@ QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer)
 {
     const QString year = offer.year.trimmed();
     const QString code = offerCode(offer.kodeMk, year, offer.digit);
+    QSqlQuery taken = runSql(db, QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ?"), {code});
+    if (taken.next())
+        return QString();
+    taken = QSqlQuery();
     bool ok = false;
     const int count = offer.studentCount.trimmed().toInt(&ok);
     runSql(db,

@@ -38,7 +38,10 @@ struct NewOffer {
     QString digit;
     QString studentCount; // digits as typed
 };
-// Stores one offered course and returns its offer code.
+inline constexpr const char *kMsgAlreadyOffered = "Mata kuliah ini sudah ditawarkan pada tahun dan semester ini.";
+// Stores one offered course and returns its offer code. A course already offered
+// in the term is refused: nothing is stored and the result is empty, since a
+// second row under the same offer code could not be told apart in the timetable.
 QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer);
 // Deletes one row with this offer code; a code that matches none is "row gone".
 void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar);

@@ -1,10 +1,16 @@
 // The database refuses what the kinds forbid, and each refusal reaches the
 // user under the number the error report knows.
+#include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
 #include "data/sql.h"
 #include "temp_database.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rostela;
@@ -20,6 +26,7 @@ private slots:
     void refusals();
     void acceptsWhatTheFormsWrite();
     void emptyFileHasSessionsAndDefinitions();
+    void versionOneFileUpgradedInPlace();
 
 private:
     std::unique_ptr<TempDatabase> m_db;
@@ -56,6 +63,8 @@ void TestSchema::columnOrder_data()
     QTest::newRow("HARI_LIBUR") << "HARI_LIBUR" << QStringList{"TAHUN", "TANGGAL"};
     QTest::newRow("DEFINISI_UMUM") << "DEFINISI_UMUM" << QStringList{"DEF_UMUM1", "DEF_UMUM2"};
     QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList{"SESSION_KE", "MULAI", "SELESAI"};
+    QTest::newRow("PROSES_JADUAL") << "PROSES_JADUAL"
+                                   << QStringList{"TAHUN", "SEMESTER", "AWAL_KULIAH", "AKHIR_KULIAH", "WAKTU_PROSES"};
 }
 
 void TestSchema::columnOrder()
@@ -63,7 +72,7 @@ void TestSchema::columnOrder()
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QCOMPARE(m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)), columns);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), 8);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), 9);
 }
 
 void TestSchema::refusals_data()
@@ -156,7 +165,82 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
              (QStringList{"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
                           "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList{"8|2"});
-    QCOMPARE(m_db->scalar("PRAGMA user_version").toInt(), 1);
+    QCOMPARE(m_db->scalar("PRAGMA user_version").toInt(), 2);
+}
+
+namespace {
+
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q = runSql(db, sql);
+    QStringList out;
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i)
+            cols << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Every row of every table but the new one, and the text of everything but the new table.
+QStringList everythingElse(const QSqlDatabase &db)
+{
+    QStringList out = rowsOf(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name <> 'PROSES_JADUAL' "
+                                 "ORDER BY name");
+    for (const QString &table : rowsOf(db, "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name <> 'PROSES_JADUAL' ORDER BY name")) {
+        for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
+            out << table + QLatin1Char(':') + row;
+    }
+    return out;
+}
+
+} // namespace
+
+// A file of version 1 opens as version 2: the run table is added in the form a
+// new file has it, and nothing else changes.
+void TestSchema::versionOneFileUpgradedInPlace()
+{
+    const QString freshTable =
+        m_db->rows("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' ORDER BY name")
+            .join('\n');
+    m_db.reset();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rostela.mdb");
+    QStringList before;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "v1");
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        QFile v1(QStringLiteral(SCHEMA_V1));
+        QVERIFY(v1.open(QIODevice::ReadOnly));
+        runScript(raw, QString::fromUtf8(v1.readAll()));
+        for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
+                                "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
+                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
+                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
+                                "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+            runSql(raw, sql);
+        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList{"1"});
+        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PROSES_JADUAL'"), QStringList{"0"});
+        before = everythingElse(raw);
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("v1");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        openDatabaseFile(path);
+        const QSqlDatabase db = Conn_DB();
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList{"2"});
+        QCOMPARE(rowsOf(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
+                            "ORDER BY name")
+                     .join('\n'),
+                 freshTable);
+        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList{"0"});
+        QCOMPARE(everythingElse(db), before);
+        closeDatabase();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -148,3 +148,53 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
     });
     return request;
 }
+
+RunRequest writeRealisticProgramme(const QSqlDatabase &db, quint32 seed)
+{
+    Dice dice(seed);
+    RunRequest request;
+    inTransaction(db, [&] {
+        for (const char *table : {"JADUAL_MK", "DITAWAR_MK", "MATA_KULIAH", "DOSEN", "JADUAL_DN", "HARI_LIBUR"})
+            runSql(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        QDate first(2004, 9, dice.between(1, 20));
+        while (first.dayOfWeek() != Qt::Saturday)
+            first = first.addDays(1);
+        const int weeks = dice.between(16, 18);
+        request = RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), first, first.addDays((weeks - 1) * 7)};
+
+        const int lecturers = 24;
+        QList<int> load(lecturers, 0);
+        for (int i = 0; i < lecturers; ++i)
+            insert(db, "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)",
+                   {QString::number(100 + i), QStringLiteral("Dosen %1").arg(i + 1)});
+        int course = 0;
+        for (int semester : {1, 3, 5, 7}) {
+            const int units = dice.between(12, 20);
+            for (int sum = 0; sum < units;) {
+                const int sks = units - sum <= 3 ? units - sum : dice.between(2, 3);
+                sum += sks;
+                const QString kodeMk = QString::number(1000 + course);
+                insert(db, "INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) "
+                           "VALUES (?, 'W', ?, ?, ?)",
+                       {kodeMk, QStringLiteral("Mata Kuliah %1").arg(course + 1), QString::number(sks),
+                        QString::number(semester)});
+                int lecturer = dice.below(lecturers);
+                while (load.at(lecturer) >= 3)
+                    lecturer = (lecturer + 1) % lecturers;
+                ++load[lecturer];
+                insert(db, "INSERT INTO DITAWAR_MK VALUES (?, '2004', '0', ?, ?, ?)",
+                       {kodeMk + QStringLiteral("20040"), kodeMk, QString::number(100 + lecturer),
+                        dice.between(10, 60)});
+                ++course;
+            }
+        }
+        // Not on the first day, which would shorten the term below its weeks.
+        auto weekendDay = [&] { return first.addDays(7 * (1 + dice.below(weeks - 1)) + dice.below(2)); };
+        for (int i = 0; i < 3; ++i)
+            insert(db, "INSERT INTO HARI_LIBUR VALUES ('2004', ?)", {dateToText(weekendDay())});
+        for (int i = 0, n = dice.between(3, 8); i < n; ++i)
+            insert(db, "INSERT INTO JADUAL_DN VALUES (?, '2004', '0', ?, '0')",
+                   {QString::number(100 + dice.below(lecturers)), dateToText(weekendDay())});
+    });
+    return request;
+}

@@ -81,6 +81,24 @@ void TestCalendar::dateRules_data()
         << "sunday" << day("2004-03-07") << 1.0 << "2004-03-13" << "" << day("2004-03-20");
     QTest::newRow("sunday full past lecturer date and holiday")
         << "sunday" << day("2004-03-07") << 3.0 << "2004-03-20" << "2004-03-13" << day("2004-03-27");
+
+    // The placement's own dates go on until the date is free.
+    QTest::newRow("placement: first date past a holiday onto a lecturer date goes on")
+        << "open first" << day("2004-03-06") << 1.0 << "2004-03-06" << "2004-03-13" << day("2004-03-20");
+    QTest::newRow("placement: first date with step 0 leaves a blocked date by a week")
+        << "open first" << day("2004-03-06") << 0.8 << "2004-03-06" << "2004-03-13" << day("2004-03-20");
+    QTest::newRow("placement: first date free stays")
+        << "open first" << day("2004-03-06") << 1.0 << "2004-03-13" << "" << day("2004-03-06");
+    QTest::newRow("placement: holidays descending are all left")
+        << "open next" << day("2004-03-06") << 1.0 << "2004-03-20,2004-03-13" << "" << day("2004-03-27");
+    QTest::newRow("placement: next with spacing of two weeks")
+        << "open next" << day("2004-03-06") << 2.0 << "2004-03-20" << "" << day("2004-04-03");
+    QTest::newRow("placement: step 0 next date is the same date")
+        << "open next" << day("2004-03-06") << 0.8 << "" << "" << day("2004-03-06");
+    QTest::newRow("placement: saturday full with step 0 leaves a blocked sunday by a week")
+        << "open saturday" << day("2004-03-06") << 0.5 << "2004-03-07" << "" << day("2004-03-14");
+    QTest::newRow("placement: sunday full past lecturer date and holiday")
+        << "open sunday" << day("2004-03-07") << 3.0 << "2004-03-20" << "2004-03-13" << day("2004-03-27");
 }
 
 void TestCalendar::dateRules()
@@ -94,8 +112,17 @@ void TestCalendar::dateRules()
 
     const HolidayList h(dates(holidays));
     const LecturerDays l = lecturer == QLatin1String("-") ? LecturerDays() : LecturerDays(dates(lecturer));
+    const OpenDates open(ratio, h, l);
     QDate got;
-    if (routine == QLatin1String("date"))
+    if (routine == QLatin1String("open first"))
+        got = open.firstMeeting(from);
+    else if (routine == QLatin1String("open next"))
+        got = open.nextMeeting(from);
+    else if (routine == QLatin1String("open saturday"))
+        got = open.saturdayFull(from);
+    else if (routine == QLatin1String("open sunday"))
+        got = open.sundayFull(from);
+    else if (routine == QLatin1String("date"))
         got = Skip_Blocked_Date(from, ratio, h, l);
     else if (routine == QLatin1String("ahead"))
         got = Skip_Blocked_Ahead(from, ratio, h, l);

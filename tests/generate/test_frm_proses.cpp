@@ -1,6 +1,7 @@
 #include "ui/form_registry.h"
 #include "shell/mdi_main_menu.h"
 #include "data/session.h"
+#include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
 #include "generate/generation_run.h"
 #include "scripted_messages.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 using namespace rostela;
@@ -22,6 +24,15 @@ namespace {
 
 const QString kActivation = QStringLiteral("Tentukan AWAL dan AKHIR perkuliahan.");
 const QDate kSaturday(2004, 3, 6);
+
+QWidget *openTopLevel(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
 
 class OtherChild : public QWidget {
     Q_OBJECT
@@ -51,6 +62,7 @@ private slots:
     void refusalsKeepTheWindow_data();
     void refusalsKeepTheWindow();
     void successfulRunClosesAndOpensTheView();
+    void runWithFindingsIsStoredAndListed();
     void failedWriteIsReported();
 
 private:
@@ -209,14 +221,52 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
     QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
     QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("0"));
-    bool viewOpen = false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String("Frm_Report") && top->isVisible()) {
-            viewOpen = true;
-            top->close();
-        }
-    }
-    QVERIFY(viewOpen);
+    QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
+    QVERIFY(view);
+    view->close();
+    QVERIFY(!openTopLevel(QStringLiteral("Frm_Periksa")));
+}
+
+// The timetable is stored; the user is told what the check found and sees it listed.
+void TestFrmProses::runWithFindingsIsStoredAndListed()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Aljabar"), QStringLiteral("4"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addHoliday(QStringLiteral("2004"), QStringLiteral("2004-03-20")); // the sixteenth Saturday moves past the end
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(kSaturday.addDays(105));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    w->cmd_Proses->click();
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text, QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:\r\n"
+                                               "Setelah akhir kuliah: 1\r\n"
+                                               "Rinciannya ada di jendela Periksa Jadwal."));
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 32);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString(), QStringLiteral("2004-06-26"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
+             QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
+
+    QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
+    auto *check = qobject_cast<Frm_Periksa *>(openTopLevel(QStringLiteral("Frm_Periksa")));
+    QVERIFY(view);
+    QVERIFY(check);
+    QCOMPARE(check->grdTemuan->model()->rowCount(), 1);
+    QCOMPARE(check->grdTemuan->model()->index(0, Frm_Periksa::Keterangan).data().toString(),
+             QStringLiteral("1 pertemuan jatuh setelah akhir perkuliahan 19/06/2004; pertemuan terakhir 26/06/2004."));
+    QCOMPARE(check->lblTerm->text(),
+             QStringLiteral("Tahun 2004, Semester GANJIL, perkuliahan 06/03/2004 s.d. 19/06/2004"));
+    check->close();
+    view->close();
 }
 
 void TestFrmProses::failedWriteIsReported()

@@ -1,5 +1,6 @@
 // rostela-db generate, run as a separate process on a database file.
 #include "data/database.h"
+#include "data/date_text.h"
 #include "data/sql.h"
 #include "data/session.h"
 #include "generate/generation_run.h"
@@ -19,10 +20,10 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &args)
+Run runTool(const QStringList &args, const QString &command = QStringLiteral("generate"))
 {
     QProcess process;
-    process.start(QStringLiteral(ROSTELA_DB_TOOL), QStringList{QStringLiteral("generate")} + args);
+    process.start(QStringLiteral(ROSTELA_DB_TOOL), QStringList{command} + args);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -63,6 +64,9 @@ private slots:
     void sameTimetableAsTheWindowsRun();
     void refusedAndBadCalls_data();
     void refusedAndBadCalls();
+    void storedWithFindings();
+    void checkCommand_data();
+    void checkCommand();
 };
 
 void TestGenerateCommand::sameTimetableAsTheWindowsRun()
@@ -83,7 +87,8 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, (QStringList{QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
                                                   "datanya tidak ada:"),
-                                   QStringLiteral("10320040 Seminar"), QString::number(inProcess.rows.size())}));
+                                   QStringLiteral("10320040 Seminar"), QString::number(inProcess.rows.size()),
+                                   QStringLiteral("Tidak ada temuan.")}));
     openDatabaseFile(db.path());
     QCOMPARE(storedTimetable(db.db()), expected);
     QCOMPARE(inProcess.rows.size(), 2 * (12 + 8));
@@ -101,7 +106,7 @@ void TestGenerateCommand::refusedAndBadCalls_data()
                                     << 1 << QString::fromUtf8(kMsgTermTooShort);
     QTest::newRow("monday start") << term(path, QStringLiteral("GANJIL"), QStringLiteral("2004-03-08"),
                                           QStringLiteral("2005-06-12"))
-                                  << 1 << QString::fromUtf8(kMsgTermTooShort);
+                                  << 1 << QString::fromUtf8(kMsgFirstDayNotWeekend);
     QTest::newRow("no offers in the term") << term(path, QStringLiteral("GENAP"), QStringLiteral("2004-03-06"),
                                                    QStringLiteral("2004-06-26"))
                                            << 1 << QString::fromUtf8(kMsgNoOffers);
@@ -140,6 +145,66 @@ void TestGenerateCommand::refusedAndBadCalls()
         QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
     openDatabaseFile(db.path());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+}
+
+// A run whose check finds something is stored all the same; the exit status tells.
+void TestGenerateCommand::storedWithFindings()
+{
+    TempDatabase db;
+    fill(db);
+    closeDatabase();
+    const Run run = runTool(term(db.path(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
+                                 QStringLiteral("2004-06-19")));
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.out.mid(2), (QStringList{QStringLiteral("40"), QStringLiteral("1 temuan: Setelah akhir kuliah: 1")}));
+    openDatabaseFile(db.path());
+    // The run's 40 rows beside the other term's one.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40 + 1);
+    QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
+             QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
+}
+
+void TestGenerateCommand::checkCommand_data()
+{
+    QTest::addColumn<QString>("last");     // of the generation run before the check; empty: none
+    QTest::addColumn<QStringList>("args"); // "@" is the database
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("output");
+    const QStringList ganjil{QStringLiteral("@"), "--year", "2004", "--semester", "GANJIL"};
+    QTest::newRow("clean") << "2004-06-26" << ganjil << 0 << QStringList{"Tidak ada temuan."};
+    QTest::newRow("a meeting after the last day")
+        << "2004-06-19" << ganjil << 1
+        << QStringList{"Setelah akhir kuliah\t10220040\tBasis Data\tAni\t2004-06-26\t\t1 pertemuan jatuh setelah "
+                       "akhir perkuliahan 19/06/2004; pertemuan terakhir 26/06/2004.",
+                       "1 temuan: Setelah akhir kuliah: 1"};
+    // The rows of the file's old timetable belong to no offer: the other term has nothing to judge.
+    QTest::newRow("another term") << "2004-06-26" << QStringList{"@", "--year", "2004", "--semester", "GENAP"} << 0
+                                  << QStringList{"Tidak ada temuan."};
+    QTest::newRow("bad semester") << "" << QStringList{"@", "--year", "2004", "--semester", "1"} << 2 << QStringList();
+    QTest::newRow("no year") << "" << QStringList{"@", "--semester", "GANJIL"} << 2 << QStringList();
+    QTest::newRow("no such file") << "" << QStringList{"@missing", "--year", "2004", "--semester", "GANJIL"} << 2
+                                  << QStringList();
+}
+
+void TestGenerateCommand::checkCommand()
+{
+    QFETCH(QString, last);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, output);
+    TempDatabase db;
+    fill(db);
+    if (!last.isEmpty())
+        QVERIFY(runGeneration(db.db(), RunRequest{QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 3, 6),
+                                                  textToDate(last)})
+                    .done);
+    closeDatabase();
+    args[0].replace(QLatin1Char('@'), db.path());
+    const Run run = runTool(args, QStringLiteral("check"));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, output);
+    if (exitCode == 2)
+        QVERIFY(run.err.contains(QLatin1String("rostela-db check: ")));
 }
 
 QTEST_GUILESS_MAIN(TestGenerateCommand)

@@ -41,11 +41,14 @@ QString weekly(int start, int count, int weeks, int session)
 }
 
 const char *const kOldTimetable = "SELECT * FROM JADUAL_MK ORDER BY rowid";
+const char *const kRuns = "SELECT * FROM PROSES_JADUAL ORDER BY TAHUN, SEMESTER";
 
 void addOldTimetable(const TempDatabase &db)
 {
     db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
     db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '5', 1)"));
+    db.exec(QStringLiteral("INSERT INTO PROSES_JADUAL VALUES ('2003', '1', '2003-09-06', '2003-12-27', "
+                           "'2003-09-01 08:00:00')"));
 }
 
 void addExample(const TempDatabase &db)
@@ -81,6 +84,8 @@ private slots:
     void blockedDatesOfAnyTerm();
     void failedWriteKeepsTimetable_data();
     void failedWriteKeepsTimetable();
+    void runIsStoredWithItsTerm();
+    void findingsOfTheStoredTimetable();
 };
 
 void TestGenerationRun::init()
@@ -121,7 +126,10 @@ void TestGenerationRun::checks_data()
     QTest::newRow("blank year") << "  " << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
     QTest::newRow("no offered course in the term") << " 2004" << "1" << sat << sat.addDays(105) << "" << kMsgNoOffers;
     QTest::newRow("no offered course in the year") << " 2005" << "0" << sat << sat.addDays(105) << "" << kMsgNoOffers;
-    QTest::newRow("monday start") << " 2004" << "0" << sat.addDays(2) << sat.addDays(400) << "" << kMsgTermTooShort;
+    QTest::newRow("monday start") << " 2004" << "0" << sat.addDays(2) << sat.addDays(400) << ""
+                                  << kMsgFirstDayNotWeekend;
+    QTest::newRow("friday start, short term too") << " 2004" << "0" << sat.addDays(-1) << sat.addDays(20) << ""
+                                                  << kMsgFirstDayNotWeekend;
     QTest::newRow("105 days from a saturday") << " 2004" << "0" << sat << sat.addDays(105) << "" << "";
     QTest::newRow("98 days from a saturday") << " 2004" << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
     QTest::newRow("105 days from a sunday") << " 2004" << "0" << sat.addDays(1) << sat.addDays(106) << "" << "";
@@ -158,6 +166,8 @@ void TestGenerationRun::checks()
         QCOMPARE(r.refusal, message);
         QCOMPARE(r.messages, QStringList{message});
         QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
+        QCOMPARE(db.rows(QLatin1String(kRuns)),
+                 QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
         QVERIFY(!r.term);
     } else {
         QVERIFY(r.done);
@@ -227,8 +237,10 @@ void TestGenerationRun::skippedCoursesNotice()
         "10320040 Kerja Praktek");
     QCOMPARE(r.skippedNotice, notice);
     QCOMPARE(r.messages, QStringList{notice});
-    // Five units in sixteen weeks: spacing 0, all on the first date when laid out directly.
-    QCOMPARE(storedMeetings(db, QStringLiteral("10120040")), weekly(0, 20, 0, 4));
+    // Five units in sixteen weeks: spacing 0, so the meetings fill the free pairs weekend by weekend.
+    QCOMPARE(storedMeetings(db, QStringLiteral("10120040")),
+             QStringLiteral("0@4 0@6 1@1 1@3 1@5 7@4 7@6 8@1 8@3 8@5 14@4 14@6 15@1 15@3 15@5 "
+                            "21@4 21@6 22@1 22@3 22@5"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40);
 }
 
@@ -242,10 +254,10 @@ void TestGenerationRun::blockedDatesOfAnyTerm()
     db.addUnavailable(QStringLiteral("1"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("2004-03-06"));
     QVERIFY(runGeneration(db.db(), request(kSaturday, kSaturday.addDays(112))).done);
     // The week count ignores lecturers: 17 weeks from 6 March. A's lecturer is off on the
-    // 6th, the 13th is a holiday, and the holiday pass comes last, so A starts on the
-    // 20th although its lecturer is off that day.
+    // 6th, the 13th is a holiday, and the step past the holiday lands on the 20th, on
+    // which the lecturer is off again: A starts on the 27th.
     const QString a = storedMeetings(db, QStringLiteral("10120040"));
-    QCOMPARE(a.section(QLatin1Char(' '), 0, 2), QStringLiteral("14@4 21@4 28@4"));
+    QCOMPARE(a.section(QLatin1Char(' '), 0, 2), QStringLiteral("21@4 28@4 35@4"));
 }
 
 void TestGenerationRun::failedWriteKeepsTimetable_data()
@@ -291,7 +303,51 @@ void TestGenerationRun::failedWriteKeepsTimetable()
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
+    QCOMPARE(db.rows(QLatin1String(kRuns)),
+             QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
     QVERIFY(!rostela::session().lastRun);
+}
+
+// The run's term, days and time are stored in the same transaction; another term's run stays.
+void TestGenerationRun::runIsStoredWithItsTerm()
+{
+    TempDatabase db;
+    addExample(db);
+    addOldTimetable(db);
+    const RunResult result = runGeneration(db.db(), request(), {}, QDateTime(QDate(2004, 3, 1), QTime(9, 30, 5)));
+    QVERIFY(result.done);
+    QCOMPARE(result.findings.size(), 0);
+    QCOMPARE(db.rows(QLatin1String(kRuns)),
+             (QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00"),
+                          QStringLiteral("2004|0|2004-03-06|2004-06-19|2004-03-01 09:30:05")}));
+    const std::optional<StoredRun> latest = latestRunRecord(db.db());
+    QVERIFY(latest);
+    QCOMPARE(latest->year, QStringLiteral("2004"));
+    QCOMPARE(latest->lastDay, QDate(2004, 6, 19));
+}
+
+// A run that goes through is stored even when its check finds something.
+void TestGenerationRun::findingsOfTheStoredTimetable()
+{
+    TempDatabase db;
+    addExample(db);
+    db.addHoliday(QStringLiteral("2001"), QStringLiteral("2004-03-13"));
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("2004-03-20"));
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("2004-03-06"));
+    const RunResult r = runGeneration(db.db(), request(kSaturday, kSaturday.addDays(112)));
+    QVERIFY(r.done);
+    QCOMPARE(r.findings.size(), 1);
+    const Finding &f = r.findings.first();
+    QCOMPARE(f.kind, FindingKind::AfterLastDay);
+    QCOMPARE(f.kodeTawar, QStringLiteral("10120040"));
+    QCOMPARE(f.namaMk, QStringLiteral("A"));
+    QCOMPARE(f.namaDn, QStringLiteral("Ani"));
+    QCOMPARE(f.tanggal, QDate(2004, 7, 3));
+    QCOMPARE(f.text, QStringLiteral("2 pertemuan jatuh setelah akhir perkuliahan 26/06/2004; pertemuan terakhir "
+                                    "10/07/2004."));
+    QCOMPARE(findingsSummary(r.findings), QStringLiteral("1 temuan: Setelah akhir kuliah: 1"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (16 + 12 + 8));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)

@@ -6,7 +6,8 @@ using namespace rostela;
 
 namespace {
 
-// "name:semester:lecturer:sks" separated by ';'; lecturer "-" is none. The offer code is the name.
+// "name:semester:lecturer:sks" separated by ';'; lecturer "-" is none, "-=7" a
+// lecturer code 7 without a name. The offer code is the name.
 QList<OfferedCourse> courseList(const QString &text)
 {
     QList<OfferedCourse> list;
@@ -16,7 +17,9 @@ QList<OfferedCourse> courseList(const QString &text)
         course.kodeTawar = f.at(0);
         course.namaMk = f.at(0);
         course.semester = f.at(1);
-        if (f.at(2) != QLatin1String("-"))
+        if (f.at(2).startsWith(QLatin1String("-=")))
+            course.kodeDn = f.at(2).mid(2);
+        else if (f.at(2) != QLatin1String("-"))
             course.namaDn = f.at(2);
         course.sks = f.at(3).toInt();
         list << course;
@@ -89,8 +92,11 @@ void TestPlacement::placement_data()
 
     QTest::newRow("one unit: spacing of four weeks") << "A:1:La:1" << kSaturday << 16 << "A" << weekly(0, 4, 4, 4);
     QTest::newRow("sunday start") << "A:1:La:3" << kSunday << 16 << "A" << weekly(0, 12, 1, 1);
-    QTest::newRow("spacing 0, first course: one date, one pair")
-        << "A:1:La:5" << kSaturday << 16 << "A" << weekly(0, 20, 0, 4);
+    // Its own earlier meetings take the pairs: two on a Saturday, three on a Sunday.
+    QTest::newRow("spacing 0, first course spreads over the weekends")
+        << "A:1:La:5" << kSaturday << 16 << "A"
+        << join({"0@4 0@6 1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5",
+                 "21@4 21@6 22@1 22@3 22@5"});
     // X takes session 4 every fourth Saturday; Y crowds the free pairs week by week.
     QTest::newRow("spacing 0, later course crowds its own meetings")
         << "X:1:Lx:1;Y:1:Ly:5" << kSaturday << 16 << "Y"
@@ -102,14 +108,18 @@ void TestPlacement::placement_data()
         << "A:1:L:4;B:2:L:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 6);
     QTest::newRow("same-named lecturers are one lecturer")
         << "A:1:Sri:4;B:2:Sri:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 6);
-    // R is pushed to session 6 by its lecturer's row of semester 1, then placed at
-    // the first row of its own semester with a lower session: S's rows at 6 and 7 further on are not seen.
-    QTest::newRow("placed before looking at the rest of the date")
-        << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "R" << weekly(0, 16, 1, 6);
-    QTest::newRow("the one it then shares with") << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "S"
-                                                  << weekly(0, 16, 1, 6);
+    // R's lecturer has session 4 in semester 1 and its own semester has Q at 4 and
+    // S at 6: every row of the date counts, so the Saturday is full and R goes to the Sunday.
+    QTest::newRow("a clash further on the date is seen")
+        << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "R" << weekly(1, 16, 1, 1);
+    QTest::newRow("the one further on") << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "S"
+                                         << weekly(0, 16, 1, 6);
+    QTest::newRow("lecturer code without a name clashes by code")
+        << "A:1:-=7:4;B:2:-=7:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 6);
     QTest::newRow("unit count 0 gets no rows, the next is laid out directly")
-        << "Z:1:Lz:0;A:1:La:5" << kSaturday << 16 << "A" << weekly(0, 20, 0, 4);
+        << "Z:1:Lz:0;A:1:La:5" << kSaturday << 16 << "A"
+        << join({"0@4 0@6 1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5",
+                 "21@4 21@6 22@1 22@3 22@5"});
     QTest::newRow("no lecturer never clashes by lecturer") << "A:1:-:4;B:2:-:4" << kSaturday << 16 << "B"
                                                            << weekly(0, 16, 1, 4);
 }
@@ -128,21 +138,20 @@ void TestPlacement::placement()
     QCOMPARE(meetingsOf(p.rows, course, firstDay), expected);
 }
 
-// Two DITAWAR_MK rows with one offer code put every timetable row into the view
-// twice, so the scan's steps of two rows see only one of the pair.
+// Two DITAWAR_MK rows with one offer code: the rows of both belong to both, so
+// a course of their semester finds both pairs of the Saturday taken.
 void TestPlacement::sameOfferCodeTwiceInTheView()
 {
     QList<OfferedCourse> list = courseList(QStringLiteral("A:1:La:4;A:1:Lb:4;B:1:Lc:4"));
     const HolidayList noHolidays;
     const Placement p = placeTimetable(list, joinRowsOf(list), kSaturday, 16, noHolidays);
-    // The second offer of A clashes with the first one's session 4 row and is placed
-    // at 6 on meeting a session 5 row; B does the same and never sees the second A at 6.
+    QCOMPARE(meetingsOf(p.rows, QStringLiteral("B"), kSaturday), weekly(1, 16, 1, 1));
     QStringList sessions;
     for (const JadualRow &r : p.rows) {
         if (r.tanggal == kSaturday && r.session % 2 == 0)
             sessions << QStringLiteral("%1@%2").arg(r.kodeTawar).arg(r.session);
     }
-    QCOMPARE(sessions.join(QLatin1Char(' ')), QStringLiteral("A@4 A@6 B@6"));
+    QCOMPARE(sessions.join(QLatin1Char(' ')), QStringLiteral("A@4 A@6"));
 }
 
 QTEST_APPLESS_MAIN(TestPlacement)

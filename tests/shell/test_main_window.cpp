@@ -84,7 +84,7 @@ void TestMainWindow::menusAndToolbar()
     QStringList jadwal;
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(jadwal, (QStringList{"&Kuliah Baru", "K&uliah", "&Dosen", "-", "&Keluar"}));
+    QCOMPARE(jadwal, (QStringList{"&Kuliah Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << a->text();

@@ -124,6 +124,7 @@ private slots:
     void studentCountTakesThreeDigits();
     void addStoresRowAndFixesTerm();
     void failedAddKeepsBoxesAndTerm();
+    void secondOfferingInTheTermRefused();
     void termsListedApartAndOrdered();
     void deletion();
     void failedDeletionIsReported();
@@ -275,6 +276,45 @@ void TestOffered::failedAddKeepsBoxesAndTerm()
     QCOMPARE(w.txt_jumMHS->text(), QStringLiteral("40"));
     QVERIFY(w.frame_tahun->isEnabled());
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DITAWAR_MK")).toInt(), 0);
+}
+
+// A second row under one offer code could not be told apart in the timetable.
+void TestOffered::secondOfferingInTheTermRefused()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    Frm_Ditawar_MK w;
+    w.show();
+    w.Opt_Ganjil->click();
+    chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    QTest::keyClicks(w.txt_jumMHS, QStringLiteral("40"));
+    QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 0);
+
+    chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    chooseLecturer(w, QStringLiteral("12"), QStringLiteral("Sri"));
+    QTest::keyClicks(w.txt_jumMHS, QStringLiteral("25"));
+    QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Mata kuliah ini sudah ditawarkan pada tahun dan semester ini."));
+    QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")),
+             QStringList{QStringLiteral("20320040|2004|0|203|11|40")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Budi")});
+    QCOMPARE(w.txt_DN->text(), QStringLiteral("Sri"));
+
+    // The same course in the other semester of the year is another offer.
+    Frm_Ditawar_MK other;
+    other.Opt_Genap->click();
+    chooseCourse(other, QStringLiteral("203"), QStringLiteral("Algoritma"));
+    chooseLecturer(other, QStringLiteral("12"), QStringLiteral("Sri"));
+    other.txt_jumMHS->setText(QStringLiteral("25"));
+    other.cmdAddMK->click();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK")).toInt(), 2);
 }
 
 void TestOffered::termsListedApartAndOrdered()

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "data/stored_terms.h"
 #include "generate/generation_run.h"
+#include "generate/timetable_check.h"
 #include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
@@ -132,6 +133,8 @@ private slots:
     void init() { forgetRunTerm(); }
     void bothTermsOfAYearAreKept();
     void rerunReplacesTheRowsOfAnOfferWithAStrayCode();
+    void runKeepsClearOfOtherTermsOnTheSameDates();
+    void checkMeetsOtherTermsOnTheSameDates();
     void refusedRunLeavesEveryTerm_data();
     void refusedRunLeavesEveryTerm();
     void startShowsTheLatestRunsTerm_data();
@@ -191,6 +194,56 @@ void TestStoredTerms::rerunReplacesTheRowsOfAnOfferWithAStrayCode()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * 4 * (2 + 3));
 }
 
+// Two terms on overlapping dates: a lecturer cannot teach both at once.
+void TestStoredTerms::runKeepsClearOfOtherTermsOnTheSameDates()
+{
+    TempDatabase db;
+    twoTermsOfOneYear(db);
+    QVERIFY(run(QStringLiteral("0"), kGanjilStart).done);
+    const QStringList ganjil = rowsOfTerm(db, QStringLiteral("20240"));
+    // Ani has Kalkulus at 4-5 on the first Saturday; GENAP starts the same day.
+    QCOMPARE(db.rows(QStringLiteral("SELECT SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '10120240' "
+                                    "AND TANGGAL = '2024-09-07' ORDER BY SESSION_KE")),
+             (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+    const RunResult genap = run(QStringLiteral("1"), kGanjilStart);
+    QVERIFY(genap.done);
+    QCOMPARE(rowsOfTerm(db, QStringLiteral("20240")), ganjil);
+    QCOMPARE(db.rows(QStringLiteral("SELECT TANGGAL, SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '11120241' "
+                                    "AND PERTEMUAN_KE = 1 ORDER BY SESSION_KE")),
+             (QStringList{QStringLiteral("2024-09-07|6"), QStringLiteral("2024-09-07|7")}));
+    // Nowhere one lecturer in two rows of one date and session, and the run's check agrees.
+    QCOMPARE(db.rows(QStringLiteral(
+                 "SELECT a.KODE_TAWAR, b.KODE_TAWAR, a.TANGGAL, a.SESSION_KE FROM JADUAL_MK a"
+                 " JOIN DITAWAR_MK da ON da.KODE_TAWAR = a.KODE_TAWAR"
+                 " JOIN JADUAL_MK b ON b.TANGGAL = a.TANGGAL AND b.SESSION_KE = a.SESSION_KE AND b.rowid > a.rowid"
+                 " JOIN DITAWAR_MK dn ON dn.KODE_TAWAR = b.KODE_TAWAR AND dn.KODE_DN = da.KODE_DN")),
+             QStringList());
+    for (const Finding &f : genap.findings)
+        QVERIFY2(f.kind != FindingKind::LecturerClash && f.kind != FindingKind::SemesterClash, qPrintable(f.text));
+}
+
+// A clash with another term's meeting is found, and named with that term.
+void TestStoredTerms::checkMeetsOtherTermsOnTheSameDates()
+{
+    TempDatabase db;
+    twoTermsOfOneYear(db);
+    addMeeting(db, QStringLiteral("10120240"), QStringLiteral("2024-09-07"), 4, 1); // Ani, GANJIL
+    addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2024-09-07"), 5, 1); // Ani, GENAP, one session over
+    addMeeting(db, QStringLiteral("21220241"), QStringLiteral("2024-09-07"), 6, 1); // Budi, GENAP, clear of Fisika
+    addMeeting(db, QStringLiteral("10220240"), QStringLiteral("2024-09-07"), 8, 1); // Budi, GANJIL
+
+    QList<Finding> clashes;
+    for (const Finding &f : checkTimetable(loadCheckInput(db.db(), QStringLiteral("2024"), QStringLiteral("1"))))
+        if (f.kind == FindingKind::LecturerClash || f.kind == FindingKind::SemesterClash)
+            clashes << f;
+    QCOMPARE(clashes.size(), 1);
+    QCOMPARE(clashes.first().kind, FindingKind::LecturerClash);
+    QCOMPARE(clashes.first().kodeTawar, QStringLiteral("11120241"));
+    QCOMPARE(clashes.first().tanggal, QDate(2024, 9, 7));
+    QCOMPARE(clashes.first().sessions, QStringLiteral("5-6"));
+    QCOMPARE(clashes.first().text, QStringLiteral("Dosen yang sama juga mengajar Kalkulus (2024 GANJIL) pada sesi 5."));
+}
+
 void TestStoredTerms::refusedRunLeavesEveryTerm_data()
 {
     QTest::addColumn<QString>("year");
@@ -199,7 +252,7 @@ void TestStoredTerms::refusedRunLeavesEveryTerm_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("term too short") << " 2024" << kGenapStart << 98 << QString::fromUtf8(kMsgTermTooShort);
     QTest::newRow("first day a Monday") << " 2024" << kGenapStart.addDays(2) << 200
-                                        << QString::fromUtf8(kMsgTermTooShort);
+                                        << QString::fromUtf8(kMsgFirstDayNotWeekend);
     QTest::newRow("no year") << "" << kGenapStart << kTermDays << QString::fromUtf8(kMsgNoYear);
     QTest::newRow("no offered course") << " 2025" << kGenapStart << kTermDays << QString::fromUtf8(kMsgNoOffers);
 }
@@ -285,7 +338,7 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
     QCOMPARE(termText(session().lastRun.value_or(Term{})), shown);
 }
 
-// A file written before runs were recorded: the term of its timetable rows.
+// A file written before runs were recorded (schema version 1): the term of its timetable rows.
 void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
 {
     ScriptedMessages boxes;
@@ -293,12 +346,15 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     twoTermsOfOneYear(db);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-01"), 4, 1);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-08"), 4, 2);
+    db.exec(QStringLiteral("DROP TABLE PROSES_JADUAL"));
+    db.exec(QStringLiteral("PRAGMA user_version = 1"));
     QCOMPARE(latestRunTerm(db.db()), std::optional<Term>(Term{QStringLiteral("2024"), QStringLiteral("1")}));
     closeDatabase();
 
     MDIfrmMainMenu main;
     main.show();
     QCOMPARE(session().lastRun, std::optional<Term>(Term{QStringLiteral("2024"), QStringLiteral("1")}));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2); // upgraded on opening
     withModal([&] { main.mnuBuka->trigger(); }, [&](QDialog *view) {
         auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GENAP"));
@@ -373,12 +429,28 @@ void TestStoredTerms::toolListsTermsAndDefaultsToTheLatestRun()
     QCOMPARE(lecturerGenap.exitCode, 0);
     QCOMPARE(lecturerGenap.out, gridToCsv(genapLecturers));
 
+    // check without a term judges the latest run's, as with it; GANJIL gets a Monday meeting to tell.
+    openDatabaseFile(db.path());
+    addTimetableRow(db, QStringLiteral("10120240"), QStringLiteral("2024-09-09"), QStringLiteral("4"), 13);
+    closeDatabase();
+    const ToolRun check = runTool({QStringLiteral("check"), db.path()});
+    const ToolRun checkGanjil = runTool({QStringLiteral("check"), db.path(), QStringLiteral("--year"),
+                                         QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GANJIL")});
+    const ToolRun checkGenap = runTool({QStringLiteral("check"), db.path(), QStringLiteral("--year"),
+                                        QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GENAP")});
+    QCOMPARE(check.exitCode, checkGanjil.exitCode);
+    QCOMPARE(check.out, checkGanjil.out);
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.out.contains(QStringLiteral("Bukan Sabtu/Minggu\t10120240")), qPrintable(check.out));
+    QVERIFY2(!checkGenap.out.contains(QStringLiteral("10120240")), qPrintable(checkGenap.out));
+
     // A file without timetable lists nothing.
     TempDatabase empty;
     closeDatabase();
     const ToolRun none = runTool({QStringLiteral("terms"), empty.path()});
     QCOMPARE(none.exitCode, 0);
     QCOMPARE(none.out, QString());
+    QCOMPARE(runTool({QStringLiteral("check"), empty.path()}).exitCode, 2);
 }
 
 QTEST_MAIN(TestStoredTerms)

@@ -138,11 +138,12 @@ void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
              QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
                           "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
     QCOMPARE(db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
              QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK",
-                          "MATA_KULIAH", "SESSION_KULIAH"}));
-    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK"})
+                          "MATA_KULIAH", "PROSES_JADUAL", "SESSION_KULIAH"}));
+    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
+                              "PROSES_JADUAL"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fotodosen"))));
 }
@@ -158,7 +159,7 @@ void TestRostelaDb::sampleFillsAProgramme()
     FileDb db(path);
     QVERIFY(db.ok());
     // The same ground as `init`.
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SESSION_KULIAH")), QStringLiteral("7"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
 

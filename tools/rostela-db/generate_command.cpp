@@ -76,7 +76,8 @@ int runGenerateCommand(const QStringList &args)
         if (!result.done)
             return 1;
         out << result.rows.size() << '\n';
-        return 0;
+        out << findingsSummary(result.findings) << '\n';
+        return result.findings.isEmpty() ? 0 : 3;
     } catch (const DbError &e) {
         closeDatabase();
         QTextStream(stderr) << "rostela-db generate: " << e.description() << '\n';

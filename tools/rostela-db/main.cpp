@@ -1,6 +1,7 @@
 // rostela-db: creates database files and works on them without the windows.
 #include "data/database.h"
 #include "data/db_error.h"
+#include "check_command.h"
 #include "export_view.h"
 #include "generate_command.h"
 #include "sample_data.h"
@@ -22,6 +23,7 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
            "       rostela-db terms DB\n";
     return 2;
@@ -40,6 +42,7 @@ int main(int argc, char *argv[])
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
         if (command == QLatin1String("terms")) return runTermsCommand(args.mid(1));
+        if (command == QLatin1String("check")) return runCheckCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createDatabaseFile(args.at(1));
             return 0;

@@ -1,0 +1,122 @@
+#pragma once
+// Judging a stored timetable of one term: what breaks the programme's rules.
+// A pure function over rows, so that it judges timetables of any version and of
+// any term it is given.
+#include "generate/meeting_placement.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rostela {
+
+enum class FindingKind {
+    SemesterClash,     // two meetings of one curriculum semester share a session
+    LecturerClash,     // one lecturer in two meetings at once
+    Holiday,
+    LecturerOff,       // on one of the lecturer's unavailable dates
+    NotWeekend,
+    SaturdayEarly,     // a Saturday meeting before session 4
+    UnknownSession,    // a session number SESSION_KULIAH does not hold
+    BeforeFirstDay,
+    AfterLastDay,
+    MeetingCount,      // not 4 meetings per credit unit
+    DuplicateOffer,    // one offer code for several offer rows
+};
+inline constexpr int kFindingKinds = int(FindingKind::DuplicateOffer) + 1;
+
+// The kind as the user reads it, e.g. "Bentrok semester".
+QString findingKindText(FindingKind kind);
+
+struct Finding {
+    FindingKind kind = FindingKind::SemesterClash;
+    QString kodeTawar;
+    QString namaMk;
+    QString namaDn;
+    QDate tanggal;     // invalid when the finding has no date of its own
+    QString sessions;  // "4-5", "4, 6" or empty
+    QString text;      // one short Indonesian sentence
+};
+
+// The term being judged; the first and last day are those of its stored run,
+// invalid when there is none (a timetable stored by an earlier version).
+struct CheckTerm {
+    QString year;
+    QString semesterDigit;
+    QDate firstDay;
+    QDate lastDay;
+};
+
+// One DITAWAR_MK row with its course and lecturer.
+struct CheckOffer {
+    QString kodeTawar;
+    QString tahun;
+    QString semester;        // the term's digit
+    NullableText semesterMk; // MATA_KULIAH.SEMESTER_MK
+    NullableText namaMk;
+    NullableText sksMk;      // as stored; null when the course row is missing
+    NullableText namaDn;
+    NullableText kodeDn;
+};
+
+// One JADUAL_MK row as stored.
+struct CheckRow {
+    QString kodeTawar;
+    QDate tanggal;
+    QString sessionKe;
+    int pertemuan = 0;
+};
+
+struct LecturerDate {
+    QString kodeDn;
+    QDate date;
+};
+
+// The rows of other terms on the dates a term is judged on, with their offer rows:
+// a lecturer cannot teach two terms at once, nor students sit in two rooms.
+struct OtherTerms {
+    QList<CheckOffer> offers;
+    QList<CheckRow> rows;
+};
+
+struct CheckInput {
+    CheckTerm term;
+    QList<CheckOffer> offers;       // every offer row of the term's offer codes, of any term
+    QList<CheckRow> rows;           // the timetable rows, in the order written
+    QList<QDate> holidays;
+    QList<LecturerDate> unavailable;
+    QStringList sessions;           // SESSION_KULIAH.SESSION_KE
+    OtherTerms other;               // met by the clash rules, not judged themselves
+};
+
+// Every finding, grouped by kind in the order of FindingKind, then in the order
+// of the rows. Rows whose offer code has no offer row of the term are not judged.
+QList<Finding> checkTimetable(const CheckInput &input);
+
+// How many findings of each kind, indexed by FindingKind.
+QList<int> countByKind(const QList<Finding> &findings);
+// "Bentrok semester: 3" lines, one per kind found, in kind order.
+QStringList countLines(const QList<Finding> &findings);
+
+// The pieces of loadCheckInput: every offer row of the term's offer codes, of any
+// term, with its course and lecturer; the session numbers of SESSION_KULIAH.
+QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+QStringList loadSessionNumbers(const QSqlDatabase &db);
+// Every other term's rows from `from` on (every date when invalid), with their offer rows.
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                          const QDate &from = QDate());
+// Timetable rows as the check reads them.
+QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
+
+// Reads what checkTimetable needs for one term. The first and last day come
+// from the term's stored run when there is one. Throws DbError.
+CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+
+// Indonesian weekday name of a date ("Sabtu").
+QString weekdayName(const QDate &date);
+
+} // namespace rostela
