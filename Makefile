@@ -52,8 +52,9 @@ screenshots: build
 
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
 	$(BUILD)/bench/rostela_bench
+	$(BUILD)/bench/rostela_bench_fit
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

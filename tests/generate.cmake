@@ -11,3 +11,8 @@ rostela_add_test(test_generate_command ${ROSTELA_GEN_TESTS}/test_generate_comman
   ${ROSTELA_GEN_TESTS}/literal_generation.cpp)
 target_compile_definitions(test_generate_command PRIVATE ROSTELA_DB_TOOL="$<TARGET_FILE:rostela-db>")
 add_dependencies(test_generate_command rostela-db)
+rostela_add_test(test_fit_solver ${ROSTELA_GEN_TESTS}/test_fit_solver.cpp
+  ${ROSTELA_GEN_TESTS}/fit_verifier.cpp ${ROSTELA_GEN_TESTS}/plausible_programme.cpp)
+rostela_add_test(test_fit_run ${ROSTELA_GEN_TESTS}/test_fit_run.cpp
+  ${ROSTELA_GEN_TESTS}/fit_verifier.cpp ${ROSTELA_GEN_TESTS}/plausible_programme.cpp
+  ${ROSTELA_GEN_TESTS}/random_programme.cpp)

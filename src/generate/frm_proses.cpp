@@ -10,6 +10,7 @@
 #include "ui/year_arrows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,8 +21,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace rostela;
 
@@ -71,6 +75,8 @@ Frm_Proses::Frm_Proses(QWidget *parent)
 void Frm_Proses::buildControls()
 {
     const QFont bold = boldOf(font());
+    QFont plain = font();
+    plain.setBold(false); // set, not inherited: inside a frame with a bold caption
     frame_tahun = named(new QGroupBox(this), "frame_tahun");
 
     Label2 = named(new QLabel(QStringLiteral("Tahun Ditawarkan :"), frame_tahun), "Label2");
@@ -102,15 +108,28 @@ void Frm_Proses::buildControls()
     Frame1 = named(new QGroupBox(QStringLiteral("Awal Perkuliahan"), Frame3), "Frame1");
     Frame1->setFont(bold);
     DTPicker1 = datePicker(Frame1, "DTPicker1");
-    DTPicker1->setFont(font());
+    DTPicker1->setFont(plain);
     Frame2 = named(new QGroupBox(QStringLiteral("Akhir Perkuliahan"), Frame3), "Frame2");
     Frame2->setFont(bold);
     DTPicker2 = datePicker(Frame2, "DTPicker2");
-    DTPicker2->setFont(font());
+    DTPicker2->setFont(plain);
+
+    // The method: the sequential placement of the programme's rules, or every meeting fitted
+    // inside the first and last day by the solver.
+    FrameMetode = named(new QGroupBox(QStringLiteral("Metode"), frame_tahun), "FrameMetode");
+    FrameMetode->setFont(bold);
+    Opt_Berurutan = named(new QRadioButton(QStringLiteral("Berurutan"), FrameMetode), "Opt_Berurutan");
+    Opt_Muat = named(new QRadioButton(QStringLiteral("Muat dalam masa kuliah"), FrameMetode), "Opt_Muat");
+    Opt_Berurutan->setFont(plain);
+    Opt_Muat->setFont(plain);
+    Opt_Berurutan->setChecked(true);
 
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
     cmd_Proses->setMinimumWidth(90);
+    cmd_Batal = named(new QPushButton(QStringLiteral("&Batal"), this), "cmd_Batal");
+    cmd_Batal->setMinimumWidth(90);
+    cmd_Batal->setEnabled(false);
 
     ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -147,14 +166,21 @@ void Frm_Proses::buildLayout()
     period->addWidget(Frame1);
     period->addWidget(Frame2);
 
+    auto *method = new QHBoxLayout(FrameMetode);
+    method->addWidget(Opt_Berurutan);
+    method->addWidget(Opt_Muat);
+    method->addStretch();
+
     auto *inside = new QVBoxLayout(frame_tahun);
     inside->addLayout(term);
     inside->addWidget(FramePrg);
     inside->addWidget(Frame3);
+    inside->addWidget(FrameMetode);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(ProgressBar1, 1);
     bottom->addWidget(cmd_Proses);
+    bottom->addWidget(cmd_Batal);
 
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(frame_tahun);
@@ -166,11 +192,22 @@ void Frm_Proses::connectSignals()
     onChildActivated(this, [this] { Form_Activate(); });
     connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
     connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
+    connect(cmd_Batal, &QPushButton::clicked, this, &Frm_Proses::cmd_Batal_Click);
+    connect(
+        this, &Frm_Proses::fitProgress, this,
+        [this](int placed, int total) {
+            if (!m_solver)
+                return;
+            ProgressBar1->setRange(0, total);
+            ProgressBar1->setValue(placed);
+        },
+        Qt::QueuedConnection);
 }
 
 void Frm_Proses::showEvent(QShowEvent *event)
 {
-    fixChildFrame(this, 6900, 5100);
+    // The programme's window, one frame taller for the method.
+    fixChildFrame(this, 6900, 6100);
     QWidget::showEvent(event);
 }
 
@@ -205,10 +242,52 @@ void Frm_Proses::Form_Activate()
     });
 }
 
+Frm_Proses::~Frm_Proses()
+{
+    stopSolver();
+}
+
+void Frm_Proses::closeEvent(QCloseEvent *event)
+{
+    // The solver reads the window's plan: it stops before the window goes.
+    stopSolver();
+    QWidget::closeEvent(event);
+}
+
+void Frm_Proses::stopSolver()
+{
+    if (!m_solver)
+        return;
+    m_cancel = true;
+    QThread *solver = m_solver;
+    m_solver = nullptr;
+    solver->wait();
+    delete solver;
+    setInputsEnabled(true);
+}
+
+void Frm_Proses::setInputsEnabled(bool enabled)
+{
+    cmd_Proses->setEnabled(enabled);
+    cmd_Batal->setEnabled(!enabled);
+    Frame3->setEnabled(enabled);
+    FrameMetode->setEnabled(enabled);
+}
+
 void Frm_Proses::cmd_Proses_Click()
 {
+    if (m_solver)
+        return;
     const RunRequest request{lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
                              DTPicker1->date(), DTPicker2->date()};
+    if (Opt_Muat->isChecked())
+        runFit(request);
+    else
+        runSequential(request);
+}
+
+void Frm_Proses::runSequential(const RunRequest &request)
+{
     const RunProgress progress{[this](int minimum, int maximum) {
                                    ProgressBar1->setRange(minimum, maximum);
                                    ProgressBar1->setValue(minimum);
@@ -227,9 +306,88 @@ void Frm_Proses::cmd_Proses_Click()
         Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
     if (!result.done)
         return;
-    // The timetable is stored either way; what does not fit is told, and listed beside the view.
-    if (!result.findings.isEmpty())
-        Msg::inform(findingsNotice(result.findings), QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+    afterStored(result, &request);
+}
+
+// Reads the term here, solves on a thread of its own so that the window can show
+// progress and take a cancel, and stores back here, on the connection's thread.
+void Frm_Proses::runFit(const RunRequest &request)
+{
+    m_cancel = false;
+    FitOptions options;
+    options.cancel = &m_cancel;
+    options.progress = [this](int placed, int total) { emit fitProgress(placed, total); };
+    const bool ran = withErrorTrap([&] { m_plan = prepareFitRun(Conn_DB(), request, options); });
+    if (!ran)
+        return;
+    if (!m_plan.ready) {
+        for (const QString &message : m_plan.refused.messages)
+            Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+        return;
+    }
+    int meetings = 0;
+    for (const OfferedCourse &c : m_plan.request.courses)
+        meetings += c.meetings();
+    ProgressBar1->setRange(0, std::max(1, meetings));
+    ProgressBar1->setValue(0);
+    setInputsEnabled(false);
+    cmd_Batal->setFocus();
+    m_solver = QThread::create([this] { m_fit = fitTimetable(m_plan.request); });
+    const quint64 run = ++m_runs;
+    connect(m_solver, &QThread::finished, this, [this, run] {
+        if (run == m_runs && m_solver)
+            fitFinished();
+    });
+    m_solver->start();
+}
+
+void Frm_Proses::cmd_Batal_Click()
+{
+    m_cancel = true;
+}
+
+void Frm_Proses::fitFinished()
+{
+    QThread *solver = m_solver;
+    m_solver = nullptr;
+    solver->deleteLater();
+    setInputsEnabled(true);
+    RunResult result;
+    const bool ran = withErrorTrap([&] { result = finishFitRun(Conn_DB(), m_plan, m_fit); });
+    m_plan = FitPlan();
+    m_fit = FitResult();
+    if (!ran)
+        return;
+    if (result.term)
+        session().lastRun = result.term;
+    for (const QString &message : result.messages)
+        Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+    if (!result.done) {
+        ProgressBar1->setValue(ProgressBar1->minimum());
+        return;
+    }
+    afterStored(result, nullptr);
+}
+
+// The timetable is stored either way; what does not fit is told, and listed beside the
+// view. Meetings after the last day are what the fitting method mends: the notice of a
+// sequential run (`fitRequest` set) offers it.
+void Frm_Proses::afterStored(const RunResult &result, const RunRequest *fitRequest)
+{
+    if (!result.findings.isEmpty()) {
+        const QString notice = findingsNotice(result.findings);
+        const bool late = fitRequest && std::any_of(result.findings.begin(), result.findings.end(), [](const Finding &f) {
+                              return f.kind == FindingKind::AfterLastDay;
+                          });
+        if (!late) {
+            Msg::inform(notice, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
+        } else if (Msg::ask(notice + QStringLiteral("\r\n\r\n") + QString::fromUtf8(kMsgOfferFit),
+                            QString::fromUtf8(kRunTitle))) {
+            Opt_Muat->setChecked(true);
+            runFit(*fitRequest);
+            return;
+        }
+    }
     close();
     emit runSucceeded();
     if (!result.findings.isEmpty())

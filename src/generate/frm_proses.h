@@ -1,10 +1,13 @@
 #pragma once
 // The generation window: the term (set and locked by the unavailability window),
 // the first and last day of lectures, and "&Proses".
+#include "generate/fit_run.h"
 #include "generate/run_record.h"
 #include "generate/timetable_check.h"
 
 #include <QWidget>
+
+#include <atomic>
 
 class QDateEdit;
 class QGroupBox;
@@ -13,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QThread;
 
 class Frm_Proses : public QWidget {
     Q_OBJECT
@@ -23,11 +27,18 @@ public:
     // start at 1 January of that year, and disables the three term controls.
     void lockTerm(int year, const QString &semesterWord);
 
+    ~Frm_Proses() override;
+
     void cmd_Proses_Click();
+    // Stops a fitting run that is solving; the stored timetable stays as it was.
+    void cmd_Batal_Click();
+    bool isSolving() const { return m_solver != nullptr; }
 
 signals:
     // A run stored its timetable and the window closed; the shell opens the view.
     void runSucceeded();
+    // From the solving thread: meetings placed so far of the total.
+    void fitProgress(int placed, int total);
     // Right after runSucceeded when the check of the stored timetable found something.
     void runStoredWithFindings(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);
 
@@ -48,11 +59,16 @@ public:
     QDateEdit *DTPicker1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     QDateEdit *DTPicker2 = nullptr;
+    QGroupBox *FrameMetode = nullptr;
+    QRadioButton *Opt_Berurutan = nullptr;
+    QRadioButton *Opt_Muat = nullptr;
     QPushButton *cmd_Proses = nullptr;
+    QPushButton *cmd_Batal = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -60,4 +76,17 @@ private:
     void connectSignals();
     void updYear_Change(int value);
     void Form_Activate();
+    void runSequential(const rostela::RunRequest &request);
+    void runFit(const rostela::RunRequest &request);
+    void fitFinished();
+    // After a run stored its timetable: its notices, and the view and the check window.
+    void afterStored(const rostela::RunResult &result, const rostela::RunRequest *fitRequest);
+    void setInputsEnabled(bool enabled);
+    void stopSolver();
+
+    QThread *m_solver = nullptr;
+    quint64 m_runs = 0; // a run's finish that arrives after the window stopped it is not this run's
+    std::atomic_bool m_cancel{false};
+    rostela::FitPlan m_plan;
+    rostela::FitResult m_fit;
 };

@@ -19,6 +19,8 @@ NullableText nullableText(const QSqlQuery &q, int column)
     return v.toString();
 }
 
+} // namespace
+
 // The unavailable dates, every year and semester, of every lecturer the term's
 // timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
@@ -34,8 +36,6 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
         days[q.value(0).toString()].append(textToDate(q.value(1).toString()));
     return days;
 }
-
-} // namespace
 
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
@@ -85,6 +85,15 @@ bool onWeekend(const QDate &date)
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay)
 {
     return weeks < kMinimumTermWeeks || !firstDay.isValid() || !lastDay.isValid() || lastDay <= firstDay;
+}
+
+const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
+{
+    if (!onWeekend(firstDay))
+        return kMsgFirstDayNotWeekend;
+    if (termTooShort(weeks, firstDay, lastDay))
+        return kMsgTermTooShort;
+    return nullptr;
 }
 
 QString skippedNoticeText(const QList<OfferedCourse> &skipped)
@@ -161,10 +170,8 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
         progress.range(result.progressMinimum, result.progressMaximum);
 
     result.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, holidays);
-    if (!onWeekend(request.firstDay))
-        return refuse(kMsgFirstDayNotWeekend);
-    if (termTooShort(result.weeks, request.firstDay, request.lastDay))
-        return refuse(kMsgTermTooShort);
+    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, result.weeks))
+        return refuse(refusal);
 
     // A timetable row belongs to every offer row of its code, so a meeting keeps
     // clear of the dates of each of their lecturers.

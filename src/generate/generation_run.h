@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -65,7 +66,12 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
+// The unavailable dates, every year and semester, of every lecturer the term's
+// timetable rows can belong to, by lecturer code.
+QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool onWeekend(const QDate &date);
+// The checks of a term's first and last day, in the run's order; nullptr when they pass.
+const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 

@@ -9,3 +9,7 @@ list(APPEND ROSTELA_UI_SOURCES
   src/generate/frm_proses.cpp
   src/generate/frm_periksa.cpp
 )
+list(APPEND ROSTELA_CORE_SOURCES
+  src/generate/fit_solver.cpp
+  src/generate/fit_run.cpp
+)

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <atomic>
+
 using namespace rostela;
 
 namespace {
@@ -64,6 +66,11 @@ private slots:
     void successfulRunClosesAndOpensTheView();
     void runWithFindingsIsStoredAndListed();
     void failedWriteIsReported();
+    void fitRunStoresAndOpensTheView();
+    void sequentialSpillFitsAtOnce();
+    void fitRefusalKeepsTheWindow();
+    void fitCancelledOrClosedKeepsTheTimetable_data();
+    void fitCancelledOrClosedKeepsTheTimetable();
 
 private:
     Frm_Proses *openWindow();
@@ -242,13 +249,15 @@ void TestFrmProses::runWithFindingsIsStoredAndListed()
     w->DTPicker2->setDate(kSaturday.addDays(105));
     QTRY_COMPARE(boxes.count(), 1);
 
+    boxes.answerNo(); // the notice offers the fitting method; without it the run stands
     w->cmd_Proses->click();
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text, QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:\r\n"
                                                "Setelah akhir kuliah: 1\r\n"
-                                               "Rinciannya ada di jendela Periksa Jadwal."));
+                                               "Rinciannya ada di jendela Periksa Jadwal.\r\n\r\n")
+                                    + QString::fromUtf8(kMsgOfferFit));
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
-    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(boxes.last().icon, Msg::Icon::Question);
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 32);
     QCOMPARE(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString(), QStringLiteral("2004-06-26"));
@@ -295,6 +304,160 @@ void TestFrmProses::failedWriteIsReported()
     // The term stays the stored timetable's, as the main window found it at its start.
     QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
     QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
+}
+
+// "Muat dalam masa kuliah": every meeting inside the term, none on the holiday.
+void TestFrmProses::fitRunStoresAndOpensTheView()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    db.addHoliday(QStringLiteral("2004"), QStringLiteral("2004-03-13"));
+    QPointer<Frm_Proses> w = openWindow();
+    QVERIFY(w->Opt_Berurutan->isChecked() && !w->Opt_Muat->isChecked());
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    QTest::mouseClick(w->Opt_Muat, Qt::LeftButton);
+    QVERIFY(w->Opt_Muat->isChecked());
+    QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-20' "
+                                      "OR TANGGAL = '2004-03-13'"))
+                 .toInt(),
+             0);
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
+    QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
+    QVERIFY(view);
+    view->close();
+    QVERIFY(!openTopLevel(QStringLiteral("Frm_Periksa")));
+}
+
+// The same term as above, the offer taken: the fitting run replaces the sequential
+// timetable at once, every meeting inside the term and none on the holiday.
+void TestFrmProses::sequentialSpillFitsAtOnce()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Aljabar"), QStringLiteral("4"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addHoliday(QStringLiteral("2004"), QStringLiteral("2004-03-20"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(kSaturday.addDays(105));
+    QTRY_COMPARE(boxes.count(), 1);
+
+    boxes.answerYes();
+    w->cmd_Proses->click();
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(boxes.last().text.endsWith(QString::fromUtf8(kMsgOfferFit)));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 32);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-19' "
+                                      "OR TANGGAL = '2004-03-20'"))
+                 .toInt(),
+             0);
+    QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
+             QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
+    QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
+    QVERIFY(view);
+    view->close();
+    QVERIFY(!openTopLevel(QStringLiteral("Frm_Periksa")));
+}
+
+void TestFrmProses::fitRefusalKeepsTheWindow()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    for (int i = 1; i <= 3; ++i) { // three courses of 9 units in semester 1, three lecturers
+        db.addLecturer(QString::number(i), QStringLiteral("D%1").arg(i));
+        db.addCourse(QString::number(200 + i), QStringLiteral("L%1").arg(i), QStringLiteral("9"), QStringLiteral("1"));
+        db.addOffer(QString::number(200 + i), QStringLiteral("2004"), QStringLiteral("0"), QString::number(i));
+    }
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    w->Opt_Muat->setChecked(true);
+    QTRY_COMPARE(boxes.count(), 1);
+
+    w->cmd_Proses->click();
+    QTRY_COMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 06/03/2004 s.d. 20/06/2004.\n"
+                            "Semester 1 perlu 108 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                            "kurang 28 pertemuan.\nJadwal yang tersimpan tidak diubah."));
+    QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
+    QVERIFY(w && w->isVisible() && w->cmd_Proses->isEnabled());
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
+             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(rostela::session().lastRun, std::optional<rostela::Term>(rostela::Term{QStringLiteral("2003"), QStringLiteral("1")}));
+}
+
+void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Batal") << false;
+    QTest::newRow("window closed") << true;
+}
+
+// The solver is held at its first progress report, so that the user's action
+// comes while it runs; either way nothing is stored.
+void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
+{
+    QFETCH(bool, closeWindow);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    QPointer<Frm_Proses> w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GANJIL"));
+    w->DTPicker1->setDate(kSaturday);
+    w->DTPicker2->setDate(QDate(2004, 6, 20));
+    w->Opt_Muat->setChecked(true);
+    QTRY_COMPARE(boxes.count(), 1);
+
+    std::atomic_bool held{false};
+    std::atomic_bool release{false};
+    connect(w, &Frm_Proses::fitProgress, w,
+            [&](int, int) {
+                held = true;
+                while (!release)
+                    QThread::msleep(5);
+            },
+            Qt::DirectConnection);
+    QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
+    QTRY_VERIFY(held);
+    QVERIFY(w->isSolving());
+    QVERIFY(!w->cmd_Proses->isEnabled() && !w->DTPicker1->isEnabled() && !w->Opt_Berurutan->isEnabled());
+    QVERIFY(w->cmd_Batal->isEnabled());
+
+    if (closeWindow) {
+        release = true;
+        w->close();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isNull() || !w->isVisible());
+        QCOMPARE(boxes.count(), 1);
+    } else {
+        QTest::mouseClick(w->cmd_Batal, Qt::LeftButton);
+        release = true;
+        QTRY_COMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, QStringLiteral("Proses dibatalkan.\nJadwal yang tersimpan tidak diubah."));
+        QVERIFY(w && w->isVisible() && !w->isSolving());
+        QVERIFY(w->cmd_Proses->isEnabled() && w->DTPicker1->isEnabled() && !w->cmd_Batal->isEnabled());
+    }
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
+             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(rostela::session().lastRun, std::optional<rostela::Term>(rostela::Term{QStringLiteral("2003"), QStringLiteral("1")}));
 }
 
 QTEST_MAIN(TestFrmProses)

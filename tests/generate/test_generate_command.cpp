@@ -64,6 +64,8 @@ private slots:
     void sameTimetableAsTheWindowsRun();
     void refusedAndBadCalls_data();
     void refusedAndBadCalls();
+    void fitMethod_data();
+    void fitMethod();
     void storedWithFindings();
     void checkCommand_data();
     void checkCommand();
@@ -145,6 +147,74 @@ void TestGenerateCommand::refusedAndBadCalls()
         QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
     openDatabaseFile(db.path());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+}
+
+void TestGenerateCommand::fitMethod_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("overload"); // two more courses of 9 units in semester 1: 92 meetings for 78 pairs
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("fits") << QStringList{"--method", "fit"} << false << 0 << QString();
+    QTest::newRow("fits within a time limit") << QStringList{"--method", "fit", "--time-limit", "2.5"} << false << 0
+                                              << QString();
+    // Stored with findings: meetings after the last day.
+    QTest::newRow("the sequential method by name") << QStringList{"--method", "part"} << false << 3 << QString();
+    QTest::newRow("does not fit")
+        << QStringList{"--method", "fit"} << true << 1
+        << QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 06/03/2004 s.d. 20/06/2004.\n"
+                          "Semester 1 perlu 92 pertemuan, tetapi dalam masa kuliah hanya ada 78 pasang sesi: "
+                          "kurang 14 pertemuan.\nJadwal yang tersimpan tidak diubah.\n");
+    QTest::newRow("unknown method") << QStringList{"--method", "best"} << false << 2 << QString();
+    QTest::newRow("time limit without fit") << QStringList{"--time-limit", "5"} << false << 2 << QString();
+    QTest::newRow("time limit not a number") << QStringList{"--method", "fit", "--time-limit", "soon"} << false << 2
+                                             << QString();
+}
+
+// --method fit stores a timetable with every meeting inside the term, or says why
+// not on standard error and keeps the old one.
+void TestGenerateCommand::fitMethod()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, overload);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    TempDatabase db;
+    fill(db);
+    if (overload) {
+        for (const QString &kode : {QStringLiteral("104"), QStringLiteral("105")}) {
+            db.addCourse(kode, QStringLiteral("Proyek ") + kode, QStringLiteral("9"), QStringLiteral("1"));
+            db.addOffer(kode, QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+        }
+    }
+    const QStringList old = db.rows(QStringLiteral("SELECT * FROM JADUAL_MK"));
+    closeDatabase();
+
+    const Run run = runTool(term(db.path(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
+                                 QStringLiteral("2004-06-20"))
+                            + options);
+    QCOMPARE(run.exitCode, exitCode);
+    openDatabaseFile(db.path());
+    if (exitCode == 1 || exitCode == 2) {
+        if (exitCode == 1) {
+            QCOMPARE(run.err, err);
+            QCOMPARE(run.out, QStringList());
+        } else {
+            QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
+        }
+        QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), old);
+        return;
+    }
+    QCOMPARE(run.out.at(run.out.size() - 2), QString::number(2 * (12 + 8)));
+    if (options.contains(QLatin1String("fit")))
+        QCOMPARE(run.out.last(), QStringLiteral("Tidak ada temuan."));
+    // The run's rows beside the other term's one.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (12 + 8) + 1);
+    if (options.contains(QLatin1String("fit")))
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-20' "
+                                          "OR TANGGAL IN ('2004-03-13', '2004-03-20')"))
+                     .toInt(),
+                 0);
 }
 
 // A run whose check finds something is stored all the same; the exit status tells.

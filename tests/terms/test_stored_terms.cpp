@@ -8,6 +8,7 @@
 #include "data/database.h"
 #include "data/session.h"
 #include "data/stored_terms.h"
+#include "generate/fit_run.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
 #include "views/course_grid.h"
@@ -133,6 +134,7 @@ private slots:
     void init() { forgetRunTerm(); }
     void bothTermsOfAYearAreKept();
     void rerunReplacesTheRowsOfAnOfferWithAStrayCode();
+    void runKeepsClearOfOtherTermsOnTheSameDates_data();
     void runKeepsClearOfOtherTermsOnTheSameDates();
     void checkMeetsOtherTermsOnTheSameDates();
     void refusedRunLeavesEveryTerm_data();
@@ -194,9 +196,17 @@ void TestStoredTerms::rerunReplacesTheRowsOfAnOfferWithAStrayCode()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * 4 * (2 + 3));
 }
 
+void TestStoredTerms::runKeepsClearOfOtherTermsOnTheSameDates_data()
+{
+    QTest::addColumn<bool>("fitting");
+    QTest::newRow("in order") << false;
+    QTest::newRow("fitted in the term") << true;
+}
+
 // Two terms on overlapping dates: a lecturer cannot teach both at once.
 void TestStoredTerms::runKeepsClearOfOtherTermsOnTheSameDates()
 {
+    QFETCH(bool, fitting);
     TempDatabase db;
     twoTermsOfOneYear(db);
     QVERIFY(run(QStringLiteral("0"), kGanjilStart).done);
@@ -205,12 +215,18 @@ void TestStoredTerms::runKeepsClearOfOtherTermsOnTheSameDates()
     QCOMPARE(db.rows(QStringLiteral("SELECT SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '10120240' "
                                     "AND TANGGAL = '2024-09-07' ORDER BY SESSION_KE")),
              (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
-    const RunResult genap = run(QStringLiteral("1"), kGanjilStart);
-    QVERIFY(genap.done);
+    const RunResult genap =
+        fitting ? runFitGeneration(Conn_DB(), RunRequest{QStringLiteral(" 2024"), QStringLiteral("1"), kGanjilStart,
+                                                         kGanjilStart.addDays(kTermDays)})
+                      .run
+                : run(QStringLiteral("1"), kGanjilStart);
+    QVERIFY2(genap.done, qPrintable(genap.refusal));
     QCOMPARE(rowsOfTerm(db, QStringLiteral("20240")), ganjil);
-    QCOMPARE(db.rows(QStringLiteral("SELECT TANGGAL, SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '11120241' "
-                                    "AND PERTEMUAN_KE = 1 ORDER BY SESSION_KE")),
-             (QStringList{QStringLiteral("2024-09-07|6"), QStringLiteral("2024-09-07|7")}));
+    QCOMPARE(rowsOfTerm(db, QStringLiteral("20241")).size(), 2 * 4 * (2 + 3));
+    if (!fitting)
+        QCOMPARE(db.rows(QStringLiteral("SELECT TANGGAL, SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '11120241' "
+                                        "AND PERTEMUAN_KE = 1 ORDER BY SESSION_KE")),
+                 (QStringList{QStringLiteral("2024-09-07|6"), QStringLiteral("2024-09-07|7")}));
     // Nowhere one lecturer in two rows of one date and session, and the run's check agrees.
     QCOMPARE(db.rows(QStringLiteral(
                  "SELECT a.KODE_TAWAR, b.KODE_TAWAR, a.TANGGAL, a.SESSION_KE FROM JADUAL_MK a"

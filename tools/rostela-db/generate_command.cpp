@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
+#include "generate/fit_run.h"
 #include "generate/generation_run.h"
 
 #include <QTextStream>
@@ -18,7 +19,9 @@ int generateUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db generate: " << problem << '\n';
-    err << "usage: rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n";
+    err << "usage: rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "                          [--method part|fit] [--time-limit SECONDS]\n"
+           "  part: the sequential method (default); fit: every meeting inside the term, or why not on stderr\n";
     return 2;
 }
 
@@ -29,7 +32,7 @@ int runGenerateCommand(const QStringList &args)
     if (args.isEmpty())
         return generateUsage(QString());
     const QString dbPath = args.at(0);
-    QString year, semester, first, last;
+    QString year, semester, first, last, method, timeLimit;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -38,6 +41,8 @@ int runGenerateCommand(const QStringList &args)
                         : option == QLatin1String("--semester") ? &semester
                         : option == QLatin1String("--first")    ? &first
                         : option == QLatin1String("--last")     ? &last
+                        : option == QLatin1String("--method")   ? &method
+                        : option == QLatin1String("--time-limit") ? &timeLimit
                                                                 : nullptr;
         if (!target)
             return generateUsage(QStringLiteral("unknown option %1").arg(option));
@@ -62,17 +67,37 @@ int runGenerateCommand(const QStringList &args)
     if (!lastDay.isValid())
         return generateUsage(QStringLiteral("--last needs a date YYYY-MM-DD"));
 
+    const bool fit = method == QLatin1String("fit");
+    if (!method.isNull() && !fit && method != QLatin1String("part"))
+        return generateUsage(QStringLiteral("--method needs part or fit"));
+    FitOptions options;
+    if (!timeLimit.isNull()) {
+        bool ok = false;
+        const double seconds = timeLimit.toDouble(&ok);
+        if (!fit)
+            return generateUsage(QStringLiteral("--time-limit goes with --method fit"));
+        if (!ok || !(seconds > 0) || seconds > 3600)
+            return generateUsage(QStringLiteral("--time-limit needs a number of seconds up to 3600"));
+        options.timeLimitMs = int(seconds * 1000);
+    }
+
     QTextStream out(stdout);
+    QTextStream err(stderr);
     try {
         openDatabaseFile(dbPath);
         // As the window would show its year: with the sign position.
+        const RunRequest request{QLatin1Char(' ') + QString::number(yearNumber), semesterDigit, firstDay, lastDay};
         const RunResult result =
-            runGeneration(Conn_DB(), RunRequest{QLatin1Char(' ') + QString::number(yearNumber), semesterDigit,
-                                                firstDay, lastDay});
+            fit ? runFitGeneration(Conn_DB(), request, options).run : runGeneration(Conn_DB(), request);
         closeDatabase();
-        // A box's line breaks become the output's own.
-        for (const QString &message : result.messages)
-            out << QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+        // A box's line breaks become the output's own. Why a term does not fit goes to stderr.
+        for (const QString &message : result.messages) {
+            const QString text = QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (fit && !result.done)
+                err << text << '\n';
+            else
+                out << text << '\n';
+        }
         if (!result.done)
             return 1;
         out << result.rows.size() << '\n';
@@ -80,10 +105,10 @@ int runGenerateCommand(const QStringList &args)
         return result.findings.isEmpty() ? 0 : 3;
     } catch (const DbError &e) {
         closeDatabase();
-        QTextStream(stderr) << "rostela-db generate: " << e.description() << '\n';
+        err << "rostela-db generate: " << e.description() << '\n';
     } catch (const std::exception &e) {
         closeDatabase();
-        QTextStream(stderr) << "rostela-db generate: " << e.what() << '\n';
+        err << "rostela-db generate: " << e.what() << '\n';
     }
     return 2;
 }

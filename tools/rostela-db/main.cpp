@@ -23,6 +23,7 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
+           "                          [--method part|fit] [--time-limit SECONDS]\n"
            "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
            "       rostela-db terms DB\n";

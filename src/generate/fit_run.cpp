@@ -1,0 +1,121 @@
+#include "generate/fit_run.h"
+
+#include <QHash>
+
+namespace rostela {
+
+FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options)
+{
+    FitPlan plan;
+    auto refuse = [&plan](const QString &text) {
+        plan.refused.refusal = text;
+        plan.refused.messages = QStringList{text};
+        return plan;
+    };
+
+    plan.year = request.year.trimmed();
+    if (plan.year.isEmpty())
+        return refuse(QString::fromUtf8(kMsgNoYear));
+    plan.semesterDigit = request.semesterDigit;
+
+    QList<OfferedCourse> courses = loadOfferedCourses(db, plan.year, plan.semesterDigit);
+    const QList<QDate> holidays = loadHolidays(db);
+    plan.refused.courses = courses;
+    if (courses.isEmpty())
+        return refuse(QString::fromUtf8(kMsgNoOffers));
+    plan.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, HolidayList(holidays));
+    plan.refused.weeks = plan.weeks;
+    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, plan.weeks))
+        return refuse(QString::fromUtf8(refusal));
+
+    // A timetable row belongs to every offer row of its code: one code for two offers
+    // cannot be told apart, whichever term the other offer is in.
+    QHash<QString, int> offerRows;
+    for (const CheckOffer &offer : loadCheckOffers(db, plan.year, plan.semesterDigit))
+        ++offerRows[offer.kodeTawar];
+    for (const OfferedCourse &c : courses) {
+        if (offerRows.value(c.kodeTawar) > 1)
+            return refuse(QStringLiteral("Kode tawar %1 dipakai oleh lebih dari satu mata kuliah ditawarkan, "
+                                         "sehingga pertemuannya tidak dapat dibedakan.\n%2")
+                              .arg(c.kodeTawar, QString::fromUtf8(kMsgTimetableKept)));
+    }
+
+    const QHash<QString, QList<QDate>> offDays = loadOffDays(db, plan.year, plan.semesterDigit);
+    for (OfferedCourse &c : courses) {
+        if (c.kodeDn)
+            c.offDays = offDays.value(*c.kodeDn);
+    }
+    // Other terms' rows stay: their students and lecturers are busy then.
+    const OtherTerms other = loadOtherTerms(db, plan.year, plan.semesterDigit, request.firstDay);
+    ClashKeys keys;
+    for (const CheckOffer &o : loadCheckOffers(db, plan.year, plan.semesterDigit))
+        keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
+    for (const OfferedCourse &c : courses)
+        keys.addOffer(c.kodeTawar, c.semester, c.namaDn, c.kodeDn);
+    for (const CheckOffer &o : other.offers)
+        keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
+    QHash<int, QSet<qint64>> busyByKey;
+    for (const CheckRow &r : other.rows) {
+        bool ok = false;
+        const int session = r.sessionKe.toInt(&ok);
+        if (!ok || session < 0 || session > 63)
+            continue;
+        for (int key : keys.of(r.kodeTawar))
+            busyByKey[key].insert(r.tanggal.toJulianDay() * 64 + session);
+    }
+    for (const OfferedCourse &c : courses) {
+        for (int key : keys.of(c.kodeTawar))
+            plan.request.busy[c.kodeTawar] += busyByKey.value(key);
+    }
+    plan.request.courses = courses;
+    plan.request.firstDay = request.firstDay;
+    plan.request.lastDay = request.lastDay;
+    plan.request.holidays = holidays;
+    plan.request.timeLimitMs = options.timeLimitMs;
+    plan.request.cancel = options.cancel;
+    plan.request.progress = options.progress;
+    plan.ranAt = options.ranAt;
+    plan.ready = true;
+    return plan;
+}
+
+RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+{
+    RunResult result;
+    result.courses = plan.request.courses;
+    result.weeks = plan.weeks;
+    if (fit.status != FitStatus::Fitted) {
+        result.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
+        result.messages = QStringList{result.refusal};
+        return result;
+    }
+    const StoredRun run{plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
+                        plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
+    storeTimetable(db, plan.year, plan.semesterDigit, fit.rows, &run);
+    result.stored = run;
+    // Judged as stored, by the check every run gets: a fitted timetable should have nothing to show.
+    result.findings = checkTimetable(loadCheckInput(db, plan.year, plan.semesterDigit));
+    result.done = true;
+    result.rows = fit.rows;
+    result.skippedNotice = skippedNoticeText(fit.skipped);
+    if (!result.skippedNotice.isEmpty())
+        result.messages << result.skippedNotice;
+    result.term = Term{plan.year, plan.semesterDigit};
+    return result;
+}
+
+FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options)
+{
+    FitRunResult out;
+    const FitPlan plan = prepareFitRun(db, request, options);
+    if (!plan.ready) {
+        out.run = plan.refused;
+        return out;
+    }
+    out.courses = plan.request.courses;
+    out.fit = fitTimetable(plan.request);
+    out.run = finishFitRun(db, plan, out.fit);
+    return out;
+}
+
+} // namespace rostela

@@ -1,0 +1,53 @@
+#pragma once
+// A generation run by the fitting method: the sequential run's checks, the whole
+// term fitted in memory, stored only when every meeting fits. Three steps, so that
+// a window can solve away from the thread that owns the connection.
+#include "generate/fit_solver.h"
+#include "generate/generation_run.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+
+namespace rostela {
+
+inline constexpr const char *kMsgTimetableKept = "Jadwal yang tersimpan tidak diubah.";
+// Asked after a sequential run that stored meetings after the last day.
+inline constexpr const char *kMsgOfferFit =
+    "Jalankan sekarang metode \"Muat dalam masa kuliah\", yang menempatkan semua pertemuan dalam masa kuliah?";
+
+struct FitOptions {
+    int timeLimitMs = kDefaultFitTimeLimitMs;
+    const std::atomic_bool *cancel = nullptr;
+    std::function<void(int placed, int total)> progress;
+    QDateTime ranAt; // stored as the run's time; the clock's when invalid
+};
+
+// What the run has read before solving; `refused` when a check stops it there.
+struct FitPlan {
+    RunResult refused;  // done is false; messages set when the run stops before solving
+    bool ready = false; // true: solve `request`
+    QString year;       // without outer blanks
+    QString semesterDigit;
+    int weeks = 0;
+    FitRequest request;
+    QDateTime ranAt;
+};
+
+// Reads and checks; no change to the database.
+FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});
+
+// Stores a fitted timetable and its run in one transaction, checks it and names the
+// term it stored; for a term that does not fit, the refusal with its reasons, and
+// nothing written.
+RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit);
+
+struct FitRunResult {
+    RunResult run;
+    FitResult fit;
+    QList<OfferedCourse> courses; // as fitted, with their unavailable dates
+};
+
+// The three steps on one thread, for the tool and the benchmark.
+FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});
+
+} // namespace rostela

@@ -1,0 +1,69 @@
+#pragma once
+// Fitting every meeting of a term between its first and last day of lectures,
+// as a constraint model, or saying with numbers why it cannot be done.
+#include "generate/meeting_placement.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+namespace rostela {
+
+// The first session of every pair a meeting may take: the pairs the sequential method uses.
+inline constexpr int kSaturdayPairs[] = {4, 6};
+inline constexpr int kSundayPairs[] = {1, 3, 5};
+inline constexpr int kDefaultFitTimeLimitMs = 10000;
+
+struct FitRequest {
+    QList<OfferedCourse> courses; // in list order, each with its lecturer's unavailable dates
+    QDate firstDay;
+    QDate lastDay;
+    QList<QDate> holidays;
+    // Per offer code, the sessions other terms' rows take from its students or its
+    // lecturers, as Julian day * 64 + session number.
+    QHash<QString, QSet<qint64>> busy;
+    int timeLimitMs = kDefaultFitTimeLimitMs;
+    const std::atomic_bool *cancel = nullptr; // polled while solving
+    // Meetings placed so far (the most the search has seen) and their total.
+    // Called from the thread that solves, at most every few tens of milliseconds.
+    std::function<void(int placed, int total)> progress;
+};
+
+enum class FitStatus {
+    Fitted,
+    Refused,    // a counting bound or the data rule it out before solving
+    Infeasible, // the solver proved that no timetable exists
+    TimedOut,
+    Cancelled,
+};
+
+// A group of meetings that cannot fit in the session pairs open to it.
+struct FitShortfall {
+    enum class Kind { Semester, Lecturer, Course };
+    Kind kind = Kind::Semester;
+    QString who;      // as the text names it
+    int needed = 0;   // meetings
+    int available = 0; // session pairs
+    QString text() const;
+};
+
+struct FitResult {
+    FitStatus status = FitStatus::Refused;
+    QList<JadualRow> rows;          // when fitted: course by course in list order, two rows per meeting
+    QList<OfferedCourse> skipped;   // courses without meetings, in list order
+    QList<FitShortfall> shortfalls; // when refused by a counting bound
+    int meetings = 0;               // meetings to place
+    int sessionPairs = 0;           // session pairs of the term
+    QString whyNot;                 // the user's text when not fitted
+};
+
+// The candidate dates: Saturdays and Sundays from first to last day, holidays left out.
+QList<QDate> fitDates(const QDate &firstDay, const QDate &lastDay, const QList<QDate> &holidays);
+
+FitResult fitTimetable(const FitRequest &request);
+
+} // namespace rostela

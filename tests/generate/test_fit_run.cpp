@@ -1,0 +1,182 @@
+// The fitting method as a run on a database: what it stores, and that a run that
+// does not fit leaves the stored timetable as it was.
+#include "data/date_text.h"
+#include "data/session.h"
+#include "fit_verifier.h"
+#include "generate/fit_run.h"
+#include "plausible_programme.h"
+#include "random_programme.h"
+#include "temp_database.h"
+
+#include <QTest>
+
+using namespace rostela;
+
+namespace {
+
+const char *const kStored = "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid";
+
+QStringList asStored(const QList<JadualRow> &rows)
+{
+    QStringList out;
+    for (const JadualRow &r : rows)
+        out << QStringLiteral("%1|%2|%3|%4").arg(r.kodeTawar, dateToText(r.tanggal)).arg(r.session).arg(r.pertemuan);
+    return out;
+}
+
+// Semester 1 of 2004 GANJIL: two courses of Ani, one of Budi.
+void addTerm(const TempDatabase &db)
+{
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Aljabar"), QStringLiteral("4"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Basis Data"), QStringLiteral("2"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("103"), QStringLiteral("Ekonomi"), QStringLiteral("3"), QStringLiteral("3"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+    db.addOffer(QStringLiteral("103"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '5', 1)"));
+}
+
+const RunRequest kRequest{QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 20)};
+
+} // namespace
+
+class TestFitRun : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void fitsWhereTheSequentialMethodSpills();
+    void realisticProgrammesFitOrAreExplained();
+    void notFittedKeepsTheTimetable_data();
+    void notFittedKeepsTheTimetable();
+};
+
+void TestFitRun::init()
+{
+    resetSession();
+}
+
+// A plausible term on which the sequential method stores meetings after the last day:
+// the fitting method stores every meeting inside it, as pairs of rows, replacing the old timetable.
+void TestFitRun::fitsWhereTheSequentialMethodSpills()
+{
+    TempDatabase db;
+    const PlausibleProgramme p = plausibleProgramme(3);
+    writeProgramme(db.db(), p);
+    const RunResult parts = runGeneration(db.db(), runRequestOf(p));
+    QVERIFY(parts.done);
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)})
+                .toInt()
+            > 0);
+
+    const FitRunResult fit = runFitGeneration(db.db(), runRequestOf(p));
+    QVERIFY2(fit.run.done, qPrintable(fit.run.refusal));
+    QCOMPARE(fit.run.messages, QStringList());
+    QCOMPARE(db.rows(QLatin1String(kStored)), asStored(fit.run.rows));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)})
+                 .toInt(),
+             0);
+    QCOMPARE(fit.courses.size(), p.courses.size());
+    QCOMPARE(fitProblems(fit.courses, p.firstDay, p.lastDay, p.holidays, fit.run.rows), QStringList());
+    // The check every run gets, on what was stored, and the run's own row.
+    QCOMPARE(fit.run.findings.size(), 0);
+    QCOMPARE(checkTimetable(loadCheckInput(db.db(), p.year, p.semesterDigit)).size(), 0);
+    const QString runRow =
+        QStringList{p.year, p.semesterDigit, dateToText(p.firstDay), dateToText(p.lastDay)}.join(QLatin1Char('|'));
+    QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
+             QStringList{runRow});
+    QVERIFY(fit.run.term);
+    QCOMPARE(fit.run.term->year, p.year);
+    QCOMPARE(fit.run.term->semester, p.semesterDigit);
+}
+
+// The sequential method's realistic programmes, made by another hand: each term either
+// fits with nothing for the check to find, or is refused by a count it names, never
+// left to the solver's time limit.
+void TestFitRun::realisticProgrammesFitOrAreExplained()
+{
+    TempDatabase db;
+    int fitted = 0;
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        const RunRequest request = writeRealisticProgramme(db.db(), seed);
+        const FitRunResult r = runFitGeneration(db.db(), request);
+        const QString context = QStringLiteral("seed %1: %2").arg(seed).arg(r.run.refusal);
+        if (r.run.done) {
+            ++fitted;
+            QVERIFY2(r.run.findings.isEmpty(), qPrintable(context + findingsSummary(r.run.findings)));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"),
+                               {dateToText(request.lastDay)})
+                         .toInt(),
+                     0);
+            continue;
+        }
+        QVERIFY2(r.fit.status == FitStatus::Refused && !r.fit.shortfalls.isEmpty(), qPrintable(context));
+        for (const FitShortfall &s : r.fit.shortfalls) {
+            QVERIFY2(s.needed > s.available, qPrintable(context));
+            QVERIFY2(r.run.refusal.contains(s.text()), qPrintable(context));
+        }
+    }
+    QVERIFY(fitted > 0);
+}
+
+void TestFitRun::notFittedKeepsTheTimetable_data()
+{
+    QTest::addColumn<QString>("extra");   // SQL run on the fixture
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("reason"); // the line of the refusal that says why
+
+    const QDate last = kRequest.lastDay;
+    QTest::newRow("term too short") << QString() << QDate(2004, 6, 12) << 10000 << false
+                                    << QString::fromUtf8(kMsgTermTooShort);
+    QTest::newRow("a counting bound")
+        << QStringLiteral("UPDATE MATA_KULIAH SET SKS_MK = '9', SEMESTER_MK = '1'") << last << 10000 << false
+        << QStringLiteral("Semester 1 perlu 108 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                          "kurang 28 pertemuan.");
+    QTest::newRow("out of time") << QString() << last << 0 << false
+                                 << QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua "
+                                                   "36 pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.");
+    QTest::newRow("cancelled") << QString() << last << 10000 << true << QStringLiteral("Proses dibatalkan.");
+    QTest::newRow("an offer code that stands for two offers")
+        << QStringLiteral("INSERT INTO DITAWAR_MK VALUES ('10220040', '2004', '1', '102', '2', 10)") << last << 10000
+        << false
+        << QStringLiteral("Kode tawar 10220040 dipakai oleh lebih dari satu mata kuliah ditawarkan, sehingga "
+                          "pertemuannya tidak dapat dibedakan.");
+}
+
+// Whatever stops it, the run stores nothing and names no term: the old timetable stays.
+void TestFitRun::notFittedKeepsTheTimetable()
+{
+    QFETCH(QString, extra);
+    QFETCH(QDate, last);
+    QFETCH(int, timeLimitMs);
+    QFETCH(bool, cancel);
+    QFETCH(QString, reason);
+    TempDatabase db;
+    addTerm(db);
+    if (!extra.isEmpty())
+        db.exec(extra);
+    const QStringList old = db.rows(QLatin1String(kStored));
+
+    std::atomic_bool cancelled{cancel};
+    FitOptions options;
+    options.timeLimitMs = timeLimitMs;
+    options.cancel = &cancelled;
+    RunRequest request = kRequest;
+    request.lastDay = last;
+    const FitRunResult r = runFitGeneration(db.db(), request, options);
+    QVERIFY(!r.run.done);
+    QVERIFY2(r.run.refusal.split(QLatin1Char('\n')).contains(reason), qPrintable(r.run.refusal));
+    QCOMPARE(r.run.messages, QStringList{r.run.refusal});
+    if (reason != QString::fromUtf8(kMsgTermTooShort))
+        QVERIFY(r.run.refusal.endsWith(QStringLiteral("\nJadwal yang tersimpan tidak diubah.")));
+    QCOMPARE(db.rows(QLatin1String(kStored)), old);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 0);
+    QVERIFY(!r.run.term);
+}
+
+QTEST_GUILESS_MAIN(TestFitRun)
+#include "test_fit_run.moc"

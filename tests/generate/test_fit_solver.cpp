@@ -1,0 +1,325 @@
+#include "fit_verifier.h"
+#include "generate/fit_solver.h"
+#include "plausible_programme.h"
+
+#include <QTest>
+
+#include <atomic>
+
+using namespace rostela;
+
+namespace {
+
+// 16 weekends, Saturday 5 September to Sunday 20 December 2026: 32 dates, 80 session pairs.
+const QDate kFirst(2026, 9, 5);
+const QDate kLast(2026, 12, 20);
+
+OfferedCourse course(const QString &kodeMk, int semester, int sks, const QString &kodeDn, const QString &namaDn,
+                     const QList<QDate> &offDays = {})
+{
+    OfferedCourse c;
+    c.kodeMk = kodeMk;
+    c.kodeTawar = kodeMk + QStringLiteral("20260");
+    c.namaMk = QStringLiteral("MK") + kodeMk;
+    c.semester = semester > 0 ? std::optional<QString>(QString::number(semester)) : std::nullopt;
+    c.sks = sks;
+    c.kodeDn = kodeDn.isEmpty() ? std::nullopt : std::optional<QString>(kodeDn);
+    c.namaDn = namaDn.isEmpty() ? std::nullopt : std::optional<QString>(namaDn);
+    c.offDays = offDays;
+    return c;
+}
+
+// Both days of the weekends `from` to `to` (0 is the first weekend).
+QList<QDate> weekends(int from, int to)
+{
+    QList<QDate> dates;
+    for (int w = from; w <= to; ++w)
+        dates << kFirst.addDays(7 * w) << kFirst.addDays(7 * w + 1);
+    return dates;
+}
+
+FitRequest term(const QList<OfferedCourse> &courses, const QList<QDate> &holidays = {})
+{
+    FitRequest r;
+    r.courses = courses;
+    r.firstDay = kFirst;
+    r.lastDay = kLast;
+    r.holidays = holidays;
+    return r;
+}
+
+// The days after the first day on which a course meets, in meeting order.
+QList<int> meetingDays(const FitResult &result, const QString &kodeTawar)
+{
+    QList<int> days;
+    for (const JadualRow &row : result.rows) {
+        if (row.kodeTawar == kodeTawar && days.size() < row.pertemuan)
+            days << int(kFirst.daysTo(row.tanggal));
+    }
+    return days;
+}
+
+FitRequest requestOf(const PlausibleProgramme &p)
+{
+    FitRequest r;
+    r.courses = p.courses;
+    r.firstDay = p.firstDay;
+    r.lastDay = p.lastDay;
+    r.holidays = p.holidays;
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(rostela::OfferedCourse)
+
+class TestFitSolver : public QObject {
+    Q_OBJECT
+private slots:
+    void candidateDates();
+    void storedAsPairsInMeetingOrder();
+    void evenSpread_data();
+    void evenSpread();
+    void moreMeetingsThanDates();
+    void countingBounds_data();
+    void countingBounds();
+    void provedInfeasible();
+    void timeLimit();
+    void cancel();
+    void plausibleProgrammesFit_data();
+    void plausibleProgrammesFit();
+};
+
+void TestFitSolver::candidateDates()
+{
+    // From a Sunday to a Saturday, a holiday between: weekend days only, the holiday left out.
+    const QList<QDate> dates = fitDates(QDate(2026, 9, 6), QDate(2026, 9, 19), {QDate(2026, 9, 12)});
+    QCOMPARE(dates, (QList<QDate>{QDate(2026, 9, 6), QDate(2026, 9, 13), QDate(2026, 9, 19)}));
+    const FitResult r = fitTimetable(term({course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), QStringLiteral("Ani"))},
+                                          {kFirst}));
+    QCOMPARE(r.sessionPairs, 80 - 2);
+}
+
+// Every meeting is two rows of one date, the second session after the first, numbered in date order;
+// courses follow their list order; a course without units is left out and reported.
+void TestFitSolver::storedAsPairsInMeetingOrder()
+{
+    const QList<OfferedCourse> courses{course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), QStringLiteral("Ani")),
+                                       course(QStringLiteral("102"), 1, 0, QStringLiteral("2"), QStringLiteral("Budi")),
+                                       course(QStringLiteral("103"), 3, 1, QStringLiteral("1"), QStringLiteral("Ani"))};
+    const FitResult r = fitTimetable(term(courses));
+    QCOMPARE(r.status, FitStatus::Fitted);
+    QCOMPARE(r.rows.size(), 16);
+    QCOMPARE(r.skipped.size(), 1);
+    QCOMPARE(r.skipped.first().kodeTawar, QStringLiteral("10220260"));
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const JadualRow &row = r.rows.at(i);
+        QCOMPARE(row.kodeTawar, i < 8 ? QStringLiteral("10120260") : QStringLiteral("10320260"));
+        QCOMPARE(row.pertemuan, (i % 8) / 2 + 1);
+        if (i % 2 == 1) {
+            QCOMPARE(row.tanggal, r.rows.at(i - 1).tanggal);
+            QCOMPARE(row.session, r.rows.at(i - 1).session + 1);
+        }
+    }
+    QCOMPARE(fitProblems(courses, kFirst, kLast, {}, r.rows), QStringList());
+}
+
+void TestFitSolver::evenSpread_data()
+{
+    QTest::addColumn<int>("sks");
+    QTest::addColumn<QList<int>>("days");
+    QTest::newRow("1 unit: every 4 weeks") << 1 << QList<int>{0, 28, 56, 84};
+    QTest::newRow("2 units: every 2 weeks") << 2 << QList<int>{0, 14, 28, 42, 56, 70, 84, 98};
+    QList<int> weekly;
+    for (int w = 0; w < 16; ++w)
+        weekly << 7 * w;
+    QTest::newRow("4 units: every week") << 4 << weekly;
+    // 16 ÷ 12 weeks: 9⅓ days, as weekend days allow: 8, 7 and 13 days, every fourth meeting on its week.
+    QTest::newRow("3 units: every 1⅓ weeks") << 3 << QList<int>{0, 8, 15, 28, 36, 43, 56, 64, 71, 84, 92, 99};
+}
+
+// A course alone in the term meets weeks ÷ meetings apart from the first weekend on.
+void TestFitSolver::evenSpread()
+{
+    QFETCH(int, sks);
+    QFETCH(QList<int>, days);
+    const FitResult r = fitTimetable(term({course(QStringLiteral("101"), 1, sks, QStringLiteral("1"), QStringLiteral("Ani"))}));
+    QCOMPARE(r.status, FitStatus::Fitted);
+    QCOMPARE(meetingDays(r, QStringLiteral("10120260")), days);
+}
+
+// A lecturer free on four Sundays only: 12 meetings on 4 dates, up to three a date, never two at once.
+void TestFitSolver::moreMeetingsThanDates()
+{
+    QList<QDate> off = weekends(0, 15);
+    for (int w : {1, 5, 9, 13})
+        off.removeOne(kFirst.addDays(7 * w + 1));
+    const OfferedCourse c = course(QStringLiteral("101"), 1, 3, QStringLiteral("1"), QStringLiteral("Ani"), off);
+    const FitResult r = fitTimetable(term({c}));
+    QCOMPARE(r.status, FitStatus::Fitted);
+    QCOMPARE(fitProblems({c}, kFirst, kLast, {}, r.rows), QStringList());
+    QCOMPARE(meetingDays(r, c.kodeTawar), (QList<int>{8, 8, 8, 36, 36, 36, 64, 64, 64, 92, 92, 92}));
+}
+
+void TestFitSolver::countingBounds_data()
+{
+    QTest::addColumn<QList<OfferedCourse>>("courses");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString a = QStringLiteral("Ani");
+    QList<OfferedCourse> full;
+    for (int i = 0; i < 5; ++i)
+        full << course(QString::number(101 + i), 1, 4, QString::number(i + 1), QStringLiteral("D%1").arg(i));
+    QTest::newRow("a curriculum semester")
+        << (full + QList<OfferedCourse>{course(QStringLiteral("106"), 1, 1, QStringLiteral("9"), QStringLiteral("E"))})
+        << QStringList{QStringLiteral("Semester 1 perlu 84 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                                      "kurang 4 pertemuan.")};
+
+    QList<OfferedCourse> unnamed;
+    for (int i = 0; i < 6; ++i)
+        unnamed << course(QString::number(201 + i), 0, 4, QString::number(i + 1), QStringLiteral("D%1").arg(i));
+    QTest::newRow("courses without a semester count as one")
+        << unnamed
+        << QStringList{QStringLiteral("Mata kuliah tanpa semester perlu 96 pertemuan, tetapi dalam masa kuliah hanya ada "
+                                      "80 pasang sesi: kurang 16 pertemuan.")};
+
+    // Off on ten weekends: six left, 30 pairs, for 32 meetings.
+    QTest::newRow("a lecturer after the unavailable dates")
+        << QList<OfferedCourse>{course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), a, weekends(0, 9)),
+                                course(QStringLiteral("301"), 3, 4, QStringLiteral("1"), a, weekends(0, 9))}
+        << QStringList{QStringLiteral("Dosen Ani (kode 1) perlu 32 pertemuan, tetapi di luar tanggal berhalangannya "
+                                      "hanya ada 30 pasang sesi: kurang 2 pertemuan.")};
+
+    QTest::newRow("one name under two codes is one lecturer")
+        << QList<OfferedCourse>{course(QStringLiteral("101"), 1, 7, QStringLiteral("1"), QStringLiteral("Budi")),
+                                course(QStringLiteral("301"), 3, 7, QStringLiteral("1"), QStringLiteral("Budi")),
+                                course(QStringLiteral("501"), 5, 7, QStringLiteral("2"), QStringLiteral("Budi"))}
+        << QStringList{QStringLiteral("Dosen bernama Budi perlu 84 pertemuan, tetapi di luar tanggal berhalangannya "
+                                      "hanya ada 80 pasang sesi: kurang 4 pertemuan.")};
+
+    // Off on thirteen weekends: three left, 15 pairs, for 16 meetings.
+    QTest::newRow("a single course")
+        << QList<OfferedCourse>{course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), a, weekends(3, 15))}
+        << QStringList{QStringLiteral("Mata kuliah MK101 (10120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
+                                      "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
+
+    QTest::newRow("every bound that fails, semester first")
+        << (QList<OfferedCourse>{course(QStringLiteral("701"), 7, 4, QStringLiteral("7"), QStringLiteral("Gita"),
+                                        weekends(3, 15))}
+            + full + QList<OfferedCourse>{course(QStringLiteral("106"), 1, 1, QStringLiteral("9"), QStringLiteral("E"))})
+        << QStringList{QStringLiteral("Semester 1 perlu 84 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                                      "kurang 4 pertemuan."),
+                       QStringLiteral("Mata kuliah MK701 (70120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
+                                      "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
+}
+
+// A term that cannot hold its courses by counting alone is refused with every
+// shortfall named and nothing placed.
+void TestFitSolver::countingBounds()
+{
+    QFETCH(QList<OfferedCourse>, courses);
+    QFETCH(QStringList, lines);
+    const FitResult r = fitTimetable(term(courses));
+    QCOMPARE(r.status, FitStatus::Refused);
+    QVERIFY(r.rows.isEmpty());
+    QCOMPARE(r.whyNot,
+             (QStringList{QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.")} + lines)
+                 .join(QLatin1Char('\n')));
+}
+
+// Two courses of one semester whose lecturers are both free on the same four weekends only:
+// each fits on its own and every count passes, but together they need 24 of those 20 pairs.
+void TestFitSolver::provedInfeasible()
+{
+    const FitResult r =
+        fitTimetable(term({course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), QStringLiteral("Ani"), weekends(4, 15)),
+                           course(QStringLiteral("102"), 1, 2, QStringLiteral("2"), QStringLiteral("Budi"), weekends(4, 15)),
+                           course(QStringLiteral("103"), 1, 2, QStringLiteral("3"), QStringLiteral("Citra"))}));
+    QCOMPARE(r.status, FitStatus::Infeasible);
+    QVERIFY(r.shortfalls.isEmpty());
+    QVERIFY(r.rows.isEmpty());
+    QCOMPARE(r.whyNot,
+             QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.\n"
+                            "Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran lengkap "
+                            "membuktikan bahwa tidak ada jadwal yang memuat semua 32 pertemuan dalam masa kuliah tanpa "
+                            "bentrok semester atau dosen."));
+}
+
+// A search that runs out of its time says so and places nothing.
+void TestFitSolver::timeLimit()
+{
+    const PlausibleProgramme p = plausibleProgramme(7);
+    FitRequest request = requestOf(p);
+    request.timeLimitMs = 0;
+    const FitResult r = fitTimetable(request);
+    QCOMPARE(r.status, FitStatus::TimedOut);
+    QVERIFY(r.rows.isEmpty());
+    QCOMPARE(r.whyNot, QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua %1 "
+                                      "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
+                           .arg(r.meetings));
+}
+
+// Cancelled from the progress report, as a window's button would while the search runs.
+void TestFitSolver::cancel()
+{
+    const PlausibleProgramme p = plausibleProgramme(7);
+    std::atomic_bool cancelled{false};
+    QList<int> reports;
+    FitRequest request = requestOf(p);
+    request.cancel = &cancelled;
+    request.progress = [&](int placed, int total) {
+        reports << placed;
+        QVERIFY(placed < total);
+        cancelled = true;
+    };
+    const FitResult r = fitTimetable(request);
+    QCOMPARE(r.status, FitStatus::Cancelled);
+    QVERIFY(r.rows.isEmpty());
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(r.whyNot, QStringLiteral("Proses dibatalkan."));
+}
+
+void TestFitSolver::plausibleProgrammesFit_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 20; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Four active semesters of 12 to 20 units, 16 to 18 weeks, holidays and unavailable dates:
+// every meeting fits, the judge finds nothing, and a course's gaps stay near weeks ÷ meetings.
+void TestFitSolver::plausibleProgrammesFit()
+{
+    QFETCH(quint32, seed);
+    const PlausibleProgramme p = plausibleProgramme(seed);
+    QList<int> reports;
+    FitRequest request = requestOf(p);
+    request.progress = [&](int placed, int) { reports << placed; };
+    const FitResult r = fitTimetable(request);
+    QVERIFY2(r.status == FitStatus::Fitted, qPrintable(r.whyNot));
+    QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, r.rows), QStringList());
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.last(), r.meetings);
+    // On average a gap is off by less than half a week; none by more than three weeks.
+    double off = 0;
+    int gaps = 0;
+    for (const OfferedCourse &c : p.courses) {
+        const QList<int> days = meetingDays(r, c.kodeTawar);
+        const double ideal = 7.0 * p.weeks / c.meetings();
+        for (int i = 1; i < days.size(); ++i) {
+            const double d = std::abs(days.at(i) - days.at(i - 1) - ideal);
+            QVERIFY2(d <= 21, qPrintable(QStringLiteral("%1: meetings %2 and %3 are %4 days apart, %5 wanted")
+                                             .arg(c.kodeTawar)
+                                             .arg(i)
+                                             .arg(i + 1)
+                                             .arg(days.at(i) - days.at(i - 1))
+                                             .arg(ideal)));
+            off += d;
+            ++gaps;
+        }
+    }
+    QVERIFY2(off / gaps < 3.5, qPrintable(QString::number(off / gaps)));
+}
+
+QTEST_GUILESS_MAIN(TestFitSolver)
+#include "test_fit_solver.moc"
