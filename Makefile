@@ -1,8 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
-# postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb.
+# postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
+# libsqlite3-dev: the benchmark's floor, the same rows inserted through SQLite's C API.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
-  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool
+  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -50,10 +51,12 @@ test: build
 screenshots: build
 	bash tools/screenshots.sh $(BIN) screenshots
 
+# BENCH_ARGS go to rostela_bench: --literal adds the literal run (minutes), sizes may follow.
+BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
-	$(BUILD)/bench/rostela_bench
+	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 	$(BUILD)/bench/rostela_bench_fit
 
 clean:

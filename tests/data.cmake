@@ -2,6 +2,8 @@ rostela_add_test(test_schema ${CMAKE_CURRENT_LIST_DIR}/data/test_schema.cpp)
 # A file as the first schema version made it, for the upgrade.
 target_compile_definitions(test_schema PRIVATE SCHEMA_V1="${CMAKE_CURRENT_LIST_DIR}/data/schema_v1.sql")
 rostela_add_test(test_error_report ${CMAKE_CURRENT_LIST_DIR}/data/test_error_report.cpp)
+rostela_add_test(test_date_text ${CMAKE_CURRENT_LIST_DIR}/data/test_date_text.cpp)
+rostela_add_test(test_text_order ${CMAKE_CURRENT_LIST_DIR}/data/test_text_order.cpp)
 
 # Opens a database file as another user would; the connection test runs it
 # without root rights, since root writes to any file.

@@ -2,6 +2,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/db_error.cpp
   src/data/sql.cpp
   src/data/date_text.cpp
+  src/data/text_order.cpp
   src/data/error_text.cpp
   src/data/database.cpp
   src/data/program_folder.cpp

@@ -1,6 +1,7 @@
 #include "generate/generation_run.h"
 
 #include "data/date_text.h"
+#include "data/db_error.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 
@@ -106,25 +107,98 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+namespace {
+
+constexpr int kRowsPerInsert = 32; // 128 parameters, well inside every SQLite's limit
+
+QString insertStatement(int rowCount)
+{
+    QString sql = QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES ");
+    for (int i = 0; i < rowCount; ++i)
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?)");
+    return sql;
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throwDbError(q.lastError());
+    return q;
+}
+
+} // namespace
+
 void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
                     const QList<JadualRow> &rows, const StoredRun *run)
 {
     inTransaction(db, [&] {
+        // SQLite builds an index from all the rows at once faster than it keeps it
+        // up to date row by row, so the timetable's indexes are dropped and made
+        // again afterwards from their own stored definitions, in this transaction.
+        // SQLite refuses to drop one while another statement of this connection is
+        // still reading (a window's list, say); the indexes then simply stay.
+        QStringList dropped; // the definitions to make again
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            QStringList names, definitions;
+            QSqlQuery q = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"
+                                                    " AND tbl_name = 'JADUAL_MK' AND sql IS NOT NULL ORDER BY rowid"));
+            while (q.next()) {
+                names << q.value(0).toString();
+                definitions << q.value(1).toString();
+            }
+            q = QSqlQuery();
+            for (int i = 0; i < names.size(); ++i) {
+                QString name = names[i];
+                try {
+                    runSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+                } catch (const DbError &) {
+                    connErrors().clear();
+                    break;
+                }
+                dropped << definitions[i];
+            }
+        }
         // The term's timetable goes; other terms keep theirs and their runs.
         runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
                termRowsValues(Term{year, semesterDigit}));
-        QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral(
-                "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)")))
-            throwDbError(insert.lastError());
-        for (const JadualRow &row : rows) {
-            insert.bindValue(0, row.kodeTawar);
-            insert.bindValue(1, dateValue(row.tanggal));
-            insert.bindValue(2, QString::number(row.session));
-            insert.bindValue(3, row.pertemuan);
-            if (!insert.exec())
+
+        // Rows go in by the statement-full, the rest one at a time: the cost of a
+        // statement is paid a thirty-second as often. The rows keep their order.
+        QSqlQuery many = prepared(db, insertStatement(kRowsPerInsert));
+        QSqlQuery one = prepared(db, insertStatement(1));
+        // A timetable has a few dozen dates and session numbers; their texts are made once.
+        QHash<qint64, QVariant> dates;
+        QVector<QVariant> sessions;
+        auto sessionText = [&sessions](int session) -> QVariant {
+            if (session < 0 || session > 99)
+                return QString::number(session);
+            if (session >= sessions.size())
+                sessions.resize(session + 1);
+            if (!sessions[session].isValid())
+                sessions[session] = QString::number(session);
+            return sessions[session];
+        };
+        const int inFullStatements = int(rows.size()) / kRowsPerInsert * kRowsPerInsert;
+        for (int i = 0; i < rows.size(); ++i) {
+            const JadualRow &row = rows[i];
+            auto date = dates.constFind(row.tanggal.toJulianDay());
+            if (date == dates.cend())
+                date = dates.insert(row.tanggal.toJulianDay(), dateValue(row.tanggal));
+            const bool full = i < inFullStatements;
+            QSqlQuery &insert = full ? many : one;
+            const int first = full ? (i % kRowsPerInsert) * 4 : 0;
+            insert.bindValue(first, row.kodeTawar);
+            insert.bindValue(first + 1, *date);
+            insert.bindValue(first + 2, sessionText(row.session));
+            insert.bindValue(first + 3, row.pertemuan);
+            if ((!full || i % kRowsPerInsert == kRowsPerInsert - 1) && !insert.exec())
                 throwDbError(insert.lastError());
         }
+        many = QSqlQuery();
+        one = QSqlQuery();
+        for (const QString &definition : dropped)
+            runSql(db, definition);
         if (run)
             writeRunRecord(db, *run);
     });

@@ -2,14 +2,71 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/text_order.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <map>
+#include <tuple>
 
 namespace rostela {
 
 namespace {
 
 const DateGridLayout kCourseLayout{4, {1, 2, 3}};
+
+// A timetable repeats a few hundred entry texts many times over; each is made
+// once and its cells share it.
+class EntryTexts {
+public:
+    const QString &text(const CourseTimetableRow &row)
+    {
+        const Key key{row.pertemuanKe, row.mulai.isValid() ? row.mulai.msecsSinceStartOfDay() : -1,
+                      row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1};
+        auto it = m_texts.find(key);
+        if (it == m_texts.end())
+            it = m_texts.emplace(key, courseEntryText(row)).first;
+        return it->second;
+    }
+
+private:
+    using Key = std::tuple<qint64, int, int>;
+    std::map<Key, QString> m_texts;
+};
+
+// The distinct texts of a column, numbered as they come, and their places in the
+// database's order.
+class TextRanks {
+public:
+    int id(const QString &text)
+    {
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.cend())
+            return *it;
+        m_ids.insert(text, int(m_texts.size()));
+        m_texts.append(text);
+        return int(m_texts.size()) - 1;
+    }
+    int size() const { return int(m_texts.size()); }
+    const QString &text(int id) const { return m_texts[id]; }
+    QVector<int> ranks() const
+    {
+        QVector<int> order(m_texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
+        QVector<int> rank(m_texts.size());
+        for (int i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
+        return rank;
+    }
+
+private:
+    QHash<QString, int> m_ids;
+    QVector<QString> m_texts;
+};
 
 QString textOf(const QVariant &v)
 {
@@ -21,37 +78,169 @@ QString textOf(const QVariant &v)
 QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
                                                  const QString &semesterDigit)
 {
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK,"
-        " DOSEN.NAMA_DN, JADUAL_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, SESSION_KULIAH.MULAI,"
-        " SESSION_KULIAH.SELESAI, JADUAL_MK.PERTEMUAN_KE"
-        " FROM JADUAL_MK"
-        // A course offered twice in a term has two offer rows under one code; each
-        // session is still one row, or its pair would no longer follow one another.
-        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
-        "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = JADUAL_MK.KODE_TAWAR)"
-        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-        " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
+    // The timetable row joined to the first offer row of its code (a course offered
+    // twice in a term has two offer rows under one code; each session is still one
+    // row, or its pair would no longer follow one another), to its course, lecturer
+    // and session times, in the order date, course semester, session, course name.
+    // The small tables are read once each and joined and ordered here: per row,
+    // SQL's lookups and its sort of the wide joined rows cost several times more.
+    const QString year = tahun.trimmed();
+
+    struct Offer {
+        QString tahun;
+        QString semester;
+        QVariant kodeMk;
+        QVariant kodeDn;
+    };
+    QHash<QString, Offer> firstOffer;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral(
+            "SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (!firstOffer.contains(code))
+                firstOffer.insert(code, Offer{q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4)});
+        }
+    }
+
+    struct Course {
+        NullableTextKey semester;
+        NullableTextKey name;
+        int rank = 0; // place in the order by semester, then name; equal keys share it
+    };
+    QHash<QString, Course> courses;
+    Course missingCourse;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, SEMESTER_MK, NAMA_MK FROM MATA_KULIAH"));
+        while (q.next())
+            courses.insert(q.value(0).toString(),
+                           Course{{textOf(q.value(1)), q.value(1).isNull()}, {textOf(q.value(2)), q.value(2).isNull()}});
+    }
+    {
+        QVector<Course *> order{&missingCourse};
+        for (Course &c : courses)
+            order.append(&c);
+        auto compare = [](const Course *a, const Course *b) {
+            const int bySemester = compareStoredText(a->semester, b->semester);
+            return bySemester != 0 ? bySemester : compareStoredText(a->name, b->name);
+        };
+        std::sort(order.begin(), order.end(), [&](const Course *a, const Course *b) { return compare(a, b) < 0; });
+        for (int i = 0; i < order.size(); ++i)
+            order[i]->rank = i > 0 && compare(order[i - 1], order[i]) == 0 ? order[i - 1]->rank : i;
+    }
+
+    QHash<QString, QString> lecturerNames;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
+        while (q.next())
+            lecturerNames.insert(q.value(0).toString(), textOf(q.value(1)));
+    }
+
+    // SESSION_KE is not unique: a session number with two rows yields both.
+    struct Times {
+        QTime mulai;
+        QTime selesai;
+    };
+    QHash<QString, QVector<Times>> sessions;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"));
+        while (q.next())
+            sessions[q.value(0).toString()].append(
+                Times{textToTime(textOf(q.value(1))), textToTime(textOf(q.value(2)))});
+    }
+
+    // Everything a row takes from its offer code, found once per code.
+    struct Joined {
+        const Offer *offer = nullptr; // null: no offer of the code, or one of another term
+        const Course *course = nullptr;
+        QString namaDn;
+    };
+    QHash<QString, int> joinedOf; // into `joined`
+    QVector<Joined> joined;
+    auto join = [&](const QString &code) {
+        Joined j;
+        const auto offer = firstOffer.constFind(code);
         // Of one term only: with several terms kept, the year alone would mix them.
-        " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
-        " ORDER BY JADUAL_MK.TANGGAL, MATA_KULIAH.SEMESTER_MK, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK,"
-        " JADUAL_MK.rowid"),
-        {tahun.trimmed(), semesterDigit});
+        if (offer == firstOffer.cend() || offer->tahun != year || offer->semester != semesterDigit)
+            return j;
+        j.offer = &*offer;
+        j.course = &missingCourse;
+        if (!offer->kodeMk.isNull()) {
+            const auto found = courses.constFind(offer->kodeMk.toString());
+            if (found != courses.cend())
+                j.course = &*found;
+        }
+        if (!offer->kodeDn.isNull())
+            j.namaDn = lecturerNames.value(offer->kodeDn.toString());
+        return j;
+    };
+
+    struct Pending {
+        QString kodeTawar;
+        int date;    // in `dates`
+        int session; // in `sessionNumbers`
+        qint64 pertemuanKe;
+        int joined;
+    };
+    QVector<Pending> pending;
+    TextRanks dates, sessionNumbers;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral(
+            "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            auto found = joinedOf.constFind(code);
+            if (found == joinedOf.cend()) {
+                found = joinedOf.insert(code, int(joined.size()));
+                joined.append(join(code));
+            }
+            if (!joined[*found].offer)
+                continue;
+            pending.append(Pending{found.key(), dates.id(q.value(1).toString()), sessionNumbers.id(q.value(2).toString()),
+                                   q.value(3).toLongLong(), *found});
+        }
+    }
+    // Sorted by small numbers that keep the order of the texts they stand for; the
+    // rows came in rowid order, so their index stands for the rowid.
+    const QVector<int> dateRank = dates.ranks();
+    const QVector<int> sessionRank = sessionNumbers.ranks();
+    QVector<int> order(pending.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const Pending &x = pending[a];
+        const Pending &y = pending[b];
+        return std::make_tuple(dateRank[x.date], joined[x.joined].course->rank, sessionRank[x.session], a)
+             < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], b);
+    });
+    QVector<QDate> dateValues;
+    for (int i = 0; i < dates.size(); ++i)
+        dateValues.append(textToDate(dates.text(i)));
+
     QVector<CourseTimetableRow> rows;
-    while (q.next()) {
+    rows.reserve(pending.size());
+    for (int index : order) {
+        const Pending &p = pending[index];
         CourseTimetableRow r;
-        r.tanggal = textToDate(textOf(q.value(0)));
-        r.sessionKe = textOf(q.value(1));
-        r.namaMk = textOf(q.value(2));
-        r.semesterMk = textOf(q.value(3));
-        r.namaDn = textOf(q.value(4));
-        r.kodeTawar = textOf(q.value(5));
-        r.tahun = textOf(q.value(6));
-        r.mulai = textToTime(textOf(q.value(7)));
-        r.selesai = textToTime(textOf(q.value(8)));
-        r.pertemuanKe = q.value(9).toLongLong();
-        rows.append(r);
+        r.tanggal = dateValues[p.date];
+        r.sessionKe = sessionNumbers.text(p.session);
+        const Joined &j = joined[p.joined];
+        r.namaMk = j.course->name.text;
+        r.semesterMk = j.course->semester.text;
+        r.namaDn = j.namaDn;
+        r.kodeTawar = p.kodeTawar;
+        r.tahun = j.offer->tahun;
+        r.pertemuanKe = p.pertemuanKe;
+        const auto times = sessions.constFind(r.sessionKe);
+        if (times == sessions.cend()) {
+            rows.append(r);
+            continue;
+        }
+        // SQL leaves the order of such twins open; the joined query gave the last first.
+        for (auto t = times->crbegin(); t != times->crend(); ++t) {
+            r.mulai = t->mulai;
+            r.selesai = t->selesai;
+            rows.append(r);
+        }
     }
     return rows;
 }
@@ -132,6 +321,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
         }
     }
 
+    EntryTexts entries;
     int column = kCourseLayout.firstDateColumn;
     int i = 0;
     while (i < timetable.size()) {
@@ -146,7 +336,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
             // second below it, also when another course of its semester shares the
             // session pair and their rows come interleaved.
             const int r = grid.text(*found, column).isEmpty() ? *found : *found + 1;
-            grid.setText(r, column, courseEntryText(row), kCentred);
+            grid.setText(r, column, entries.text(row), kCentred);
         }
         ++column;
     }

@@ -1,6 +1,8 @@
 #include "views/frozen_grid_view.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QStyle>
 #include <QScrollBar>
@@ -154,14 +156,20 @@ void FrozenGridView::setUpOverlay(QTableView *overlay)
 
 bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched != viewport()) {
+    // Only the overlays' wheel goes on to the main view: the view also watches its
+    // own scroll bars, and sending their wheel to the viewport sent it back to them
+    // without end.
+    const bool overlay = m_corner && (watched == m_left->viewport() || watched == m_top->viewport()
+                                      || watched == m_corner->viewport());
+    if (event->type() == QEvent::Wheel && overlay) {
         QApplication::sendEvent(viewport(), event);
         return true;
     }
     return QTableView::eventFilter(watched, event);
 }
 
-void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane)
+void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane,
+                                 const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
     for (int c = 0; c < g.columnCount(); ++c) {
@@ -169,11 +177,17 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
         // A column of no width is hidden, so the cursor never lands in it.
         view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
     }
-    if (view != this)
+    if (view != this) {
+        // Each hidden row would otherwise have the header place every row anew, so
+        // hiding all the rows below the pane took time in the square of the rows.
+        QHeaderView *rows = view->verticalHeader();
+        rows->setUpdatesEnabled(false);
         for (int r = 0; r < g.rowCount(); ++r)
             view->setRowHidden(r, rowsOfTopPane && r >= g.frozenRows());
+        rows->setUpdatesEnabled(true);
+    }
     view->clearSpans();
-    for (const GridSpan &s : g.spans()) {
+    for (const GridSpan &s : spans) {
         if (rowsOfTopPane && s.row >= g.frozenRows())
             continue;
         if (columnsOfLeftPane && s.column >= g.frozenColumns())
@@ -185,30 +199,36 @@ void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool colu
 void FrozenGridView::setGrid(const TimetableGrid &grid)
 {
     m_model->setGrid(grid);
+    const QVector<GridSpan> spans = grid.spans();
     // The grid's widths, widened where this font needs more room for a cell's text
     // (a month name spread over several dates does not count); a hidden column stays hidden.
-    m_widths.fill(0, grid.columnCount());
-    const QFontMetrics metrics(font());
-    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    QVector<bool> acrossColumns(grid.rowCount() * grid.columnCount(), false);
-    for (const GridSpan &s : grid.spans())
+    const int columns = grid.columnCount();
+    m_widths.fill(0, columns);
+    for (int c = 0; c < columns; ++c) {
+        const int given = grid.columnWidth(c);
+        m_widths[c] = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
+    }
+    QSet<quint64> acrossColumns;
+    for (const GridSpan &s : spans)
         if (s.columnSpan > 1)
             for (int c = s.column; c < s.column + s.columnSpan; ++c)
-                acrossColumns[s.row * grid.columnCount() + c] = true;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        const int given = grid.columnWidth(c);
-        if (given == 0)
-            continue;
-        int width = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
-        for (int r = 0; r < grid.rowCount(); ++r)
-            if (!acrossColumns[r * grid.columnCount() + c] && !grid.text(r, c).isEmpty())
-                width = std::max(width, metrics.horizontalAdvance(grid.text(r, c)) + padding);
-        m_widths[c] = width;
-    }
-    applyLayout(this, false, false);
-    applyLayout(m_top, true, false);
-    applyLayout(m_left, false, true);
-    applyLayout(m_corner, true, true);
+                acrossColumns.insert((quint64(s.row) << 32) | quint32(c));
+    const QFontMetrics metrics(font());
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    // Most entries repeat a few texts; each is measured once.
+    QHash<QString, int> advances;
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (text.isEmpty() || m_widths[c] == 0 || acrossColumns.contains((quint64(r) << 32) | quint32(c)))
+            return;
+        auto it = advances.constFind(text);
+        if (it == advances.cend())
+            it = advances.insert(text, metrics.horizontalAdvance(text) + padding);
+        m_widths[c] = std::max(m_widths[c], *it);
+    });
+    applyLayout(this, false, false, spans);
+    applyLayout(m_top, true, false, spans);
+    applyLayout(m_left, false, true, spans);
+    applyLayout(m_corner, true, true, spans);
     placeOverlays();
 }
 

@@ -4,8 +4,11 @@
 #include "data/session_times.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
+#include "data/text_order.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace rostela {
 
@@ -15,16 +18,25 @@ const DateGridLayout kLecturerLayout{3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
-// Both queries read the same rows; the date-ordered one lists the date first.
+// Both queries read the same rows; the date-ordered one lists the date first. The
+// session's clock times are read once, by the session row's id.
 QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, const QString &tahun,
                                                      const QString &semesterDigit, bool dateFirst)
 {
-    const QString columns = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI");
+    QHash<qint64, std::pair<QTime, QTime>> times;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
+        while (q.next())
+            times.insert(q.value(0).toLongLong(),
+                         {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
+    }
+    const QString columns = dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid")
+                                      : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid");
+    // Two session rows of one number (SQL leaves their order open) come the last first,
+    // as the course view takes them.
     const QString order = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid");
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.MULAI, JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC");
     QSqlQuery q = runSql(db, QStringLiteral("SELECT ") + columns + QStringLiteral(
         " FROM JADUAL_MK"
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
@@ -37,12 +49,25 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, con
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
+    QString dateText;
+    QDate day;
     while (q.next()) {
         LecturerTimetableRow r;
         r.namaDn = q.value(name).isNull() ? QString() : q.value(name).toString();
-        r.tanggal = textToDate(q.value(date).toString());
-        r.mulai = textToTime(q.value(2).toString());
-        r.selesai = textToTime(q.value(3).toString());
+        const QString text = q.value(date).toString();
+        if (text != dateText) { // dates repeat, by the row in one order, by the run in the other
+            dateText = text;
+            day = textToDate(text);
+        }
+        r.tanggal = day;
+        const QVariant session = q.value(2);
+        if (!session.isNull()) {
+            const auto found = times.constFind(session.toLongLong());
+            if (found != times.cend()) {
+                r.mulai = found->first;
+                r.selesai = found->second;
+            }
+        }
         rows.append(r);
     }
     return rows;
@@ -53,6 +78,61 @@ int halfRoundedToEven(int n)
 {
     const int half = n / 2;
     return (n % 2 != 0 && half % 2 != 0) ? half + 1 : half;
+}
+
+// `lecturers`: the distinct names in name order, one block each; `rowCount`: the
+// number of timetable rows.
+TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
+                        const QLocale &locale)
+{
+    TimetableGrid grid;
+    if (rowCount == 0) {
+        grid.setShowsEmptyMessage(true);
+        return grid;
+    }
+
+    int dates = 0;
+    for (int i = 0; i < byDate.size(); ++i)
+        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
+            ++dates;
+    const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
+    kLecturerLayout.shape(grid, std::max(halfRoundedToEven(rowCount), needed), dates);
+
+    QHash<QString, int> blockOf;
+    for (int j = 0; j < lecturers.size(); ++j) {
+        blockOf.insert(lecturers[j], j);
+        for (int a = 1; a <= kBlockRows; ++a) {
+            const int r = kFirstBlockRow + kBlockRows * j + a - 1;
+            grid.setText(r, 1, lecturers[j]);
+            grid.setText(r, 2, sessionLabel(a));
+        }
+    }
+
+    QHash<quint64, QString> entries;
+    int column = kLecturerLayout.firstDateColumn;
+    int i = 0;
+    while (i < byDate.size()) {
+        const QDate day = byDate[i].tanggal;
+        kLecturerLayout.writeDateColumn(grid, column, day, locale);
+        for (; i < byDate.size() && byDate[i].tanggal == day; ++i) {
+            const LecturerTimetableRow &row = byDate[i];
+            const auto block = blockOf.constFind(row.namaDn);
+            if (row.namaDn.isEmpty() || block == blockOf.constEnd())
+                continue; // no lecturer, no block
+            const int k = blockRowOfStart(row.mulai);
+            if (k == 0)
+                continue; // a start time none of the seven sessions has
+            // Entries repeat the seven sessions' texts; their cells share them.
+            const quint64 key = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
+                              | quint32(row.mulai.msecsSinceStartOfDay());
+            auto text = entries.constFind(key);
+            if (text == entries.cend())
+                text = entries.insert(key, lecturerEntryText(row));
+            grid.setText(kFirstBlockRow + kBlockRows * *block + k - 1, column, *text, kCentred);
+        }
+        ++column;
+    }
+    return grid;
 }
 
 } // namespace
@@ -91,60 +171,27 @@ QString lecturerEntryText(const LecturerTimetableRow &row)
 TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
                                 const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
 {
-    TimetableGrid grid;
-    if (byLecturer.isEmpty()) {
-        grid.setShowsEmptyMessage(true);
-        return grid;
-    }
-
-    // One block per distinct lecturer name, in name order.
     QStringList lecturers;
     for (const LecturerTimetableRow &row : byLecturer)
         if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
             lecturers.append(row.namaDn);
-    int dates = 0;
-    for (int i = 0; i < byDate.size(); ++i)
-        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
-            ++dates;
-    const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
-    kLecturerLayout.shape(grid, std::max(halfRoundedToEven(int(byLecturer.size())), needed), dates);
-
-    QHash<QString, int> blockOf;
-    for (int j = 0; j < lecturers.size(); ++j) {
-        blockOf.insert(lecturers[j], j);
-        for (int a = 1; a <= kBlockRows; ++a) {
-            const int r = kFirstBlockRow + kBlockRows * j + a - 1;
-            grid.setText(r, 1, lecturers[j]);
-            grid.setText(r, 2, sessionLabel(a));
-        }
-    }
-
-    int column = kLecturerLayout.firstDateColumn;
-    int i = 0;
-    while (i < byDate.size()) {
-        const QDate day = byDate[i].tanggal;
-        kLecturerLayout.writeDateColumn(grid, column, day, locale);
-        for (; i < byDate.size() && byDate[i].tanggal == day; ++i) {
-            const LecturerTimetableRow &row = byDate[i];
-            const auto block = blockOf.constFind(row.namaDn);
-            if (row.namaDn.isEmpty() || block == blockOf.constEnd())
-                continue; // no lecturer, no block
-            const int k = blockRowOfStart(row.mulai);
-            if (k == 0)
-                continue; // a start time none of the seven sessions has
-            grid.setText(kFirstBlockRow + kBlockRows * *block + k - 1, column, lecturerEntryText(row), kCentred);
-        }
-        ++column;
-    }
-    return grid;
+    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale);
 }
 
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
                                const QLocale &locale)
 {
-    const QVector<LecturerTimetableRow> byLecturer = queryLecturerTimetableByLecturer(db, tahun, semesterDigit);
+    // The lecturer-ordered rows give only the names in order and the row count;
+    // both follow from the date-ordered rows, so the same rows are not read twice.
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
-    return buildLecturerGrid(byLecturer, byDate, locale);
+    QStringList lecturers;
+    for (const LecturerTimetableRow &row : byDate)
+        if (!row.namaDn.isEmpty())
+            lecturers.append(row.namaDn);
+    std::sort(lecturers.begin(), lecturers.end(),
+              [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
+    lecturers.erase(std::unique(lecturers.begin(), lecturers.end()), lecturers.end());
+    return buildGrid(lecturers, int(byDate.size()), byDate, locale);
 }
 
 } // namespace rostela

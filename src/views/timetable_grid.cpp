@@ -1,5 +1,7 @@
 #include "views/timetable_grid.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace rostela {
@@ -19,11 +21,14 @@ void TimetableGrid::resize(int rows, int columns)
 {
     rows = std::max(rows, 0);
     columns = std::max(columns, 0);
-    QVector<Cell> cells(rows * columns);
-    for (int r = 0; r < std::min(rows, m_rows); ++r)
-        for (int c = 0; c < std::min(columns, m_columns); ++c)
-            cells[r * columns + c] = m_cells[r * m_columns + c];
-    m_cells = cells;
+    if (rows < m_rows || columns < m_columns) {
+        for (auto it = m_cells.begin(); it != m_cells.end();) {
+            if (rowOf(it.key()) >= rows || columnOf(it.key()) >= columns)
+                it = m_cells.erase(it);
+            else
+                ++it;
+        }
+    }
     m_widths.resize(columns, kDefaultWidth);
     m_rows = rows;
     m_columns = columns;
@@ -36,19 +41,28 @@ bool TimetableGrid::inside(int row, int column) const
 
 QString TimetableGrid::text(int row, int column) const
 {
-    return inside(row, column) ? m_cells[row * m_columns + column].text : QString();
+    if (!inside(row, column))
+        return QString();
+    const auto it = m_cells.constFind(key(row, column));
+    return it == m_cells.cend() ? QString() : it->text;
 }
 
 Qt::Alignment TimetableGrid::alignment(int row, int column) const
 {
-    return inside(row, column) ? m_cells[row * m_columns + column].alignment : kDefaultAlignment;
+    if (!inside(row, column))
+        return kDefaultAlignment;
+    const auto it = m_cells.constFind(key(row, column));
+    return it == m_cells.cend() ? kDefaultAlignment : it->alignment;
 }
 
 void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignment alignment)
 {
     if (!inside(row, column))
         return;
-    m_cells[row * m_columns + column] = Cell{text, alignment};
+    if (text.isEmpty() && alignment == kDefaultAlignment)
+        m_cells.remove(key(row, column));
+    else
+        m_cells.insert(key(row, column), Cell{text, alignment});
 }
 
 int TimetableGrid::columnWidth(int column) const
@@ -77,41 +91,61 @@ void TimetableGrid::setMerging(const QVector<int> &columns, const QVector<int> &
 QVector<GridSpan> TimetableGrid::spans() const
 {
     QVector<GridSpan> out;
-    QVector<bool> taken(m_rows * m_columns, false);
     // A run may not cross from a frozen pane into the scrolling part.
     auto pane = [](int index, int frozen) { return index < frozen ? 0 : 1; };
 
-    for (int c : m_mergeColumns) {
-        if (c < 0 || c >= m_columns)
-            continue;
-        int r = 0;
-        while (r < m_rows) {
-            const QString t = text(r, c);
-            int end = r + 1;
-            while (!t.isEmpty() && end < m_rows && text(end, c) == t
-                   && pane(end, m_frozenRows) == pane(r, m_frozenRows))
-                ++end;
-            if (end - r > 1) {
-                out.append(GridSpan{r, c, end - r, 1});
-                for (int i = r; i < end; ++i)
-                    taken[i * m_columns + c] = true;
+    // Down the merging columns: their stored cells in row order, from one pass.
+    QVector<int> columns;
+    for (int c : m_mergeColumns)
+        if (c >= 0 && c < m_columns && !columns.contains(c))
+            columns.append(c);
+    QVector<QVector<QPair<int, const QString *>>> down(columns.size());
+    if (!columns.isEmpty())
+        forEachCell([&](int r, int c, const QString &t, Qt::Alignment) {
+            const int i = int(columns.indexOf(c));
+            if (i >= 0)
+                down[i].append({r, &t});
+        });
+    // Cells of the merging rows that a downward run already holds.
+    QSet<quint64> taken;
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto &cells = down[i];
+        for (int a = 0; a < cells.size();) {
+            const QString &t = *cells[a].second;
+            int b = a + 1;
+            while (!t.isEmpty() && b < cells.size() && cells[b].first == cells[b - 1].first + 1
+                   && *cells[b].second == t && pane(cells[b].first, m_frozenRows) == pane(cells[a].first, m_frozenRows))
+                ++b;
+            if (b - a > 1) {
+                out.append(GridSpan{cells[a].first, columns[i], b - a, 1});
+                for (int k = a; k < b; ++k)
+                    if (m_mergeRows.contains(cells[k].first))
+                        taken.insert(key(cells[k].first, columns[i]));
             }
-            r = end;
+            a = b;
         }
     }
+
+    // Across the merging rows.
     for (int r : m_mergeRows) {
         if (r < 0 || r >= m_rows)
             continue;
-        int c = 0;
-        while (c < m_columns) {
-            const QString t = text(r, c);
-            int end = c + 1;
-            while (!t.isEmpty() && !taken[r * m_columns + c] && end < m_columns && text(r, end) == t
-                   && !taken[r * m_columns + end] && pane(end, m_frozenColumns) == pane(c, m_frozenColumns))
-                ++end;
-            if (end - c > 1)
-                out.append(GridSpan{r, c, 1, end - c});
-            c = end;
+        QVector<QPair<int, const QString *>> cells;
+        forEachCellOfRow(r, [&](int c, const QString &t, Qt::Alignment) {
+            if (c < m_columns)
+                cells.append({c, &t});
+        });
+        for (int a = 0; a < cells.size();) {
+            const QString &t = *cells[a].second;
+            const int c = cells[a].first;
+            int b = a + 1;
+            while (!t.isEmpty() && !taken.contains(key(r, c)) && b < cells.size()
+                   && cells[b].first == cells[b - 1].first + 1 && *cells[b].second == t
+                   && !taken.contains(key(r, cells[b].first)) && pane(cells[b].first, m_frozenColumns) == pane(c, m_frozenColumns))
+                ++b;
+            if (b - a > 1)
+                out.append(GridSpan{r, c, 1, b - a});
+            a = b;
         }
     }
     return out;

@@ -4,6 +4,7 @@
 // painted by the windows, written out by the export.
 #include <QDate>
 #include <QLocale>
+#include <QMap>
 #include <QString>
 #include <QVector>
 #include <Qt>
@@ -34,6 +35,9 @@ struct GridSpan {
     }
 };
 
+// Only the cells that hold something are stored, so a grid costs memory and time
+// in proportion to its entries; its row and column counts are only its shape.
+// Copies share their cells until one of them is written.
 class TimetableGrid {
 public:
     // The grid before anything is loaded: two rows and two columns, column 0
@@ -62,6 +66,26 @@ public:
     // text in a merging column or row. A run never crosses the edge of a frozen pane.
     QVector<GridSpan> spans() const;
 
+    // How many cells hold a text (or a non-default alignment).
+    int storedCellCount() const { return int(m_cells.size()); }
+    // Calls visit(row, column, text, alignment) for every stored cell, row by row
+    // and left to right within a row; every other cell is empty.
+    template <class Visit>
+    void forEachCell(Visit &&visit) const
+    {
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+            visit(rowOf(it.key()), columnOf(it.key()), it->text, it->alignment);
+    }
+    // The same for the stored cells of one row.
+    template <class Visit>
+    void forEachCellOfRow(int row, Visit &&visit) const
+    {
+        if (row < 0)
+            return;
+        for (auto it = m_cells.lowerBound(key(row, 0)); it != m_cells.cend() && rowOf(it.key()) == row; ++it)
+            visit(columnOf(it.key()), it->text, it->alignment);
+    }
+
     // True when the view has to say that there is no timetable to show.
     bool showsEmptyMessage() const { return m_emptyMessage; }
     void setShowsEmptyMessage(bool on) { m_emptyMessage = on; }
@@ -72,10 +96,13 @@ private:
         Qt::Alignment alignment = kDefaultAlignment;
     };
     bool inside(int row, int column) const;
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+    static int rowOf(quint64 key) { return int(key >> 32); }
+    static int columnOf(quint64 key) { return int(key & 0xffffffffu); }
 
     int m_rows = 0;
     int m_columns = 0;
-    QVector<Cell> m_cells; // row-major
+    QMap<quint64, Cell> m_cells; // ordered row by row, then by column
     QVector<int> m_widths;
     int m_frozenRows = 1;
     int m_frozenColumns = 1;

@@ -41,6 +41,8 @@ QString weekly(int start, int count, int weeks, int session)
 }
 
 const char *const kOldTimetable = "SELECT * FROM JADUAL_MK ORDER BY rowid";
+const char *const kTimetableIndexes =
+    "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'JADUAL_MK' ORDER BY name";
 const char *const kRuns = "SELECT * FROM PROSES_JADUAL ORDER BY TAHUN, SEMESTER";
 
 void addOldTimetable(const TempDatabase &db)
@@ -84,6 +86,7 @@ private slots:
     void blockedDatesOfAnyTerm();
     void failedWriteKeepsTimetable_data();
     void failedWriteKeepsTimetable();
+    void storeKeepsOrderAndIndexes();
     void runIsStoredWithItsTerm();
     void findingsOfTheStoredTimetable();
 };
@@ -274,6 +277,7 @@ void TestGenerationRun::failedWriteKeepsTimetable()
     addExample(db);
     addOldTimetable(db);
     const QStringList old = db.rows(QLatin1String(kOldTimetable));
+    const QStringList indexes = db.rows(QLatin1String(kTimetableIndexes));
 
     QSqlDatabase other;
     if (locked) {
@@ -303,6 +307,7 @@ void TestGenerationRun::failedWriteKeepsTimetable()
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
+    QCOMPARE(db.rows(QLatin1String(kTimetableIndexes)), indexes);
     QCOMPARE(db.rows(QLatin1String(kRuns)),
              QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
     QVERIFY(!rostela::session().lastRun);
@@ -348,6 +353,42 @@ void TestGenerationRun::findingsOfTheStoredTimetable()
     QCOMPARE(findingsSummary(r.findings), QStringLiteral("1 temuan: Setelah akhir kuliah: 1"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (16 + 12 + 8));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 1);
+}
+
+// Rows are written several to a statement; more than two statements' worth and a
+// remainder come back in the order given, and the timetable's indexes are there after.
+void TestGenerationRun::storeKeepsOrderAndIndexes()
+{
+    TempDatabase db;
+    addOldTimetable(db); // another term's: it stays
+    const QStringList old = db.rows(QLatin1String(kOldTimetable));
+    const QStringList indexes = db.rows(QLatin1String(kTimetableIndexes));
+    QCOMPARE(indexes.size(), 2);
+    QList<JadualRow> rows;
+    QStringList expected;
+    for (int i = 0; i < 2 * 32 + 3; ++i) {
+        const JadualRow row{QStringLiteral("%1").arg(101 + i % 5) + QStringLiteral("20040"),
+                            kSaturday.addDays(7 * (i % 9)), 4 + i % 3, 1 + i};
+        rows << row;
+        expected << QStringLiteral("%1|%2|%3|%4").arg(row.kodeTawar, row.tanggal.toString(Qt::ISODate))
+                        .arg(row.session).arg(row.pertemuan);
+    }
+    storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);
+    QCOMPARE(db.rows(QLatin1String(kTimetableIndexes)), indexes);
+    storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), {});
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
+    QCOMPARE(db.rows(QLatin1String(kTimetableIndexes)), indexes);
+
+    // A list still reading on the same connection, as an open window's may be.
+    QSqlQuery reading(db.db());
+    reading.setForwardOnly(true);
+    QVERIFY(reading.exec(QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH")));
+    QVERIFY(reading.next());
+    storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);
+    QCOMPARE(db.rows(QLatin1String(kTimetableIndexes)), indexes);
+    QVERIFY(reading.next());
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)

@@ -164,6 +164,7 @@ private slots:
     void csvRepeatsMergedTextAndQuotes();
     void monthAndDayTexts_data();
     void monthAndDayTexts();
+    void gridStoresOnlyWhatItHolds();
 };
 
 void TestViewGrids::courseGrid_data()
@@ -470,6 +471,42 @@ void TestViewGrids::monthAndDayTexts()
     const TimetableGrid lecturer = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), locale);
     QCOMPARE(lecturer.text(1, 3), month);
     QCOMPARE(lecturer.text(2, 3), day);
+}
+
+// A grid holds its shape apart from its cells: growing keeps every cell, shrinking
+// drops the cells outside, an emptied cell is gone, and a copy is not changed by
+// writing into the original.
+void TestViewGrids::gridStoresOnlyWhatItHolds()
+{
+    TimetableGrid grid;
+    grid.resize(40000, 50);
+    QCOMPARE(grid.storedCellCount(), 0);
+    grid.setText(3, 1, QStringLiteral("Ani"));
+    grid.setText(39999, 49, QStringLiteral("last"), kCentred);
+    grid.setText(10, 10, QStringLiteral("gone"));
+    grid.setText(10, 10, QString());
+    grid.setText(40000, 1, QStringLiteral("outside"));
+    QCOMPARE(grid.storedCellCount(), 2);
+    QCOMPARE(grid.text(10, 10), QString());
+    QCOMPARE(grid.alignment(39999, 49), kCentred);
+
+    const TimetableGrid copy = grid;
+    grid.setText(3, 1, QStringLiteral("Budi"));
+    QCOMPARE(copy.text(3, 1), QStringLiteral("Ani"));
+
+    grid.resize(50000, 60);
+    QCOMPARE(grid.text(39999, 49), QStringLiteral("last"));
+    grid.resize(100, 49);
+    QCOMPARE(grid.storedCellCount(), 1);
+    QCOMPARE(grid.text(3, 1), QStringLiteral("Budi"));
+    grid.resize(40000, 50);
+    QCOMPARE(grid.text(39999, 49), QString());
+
+    QStringList visited;
+    copy.forEachCell([&](int r, int c, const QString &t, Qt::Alignment) {
+        visited << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(t);
+    });
+    QCOMPARE(visited, (QStringList{QStringLiteral("3,1=Ani"), QStringLiteral("39999,49=last")}));
 }
 
 QTEST_GUILESS_MAIN(TestViewGrids)

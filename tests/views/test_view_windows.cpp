@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace rostela;
 
@@ -147,6 +148,7 @@ private slots:
     void init() { setTerm(QString(), QString()); }
     void courseWindowShowsTheGridWithFrozenPanes();
     void lecturerWindowShowsTheGrid();
+    void wheelScrollsTheGridFromEveryPane();
     void emptyTimetableShowsTheMessage_data();
     void emptyTimetableShowsTheMessage();
     void databaseFailureIsReportedAndLeavesTheGridEmpty();
@@ -262,6 +264,31 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.MSFlexGrid1->cellText(6, 3), QStringLiteral("14:00-15:20"));
     QCOMPARE(w.MSFlexGrid1->cellText(11, 4), QStringLiteral("09:00-10:20"));
     QCOMPARE(w.MSFlexGrid1->visibleFrozenColumns(), 3);
+}
+
+// The wheel over the dates, over the frozen names and over the scroll bar itself
+// moves the rows; none of them may hand the wheel round in a circle.
+void TestViewWindows::wheelScrollsTheGridFromEveryPane()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+    Frm_Report_DN w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FrozenGridView *grid = w.MSFlexGrid1;
+    QScrollBar *rows = grid->verticalScrollBar();
+    QVERIFY(rows->maximum() > 0);
+    for (QWidget *target : {grid->viewport(), grid->frozenLeft()->viewport(), static_cast<QWidget *>(rows)}) {
+        const int before = rows->value();
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QVERIFY2(rows->value() > before, target->metaObject()->className());
+        QCOMPARE(grid->frozenLeft()->verticalScrollBar()->value(), rows->value());
+    }
 }
 
 void TestViewWindows::emptyTimetableShowsTheMessage_data()

@@ -96,21 +96,20 @@ int runExportCommand(const QStringList &args)
 
     if (grid.showsEmptyMessage())
         QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
-    const QByteArray csv = gridToCsv(grid).toUtf8();
     if (output.isEmpty()) {
 #ifdef Q_OS_WIN
         // A text-mode stdout would turn every CRLF into CR CR LF.
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.flush()) {
+        if (!out.open(stdout, QIODevice::WriteOnly) || !writeGridCsv(grid, out) || !out.flush()) {
             QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
             return 1;
         }
         return 0;
     }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeGridCsv(grid, file) || !file.commit()) {
         QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << file.errorString() << '\n';
         return 1;
     }
