@@ -1,7 +1,8 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
 # postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
-# libsqlite3-dev: the benchmark's floor, the same rows inserted through SQLite's C API.
+# libsqlite3-dev: the engine's own busy handler, so one bound holds for a whole transaction, and the
+# benchmark's floor, the same rows inserted through SQLite's C API.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev
 BENCH_PACKAGES := libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/busy_bound.h"
 #include "data/db_error.h"
 #include "data/session_times.h"
 #include "data/sql.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QUrl>
 
 // The schema lives in a static library's resource, which must be registered by hand.
@@ -27,7 +30,8 @@ QString upgradeSql(int version);
 
 namespace {
 
-void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist)
+void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist,
+                bool readOnly = false)
 {
     connErrors().clear();
     if (QSqlDatabase::contains(name))
@@ -39,55 +43,98 @@ void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, boo
     }
     // mode=rw opens an existing file only; a missing file is an error, never a new empty database.
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + (mustExist ? "?mode=rw" : "?mode=rwc"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    const char *mode = readOnly ? "?mode=ro" : mustExist ? "?mode=rw" : "?mode=rwc";
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QLatin1String(mode));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2")
+                             .arg(busyTimeoutMs)
+                             .arg(readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open()) {
         // The engine does not say which file it could not open; the user needs to know.
         const QSqlError engine = db.lastError();
-        const QSqlError error(engine.driverText(),
-                              engine.databaseText() + QStringLiteral(": ")
-                                  + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-                              engine.type(), engine.nativeErrorCode());
+        const QSqlError error(engine.driverText(), withPath(engine.databaseText(), path), engine.type(),
+                              engine.nativeErrorCode());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throwDbError(error);
     }
+    installBusyBound(db, busyTimeoutMs);
+}
+
+// The tables every file of this program has had from its first version on.
+const char *const kProgramTables[] = {"DOSEN",     "MATA_KULIAH", "DITAWAR_MK",    "JADUAL_DN",
+                                      "HARI_LIBUR", "JADUAL_MK",   "DEFINISI_UMUM", "SESSION_KULIAH"};
+
+bool holdsProgramTables(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    for (const char *table : kProgramTables)
+        if (!names.contains(QLatin1String(table)))
+            return false;
+    return true;
 }
 
 } // namespace
 
-void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutMs)
+QString withPath(const QString &description, const QString &path)
 {
-    addAndOpen(path, name, busyTimeoutMs, true);
+    return description + QStringLiteral(": ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutMs, DbAccess access,
+                      int probeTimeoutMs)
+{
+    const bool readOnly = access == DbAccess::ReadOnly;
+    addAndOpen(path, name, probeTimeoutMs >= 0 ? probeTimeoutMs : busyTimeoutMs, true, readOnly);
     try {
-        const QSqlDatabase db = QSqlDatabase::database(name, false);
-        runSql(db, QStringLiteral("PRAGMA trusted_schema=OFF"));
-        // Opening succeeds on any file; the first read tells whether it is a database,
-        // and an immediate transaction whether it can be written and is not locked.
-        runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        // A write-protected file opens read-only without complaint: only a write
-        // shows it. The header is rewritten with its own value and rolled back,
-        // unless the file is of an earlier version: then the upgrade is the write.
-        runSql(db, QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
-            const int current = version.next() ? version.value(0).toInt() : 0;
-            version = QSqlQuery();
-            if (current >= 1 && current < kSchemaVersion) {
-                for (int next = current + 1; next <= kSchemaVersion; ++next)
-                    runScript(db, upgradeSql(next));
-                runSql(db, QStringLiteral("COMMIT"));
-            } else {
-                runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
-                runSql(db, QStringLiteral("ROLLBACK"));
+            const QSqlDatabase db = QSqlDatabase::database(name, false);
+            runSql(db, QStringLiteral("PRAGMA trusted_schema=OFF"));
+            // Opening succeeds on any file; the first read tells whether it is a database,
+            // and its tables whether it is one of this program's (whatever its version).
+            runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (!holdsProgramTables(db))
+                throwDbError(QSqlError(QString(), QStringLiteral("bukan basis data Rostela"),
+                                       QSqlError::ConnectionError, QString::number(kErrForeignFile)));
+            if (!readOnly) {
+                // A write-protected file opens read-only without complaint: only a write
+                // shows it. The header is rewritten with its own value and rolled back,
+                // unless the file is of an earlier version: then the upgrade is the write.
+                runSql(db, QStringLiteral("BEGIN IMMEDIATE"));
+                try {
+                    QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
+                    const int current = version.next() ? version.value(0).toInt() : 0;
+                    version = QSqlQuery();
+                    if (current >= 1 && current < kSchemaVersion) {
+                        for (int next = current + 1; next <= kSchemaVersion; ++next)
+                            runScript(db, upgradeSql(next));
+                        runSql(db, QStringLiteral("COMMIT"));
+                    } else {
+                        runSql(db, QStringLiteral("PRAGMA user_version = %1").arg(current));
+                        runSql(db, QStringLiteral("ROLLBACK"));
+                    }
+                } catch (...) {
+                    ErrorList keep = connErrors();
+                    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                    connErrors() = keep;
+                    throw;
+                }
             }
-        } catch (...) {
-            ErrorList keep = connErrors();
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            connErrors() = keep;
-            throw;
+            if (probeTimeoutMs >= 0)
+                setBusyBound(db, busyTimeoutMs);
+            runSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+        } catch (const DbError &e) {
+            // Whatever stopped the probe, the user learns which file it was about.
+            ErrorList named = e.errors();
+            const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+            for (ProviderError &entry : named)
+                if (!entry.description.contains(shown))
+                    entry.description = withPath(entry.description, path);
+            connErrors() = named;
+            throw DbError(named);
         }
-        runSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
     } catch (...) {
         ErrorList keep = connErrors();
         closeDatabase(name);
@@ -100,6 +147,7 @@ void closeDatabase(const QString &name)
 {
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        removeBusyBound(db);
         if (db.isOpen())
             db.close();
     }
@@ -146,9 +194,21 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
 {
     if (QFileInfo::exists(path))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
+    // The file is built under a name of its own in the same folder and takes its
+    // place only when complete, so a run that is killed never leaves a file
+    // without tables where the program (or the next run) would find it.
+    const QFileInfo target(path);
+    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                           + QStringLiteral(".partial-XXXXXX"));
+    partial.setAutoRemove(false);
+    if (!partial.open())
+        throw AppError(75, QStringLiteral("Cannot create %1: %2")
+                               .arg(QDir::toNativeSeparators(target.absoluteFilePath()), partial.errorString()));
+    const QString building = partial.fileName();
+    partial.close();
     const QString name = QStringLiteral("rostela-create");
-    addAndOpen(path, name, kCommandTimeoutMs, false);
     try {
+        addAndOpen(building, name, kCommandTimeoutMs, true);
         {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         inTransaction(db, [&] {
@@ -165,9 +225,17 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
         });
         }
         closeDatabase(name);
+        // Never over a file that appeared meanwhile.
+        QFile built(building);
+        if (!built.rename(path)) {
+            if (QFileInfo::exists(path))
+                throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
+            throw AppError(75, QStringLiteral("Cannot create %1: %2")
+                                   .arg(QDir::toNativeSeparators(target.absoluteFilePath()), built.errorString()));
+        }
     } catch (...) {
         closeDatabase(name);
-        QFile::remove(path);
+        QFile::remove(building);
         throw;
     }
 }

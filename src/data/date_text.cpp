@@ -85,4 +85,9 @@ QVariant timeValue(const QTime &time)
     return time.isValid() ? QVariant(timeToText(time)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+QLocale programLocale(const QLocale &system)
+{
+    return system.language() == QLocale::C ? QLocale(QLocale::Indonesian, QLocale::Indonesia) : system;
+}
+
 } // namespace rostela

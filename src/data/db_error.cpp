@@ -1,5 +1,6 @@
 #include "data/db_error.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace rostela {
@@ -24,7 +25,81 @@ QString joinMessage(const ErrorList &errors)
         parts << QStringLiteral("%1: %2").arg(e.number).arg(e.description);
     return parts.join(QLatin1String("; "));
 }
+struct Described {
+    const char *name;
+    const char *text;
+};
+
+// What each named check and each required column asks for, in the users' words.
+const Described kConstraintTexts[] = {
+    {"kind_KODE_DN", "Kode dosen harus diisi dan hanya berisi angka."},
+    {"kind_NAMA_DN", "Nama dosen harus diisi."},
+    {"kind_KODE_MK", "Kode mata kuliah harus diisi dan hanya berisi angka."},
+    {"kind_SKS_MK", "Jumlah SKS harus satu angka."},
+    {"kind_SEMESTER_MK", "Semester mata kuliah harus satu angka."},
+    {"kind_KODE_TAWAR", "Kode penawaran harus diisi dan hanya berisi angka."},
+    {"kind_TAHUN", "Tahun harus empat angka."},
+    {"kind_SEMESTER", "Semester harus GANJIL atau GENAP."},
+    {"kind_JUMLAH_MHS", "Jumlah mahasiswa harus bilangan bulat dari 0 sampai 999."},
+    {"kind_TANGGAL", "Tanggal harus tanggal yang ada di kalender."},
+    {"kind_TANGGAL_OFF", "Tanggal berhalangan harus tanggal yang ada di kalender."},
+    {"kind_SESSION_KE", "Nomor sesi harus diisi dan hanya berisi angka."},
+    {"kind_PERTEMUAN_KE", "Nomor pertemuan harus bilangan bulat mulai dari 1."},
+    {"kind_DEF_UMUM1", "Jumlah sesi per SKS harus bilangan bulat dari 0 sampai 99."},
+    {"kind_DEF_UMUM2", "Jumlah sesi per pertemuan harus bilangan bulat dari 0 sampai 99."},
+    {"kind_MULAI", "Jam mulai harus berbentuk JJ:MM."},
+    {"kind_SELESAI", "Jam selesai harus berbentuk JJ:MM."},
+    {"kind_AWAL_KULIAH", "Awal perkuliahan harus tanggal yang ada di kalender."},
+    {"kind_AKHIR_KULIAH", "Akhir perkuliahan harus tanggal yang ada di kalender."},
+    {"kind_WAKTU_PROSES", "Waktu proses harus berbentuk TTTT-BB-HH JJ:MM:DD."},
+};
+
+const Described kRequiredTexts[] = {
+    {"KODE_DN", "Kode dosen harus diisi."},
+    {"NAMA_DN", "Nama dosen harus diisi."},
+    {"KODE_MK", "Kode mata kuliah harus diisi."},
+    {"KODE_TAWAR", "Kode penawaran harus diisi."},
+    {"TAHUN", "Tahun harus diisi."},
+    {"SEMESTER", "Semester harus diisi."},
+    {"TANGGAL", "Tanggal harus diisi."},
+    {"TANGGAL_OFF", "Tanggal berhalangan harus diisi."},
+    {"SESSION_KE", "Nomor sesi harus diisi."},
+    {"PERTEMUAN_KE", "Nomor pertemuan harus diisi."},
+    {"DEF_UMUM1", "Jumlah sesi per SKS harus diisi."},
+    {"DEF_UMUM2", "Jumlah sesi per pertemuan harus diisi."},
+    {"AWAL_KULIAH", "Awal perkuliahan harus diisi."},
+    {"AKHIR_KULIAH", "Akhir perkuliahan harus diisi."},
+    {"WAKTU_PROSES", "Waktu proses harus diisi."},
+};
+
+// The description of a refused check or required column, or an empty text. Both
+// engines name the constraint in their message.
+QString describedRefusal(const QString &text)
+{
+    static const QRegularExpression kind(QStringLiteral("\\b(kind_[A-Za-z0-9_]+)"));
+    if (const QRegularExpressionMatch m = kind.match(text); m.hasMatch())
+        return constraintDescription(m.captured(1));
+    static const QRegularExpression notNull(
+        QStringLiteral("NOT NULL constraint failed: \\w+\\.(\\w+)|null value in column \"(\\w+)\""),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = notNull.match(text); m.hasMatch()) {
+        const QString column = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toUpper();
+        for (const Described &d : kRequiredTexts)
+            if (column == QLatin1String(d.name))
+                return QString::fromUtf8(d.text);
+    }
+    return QString();
+}
+
 } // namespace
+
+QString constraintDescription(const QString &name)
+{
+    for (const Described &d : kConstraintTexts)
+        if (name == QLatin1String(d.name))
+            return QString::fromUtf8(d.text);
+    return QString();
+}
 
 ProviderError mapSqlError(const QSqlError &error)
 {
@@ -46,6 +121,9 @@ ProviderError mapSqlError(const QSqlError &error)
         return {ErrTooLong, text};
     if (code == SqliteInterrupt || text == QLatin1String("interrupted"))
         return {ErrInterrupted, text};
+    // The engine's own words name a constraint; the user is told what it asks for.
+    if (const QString described = describedRefusal(text); !described.isEmpty())
+        return {code, described};
     return {code, text};
 }
 

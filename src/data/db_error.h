@@ -28,7 +28,12 @@ using ErrorList = QList<ProviderError>;
 // operation, so it never holds the errors of an earlier failure.
 ErrorList &connErrors();
 
-// Maps one engine error onto the product's native number and description.
+// What a named check of the schema (kind_<COLUMN>) asks for, in Indonesian; an
+// empty text for a name it does not know.
+QString constraintDescription(const QString &name);
+
+// Maps one engine error onto the product's native number and description; a
+// refused check or required column is described in the users' words.
 ProviderError mapSqlError(const QSqlError &error);
 
 class DbError : public std::runtime_error {

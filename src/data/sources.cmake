@@ -1,4 +1,5 @@
 list(APPEND ROSTELA_CORE_SOURCES
+  src/data/busy_bound.cpp
   src/data/db_error.cpp
   src/data/sql.cpp
   src/data/date_text.cpp

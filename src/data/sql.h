@@ -18,5 +18,8 @@ void inTransaction(QSqlDatabase db, const std::function<void()> &work);
 
 // Records a failure of `db` (or of a query on it) in the error list and throws.
 [[noreturn]] void throwDbError(const QSqlError &error);
+// The same for a failure of work on `db`: where the failure is about the file
+// (locked, full, not a database, ...) its description names the file.
+[[noreturn]] void throwDbError(const QSqlDatabase &db, const QSqlError &error);
 
 } // namespace rostela

@@ -17,6 +17,11 @@ QString semesterWord(const QString &semesterDigit)
     return semesterDigit == QLatin1String("0") ? kOdd : kEven;
 }
 
+QDate termOpeningDate(int year, const QString &semesterDigit)
+{
+    return semesterDigit == QLatin1String("0") ? QDate(year, 9, 1) : QDate(year + 1, 2, 1);
+}
+
 bool isSemesterWord(const QString &text)
 {
     return text == kOdd || text == kEven;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 namespace rostela {
@@ -14,6 +15,10 @@ struct Term {
 QString semesterDigit(const QString &semesterWord);
 // The semester's word: "GANJIL" for "0", "GENAP" for anything else.
 QString semesterWord(const QString &semesterDigit);
+// The month a term's calendars open at: September of the year for the odd
+// semester ("0"), February of the next year for the even one.
+QDate termOpeningDate(int year, const QString &semesterDigit);
+
 // True for exactly "GANJIL" or "GENAP".
 bool isSemesterWord(const QString &text);
 

@@ -223,6 +223,10 @@ void Frm_Proses::lockTerm(int year, const QString &semesterWord)
     const QDate firstOfYear(updYear->value(), 1, 1);
     DTPicker1->setMinimumDate(firstOfYear);
     DTPicker2->setMinimumDate(firstOfYear);
+    // Both pickers open at the term, not at today's date.
+    const QDate opening = termOpeningDate(updYear->value(), semesterDigit(semesterWord));
+    DTPicker1->setDate(opening);
+    DTPicker2->setDate(opening);
     updYear->setEnabled(false);
     Opt_Ganjil->setEnabled(false);
     Opt_Genap->setEnabled(false);

@@ -61,7 +61,8 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
         c.namaMk = nullableText(q, 3);
         bool ok = false;
         const int sks = q.value(4).toString().toInt(&ok);
-        c.sks = ok && sks > 0 ? sks : 0;
+        // One digit is all the schema allows; a value stored around it counts as none.
+        c.sks = ok && sks > 0 && sks <= 9 ? sks : 0;
         c.namaDn = nullableText(q, 5);
         c.kodeDn = nullableText(q, 6);
         courses.append(c);
@@ -123,7 +124,7 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throwDbError(q.lastError());
+        throwDbError(db, q.lastError());
     return q;
 }
 
@@ -193,7 +194,7 @@ void storeTimetable(const QSqlDatabase &db, const QString &year, const QString &
             insert.bindValue(first + 2, sessionText(row.session));
             insert.bindValue(first + 3, row.pertemuan);
             if ((!full || i % kRowsPerInsert == kRowsPerInsert - 1) && !insert.exec())
-                throwDbError(insert.lastError());
+                throwDbError(db, insert.lastError());
         }
         many = QSqlQuery();
         one = QSqlQuery();

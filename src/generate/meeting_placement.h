@@ -26,7 +26,8 @@ struct OfferedCourse {
     NullableText kodeDn;
     QList<QDate> offDays;   // the unavailable dates of every lecturer its timetable rows belong to
 
-    int meetings() const { return sks > 0 ? sks * 4 : 0; } // 8 sessions per unit, 2 per meeting
+    // 8 sessions per unit, 2 per meeting; credit units are one digit.
+    int meetings() const { return sks > 0 && sks <= 9 ? sks * 4 : 0; }
 };
 
 // One DITAWAR_MK row with its course's semester and name and its lecturer. A

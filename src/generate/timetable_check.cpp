@@ -157,7 +157,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
         const int sks = o.sksMk ? o.sksMk->toInt(&ok) : 0;
         if (!o.sksMk)
             it->countKnown = false;
-        else if (ok && sks > 0)
+        else if (ok && sks > 0 && sks <= 9) // more than one digit counts as none, as in the run
             it->expectedMeetings += sks * 4;
     }
     QHash<QString, QSet<qint64>> offByLecturer;

@@ -20,6 +20,9 @@
 using namespace rostela;
 
 namespace {
+// The list's first entry: choosing it stores no photo.
+const char *const kNoPhoto = "(tanpa foto)";
+
 // The photo box stretches its picture and shows it in full colour even while the
 // box itself is disabled (in "View").
 class PhotoBox : public QLabel {
@@ -100,7 +103,20 @@ void Form_Dosen::loadExtra()
                                                         QStringLiteral("*.bmp")},
                                                        QDir::Files, QDir::Name | QDir::IgnoreCase);
     filPhotos->clear();
+    filPhotos->addItem(QString::fromUtf8(kNoPhoto));
     filPhotos->addItems(names);
+}
+
+void Form_Dosen::selectPhotoRow(int row)
+{
+    m_selecting = true;
+    if (row < 0) {
+        filPhotos->clearSelection();
+        filPhotos->setCurrentRow(-1);
+    } else {
+        filPhotos->setCurrentRow(row);
+    }
+    m_selecting = false;
 }
 
 void Form_Dosen::showPicture(const QString &fileName)
@@ -120,19 +136,21 @@ void Form_Dosen::showExtra()
 {
     const QVariant foto = recordSet() ? recordSet()->value(QStringLiteral("FOTO_DN")) : QVariant();
     const QString name = foto.isNull() ? QString() : foto.toString();
+    // The list always shows this record's own choice, so "Edit" then "Simpan" never
+    // stores the photo of a lecturer shown before.
     if (name.isEmpty()) {
+        selectPhotoRow(0);
         showPicture(QString());
         return;
     }
-    for (int i = 0; i < filPhotos->count(); ++i) {
+    for (int i = 1; i < filPhotos->count(); ++i) {
         if (filPhotos->item(i)->text() == name) { // case counts
-            m_selecting = true;
-            filPhotos->setCurrentRow(i);
-            m_selecting = false;
+            selectPhotoRow(i);
             showPicture(name);
             return;
         }
     }
+    selectPhotoRow(-1);
     showPicture(QString());
     Msg::inform(QStringLiteral("Foto tidak tersimpan di folder Foto."), QStringLiteral("File Not Found"),
                 Msg::Icon::Information);
@@ -140,13 +158,22 @@ void Form_Dosen::showExtra()
 
 void Form_Dosen::clearExtra()
 {
+    // A new lecturer starts without a photo until one is chosen.
+    selectPhotoRow(0);
     showPicture(QString());
 }
 
 void Form_Dosen::saveExtra(RecordSet &rs)
 {
     const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
-    rs.setValue(QStringLiteral("FOTO_DN"), chosen.isEmpty() ? QString(QLatin1String("")) : chosen.first()->text());
+    if (chosen.isEmpty()) {
+        // A stored photo that is missing from the folder is kept as it is.
+        if (mode() == QLatin1String("Add"))
+            rs.setValue(QStringLiteral("FOTO_DN"), QString(QLatin1String("")));
+        return;
+    }
+    const bool none = filPhotos->row(chosen.first()) == 0;
+    rs.setValue(QStringLiteral("FOTO_DN"), none ? QString(QLatin1String("")) : chosen.first()->text());
 }
 
 void Form_Dosen::modeExtra(bool editable)
@@ -159,7 +186,7 @@ void Form_Dosen::filPhotos_Click()
 {
     const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
     if (!chosen.isEmpty())
-        showPicture(chosen.first()->text());
+        showPicture(filPhotos->row(chosen.first()) == 0 ? QString() : chosen.first()->text());
 }
 
 void Form_Dosen::openPicker()
@@ -175,6 +202,13 @@ QString Form_Dosen::deleteQuestion() const
 
 void Form_Dosen::closeEvent(QCloseEvent *event)
 {
-    rostela::session().Browse_Mode = rostela::BrowseMode::None;
     RecordForm::closeEvent(event);
+    if (event->isAccepted())
+        rostela::session().Browse_Mode = rostela::BrowseMode::None;
+}
+
+QString Form_Dosen::extraState() const
+{
+    const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text();
 }

@@ -26,9 +26,11 @@ protected:
     void openPicker() override;
     QString deleteQuestion() const override;
     void closeEvent(QCloseEvent *event) override;
+    QString extraState() const override;
 
 private:
     void showPicture(const QString &fileName);
+    void selectPhotoRow(int row); // -1: none
     QString m_folder;
     bool m_selecting = false; // the selection is being set by the program, not the user
 };

@@ -104,8 +104,9 @@ void Frm_Browse_DN::widenName()
 void Frm_Browse_DN::txt_cari_KeyUp()
 {
     withErrorTrap([this] {
-        runPickerQuery(Adodc_ku, QStringLiteral("select * from DOSEN where NAMA_DN like ?"),
-                       {prefixPattern(txt_cari->text())});
+        // The start of the name, or of any word in it ("Bambang" finds "Drs. Bambang Sutrisno").
+        runPickerQuery(Adodc_ku, QStringLiteral("select * from DOSEN where NAMA_DN like ? or NAMA_DN like ?"),
+                       {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text())});
     });
     widenName();
 }

@@ -98,8 +98,10 @@ void Frm_Browse_MK::Filter()
 {
     withErrorTrap([this] {
         runPickerQuery(Adodc_ku,
-                       QStringLiteral("select * from MATA_KULIAH where NAMA_MK like ? and SEMESTER_MK like ?"),
-                       {prefixPattern(txt_cari->text()), prefixPattern(txt_crSemester->text())});
+                       QStringLiteral("select * from MATA_KULIAH where (NAMA_MK like ? or NAMA_MK like ?)"
+                                      " and SEMESTER_MK like ?"),
+                       {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text()),
+                        prefixPattern(txt_crSemester->text())});
     });
     widenName();
 }

@@ -118,4 +118,9 @@ QString prefixPattern(const QString &text)
     return text + QLatin1Char('%');
 }
 
+QString wordStartPattern(const QString &text)
+{
+    return QStringLiteral("% ") + text + QLatin1Char('%');
+}
+
 } // namespace rostela

@@ -49,5 +49,7 @@ void showChoiceInForm(RecordSet *rs, const QString &keyColumn, const QString &co
 // A text the engine's pattern match reads as "starts with `text`". Wildcards the
 // user types keep their meaning; the text itself is bound, never spliced in.
 QString prefixPattern(const QString &text);
+// The pattern that finds `text` at the start of any later word (after a blank).
+QString wordStartPattern(const QString &text);
 
 } // namespace rostela

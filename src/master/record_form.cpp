@@ -5,6 +5,7 @@
 #include "ui/status_line.h"
 #include "ui/child_window.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -275,6 +276,7 @@ void RecordForm::cmd_tambah_Click()
         for (int i = 0; i < m_spec.fields.size(); ++i)
             setBoxText(i, QString());
         clearExtra();
+        m_unchanged = shownState();
     });
 }
 
@@ -284,6 +286,39 @@ void RecordForm::cmd_edit_Click()
         return;
     Set_Mode(Edit);
     StatusLine::set(QStringLiteral("Edit Data"));
+    m_unchanged = shownState();
+}
+
+QStringList RecordForm::shownState() const
+{
+    QStringList state;
+    for (int i = 0; i < m_spec.fields.size(); ++i)
+        state << boxText(i);
+    state << extraState();
+    return state;
+}
+
+void RecordForm::closeEvent(QCloseEvent *event)
+{
+    if ((m_mode == Add || m_mode == Edit) && shownState() != m_unchanged) {
+        switch (Msg::askYesNoCancel(QStringLiteral("Data belum disimpan. Simpan sekarang?"), m_spec.caption)) {
+        case Msg::Answer::Yes:
+            cmd_simpan_Click();
+            // A refused save keeps the form open with what was typed.
+            if (m_mode != View) {
+                event->ignore();
+                return;
+            }
+            break;
+        case Msg::Answer::No:
+            cmd_batal_Click();
+            break;
+        case Msg::Answer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void RecordForm::cmd_batal_Click()

@@ -5,6 +5,7 @@
 #include "data/record_set.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 #include <memory>
@@ -100,18 +101,24 @@ protected:
     QGridLayout *fieldGrid() const { return m_grid; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing in "Add" or "Edit" with changes asks whether to save them first.
+    void closeEvent(QCloseEvent *event) override;
+    // What a configuration shows beyond the boxes (the chosen photo), to tell a change.
+    virtual QString extraState() const { return QString(); }
 
 private:
     void buildWindow();
     void Set_Mode(const QString &mode);
     bool hasRecord() const;
     void moveNextOrLast();
+    QStringList shownState() const;
 
     RecordFormSpec m_spec;
     std::unique_ptr<RecordSet> &m_rs;
     QString m_mode;
     std::optional<RecordSet::Bookmark> m_bookmark; // current when "Tambah" was pressed
     QVector<QWidget *> m_boxes;
+    QStringList m_unchanged; // what the boxes showed when "Add" or "Edit" began
     QGridLayout *m_grid = nullptr;
 };
 

@@ -30,9 +30,12 @@ void openGuarded()
 }
 
 template <class T>
-void openModal()
+void openModal(bool maximised = false)
 {
     T dialog(MDIfrmMainMenu::instance());
+    // A timetable wants all the room there is; its own size stays its normal size.
+    if (maximised)
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
 
@@ -92,9 +95,9 @@ std::function<void()> commandOpener(MainCommand command)
         // A view still open from a run is replaced by a freshly loaded one.
         return [] {
             closeViewAfterRun();
-            openModal<Frm_Report>();
+            openModal<Frm_Report>(true);
         };
-    case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(); };
+    case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(true); };
     case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
     case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
     case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
@@ -111,7 +114,7 @@ void openCourseViewAfterRun()
     auto *view = new Frm_Report(MDIfrmMainMenu::instance());
     view->setAttribute(Qt::WA_DeleteOnClose);
     g_viewAfterRun = view;
-    view->show();
+    view->showMaximized();
 }
 
 void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings)

@@ -47,7 +47,7 @@ std::function<void()> &exitHandler()
 
 } // namespace
 
-MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
+MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent, bool connect)
     : QMainWindow(parent)
 {
     theInstance() = this;
@@ -72,6 +72,12 @@ MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent)
         const QRect avail = screen->availableGeometry();
         move(avail.left() + (avail.width() - width()) / 2, avail.top() + (avail.height() - height()) / 3);
     }
+    if (connect)
+        connectAtStart();
+}
+
+void MDIfrmMainMenu::connectAtStart()
+{
     withErrorTrap([this] { Open_Connection(); });
 }
 
@@ -173,7 +179,7 @@ void MDIfrmMainMenu::buildStatusBar()
 void MDIfrmMainMenu::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     m_panels[0]->setText(locale.toString(now.date(), QLocale::ShortFormat));
     m_panels[1]->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }
@@ -185,7 +191,8 @@ QLabel *MDIfrmMainMenu::statusPanel(int index) const
 
 void MDIfrmMainMenu::Open_Connection()
 {
-    openDatabaseFile(databasePath());
+    openDatabaseFile(databasePath(), QString::fromLatin1(kConnName), kCommandTimeoutMs, DbAccess::ReadWrite,
+                     kStartProbeTimeoutMs);
     if (!Conn_DB().isOpen())
         return;
     StatusLine::set(QStringLiteral("Connected..."));

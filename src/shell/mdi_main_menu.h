@@ -15,7 +15,9 @@ class QMenu;
 class MDIfrmMainMenu : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIfrmMainMenu(QWidget *parent = nullptr);
+    // `connect` false leaves the connection to connectAtStart(), so that the program
+    // can show its window before it waits for the file or reports on it.
+    explicit MDIfrmMainMenu(QWidget *parent = nullptr, bool connect = true);
     ~MDIfrmMainMenu() override;
 
     // The one main window, or nullptr.
@@ -27,6 +29,8 @@ public:
     void runCommand(MainCommand command);
     void Toolbar1_ButtonClick(int position);
     void confirmExit();
+    // Opens the shared connection under the error trap (the load's last step).
+    void connectAtStart();
 
     QMdiArea *mdiArea() const { return m_mdi; }
     QToolBar *toolbar() const { return Toolbar1; }

@@ -156,6 +156,15 @@ void Frm_HariLibur::updYear_DownClick()
 
 void Frm_HariLibur::MonthView1_DateDblClick(const QDate &date)
 {
+    std::optional<QString> filedUnder;
+    if (!withErrorTrap([&] { filedUnder = holidayYear(Conn_DB(), date); }))
+        return;
+    if (filedUnder) {
+        Msg::inform(QStringLiteral("Tanggal ") + dayMonthYear(date)
+                        + QStringLiteral(" sudah tercatat sebagai hari LIBUR tahun ") + *filedUnder + QStringLiteral("."),
+                    kTitle);
+        return;
+    }
     if (!Msg::ask(QStringLiteral("Masukkan sebagai hari LIBUR tanggal ") + dayMonthYear(date) + QStringLiteral("?"),
                   kTitle))
         return;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace rostela;
@@ -90,6 +91,7 @@ void Frm_Ketersediaan_DN::buildControls()
     MSHFlexGrid1->setDateColumn(3);
     MSHFlexGrid1->setMinimumWidth(twips(1400) + 24);
     MSHFlexGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    MSHFlexGrid1->setToolTip(QStringLiteral("Doubel Klik untuk MENGHAPUS"));
 
     // Only the frame's caption is bold.
     for (QWidget *child : frame_tahun->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -130,10 +132,12 @@ void Frm_Ketersediaan_DN::connectSignals()
 {
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ketersediaan_DN::txt_DN_DblClick);
     connect(MonthView1, &QCalendarWidget::activated, this, &Frm_Ketersediaan_DN::MonthView1_DateDblClick);
+    connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ketersediaan_DN::MSHFlexGrid1_DblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ketersediaan_DN::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
     // The term handed over decides the earliest date too.
     connect(txt_tahun, &QLineEdit::textChanged, this, &Frm_Ketersediaan_DN::limitCalendarTo);
+    connect(txt_semester, &QLineEdit::textChanged, this, [this] { limitCalendarTo(txt_tahun->text()); });
 }
 
 void Frm_Ketersediaan_DN::loadOpening()
@@ -141,10 +145,14 @@ void Frm_Ketersediaan_DN::loadOpening()
     // Opening: the (still empty) list, then the calendar from 1 January of the
     // year the offered-courses window shows.
     Isi_Grid();
-    if (QLabel *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear")))
+    if (QLabel *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear"))) {
+        // Until the term is handed over, the offered-courses window's semester is the one at hand.
+        auto *even = FormRegistry::control<QRadioButton>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("Opt_Genap"));
+        m_openingDigit = even && even->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         limitCalendarTo(year->text());
-    else
+    } else {
         showTodayOrEarliest(MonthView1, rostela::session().currentDate());
+    }
 }
 
 void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
@@ -155,7 +163,9 @@ void Frm_Ketersediaan_DN::limitCalendarTo(const QString &yearText)
         return;
     MonthView1->setMinimumDate(QDate(year, 1, 1));
     MonthView1->setMaximumDate(QDate(2050, 12, 31));
-    showTodayOrEarliest(MonthView1, rostela::session().currentDate());
+    // The calendar opens at the term at hand, where the dates to mark are.
+    const QString digit = txt_semester->text().isEmpty() ? m_openingDigit : semesterDigit(txt_semester->text());
+    showMonthOf(MonthView1, termOpeningDate(year, digit));
 }
 
 void Frm_Ketersediaan_DN::Isi_Grid()
@@ -179,6 +189,15 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
         txt_DN->setFocus();
         return;
     }
+    bool marked = false;
+    if (!withErrorTrap([&] { marked = isUnavailable(Conn_DB(), Lbl_KodeDN->text(), date); }))
+        return;
+    if (marked) {
+        Msg::inform(QStringLiteral("Tanggal ") + dayMonthYear(date) + QStringLiteral(" sudah tercatat berhalangan untuk Dosen ")
+                        + txt_DN->text() + QStringLiteral("."),
+                    kTitle);
+        return;
+    }
     if (!Msg::ask(QStringLiteral("Masukkan berhalangan pada tanggal ") + dayMonthYear(date)
                       + QStringLiteral("\r\nUntuk Dosen ") + txt_DN->text() + QStringLiteral("?"),
                   kTitle))
@@ -186,6 +205,22 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
     withErrorTrap([&] {
         addUnavailableDate(Conn_DB(), Lbl_KodeDN->text(), txt_tahun->text(), Lbl_Sems->text(), date);
     });
+    Isi_Grid();
+}
+
+void Frm_Ketersediaan_DN::MSHFlexGrid1_DblClick()
+{
+    if (MSHFlexGrid1->rowCount() == 0)
+        return;
+    const int row = qMax(0, MSHFlexGrid1->currentRow());
+    const QString stored = MSHFlexGrid1->stored(row, 3);
+    const QDate date = QDate::fromString(stored, Qt::ISODate);
+    const QString shown = date.isValid() ? dayMonthYear(date) : MSHFlexGrid1->shown(row, 3);
+    if (Msg::ask(QStringLiteral("Hapus tanggal ") + shown + QStringLiteral(" dari jadwal ketersediaan?"), kTitle))
+        withErrorTrap([&] {
+            deleteUnavailableDate(Conn_DB(), MSHFlexGrid1->stored(row, 0), MSHFlexGrid1->stored(row, 1),
+                                  MSHFlexGrid1->stored(row, 2), stored);
+        });
     Isi_Grid();
 }
 

@@ -19,6 +19,7 @@ public:
     void txt_DN_DblClick();
     void MonthView1_DateDblClick(const QDate &date);
     void cmd_Lanjut_Click();
+    void MSHFlexGrid1_DblClick(); // also Delete on a row
 
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
@@ -43,4 +44,5 @@ private:
     void connectSignals();
     void loadOpening();
     void limitCalendarTo(const QString &yearText);
+    QString m_openingDigit = QStringLiteral("0"); // the semester before the term is handed over
 };

@@ -149,6 +149,22 @@ void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QSt
            {kodeDn, year.trimmed(), digit, dateValue(date)});
 }
 
+bool isUnavailable(const QSqlDatabase &db, const QString &kodeDn, const QDate &date)
+{
+    return runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_DN WHERE KODE_DN = ? AND TANGGAL_OFF = ? LIMIT 1"),
+                  {kodeDn, dateValue(date)})
+        .next();
+}
+
+void deleteUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
+                           const QString &digit, const QString &stored)
+{
+    requireDeleted(runSql(db,
+        QStringLiteral("DELETE FROM JADUAL_DN WHERE rowid = (SELECT rowid FROM JADUAL_DN WHERE KODE_DN = ?"
+                       " AND TAHUN = ? AND SEMESTER = ? AND TANGGAL_OFF = ? ORDER BY rowid LIMIT 1)"),
+        {kodeDn, year, digit, stored}));
+}
+
 GridRows holidays(const QSqlDatabase &db, const QString &year)
 {
     return readRows(runSql(db,
@@ -160,6 +176,15 @@ void addHoliday(const QSqlDatabase &db, const QString &year, const QDate &date)
 {
     runSql(db, QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"),
            {year.trimmed(), dateValue(date)});
+}
+
+std::optional<QString> holidayYear(const QSqlDatabase &db, const QDate &date)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT TAHUN FROM HARI_LIBUR WHERE TANGGAL = ? ORDER BY rowid LIMIT 1"),
+                         {dateValue(date)});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
 }
 
 void deleteHoliday(const QSqlDatabase &db, const QString &year, const QString &stored)

@@ -60,10 +60,17 @@ CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear,
 GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn);
 void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
                         const QString &digit, const QDate &date);
+// Whether the lecturer has `date` marked already, in any term.
+bool isUnavailable(const QSqlDatabase &db, const QString &kodeDn, const QDate &date);
+// Deletes the lecturer's first row with these year, semester digit and stored date.
+void deleteUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
+                           const QString &digit, const QString &stored);
 
 // The holidays filed under one year: TAHUN, TANGGAL.
 GridRows holidays(const QSqlDatabase &db, const QString &year);
 void addHoliday(const QSqlDatabase &db, const QString &year, const QDate &date);
+// The year a holiday on `date` is filed under, or nothing when it is not a holiday.
+std::optional<QString> holidayYear(const QSqlDatabase &db, const QDate &date);
 // Deletes the first of the year's holidays on `stored` (a stored date text).
 void deleteHoliday(const QSqlDatabase &db, const QString &year, const QString &stored);
 

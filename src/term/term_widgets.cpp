@@ -50,6 +50,13 @@ void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today)
     calendar->setCurrentPage(shown.year(), shown.month());
 }
 
+void showMonthOf(QCalendarWidget *calendar, const QDate &date)
+{
+    const QDate shown = qBound(calendar->minimumDate(), date, calendar->maximumDate());
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
+}
+
 void setBackground(QWidget *widget, int r, int g, int b)
 {
     QPalette pal = widget->palette();

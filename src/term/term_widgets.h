@@ -26,6 +26,8 @@ protected:
 // Opens the calendar on today's month when today is allowed, otherwise on the
 // month of its earliest allowed date.
 void showTodayOrEarliest(QCalendarWidget *calendar, const QDate &today);
+// Shows the month of `date` (kept inside the calendar's range) and selects it.
+void showMonthOf(QCalendarWidget *calendar, const QDate &date);
 
 // "R G B" as a background colour.
 void setBackground(QWidget *widget, int r, int g, int b);

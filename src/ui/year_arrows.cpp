@@ -1,9 +1,73 @@
 #include "ui/year_arrows.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 
 namespace rostela {
+
+namespace {
+
+// Digits typed while the arrows have the focus show in the label and become the
+// year when the fourth is typed and the year is in range; Backspace takes one
+// back, Escape or leaving the arrows gives the typing up.
+class TypedYear : public QObject {
+public:
+    TypedYear(QSpinBox *arrows, QLabel *label) : QObject(arrows), m_arrows(arrows), m_label(label) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut && !m_typed.isEmpty()) {
+            giveUp();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isDigit()) {
+            m_typed += text;
+            m_label->setText(QLatin1Char(' ') + m_typed);
+            if (m_typed.size() == 4) {
+                const int year = m_typed.toInt();
+                m_typed.clear();
+                if (year >= m_arrows->minimum() && year <= m_arrows->maximum() && year != m_arrows->value())
+                    m_arrows->setValue(year);
+                else
+                    m_label->setText(yearLabelText(m_arrows->value()));
+            }
+            return true;
+        }
+        if (!m_typed.isEmpty() && key->key() == Qt::Key_Backspace) {
+            m_typed.chop(1);
+            m_label->setText(m_typed.isEmpty() ? yearLabelText(m_arrows->value()) : QLatin1Char(' ') + m_typed);
+            return true;
+        }
+        if (!m_typed.isEmpty() && key->key() == Qt::Key_Escape) {
+            giveUp();
+            return true;
+        }
+        // Other keys (the arrow keys among them) work as always; no typing goes into the hidden text.
+        return key->text().size() == 1 && key->text().at(0).isPrint();
+    }
+
+private:
+    void giveUp()
+    {
+        m_typed.clear();
+        m_label->setText(yearLabelText(m_arrows->value()));
+    }
+
+    QSpinBox *m_arrows;
+    QLabel *m_label;
+    QString m_typed;
+};
+
+} // namespace
 
 YearArrows makeYearArrows(QWidget *parent, int minimum, int maximum, int value)
 {
@@ -30,6 +94,7 @@ YearArrows makeYearArrows(QWidget *parent, int minimum, int maximum, int value)
     QLabel *label = year.label;
     QObject::connect(year.arrows, &QSpinBox::valueChanged, label,
                      [label](int shown) { label->setText(yearLabelText(shown)); });
+    year.arrows->installEventFilter(new TypedYear(year.arrows, label));
     return year;
 }
 

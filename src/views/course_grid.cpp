@@ -5,6 +5,7 @@
 #include "data/text_order.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -313,6 +314,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
             const QString name = course.hasCourse ? course.namaMk : course.kodeTawar;
             for (int r : {3 + 2 * k, 4 + 2 * k}) {
                 grid.setText(r, 1, name);
+                grid.setToolTip(r, 1, course.namaDn);
                 grid.setText(r, 2, course.semesterMk);
                 grid.setText(r, 3, course.sksMk);
             }
@@ -327,16 +329,50 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
     while (i < timetable.size()) {
         const QDate day = timetable[i].tanggal;
         kCourseLayout.writeDateColumn(grid, column, day, locale);
+        // Each meeting of a course on this date, in the order of its first session:
+        // that session's entry is a line of the upper cell, the next one's a line of
+        // the lower cell. Rows of another course of the semester sharing the session
+        // pair may come interleaved; a course with several meetings on one date
+        // lists every one of them.
+        struct Meeting {
+            qint64 number;
+            QString upper;
+            QStringList lower;
+        };
+        QHash<int, QVector<Meeting>> meetingsOf; // by the course's upper row
+        QHash<int, QString> tipOf;                // the course and its lecturer
+        QVector<int> courseOrder;
         for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
             const CourseTimetableRow &row = timetable[i];
             const auto found = upperRow.constFind(row.kodeTawar);
             if (found == upperRow.constEnd())
                 continue; // not an offered course of the term
-            // The course's first session on this date goes to its upper row, the
-            // second below it, also when another course of its semester shares the
-            // session pair and their rows come interleaved.
-            const int r = grid.text(*found, column).isEmpty() ? *found : *found + 1;
-            grid.setText(r, column, entries.text(row), kCentred);
+            if (!meetingsOf.contains(*found)) {
+                courseOrder.append(*found);
+                tipOf.insert(*found, grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
+            }
+            QVector<Meeting> &meetings = meetingsOf[*found];
+            auto it = std::find_if(meetings.begin(), meetings.end(),
+                                   [&](const Meeting &m) { return m.number == row.pertemuanKe; });
+            if (it == meetings.end())
+                meetings.append({row.pertemuanKe, entries.text(row), {}});
+            else
+                it->lower.append(entries.text(row));
+        }
+        for (int r : courseOrder) {
+            QStringList upper, lower;
+            bool anyLower = false;
+            for (const Meeting &m : meetingsOf.value(r)) {
+                upper << m.upper;
+                lower << m.lower.join(QLatin1Char(' '));
+                anyLower = anyLower || !m.lower.isEmpty();
+            }
+            grid.setText(r, column, upper.join(QLatin1Char('\n')), kCentred);
+            grid.setToolTip(r, column, tipOf.value(r));
+            if (anyLower) {
+                grid.setText(r + 1, column, lower.join(QLatin1Char('\n')), kCentred);
+                grid.setToolTip(r + 1, column, tipOf.value(r));
+            }
         }
         ++column;
     }

@@ -30,6 +30,6 @@ void Frm_Report_DN::Form_Load()
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
         const Term term = m_term.value_or(Term{});
-        return loadLecturerGrid(Conn_DB(), term.year, term.semester, QLocale::system());
+        return loadLecturerGrid(Conn_DB(), term.year, term.semester, QLocale());
     });
 }

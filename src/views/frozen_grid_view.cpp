@@ -64,9 +64,12 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return m_grid.text(index.row(), index.column());
     case Qt::ToolTipRole: {
-        const QString text = m_grid.text(index.row(), index.column());
-        return text.isEmpty() && role == Qt::ToolTipRole ? QVariant() : QVariant(text);
+        // The builder's tip where it gave one (who teaches, which course), else the text itself.
+        const QString tip = m_grid.toolTip(index.row(), index.column());
+        const QString text = tip.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
@@ -221,14 +224,32 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
         if (text.isEmpty() || m_widths[c] == 0 || acrossColumns.contains((quint64(r) << 32) | quint32(c)))
             return;
         auto it = advances.constFind(text);
-        if (it == advances.cend())
-            it = advances.insert(text, metrics.horizontalAdvance(text) + padding);
+        if (it == advances.cend()) {
+            // A cell that lists several meetings is as wide as its widest line.
+            int widest = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            it = advances.insert(text, widest + padding);
+        }
         m_widths[c] = std::max(m_widths[c], *it);
     });
     applyLayout(this, false, false, spans);
     applyLayout(m_top, true, false, spans);
     applyLayout(m_left, false, true, spans);
     applyLayout(m_corner, true, true, spans);
+    // A cell that lists several meetings, one a line, makes its row as tall as they need.
+    QHash<int, int> lines;
+    grid.forEachCell([&](int r, int, const QString &text, Qt::Alignment) {
+        const int n = int(text.count(QLatin1Char('\n'))) + 1;
+        if (n > 1)
+            lines[r] = std::max(lines.value(r), n);
+    });
+    const int standard = verticalHeader()->defaultSectionSize();
+    for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (view->rowHeight(r) != standard || lines.contains(r))
+                view->setRowHeight(r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8)
+                                                        : standard);
     placeOverlays();
 }
 

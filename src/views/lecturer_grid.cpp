@@ -30,8 +30,9 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, con
             times.insert(q.value(0).toLongLong(),
                          {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
     }
-    const QString columns = dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid")
-                                      : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid");
+    const QString columns = dateFirst
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK");
     // Two session rows of one number (SQL leaves their order open) come the last first,
     // as the course view takes them.
     const QString order = dateFirst
@@ -41,6 +42,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, con
         " FROM JADUAL_MK"
         " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
         // One term's rows, also those whose offered course is gone.
         " WHERE ") + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(
@@ -68,6 +70,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, con
                 r.selesai = found->second;
             }
         }
+        r.namaMk = q.value(3).isNull() ? QString() : q.value(3).toString();
         rows.append(r);
     }
     return rows;
@@ -128,7 +131,9 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             auto text = entries.constFind(key);
             if (text == entries.cend())
                 text = entries.insert(key, lecturerEntryText(row));
-            grid.setText(kFirstBlockRow + kBlockRows * *block + k - 1, column, *text, kCentred);
+            const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+            grid.setText(r, column, *text, kCentred);
+            grid.setToolTip(r, column, row.namaMk);
         }
         ++column;
     }

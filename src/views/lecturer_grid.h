@@ -14,6 +14,7 @@ struct LecturerTimetableRow {
     QDate tanggal;
     QTime mulai;    // invalid when the session has no clock time
     QTime selesai;
+    QString namaMk; // the course taught, for the entry's tip; empty when missing
 };
 
 // Every stored session of one term, ordered by lecturer name, date and start time.

@@ -28,6 +28,12 @@ void TimetableGrid::resize(int rows, int columns)
             else
                 ++it;
         }
+        for (auto it = m_tips.begin(); it != m_tips.end();) {
+            if (rowOf(it.key()) >= rows || columnOf(it.key()) >= columns)
+                it = m_tips.erase(it);
+            else
+                ++it;
+        }
     }
     m_widths.resize(columns, kDefaultWidth);
     m_rows = rows;
@@ -63,6 +69,21 @@ void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignm
         m_cells.remove(key(row, column));
     else
         m_cells.insert(key(row, column), Cell{text, alignment});
+}
+
+QString TimetableGrid::toolTip(int row, int column) const
+{
+    return inside(row, column) ? m_tips.value(key(row, column)) : QString();
+}
+
+void TimetableGrid::setToolTip(int row, int column, const QString &tip)
+{
+    if (!inside(row, column))
+        return;
+    if (tip.isEmpty())
+        m_tips.remove(key(row, column));
+    else
+        m_tips.insert(key(row, column), tip);
 }
 
 int TimetableGrid::columnWidth(int column) const

@@ -4,6 +4,7 @@
 // painted by the windows, written out by the export.
 #include <QDate>
 #include <QLocale>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVector>
@@ -52,6 +53,10 @@ public:
     QString text(int row, int column) const;
     Qt::Alignment alignment(int row, int column) const;
     void setText(int row, int column, const QString &text, Qt::Alignment alignment = kDefaultAlignment);
+
+    // What a cell tells when the pointer rests on it; empty: the cell's text.
+    QString toolTip(int row, int column) const;
+    void setToolTip(int row, int column, const QString &tip);
 
     int columnWidth(int column) const; // pixels, or kDefaultWidth
     void setColumnWidth(int column, int pixels);
@@ -103,6 +108,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     QMap<quint64, Cell> m_cells; // ordered row by row, then by column
+    QHash<quint64, QString> m_tips; // by key(); few cells have one
     QVector<int> m_widths;
     int m_frozenRows = 1;
     int m_frozenColumns = 1;

@@ -3,6 +3,7 @@
 #include "ui/form_registry.h"
 #include "shell/mdi_main_menu.h"
 #include "ui/status_line.h"
+#include "data/busy_bound.h"
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -43,7 +45,100 @@ private slots:
     void readOnlyFileIsRefused();
     void lockedFileIsReported();
     void closingTheMainWindowClosesTheConnection();
+    void waitsInOneTransactionShareOneBound();
+    void failuresAboutTheFileNameIt_data();
+    void failuresAboutTheFileNameIt();
 };
+
+// Ten statements that each meet another program's lock, in one transaction: the
+// time-out bounds the transaction, not each statement (which would be ten times it).
+void TestConnection::waitsInOneTransactionShareOneBound()
+{
+    TempDatabase db;
+    QSqlDatabase conn = Conn_DB();
+    setBusyBound(conn, 300);
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+    other.setDatabaseName(db.path());
+    QVERIFY(other.open());
+    runSql(other, "BEGIN EXCLUSIVE");
+    runSql(other, "INSERT INTO HARI_LIBUR VALUES ('2004', '2004-01-01')");
+    int refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        inTransaction(conn, [&] {
+            for (int i = 0; i < 10; ++i) {
+                try {
+                    runSql(conn, "SELECT count(*) FROM HARI_LIBUR");
+                } catch (const DbError &e) {
+                    refused += e.number() == 5 ? 1 : 0;
+                }
+            }
+        });
+    } catch (const DbError &) {
+    }
+    const qint64 waited = clock.elapsed();
+    runSql(other, "ROLLBACK");
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+    QCOMPARE(refused, 10);
+    QVERIFY2(waited >= 300 && waited < 10 * 300 / 2, qPrintable(QString::number(waited)));
+}
+
+void TestConnection::failuresAboutTheFileNameIt_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("disk full") << "full" << "nomor ado error : 13\r\nketerangan : database or disk is full: ";
+    QTest::newRow("locked by another program") << "locked" << "nomor ado error : 5\r\nketerangan : database is locked: ";
+    QTest::newRow("a statement's own fault names no file") << "syntax" << "nomor ado error : 1\r\nketerangan : no such table: NOWHERE";
+}
+
+void TestConnection::failuresAboutTheFileNameIt()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, report);
+    TempDatabase db;
+    QSqlDatabase conn = Conn_DB();
+    QString sql = "SELECT count(*) FROM HARI_LIBUR";
+    QVariantList values;
+    if (failure == "full") {
+        const int pages = db.scalar("PRAGMA page_count").toInt();
+        runSql(conn, QString("PRAGMA max_page_count = %1").arg(pages));
+        sql = "INSERT INTO DOSEN (KODE_DN, NAMA_DN, ALAMAT_DN) VALUES ('9', 'X', ?)";
+        values << QString(100000, QChar('a'));
+    } else if (failure == "syntax") {
+        sql = "SELECT * FROM NOWHERE";
+    }
+    QSqlDatabase other;
+    if (failure == "locked") {
+        setBusyBound(conn, 50);
+        other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(db.path());
+        QVERIFY(other.open());
+        runSql(other, "BEGIN EXCLUSIVE");
+        runSql(other, "INSERT INTO HARI_LIBUR VALUES ('2004', '2004-01-01')");
+    }
+    QString shown;
+    try {
+        runSql(conn, sql, values);
+        QFAIL("the statement ran");
+    } catch (const DbError &) {
+        shown = adoErrorsText(connErrors());
+    }
+    if (other.isValid()) {
+        runSql(other, "ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    }
+    QVERIFY2(shown.startsWith(report), qPrintable(shown));
+    if (failure != "syntax")
+        QCOMPARE(shown, report + QDir::toNativeSeparators(db.path()));
+    else
+        QCOMPARE(shown, report);
+}
 
 void TestConnection::startUp_data()
 {
@@ -54,8 +149,13 @@ void TestConnection::startUp_data()
                                   << "";
     QTest::newRow("valid database") << "valid" << "" << "Connected...";
     QTest::newRow("old Jet file") << QString("\1") + QString(255, QChar('\0')) + "Standard Jet DB" + QString(1000, QChar('x'))
-                                  << "nomor ado error : 26\r\nketerangan : file is not a database" << "";
-    QTest::newRow("empty file") << "" << "" << "Connected...";
+                                  << "nomor ado error : 26\r\nketerangan : file is not a database: " << "";
+    // SQLite opens these as empty databases; they hold nothing of the program's.
+    QTest::newRow("empty file") << "" << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: " << "";
+    QTest::newRow("other program's database") << "foreign"
+                                              << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: " << "";
+    // The tables decide, never the version number alone.
+    QTest::newRow("the tables, version 0") << "version0" << "" << "Connected...";
 }
 
 void TestConnection::startUp()
@@ -67,8 +167,26 @@ void TestConnection::startUp()
     QTemporaryDir dir;
     setProgramFolder(dir.path());
     const QString path = databasePath();
-    if (content == "valid") {
+    if (content == "valid" || content == "version0") {
         createDatabaseFile(path);
+        if (content == "version0") {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            runSql(raw, "PRAGMA user_version = 0");
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase("raw");
+        }
+    } else if (content == "foreign") {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(path);
+        QVERIFY(raw.open());
+        runSql(raw, "CREATE TABLE notes (body TEXT)");
+        runSql(raw, "CREATE TABLE DOSEN (x)");
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase("raw");
     } else if (content != "none") {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -85,8 +203,8 @@ void TestConnection::startUp()
         } else {
             QCOMPARE(boxes.count(), 1);
             QVERIFY2(boxes.last().text.startsWith(report), qPrintable(boxes.last().text));
-            if (content == "none") // which file is missing
-                QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
+            // Every report says which file it is about.
+            QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
             QCOMPARE(boxes.last().title, QString("Rostela Management"));
         }
         main.close();
@@ -116,7 +234,7 @@ void TestConnection::readOnlyFileIsRefused()
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()),
-             QString("nomor ado error : 8\r\nketerangan : attempt to write a readonly database"));
+             QString("nomor ado error : 8\r\nketerangan : attempt to write a readonly database: ") + path);
     QCOMPARE(digest(path), before);
 }
 
@@ -135,9 +253,23 @@ void TestConnection::lockedFileIsReported()
             QFAIL("a locked file opened");
         } catch (const DbError &e) {
             QCOMPARE(e.number(), 5);
-            QCOMPARE(adoErrorsText(connErrors()), QString("nomor ado error : 5\r\nketerangan : database is locked"));
+            QCOMPARE(adoErrorsText(connErrors()),
+                     QString("nomor ado error : 5\r\nketerangan : database is locked: ") + db.path());
         }
         QVERIFY(!Conn_DB().isOpen());
+        // The program's start reports the lock, naming the file, and stays without a connection.
+        {
+            ScriptedMessages boxes;
+            setProgramFolder(db.folder());
+            MDIfrmMainMenu main(nullptr, false);
+            QCOMPARE(boxes.count(), 0);
+            main.connectAtStart();
+            QCOMPARE(boxes.texts(), QStringList(QString("nomor ado error : 5\r\nketerangan : database is locked: ")
+                                                + QDir::toNativeSeparators(db.path())));
+            QCOMPARE(main.statusPanel(4)->text(), QString());
+            QVERIFY(!Conn_DB().isOpen());
+            main.close();
+        }
         runSql(other, "ROLLBACK");
         other.close();
     }

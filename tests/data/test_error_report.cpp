@@ -2,10 +2,19 @@
 #include "ui/report_error.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
+#include "data/database.h"
+#include "data/sql.h"
 #include "scripted_messages.h"
+#include "temp_database.h"
+
+#include <QRegularExpression>
 
 #include <QSqlError>
 #include <QTest>
+#include <QTimer>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QApplication>
 
 using namespace rostela;
 
@@ -14,12 +23,17 @@ class TestErrorReport : public QObject {
 private slots:
     void mapSqlError_data();
     void mapSqlError();
+    void refusedValuesAreDescribed_data();
+    void refusedValuesAreDescribed();
+    void everyNamedCheckIsDescribed();
     void adoErrorsText_data();
     void adoErrorsText();
     void showAdoErrorsBox();
     void reportError_data();
     void reportError();
     void staleErrorsAreNotShownAgain();
+    void realBoxesAreDialogs_data();
+    void realBoxesAreDialogs();
 };
 
 Q_DECLARE_METATYPE(rostela::ErrorList)
@@ -29,15 +43,22 @@ void TestErrorReport::mapSqlError_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("number");
-    QTest::newRow("primary key") << "1555" << "UNIQUE constraint failed: DOSEN.KODE_DN" << 2627;
-    QTest::newRow("unique index") << "2067" << "UNIQUE constraint failed: X.Y" << 2627;
-    QTest::newRow("named length check") << "275" << "CHECK constraint failed: len_NAMA_MK" << 8152;
-    QTest::newRow("length check, plain code") << "19" << "CHECK constraint failed: len_KODE_MK" << 8152;
-    QTest::newRow("kind check keeps its code") << "275" << "CHECK constraint failed: kind_TAHUN" << 275;
-    QTest::newRow("interrupted") << "9" << "interrupted" << 3621;
-    QTest::newRow("locked keeps its code") << "5" << "database is locked" << 5;
-    QTest::newRow("not null keeps its code") << "1299" << "NOT NULL constraint failed: DOSEN.NAMA_DN" << 1299;
-    QTest::newRow("no code") << "" << "Driver not loaded" << -1;
+    QTest::addColumn<QString>("description"); // empty: the engine's message
+    QTest::newRow("primary key") << "1555" << "UNIQUE constraint failed: DOSEN.KODE_DN" << 2627 << "";
+    QTest::newRow("unique index") << "2067" << "UNIQUE constraint failed: X.Y" << 2627 << "";
+    QTest::newRow("named length check") << "275" << "CHECK constraint failed: len_NAMA_MK" << 8152 << "";
+    QTest::newRow("length check, plain code") << "19" << "CHECK constraint failed: len_KODE_MK" << 8152 << "";
+    QTest::newRow("kind check keeps its code") << "275" << "CHECK constraint failed: kind_TAHUN" << 275
+                                               << "Tahun harus empat angka.";
+    QTest::newRow("interrupted") << "9" << "interrupted" << 3621 << "";
+    QTest::newRow("locked keeps its code") << "5" << "database is locked" << 5 << "";
+    QTest::newRow("not null keeps its code") << "1299" << "NOT NULL constraint failed: DOSEN.NAMA_DN" << 1299
+                                             << "Nama dosen harus diisi.";
+    QTest::newRow("the server's check") << "23514"
+                                        << "new row for relation \"mata_kuliah\" violates check constraint \"kind_SKS_MK\""
+                                        << 23514 << "Jumlah SKS harus satu angka.";
+    QTest::newRow("an unknown check keeps its text") << "275" << "CHECK constraint failed: other_X" << 275 << "";
+    QTest::newRow("no code") << "" << "Driver not loaded" << -1 << "";
 }
 
 void TestErrorReport::mapSqlError()
@@ -45,10 +66,67 @@ void TestErrorReport::mapSqlError()
     QFETCH(QString, code);
     QFETCH(QString, message);
     QFETCH(int, number);
+    QFETCH(QString, description);
     const ProviderError mapped =
         rostela::mapSqlError(QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::StatementError, code));
     QCOMPARE(mapped.number, number);
-    QCOMPARE(mapped.description, message);
+    QCOMPARE(mapped.description, description.isEmpty() ? message : description);
+}
+
+void TestErrorReport::refusedValuesAreDescribed_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("report");
+    const QString course = QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, NAMA_MK, SKS_MK, SEMESTER_MK) VALUES (?, ?, ?, ?)");
+    QTest::newRow("course code with letters") << course << QVariantList{"1A", "X", "2", "1"}
+                                              << "nomor ado error : 275\r\nketerangan : Kode mata kuliah harus diisi dan hanya berisi angka.";
+    QTest::newRow("credit units not a digit") << course << QVariantList{"101", "X", "x", "1"}
+                                              << "nomor ado error : 275\r\nketerangan : Jumlah SKS harus satu angka.";
+    QTest::newRow("credit units too long") << course << QVariantList{"101", "X", "12", "1"}
+                                           << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("lecturer without a name") << "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)" << QVariantList{"1", ""}
+                                             << "nomor ado error : 275\r\nketerangan : Nama dosen harus diisi.";
+    QTest::newRow("lecturer name missing") << "INSERT INTO DOSEN (KODE_DN) VALUES (?)" << QVariantList{"1"}
+                                           << "nomor ado error : 1299\r\nketerangan : Nama dosen harus diisi.";
+    QTest::newRow("a date that is not one") << "INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"
+                                            << QVariantList{"2004", "2004-02-30"}
+                                            << "nomor ado error : 275\r\nketerangan : Tanggal harus tanggal yang ada di kalender.";
+    QTest::newRow("student count out of range")
+        << "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, JUMLAH_MHS) VALUES (?, ?, ?, ?)"
+        << QVariantList{"10120040", "2004", "0", 5000}
+        << "nomor ado error : 275\r\nketerangan : Jumlah mahasiswa harus bilangan bulat dari 0 sampai 999.";
+    QTest::newRow("definitions not numbers") << "UPDATE DEFINISI_UMUM SET DEF_UMUM1 = ?" << QVariantList{"delapan"}
+                                             << "nomor ado error : 275\r\nketerangan : Jumlah sesi per SKS harus bilangan bulat dari 0 sampai 99.";
+}
+
+// What the database refuses is reported as the error report always does, with
+// what the value must be in place of the engine's constraint name.
+void TestErrorReport::refusedValuesAreDescribed()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, report);
+    TempDatabase db;
+    ScriptedMessages boxes;
+    withErrorTrap([&] { runSql(db.db(), sql, values); });
+    QCOMPARE(boxes.texts(), QStringList{report});
+}
+
+// Every named check of the schema has its description.
+void TestErrorReport::everyNamedCheckIsDescribed()
+{
+    const QRegularExpression name(QStringLiteral("CONSTRAINT (kind_\\w+)"));
+    QStringList missing;
+    int checks = 0;
+    for (auto it = name.globalMatch(schemaSql()); it.hasNext();) {
+        const QString check = it.next().captured(1);
+        ++checks;
+        if (constraintDescription(check).isEmpty())
+            missing << check;
+    }
+    QVERIFY(checks > 10);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void TestErrorReport::adoErrorsText_data()
@@ -124,6 +202,54 @@ void TestErrorReport::staleErrorsAreNotShownAgain()
     withErrorTrap([] { throw DbError(8152, "CHECK constraint failed: len_NAMA_MK"); });
     withErrorTrap([] { throw AppError(91, "Object variable not set"); });
     QCOMPARE(boxes.texts(), (QStringList{" pajang data melebihi batas!!!\r\n", "error number =91->Object variable not set"}));
+}
+
+void TestErrorReport::realBoxesAreDialogs_data()
+{
+    QTest::addColumn<int>("kind"); // 0 notice, 1 Yes/No, 2 Ya/Tidak/Batal
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("notice") << 0 << QStringList{"OK"} << int(QMessageBox::Information);
+    QTest::newRow("question") << 1 << QStringList{"&Yes", "&No"} << int(QMessageBox::Question);
+    QTest::newRow("three answers") << 2 << QStringList{"&Ya", "&Tidak", "&Batal"} << int(QMessageBox::Question);
+}
+
+// The real boxes: dialogs without minimise or maximise, as wide as their title,
+// with the icon asked for; the three-answer question says "Ya", "Tidak", "Batal".
+void TestErrorReport::realBoxesAreDialogs()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, icon);
+    const QString title = QStringLiteral("Mata Kuliah Ditawarkan, judul yang cukup panjang sekali");
+    Qt::WindowFlags flags;
+    int width = 0, titleWidth = 0, shownIcon = -1;
+    QStringList shownButtons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        flags = box->windowFlags();
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        shownIcon = int(box->icon());
+        for (QAbstractButton *b : box->buttons())
+            shownButtons << b->text();
+        box->reject();
+    });
+    if (kind == 0)
+        Msg::inform(QStringLiteral("Tersimpan."), title);
+    else if (kind == 1)
+        Msg::ask(QStringLiteral("Yakin?"), title);
+    else
+        QCOMPARE(Msg::askYesNoCancel(QStringLiteral("Simpan?"), title), Msg::Answer::Cancel);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY2(width > titleWidth, qPrintable(QStringLiteral("%1 <= %2").arg(width).arg(titleWidth)));
+    QCOMPARE(shownIcon, icon);
+    std::sort(shownButtons.begin(), shownButtons.end());
+    std::sort(buttons.begin(), buttons.end());
+    QCOMPARE(shownButtons, buttons);
 }
 
 QTEST_MAIN(TestErrorReport)

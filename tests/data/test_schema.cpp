@@ -90,8 +90,11 @@ void TestSchema::refusals_data()
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
     const QString dup = " kodekursus sudah ada!!!\r\n";
     const QString tooLong = " pajang data melebihi batas!!!\r\n";
+    // The check that refused, by the description the report gives of it.
     auto kind = [](const char *name) {
-        return QStringLiteral("nomor ado error : 275\r\nketerangan : CHECK constraint failed: kind_") + name;
+        const QString described = constraintDescription(QStringLiteral("kind_") + QLatin1String(name));
+        return QStringLiteral("nomor ado error : 275\r\nketerangan : ")
+             + (described.isEmpty() ? QStringLiteral("(no description)") : described);
     };
 
     QTest::newRow("duplicate course code") << mk << QVariantList{"101", "W", "X", "2", "1", {}} << 2627 << dup;

@@ -101,15 +101,17 @@ void TestFrmProses::lockTermSetsAndLocks_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<QString>("word");
-    QTest::newRow("2004 GENAP") << 2004 << "GENAP";
-    QTest::newRow("2010 GANJIL") << 2010 << "GANJIL";
-    QTest::newRow("the lowest year") << 2000 << "GENAP";
+    QTest::addColumn<QDate>("opening"); // where both pickers open
+    QTest::newRow("2004 GENAP") << 2004 << "GENAP" << QDate(2005, 2, 1);
+    QTest::newRow("2010 GANJIL") << 2010 << "GANJIL" << QDate(2010, 9, 1);
+    QTest::newRow("the lowest year") << 2000 << "GENAP" << QDate(2001, 2, 1);
 }
 
 void TestFrmProses::lockTermSetsAndLocks()
 {
     QFETCH(int, year);
     QFETCH(QString, word);
+    QFETCH(QDate, opening);
     ScriptedMessages boxes;
     TempDatabase db;
     Frm_Proses *w = openWindow();
@@ -127,6 +129,8 @@ void TestFrmProses::lockTermSetsAndLocks()
     QVERIFY(!w->Opt_Genap->isEnabled());
     QCOMPARE(w->DTPicker1->minimumDate(), QDate(year, 1, 1));
     QCOMPARE(w->DTPicker2->minimumDate(), QDate(year, 1, 1));
+    QCOMPARE(w->DTPicker1->date(), opening);
+    QCOMPARE(w->DTPicker2->date(), opening);
     QVERIFY(w->DTPicker1->isEnabled() && w->DTPicker2->isEnabled() && w->cmd_Proses->isEnabled());
     QCOMPARE(w->DTPicker1->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Proses "));

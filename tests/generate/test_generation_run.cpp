@@ -83,6 +83,8 @@ private slots:
     void progressBar_data();
     void progressBar();
     void skippedCoursesNotice();
+    void outOfRangeCreditUnitsCountAsNone_data();
+    void outOfRangeCreditUnitsCountAsNone();
     void blockedDatesOfAnyTerm();
     void failedWriteKeepsTimetable_data();
     void failedWriteKeepsTimetable();
@@ -245,6 +247,37 @@ void TestGenerationRun::skippedCoursesNotice()
              QStringLiteral("0@4 0@6 1@1 1@3 1@5 7@4 7@6 8@1 8@3 8@5 14@4 14@6 15@1 15@3 15@5 "
                             "21@4 21@6 22@1 22@3 22@5"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40);
+}
+
+void TestGenerationRun::outOfRangeCreditUnitsCountAsNone_data()
+{
+    QTest::addColumn<QString>("sks");
+    QTest::newRow("999999") << "999999";
+    QTest::newRow("2 to the 29th") << "536870912";
+    QTest::newRow("10") << "10";
+    QTest::newRow("negative") << "-3";
+}
+
+// Credit units written around the schema's one-digit check: the course is
+// skipped and listed as one without credit units, the others are placed.
+void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
+{
+    QFETCH(QString, sks);
+    TempDatabase db;
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("2"), QStringLiteral("1"));
+    db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Raksasa"), sks, QStringLiteral("1"));
+    db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SKS_MK FROM MATA_KULIAH WHERE KODE_MK = '102'")).toString(), sks);
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+
+    const RunResult r = runGeneration(db.db(), request());
+    QVERIFY(r.done);
+    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa")), qPrintable(r.skippedNotice));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10220040'")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10120040'")).toInt(), 16);
 }
 
 // Holidays of any year and a lecturer's dates of any term are honoured.

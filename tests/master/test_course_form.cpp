@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 class TestCourseForm : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     void activationInAddGivesUpThePendingRecord();
     void withoutConnectionTheFormStillOpens();
     void openedOnlyWhileNoPickerWorkflow();
+    void closingWithUnsavedChangesAsks_data();
+    void closingWithUnsavedChangesAsks();
 };
 
 namespace {
@@ -451,6 +454,77 @@ void TestCourseForm::openedOnlyWhileNoPickerWorkflow()
     rostela::session().Browse_Mode = rostela::BrowseMode::None;
     f.main->Toolbar1_ButtonClick(4);
     QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
+}
+
+
+void TestCourseForm::closingWithUnsavedChangesAsks_data()
+{
+    QTest::addColumn<QString>("mode");     // "Add" or "Edit"
+    QTest::addColumn<QString>("typed");    // the name typed; empty: nothing typed
+    QTest::addColumn<int>("answer");       // a Msg::Answer, or -1 for no question
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");   // NAMA_MK of the record afterwards; "none" for no row
+    QTest::newRow("Add, Ya saves") << "Add" << "Statistika" << int(Msg::Answer::Yes) << true << "Statistika";
+    QTest::newRow("Add, Tidak drops") << "Add" << "Statistika" << int(Msg::Answer::No) << true << "none";
+    QTest::newRow("Add, Batal stays") << "Add" << "Statistika" << int(Msg::Answer::Cancel) << false << "none";
+    QTest::newRow("Add, nothing typed") << "Add" << "" << -1 << true << "none";
+    QTest::newRow("Edit, Ya saves") << "Edit" << "Ganti" << int(Msg::Answer::Yes) << true << "Ganti";
+    QTest::newRow("Edit, Tidak drops") << "Edit" << "Ganti" << int(Msg::Answer::No) << true << "Basis Data";
+    QTest::newRow("Edit, nothing changed") << "Edit" << "" << -1 << true << "Basis Data";
+    // A save the database refuses keeps the form open with what was typed.
+    QTest::newRow("Add, Ya but refused") << "Add" << "dup" << int(Msg::Answer::Yes) << false << "none";
+}
+
+void TestCourseForm::closingWithUnsavedChangesAsks()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    QPointer<Form_MT_Kuliah> form = f.form;
+    QString code = QStringLiteral("201");
+    if (mode == QLatin1String("Add")) {
+        QVERIFY(click(f.form, "cmd_tambah"));
+        code = typed == QLatin1String("dup") ? QStringLiteral("101") : QStringLiteral("305");
+        if (!typed.isEmpty())
+            QTest::keyClicks(f.box("txt_kode_mk"), code);
+    } else {
+        QVERIFY(click(f.form, "cmdLast"));
+        QVERIFY(click(f.form, "cmd_edit"));
+        if (!typed.isEmpty())
+            f.box("txt_mk")->clear();
+    }
+    if (!typed.isEmpty() && typed != QLatin1String("dup"))
+        QTest::keyClicks(f.box("txt_mk"), typed);
+    if (answer == int(Msg::Answer::Yes))
+        f.boxes.answerYes();
+    else if (answer == int(Msg::Answer::No))
+        f.boxes.answerNo();
+    else if (answer == int(Msg::Answer::Cancel))
+        f.boxes.answerCancel();
+    const int before = f.boxes.count();
+    QCOMPARE(f.form->parentWidget()->close(), closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (answer >= 0) {
+        QVERIFY(f.boxes.count() > before);
+        const Msg::Box asked = f.boxes.boxes().at(before);
+        QCOMPARE(asked.text, QStringLiteral("Data belum disimpan. Simpan sekarang?"));
+        QCOMPARE(asked.title, QStringLiteral("Data Mata Kuliah"));
+        QVERIFY(asked.question && asked.cancel);
+        QCOMPARE(asked.icon, Msg::Icon::Question);
+    } else {
+        QCOMPARE(f.boxes.count(), before);
+    }
+    QCOMPARE(FormRegistry::find<Form_MT_Kuliah>() == nullptr, closed);
+    if (!closed)
+        QCOMPARE(form->mode(), mode);
+    const QVariant name = f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = ?"),
+                                      {typed == QLatin1String("dup") ? QStringLiteral("999") : code});
+    QCOMPARE(name.isValid() ? name.toString() : QStringLiteral("none"), stored);
 }
 
 QTEST_MAIN(TestCourseForm)

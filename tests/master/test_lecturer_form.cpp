@@ -19,10 +19,10 @@ private slots:
     void showsEveryFieldInView();
     void photoOfTheRecord_data();
     void photoOfTheRecord();
-    void selectionSurvivesRecordsWithoutPhoto();
+    void listShowsEachRecordsOwnPhoto();
     void clickedFileIsSavedAsBareName();
-    void tambahSimpanKeepsListSelection_data();
-    void tambahSimpanKeepsListSelection();
+    void tambahStoresOnlyAChosenPhoto_data();
+    void tambahStoresOnlyAChosenPhoto();
     void missingPhotoFolderStillOpens();
     void browseModeWhileOpen();
     void hapusLeavesThePickerOpen();
@@ -108,8 +108,9 @@ void TestLecturerForm::showsEveryFieldInView()
                             text(f.form, "txt_tel_dn"), text(f.form, "txt_hp_dn"), text(f.form, "txt_email_dn")};
     QCOMPARE(shown, (QStringList{"12", "Ani", "Jl. Mawar 1\nBandung", "021-555", "", "ani@kampus.ac.id"}));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
-    QCOMPARE(f.form->filPhotos->count(), 4);
-    QCOMPARE(f.form->filPhotos->item(0)->text(), QStringLiteral("ani.jpg"));
+    QCOMPARE(f.form->filPhotos->count(), 5);
+    QCOMPARE(f.form->filPhotos->item(0)->text(), QStringLiteral("(tanpa foto)"));
+    QCOMPARE(f.form->filPhotos->item(1)->text(), QStringLiteral("ani.jpg"));
     QVERIFY(f.form->filPhotos->isHidden());
     QVERIFY(!f.form->pic_dn->isEnabled());
     QCOMPARE(f.form->pic_dn->size(), QSize(115, 129));
@@ -134,8 +135,8 @@ void TestLecturerForm::photoOfTheRecord_data()
     QTest::addColumn<bool>("picture");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<bool>("notice");
-    QTest::newRow("null") << QVariant() << false << "" << false;
-    QTest::newRow("empty") << QVariant(QString("")) << false << "" << false;
+    QTest::newRow("null") << QVariant() << false << "(tanpa foto)" << false;
+    QTest::newRow("empty") << QVariant(QString("")) << false << "(tanpa foto)" << false;
     QTest::newRow("found") << QVariant(QString("budi.bmp")) << true << "budi.bmp" << false;
     QTest::newRow("pattern takes capitals") << QVariant(QString("UPPER.JPG")) << true << "UPPER.JPG" << false;
     QTest::newRow("case differs") << QVariant(QString("Budi.bmp")) << false << "" << true;
@@ -165,7 +166,9 @@ void TestLecturerForm::photoOfTheRecord()
     QCOMPARE(f.notices().size(), notice ? 2 : 0);
 }
 
-void TestLecturerForm::selectionSurvivesRecordsWithoutPhoto()
+// The list shows each record's own photo, so "Edit" then "Simpan" stores what the
+// record had, never the photo of a lecturer shown before.
+void TestLecturerForm::listShowsEachRecordsOwnPhoto()
 {
     LecturerFixture f;
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
@@ -176,13 +179,21 @@ void TestLecturerForm::selectionSurvivesRecordsWithoutPhoto()
     QCOMPARE(f.pictureColour(), QStringLiteral("red"));
     QVERIFY(click(f.form, "cmdNext"));
     QVERIFY(!f.hasPicture());
-    QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
+    QCOMPARE(f.selected(), QStringLiteral("(tanpa foto)"));
+    QVERIFY(click(f.form, "cmd_edit"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '2'")).toString(), QString(""));
     QVERIFY(click(f.form, "cmdNext"));
     QVERIFY(!f.hasPicture());
-    QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
-    QCOMPARE(f.notices(), QStringList{NotFound});
+    QCOMPARE(f.selected(), QString());
+    QCOMPARE(f.notices().count(NotFound), 1);
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
-    QVERIFY(click(f.form, "cmdNext"));
+    // A stored name whose file is missing stays stored.
+    QVERIFY(click(f.form, "cmd_edit"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '3'")).toString(),
+             QStringLiteral("hilang.jpg"));
+    QVERIFY(click(f.form, "cmdLast"));
     QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
     QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
 }
@@ -200,11 +211,13 @@ void TestLecturerForm::clickedFileIsSavedAsBareName()
     QTest::keyClicks(child<QLineEdit>(f.form, "txt_nama_dn"), QStringLiteral("Budi"));
     child<QPlainTextEdit>(f.form, "txt_alamat_dn")->setPlainText(QStringLiteral("Baris 1\nBaris 2"));
     QListWidget *list = f.form->filPhotos;
-    // The entry still selected from the lecturer shown before shows its picture when clicked.
-    QCOMPARE(f.selected(), QStringLiteral("ani.jpg"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    // A new lecturer starts without a photo, whatever the lecturer shown before had.
+    QCOMPARE(f.selected(), QStringLiteral("(tanpa foto)"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
     QCOMPARE(f.pictureColour(), QStringLiteral("red"));
-    const QRect item = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    QVERIFY(!f.hasPicture());
+    const QRect item = list->visualItemRect(list->item(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
     QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
@@ -214,25 +227,36 @@ void TestLecturerForm::clickedFileIsSavedAsBareName()
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
 }
 
-void TestLecturerForm::tambahSimpanKeepsListSelection_data()
+void TestLecturerForm::tambahStoresOnlyAChosenPhoto_data()
 {
     QTest::addColumn<QVariant>("shownFoto");
+    QTest::addColumn<int>("clickedRow"); // -1: no click
     QTest::addColumn<QString>("stored");
-    QTest::newRow("photo of the lecturer shown before") << QVariant(QString("ani.jpg")) << "ani.jpg";
-    QTest::newRow("nothing selected yet") << QVariant() << "";
+    QTest::newRow("photo of the lecturer shown before, no click") << QVariant(QString("ani.jpg")) << -1 << "";
+    QTest::newRow("no photo shown before, no click") << QVariant() << -1 << "";
+    QTest::newRow("a photo clicked, then (tanpa foto)") << QVariant(QString("ani.jpg")) << 0 << "";
+    QTest::newRow("the shown lecturer's photo clicked") << QVariant(QString("ani.jpg")) << 1 << "ani.jpg";
 }
 
-void TestLecturerForm::tambahSimpanKeepsListSelection()
+void TestLecturerForm::tambahStoresOnlyAChosenPhoto()
 {
     QFETCH(QVariant, shownFoto);
+    QFETCH(int, clickedRow);
     QFETCH(QString, stored);
     LecturerFixture f;
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), shownFoto);
     QVERIFY(f.open());
     QVERIFY(click(f.form, "cmd_tambah"));
     QVERIFY(!f.hasPicture());
+    QCOMPARE(f.selected(), QStringLiteral("(tanpa foto)"));
     child<QLineEdit>(f.form, "txt_kode_dn")->setText(QStringLiteral("5"));
     child<QLineEdit>(f.form, "txt_nama_dn")->setText(QStringLiteral("Eko"));
+    QListWidget *list = f.form->filPhotos;
+    if (clickedRow == 0)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    if (clickedRow >= 0)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(clickedRow)).center());
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).toString(), stored);
     QVERIFY(!f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).isNull());
@@ -244,7 +268,7 @@ void TestLecturerForm::missingPhotoFolderStillOpens()
     f.db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"), QStringLiteral("ani.jpg"));
     f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
     QVERIFY(f.open());
-    QCOMPARE(f.form->filPhotos->count(), 0);
+    QCOMPARE(f.form->filPhotos->count(), 1);
     QCOMPARE(f.notices(), QStringList{NotFound});
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
     QVERIFY(click(f.form, "cmd_tambah"));

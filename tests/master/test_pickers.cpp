@@ -167,7 +167,8 @@ void TestPickers::courseFilters_data()
     QTest::newRow("prefix ignores case") << "a" << "" << QStringList{"102", "201"}; // 302: no semester
     QTest::newRow("then the semester") << "a" << "1" << QStringList{"102"};
     QTest::newRow("semester is a prefix too") << "" << "1" << QStringList{"101", "102", "203"};
-    QTest::newRow("only at the start") << "linear" << "" << QStringList{};
+    QTest::newRow("the start of a later word") << "linear" << "" << QStringList{"201"};
+    QTest::newRow("not inside a word") << "jabar" << "" << QStringList{};
     QTest::newRow("typed wildcard") << "%linear" << "" << QStringList{"201"};
     QTest::newRow("single-character wildcard") << "_lgo" << "" << QStringList{"102"};
     QTest::newRow("quote is a character") << "Bahasa O'" << "" << QStringList{"202"};
@@ -368,6 +369,8 @@ void TestPickers::lecturerFilter_data()
     QTest::newRow("quote") << "Citra O'" << QStringList{"3"};
     QTest::newRow("quote alone") << "'" << QStringList{};
     QTest::newRow("underscore is a wildcard") << "Dewi_" << QStringList{"4"};
+    QTest::newRow("the start of a later word") << "o'hara" << QStringList{"3"};
+    QTest::newRow("not inside a word") << "hara" << QStringList{};
 }
 
 void TestPickers::lecturerFilter()

@@ -12,10 +12,12 @@ public:
 
     void inform(const Msg::Box &box) override;
     bool ask(const Msg::Box &box) override;
+    Msg::Answer choose(const Msg::Box &box) override;
 
     // Answers for the coming questions, in order; when none is left, a question
     // fails the current test and is answered No.
-    void answer(bool yes) { m_answers << yes; }
+    void answer(bool yes) { m_answers << (yes ? Msg::Answer::Yes : Msg::Answer::No); }
+    void answerCancel() { m_answers << Msg::Answer::Cancel; }
     void answerYes() { answer(true); }
     void answerNo() { answer(false); }
 
@@ -28,5 +30,5 @@ public:
 
 private:
     QList<Msg::Box> m_boxes;
-    QList<bool> m_answers;
+    QList<Msg::Answer> m_answers;
 };

@@ -7,6 +7,7 @@
 #include "term/term_store.h"
 #include "data/session.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -37,12 +38,53 @@ private slots:
     void longListShowsItsHeadingWhole();
     void arrowsMoveRangeAndList_data();
     void arrowsMoveRangeAndList();
-    void twiceOnOneDateThenOneDeletion();
+    void aDateIsStoredOnceAndDeletedOnce();
     void deletionAnsweredNoAndEmptyList();
     void laterYearDateIsFiledUnderShownYear();
     void refusedWriteIsReportedAndListUnchanged();
     void mainWindowOpensOneInstance();
+    void typedYear_data();
+    void typedYear();
 };
+
+void TestHolidays::typedYear_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("year");
+    QTest::newRow("a later year") << "2010" << 2010;
+    QTest::newRow("an earlier year") << "2001" << 2001;
+    QTest::newRow("out of range") << "1999" << 2006;
+    QTest::newRow("a slip taken back") << QString("20") + QChar(8) + "007" << 2007;
+}
+
+// Digits typed on the year's arrows choose the year, as the arrows would.
+void TestHolidays::typedYear()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, year);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addHoliday(QStringLiteral("2010"), QStringLiteral("2010-08-17"));
+    db.addHoliday(QStringLiteral("2001"), QStringLiteral("2001-08-17"));
+    Frm_HariLibur w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.updYear->setFocus();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    for (const QChar c : typed) {
+        if (c == QChar(8))
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(focus, QString(c));
+    }
+    QCOMPARE(w.updYear->value(), year);
+    QCOMPARE(w.lblYear->text(), QStringLiteral(" %1").arg(year));
+    QCOMPARE(w.MonthView1->minimumDate(), QDate(year, 1, 1));
+    QCOMPARE(shownDates(w.MSHFlexGrid1),
+             year == 2010 || year == 2001 ? QStringList{QStringLiteral("17/08/%1").arg(year)} : QStringList());
+    QCOMPARE(boxes.count(), 0);
+}
 
 void TestHolidays::opensOnTheCurrentYear()
 {
@@ -112,27 +154,43 @@ void TestHolidays::arrowsMoveRangeAndList()
     QCOMPARE(shownDates(w.MSHFlexGrid1), listed.isEmpty() ? QStringList() : QStringList{listed});
 }
 
-void TestHolidays::twiceOnOneDateThenOneDeletion()
+void TestHolidays::aDateIsStoredOnceAndDeletedOnce()
 {
     ScriptedMessages boxes;
     TempDatabase db;
+    db.addHoliday(QStringLiteral("2007"), QStringLiteral("2006-12-31"));
     Frm_HariLibur w;
     boxes.answerYes();
-    boxes.answerYes();
-    w.MonthView1_DateDblClick(QDate(2006, 12, 25));
     w.MonthView1_DateDblClick(QDate(2006, 12, 25));
     QCOMPARE(boxes.last().text, QStringLiteral("Masukkan sebagai hari LIBUR tanggal 25 Dec 2006?"));
     QCOMPARE(boxes.last().title, QStringLiteral("Hari Libur"));
     QVERIFY(boxes.last().question);
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR")),
-             (QStringList{QStringLiteral("2006|2006-12-25"), QStringLiteral("2006|2006-12-25")}));
-    QCOMPARE(w.MSHFlexGrid1->rowCount(), 2);
+    // Asked again, and for a date filed under another year: said so, nothing stored.
+    w.MonthView1_DateDblClick(QDate(2006, 12, 25));
+    w.MonthView1_DateDblClick(QDate(2006, 12, 31));
+    QCOMPARE(boxes.texts().mid(1), (QStringList{QStringLiteral("Tanggal 25 Dec 2006 sudah tercatat sebagai hari LIBUR tahun 2006."),
+                                                QStringLiteral("Tanggal 31 Dec 2006 sudah tercatat sebagai hari LIBUR tahun 2007.")}));
+    QVERIFY(!boxes.last().question);
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR ORDER BY rowid")),
+             (QStringList{QStringLiteral("2007|2006-12-31"), QStringLiteral("2006|2006-12-25")}));
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("25/12/2006")});
 
+    // A date stored twice before (by an older version): one deletion removes one of them.
+    db.addHoliday(QStringLiteral("2006"), QStringLiteral("2006-12-25"));
+    w.Isi_Grid();
     boxes.answerYes();
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.last().text, QStringLiteral("HAPUS : 25/12/2006\r\nDARI DAFTAR HARI LIBUR ?"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM HARI_LIBUR")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM HARI_LIBUR WHERE TAHUN = '2006'")).toInt(), 1);
     QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("25/12/2006")});
+    // Delete on the row does the same.
+    boxes.answerYes();
+    w.MSHFlexGrid1->setFocus();
+    w.MSHFlexGrid1->setCurrentCell(0, 1);
+    QTest::keyClick(w.MSHFlexGrid1, Qt::Key_Delete);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM HARI_LIBUR WHERE TAHUN = '2006'")).toInt(), 0);
+    QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
 
     // Answered No: no row is stored.
     boxes.answerNo();

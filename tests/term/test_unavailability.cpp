@@ -43,6 +43,12 @@ void handOver(Frm_Ketersediaan_DN &w, const QString &year, const QString &word)
     w.Lbl_Sems->setText(semesterDigit(word));
 }
 
+// The year handed over as the offered-courses window showed it.
+void limitCalendarBackTo2006(Frm_Ketersediaan_DN &w)
+{
+    w.txt_tahun->setText(QStringLiteral("2006"));
+}
+
 // What the lecturer picker writes when the user chooses.
 void chooseLecturer(Frm_Ketersediaan_DN &w, const QString &code, const QString &name)
 {
@@ -78,6 +84,9 @@ private slots:
     void calendarBounds();
     void activationShowsChosenLecturersDates();
     void refusedRowIsReported();
+    void markedDateIsDeleted_data();
+    void markedDateIsDeleted();
+    void dateMarkedAlreadyIsNotStoredAgain();
     void pickerBoxAndClosing();
     void realPickerChoosesTermLecturer();
     void goingOnLocksTermInGeneration_data();
@@ -138,16 +147,20 @@ void TestUnavailability::markedDateIsStoredAndListed()
 void TestUnavailability::calendarBounds_data()
 {
     QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("even");
     QTest::addColumn<int>("shownYear");
     QTest::addColumn<int>("shownMonth");
-    QTest::newRow("today in range") << QDate(2006, 6, 15) << 2006 << 6;
-    QTest::newRow("today before the term's year") << QDate(2005, 8, 1) << 2006 << 1;
-    QTest::newRow("today after 2050") << QDate(2051, 2, 1) << 2006 << 1;
+    // The calendar opens at the term at hand, whatever today is.
+    QTest::newRow("GANJIL: September of the year") << QDate(2006, 6, 15) << false << 2006 << 9;
+    QTest::newRow("GENAP: February of the next year") << QDate(2006, 6, 15) << true << 2007 << 2;
+    QTest::newRow("today before the term's year") << QDate(2005, 8, 1) << false << 2006 << 9;
+    QTest::newRow("today after 2050") << QDate(2051, 2, 1) << true << 2007 << 2;
 }
 
 void TestUnavailability::calendarBounds()
 {
     QFETCH(QDate, today);
+    QFETCH(bool, even);
     QFETCH(int, shownYear);
     QFETCH(int, shownMonth);
     rostela::session().today = today;
@@ -161,11 +174,20 @@ void TestUnavailability::calendarBounds()
     QVERIFY(offers);
     auto *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear"));
     year->setText(QStringLiteral(" 2006"));
+    FormRegistry::control<QRadioButton>(QStringLiteral("Frm_Ditawar_MK"), even ? QStringLiteral("Opt_Genap")
+                                                                                : QStringLiteral("Opt_Ganjil"))
+        ->setChecked(true);
     auto *w = FormRegistry::open<Frm_Ketersediaan_DN>();
     QCOMPARE(w->MonthView1->minimumDate(), QDate(2006, 1, 1));
     QCOMPARE(w->MonthView1->maximumDate(), QDate(2050, 12, 31));
     QCOMPARE(w->MonthView1->yearShown(), shownYear);
     QCOMPARE(w->MonthView1->monthShown(), shownMonth);
+    // The term handed over decides it from then on.
+    handOver(*w, QStringLiteral("2008"), even ? QStringLiteral("GANJIL") : QStringLiteral("GENAP"));
+    QCOMPARE(w->MonthView1->yearShown(), even ? 2008 : 2009);
+    QCOMPARE(w->MonthView1->monthShown(), even ? 9 : 2);
+    QCOMPARE(w->MonthView1->minimumDate(), QDate(2008, 1, 1));
+    limitCalendarBackTo2006(*w);
     // A date before the term's year cannot be chosen; one of a later year can.
     w->MonthView1->setSelectedDate(QDate(2005, 12, 31));
     QCOMPARE(w->MonthView1->selectedDate(), QDate(2006, 1, 1));
@@ -211,6 +233,82 @@ void TestUnavailability::refusedRowIsReported()
     QCOMPARE(boxes.last().title, Msg::applicationTitle());
     QCOMPARE(listed(w.MSHFlexGrid1), QStringList{QStringLiteral("01/04/2006")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 1);
+}
+
+void TestUnavailability::markedDateIsDeleted_data()
+{
+    QTest::addColumn<QString>("how"); // "double-click", "Delete key"
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("goneMeanwhile");
+    QTest::addColumn<QStringList>("left");
+    const QStringList both{QStringLiteral("11|2006|0|2006-04-01|0"), QStringLiteral("11|2004|0|2004-11-20|0")};
+    const QStringList one{QStringLiteral("11|2004|0|2004-11-20|0")};
+    QTest::newRow("double-click, Yes") << "double-click" << true << false << one;
+    QTest::newRow("Delete key, Yes") << "Delete key" << true << false << one;
+    QTest::newRow("double-click, No") << "double-click" << false << false << both;
+    QTest::newRow("row deleted by someone else meanwhile") << "double-click" << true << true << one;
+}
+
+void TestUnavailability::markedDateIsDeleted()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    QFETCH(bool, goneMeanwhile);
+    QFETCH(QStringList, left);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-01"));
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-11-20"));
+    db.addUnavailable(QStringLiteral("12"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-04-01"));
+    Frm_Ketersediaan_DN w;
+    handOver(w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Isi_Grid();
+    QCOMPARE(w.MSHFlexGrid1->toolTip(), QStringLiteral("Doubel Klik untuk MENGHAPUS"));
+    if (goneMeanwhile)
+        db.exec(QStringLiteral("DELETE FROM JADUAL_DN WHERE KODE_DN = '11' AND TANGGAL_OFF = '2006-04-01'"));
+    boxes.answer(yes);
+    const QPoint cell = w.MSHFlexGrid1->visualRect(w.MSHFlexGrid1->model()->index(0, 3)).center();
+    QTest::mouseClick(w.MSHFlexGrid1->viewport(), Qt::LeftButton, {}, cell);
+    if (how == QLatin1String("Delete key"))
+        QTest::keyClick(w.MSHFlexGrid1, Qt::Key_Delete);
+    else
+        QTest::mouseDClick(w.MSHFlexGrid1->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(boxes.boxes().first().text, QStringLiteral("Hapus tanggal 1 Apr 2006 dari jadwal ketersediaan?"));
+    QCOMPARE(boxes.boxes().first().title, QStringLiteral("Ketersediaan Dosen"));
+    QVERIFY(boxes.boxes().first().question);
+    QCOMPARE(boxes.count(), goneMeanwhile ? 2 : 1);
+    if (goneMeanwhile)
+        QCOMPARE(boxes.last().text, QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = '11' ORDER BY rowid")), left);
+    // Another lecturer's row on the same date is never touched.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN WHERE KODE_DN = '12'")).toInt(), 1);
+    QCOMPARE(listed(w.MSHFlexGrid1).size(), left.size());
+}
+
+void TestUnavailability::dateMarkedAlreadyIsNotStoredAgain()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    // Marked in an earlier term, and for another lecturer.
+    db.addUnavailable(QStringLiteral("11"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("2006-03-05"));
+    db.addUnavailable(QStringLiteral("12"), QStringLiteral("2006"), QStringLiteral("0"), QStringLiteral("2006-03-12"));
+    Frm_Ketersediaan_DN w;
+    handOver(w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
+    chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
+    w.MonthView1_DateDblClick(QDate(2006, 3, 5));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tanggal 5 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi.")});
+    QCOMPARE(boxes.last().title, QStringLiteral("Ketersediaan Dosen"));
+    QVERIFY(!boxes.last().question);
+    boxes.answerYes();
+    w.MonthView1_DateDblClick(QDate(2006, 3, 12));
+    w.MonthView1_DateDblClick(QDate(2006, 3, 12));
+    QCOMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.last().text, QStringLiteral("Tanggal 12 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi."));
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = '11' ORDER BY rowid")),
+             (QStringList{QStringLiteral("11|2004|1|2006-03-05|0"), QStringLiteral("11|2006|0|2006-03-12|0")}));
 }
 
 void TestUnavailability::pickerBoxAndClosing()

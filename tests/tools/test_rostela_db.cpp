@@ -10,18 +10,34 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <QDeadlineTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 struct Run {
     int exitCode = -1;
     QString err;
+    QByteArray out;
 };
 
-Run runTool(const QStringList &args)
+// `asNobody` runs the tool as an ordinary user when the test runs as root, for
+// whom every file is writable.
+Run runTool(const QStringList &args, bool asNobody = false)
 {
     QProcess process;
-    process.start(QStringLiteral(ROSTELA_DB_TOOL), args);
+    if (asNobody && geteuid() == 0)
+        process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                             QStringLiteral("--clear-groups"), QStringLiteral(ROSTELA_DB_TOOL)}
+                                                     + args);
+    else
+        process.start(QStringLiteral(ROSTELA_DB_TOOL), args);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -29,6 +45,7 @@ Run runTool(const QStringList &args)
     Run run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.out = process.readAllStandardOutput();
     return run;
 }
 
@@ -122,6 +139,12 @@ private slots:
     void failsCleanlyWhereItCannotWrite();
     void samplePhotoFailureLeavesNothingBehind();
     void wrongArgumentsShowUsage();
+    void exportWritesWhereAskedAndOnlyReads_data();
+    void exportWritesWhereAskedAndOnlyReads();
+    void checkOnlyReads_data();
+    void checkOnlyReads();
+    void killedCreationLeavesNoHalfFile_data();
+    void killedCreationLeavesNoHalfFile();
 };
 
 void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
@@ -366,7 +389,9 @@ void TestRostelaDb::wrongArgumentsShowUsage()
     QTemporaryDir dir;
     for (const QStringList &args : {QStringList(), QStringList({"sample"}),
                                     QStringList({"bogus", dir.filePath(QStringLiteral("x.mdb"))}),
-                                    QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"})}) {
+                                    QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"}),
+                                    QStringList({"init", ""}), QStringList({"sample", ""}),
+                                    QStringList({"generate", "", "--year", "2004"})}) {
         const Run run = runTool(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(QLatin1String("usage: rostela-db")), qPrintable(run.err));
@@ -375,6 +400,213 @@ void TestRostelaDb::wrongArgumentsShowUsage()
             QVERIFY2(run.err.contains(QLatin1String("rostela-db ") + QLatin1String(command)), qPrintable(run.err));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestRostelaDb::exportWritesWhereAskedAndOnlyReads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // in the error output; empty for none
+    QTest::newRow("device node /dev/null") << "null" << 0 << "";
+    QTest::newRow("full device") << "full" << 1 << "could not write /dev/full: No space left on device";
+    QTest::newRow("FIFO") << "fifo" << 0 << "";
+    QTest::newRow("read-only database file") << "readonly" << 0 << "";
+    QTest::newRow("file another program is writing") << "writer" << 0 << "";
+    QTest::newRow("file without the program's tables") << "foreign" << 1 << "bukan basis data Rostela: ";
+    QTest::newRow("empty output path") << "emptyoutput" << 2 << "--output needs a value";
+    QTest::newRow("empty database path") << "emptydb" << 2 << "usage: rostela-db";
+}
+
+// Exports of the lecturer view: written through devices and FIFOs without
+// replacing them, from files it may only read, never taking a write lock.
+void TestRostelaDb::exportWritesWhereAskedAndOnlyReads()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({"sample", db}).exitCode, 0);
+    QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
+                      "2005-01-09"})
+                 .exitCode,
+             0);
+    const Run reference = runTool({"export", db, "--view", "lecturer"});
+    QCOMPARE(reference.exitCode, 0);
+    QVERIFY(reference.out.size() > 1000);
+
+    QStringList args{"export", db, "--view", "lecturer", "--output"};
+    bool asNobody = false;
+    QString device;
+    QSqlDatabase writer;
+    if (kind == "null" || kind == "full") {
+        device = "/dev/" + kind;
+        args << device;
+    } else if (kind == "fifo") {
+        args << dir.filePath("pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(args.last()).constData(), 0600), 0);
+    } else if (kind == "readonly") {
+        QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        args.removeLast(); // to standard output
+        asNobody = true;
+    } else if (kind == "writer") {
+        writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(db);
+        QVERIFY(writer.open());
+        QSqlQuery q(writer);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-12-31')"));
+        args << dir.filePath("out.csv");
+    } else if (kind == "foreign") {
+        QFile::remove(db);
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        args.removeLast();
+    } else if (kind == "emptyoutput") {
+        args << "";
+    } else if (kind == "emptydb") {
+        args[1] = "";
+        args.removeLast();
+    }
+
+    Run run;
+    QByteArray written;
+    if (kind == "fifo") {
+        // The reader is this test; the tool opens the FIFO as any writer would.
+        QProcess process;
+        process.start(QStringLiteral(ROSTELA_DB_TOOL), args);
+        // Opened without waiting for a writer, so a tool that never writes here cannot hang the test.
+        const int fd = ::open(QFile::encodeName(args.last()).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QDeadlineTimer deadline(60000);
+        for (bool finished = false;;) {
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                written.append(buffer, int(n));
+                continue;
+            }
+            if (finished || deadline.hasExpired())
+                break;
+            finished = process.waitForFinished(10);
+        }
+        ::close(fd);
+        QVERIFY(process.state() == QProcess::NotRunning);
+        run.exitCode = process.exitCode();
+        run.err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY(QFileInfo(args.last()).exists() && !QFileInfo(args.last()).isFile());
+    } else {
+        run = runTool(args, asNobody);
+        written = run.out;
+    }
+    if (writer.isValid()) {
+        QSqlQuery(writer).exec("ROLLBACK");
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase("writer");
+        QFile f(dir.filePath("out.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        written = f.readAll();
+    }
+
+    QCOMPARE(run.exitCode, exitCode);
+    if (message.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (kind == "foreign")
+        QVERIFY2(run.err.contains(db), qPrintable(run.err));
+    if (!device.isEmpty()) {
+        struct stat st {};
+        QCOMPARE(stat(QFile::encodeName(device).constData(), &st), 0);
+        QVERIFY2(S_ISCHR(st.st_mode), "the device was replaced");
+    }
+    if (exitCode == 0 && device.isEmpty())
+        QCOMPARE(written, reference.out);
+    // No temporary file is left beside the database or the output.
+    for (const QString &name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QVERIFY2(!name.startsWith('.'), qPrintable(name));
+}
+
+void TestRostelaDb::checkOnlyReads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only database file") << "readonly";
+    QTest::newRow("file another program is writing") << "writer";
+}
+
+// The check reads the file as export does: from a file it may only read, and
+// beside a program that is writing it, without waiting for a lock.
+void TestRostelaDb::checkOnlyReads()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({"sample", db}).exitCode, 0);
+    const QStringList generate{"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04",
+                               "--last", "2005-01-09"};
+    QVERIFY(runTool(generate).exitCode != 2);
+    const QStringList check{"check", db, "--year", "2004", "--semester", "GANJIL"};
+    const Run reference = runTool(check);
+    QVERIFY2(reference.exitCode == 0 || reference.exitCode == 1, qPrintable(reference.err));
+    QSqlDatabase writer;
+    if (kind == "readonly") {
+        QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    } else {
+        writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(db);
+        QVERIFY(writer.open());
+        QSqlQuery q(writer);
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+        QVERIFY(q.exec("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-12-31')"));
+    }
+    const Run run = runTool(check, kind == "readonly");
+    if (writer.isValid()) {
+        QSqlQuery(writer).exec("ROLLBACK");
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase("writer");
+    }
+    QCOMPARE(run.exitCode, reference.exitCode);
+    QCOMPARE(run.out, reference.out);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+}
+
+void TestRostelaDb::killedCreationLeavesNoHalfFile_data()
+{
+    refusesAnExistingFile_data();
+}
+
+// Killed at any moment, a creation leaves either no file or a whole one, and a
+// run after a killed one succeeds.
+void TestRostelaDb::killedCreationLeavesNoHalfFile()
+{
+    QFETCH(QString, command);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+        QProcess process;
+        process.start(QStringLiteral(ROSTELA_DB_TOOL), {command, path});
+        QVERIFY(process.waitForStarted());
+        QThread::usleep(500 * attempt);
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished();
+        if (QFile::exists(path)) {
+            FileDb db(path);
+            QVERIFY(db.ok());
+            QCOMPARE(db.scalar("PRAGMA integrity_check"), QString("ok"));
+            QCOMPARE(db.scalar("SELECT count(*) FROM SESSION_KULIAH"), QString("7"));
+            if (command == "sample")
+                QVERIFY(db.scalar("SELECT count(*) FROM DOSEN").toInt() > 0);
+        } else {
+            const Run rerun = runTool({command, path});
+            QVERIFY2(rerun.exitCode == 0, qPrintable(QString("attempt %1: %2").arg(attempt).arg(rerun.err)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRostelaDb)

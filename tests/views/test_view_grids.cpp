@@ -3,6 +3,7 @@
 #include "timetable_fixture.h"
 
 #include "data/database.h"
+#include "data/date_text.h"
 #include "views/course_grid.h"
 #include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
@@ -83,6 +84,19 @@ QMap<QString, Fixture> fixtures()
         addMeeting(db, K, QStringLiteral("2024-09-07"), 6, 1);
         addMeeting(db, F, QStringLiteral("2024-09-07"), 6, 1);
     };
+    f[QStringLiteral("three meetings on one date")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 1, 1);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 3, 2);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 5, 3);
+        addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 4);
+    };
+    f[QStringLiteral("two meetings, one in a clash")] = [](const TempDatabase &db) {
+        offerThreeCourses(db);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, F, QStringLiteral("2024-09-07"), 4, 1);
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 6, 2);
+    };
     f[QStringLiteral("unpaired session before another course")] = [](const TempDatabase &db) {
         offerThreeCourses(db);
         addTimetableRow(db, K, QStringLiteral("2024-09-07"), QStringLiteral("4"), 1);
@@ -162,6 +176,9 @@ private slots:
     void lecturerGrid_data();
     void lecturerGrid();
     void csvRepeatsMergedTextAndQuotes();
+    void tipsSayWhoTeachesWhat();
+    void programLocale_data();
+    void programLocale();
     void monthAndDayTexts_data();
     void monthAndDayTexts();
     void gridStoresOnlyWhatItHolds();
@@ -239,6 +256,20 @@ void TestViewGrids::courseGrid_data()
         << "two courses of one semester in one pair" << "2024" << "0" << 12 << 50 << false
         << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=" + entry(1, "18:40-20:00"),
                        "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00")}
+        << courseSpans;
+
+    QTest::newRow("several meetings on one date: one line each, first sessions above")
+        << "three meetings on one date" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "09:00-10:20") + "\n" + entry(2, "12:40-14:00") + "\n" + entry(3, "15:40-17:00"),
+                       "4,4=" + entry(1, "10:20-11:40") + "\n" + entry(2, "14:00-15:20") + "\n" + entry(3, "17:00-18:20"),
+                       "3,5=" + entry(4, "14:00-15:20"), "4,5=" + entry(4, "15:40-17:00"), "5,4=", "6,4="}
+        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+
+    QTest::newRow("two meetings on one date, one sharing its pair with another course")
+        << "two meetings, one in a clash" << "2024" << "0" << 12 << 50 << false
+        << QStringList{"3,4=" + entry(1, "14:00-15:20") + "\n" + entry(2, "17:00-18:20"),
+                       "4,4=" + entry(1, "15:40-17:00") + "\n" + entry(2, "18:40-20:00"),
+                       "5,4=" + entry(1, "14:00-15:20"), "6,4=" + entry(1, "15:40-17:00")}
         << courseSpans;
 
     QTest::newRow("an unpaired session does not take the next course's session")
@@ -439,6 +470,59 @@ void TestViewGrids::csvRepeatsMergedTextAndQuotes()
     QCOMPARE(lines.at(2), QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\"") + tail);
     QCOMPARE(lines.at(3), QStringLiteral("Kalkulus,1,3,\" 1- 15:40-17:00\",\" 2- 15:40-17:00\"") + tail);
     QCOMPARE(lines.at(4), QStringLiteral("\"Fisika, \"\"Dasar\"\"\",1,3,,") + tail);
+
+    // A cell listing two meetings is one quoted field.
+    addMeeting(db, K, QStringLiteral("2024-09-14"), 6, 3);
+    const QString csv = gridToCsv(loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian));
+    QVERIFY2(csv.contains(QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\n 3- 17:00-18:20\"")),
+             qPrintable(csv));
+}
+
+// The course grid's name cells tell the lecturer, its entries the course and the
+// lecturer; the lecturer grid's entries tell the course.
+void TestViewGrids::tipsSayWhoTeachesWhat()
+{
+    TempDatabase db;
+    fixtures().value(QStringLiteral("basic"))(db);
+    const TimetableGrid course = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian);
+    QCOMPARE(course.toolTip(3, 1), QStringLiteral("Ani"));
+    QCOMPARE(course.toolTip(5, 1), QStringLiteral("Budi"));
+    QCOMPARE(course.toolTip(3, 4), QStringLiteral("Kalkulus\nAni"));
+    QCOMPARE(course.toolTip(4, 4), QStringLiteral("Kalkulus\nAni"));
+    QCOMPARE(course.toolTip(7, 5), QStringLiteral("Basis Data\nAni"));
+    QCOMPARE(course.toolTip(7, 4), QString()); // no entry, no tip
+    QCOMPARE(course.toolTip(2, 4), QString());
+
+    const TimetableGrid lecturer = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian);
+    // Ani's block first: Kalkulus on the 7th at 14:00 (row 6), Basis Data on the 8th at 09:00 (row 3).
+    QCOMPARE(lecturer.text(6, 3), QStringLiteral("14:00-15:20"));
+    QCOMPARE(lecturer.toolTip(6, 3), QStringLiteral("Kalkulus"));
+    QCOMPARE(lecturer.toolTip(3, 4), QStringLiteral("Basis Data"));
+    QCOMPARE(lecturer.toolTip(3, 1), QString());
+}
+
+void TestViewGrids::programLocale_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<QString>("month"); // of 1 September 2024, as the course grid names it
+    QTest::newRow("no locale set") << QLocale::c() << "id_ID" << "September";
+    QTest::newRow("Indonesian") << kIndonesian << "id_ID" << "September";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "de_DE" << "September";
+    QTest::newRow("Dutch") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "nl_NL" << "september";
+}
+
+// The system's language where it has one; Indonesian, never C, where it has none.
+void TestViewGrids::programLocale()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, used);
+    QFETCH(QString, month);
+    const QLocale locale = rostela::programLocale(system);
+    QCOMPARE(locale.name(), used);
+    QCOMPARE(locale.standaloneMonthName(9), month);
+    QCOMPARE(rostela::programLocale(QLocale::c()).toString(QDate(2006, 12, 25), QStringLiteral("d MMM yyyy")),
+             QStringLiteral("25 Des 2006"));
 }
 
 void TestViewGrids::monthAndDayTexts_data()

@@ -148,6 +148,8 @@ private slots:
     void init() { setTerm(QString(), QString()); }
     void courseWindowShowsTheGridWithFrozenPanes();
     void lecturerWindowShowsTheGrid();
+    void gridsTakeWheelDragAndResize_data();
+    void gridsTakeWheelDragAndResize();
     void wheelScrollsTheGridFromEveryPane();
     void emptyTimetableShowsTheMessage_data();
     void emptyTimetableShowsTheMessage();
@@ -204,6 +206,11 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QVERIFY(grid->columnWidth(4) > grid->fontMetrics().horizontalAdvance(grid->cellText(6, 43)));
     QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance(grid->cellText(2, 1)));
     QCOMPARE(grid->model()->index(3, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    // The pointer on a course tells who teaches it; on a date without entry, nothing.
+    QCOMPARE(grid->model()->index(3, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("Ani"));
+    QCOMPARE(grid->model()->index(3, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("Kalkulus\nAni"));
+    QVERIFY(!grid->model()->index(7, 4).data(Qt::ToolTipRole).isValid());
+    QCOMPARE(grid->model()->index(2, 4).data(Qt::ToolTipRole).toString(), grid->cellText(2, 4));
     QCOMPARE(grid->model()->index(3, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -264,6 +271,88 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.MSFlexGrid1->cellText(6, 3), QStringLiteral("14:00-15:20"));
     QCOMPARE(w.MSFlexGrid1->cellText(11, 4), QStringLiteral("09:00-10:20"));
     QCOMPARE(w.MSFlexGrid1->visibleFrozenColumns(), 3);
+}
+
+void TestViewWindows::gridsTakeWheelDragAndResize_data()
+{
+    QTest::addColumn<bool>("lecturerView");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<bool>("horizontal");
+    for (bool lecturerView : {false, true})
+        for (const char *pane : {"dates", "frozenLeft", "frozenTop", "frozenCorner"})
+            for (bool horizontal : {false, true})
+                QTest::addRow("%s, %s, %s", lecturerView ? "lecturer" : "course", pane,
+                              horizontal ? "sideways" : "down")
+                    << lecturerView << QString::fromLatin1(pane) << horizontal;
+}
+
+// A wheel turn over any pane of either grid scrolls the dates (sideways turns too),
+// a drag over the panes only moves the cursor, and resizing keeps the panes in place.
+void TestViewWindows::gridsTakeWheelDragAndResize()
+{
+    QFETCH(bool, lecturerView);
+    QFETCH(QString, pane);
+    QFETCH(bool, horizontal);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+    std::unique_ptr<QDialog> w;
+    if (lecturerView)
+        w.reset(new Frm_Report_DN);
+    else
+        w.reset(new Frm_Report);
+    w->resize(720, 240);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto *grid = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
+    QWidget *target = pane == QLatin1String("dates") ? grid->viewport()
+                                                     : grid->findChild<QTableView *>(pane)->viewport();
+    QVERIFY(target->isVisible());
+    QScrollBar *bar = horizontal ? grid->horizontalScrollBar() : grid->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    auto turn = [&](int steps) {
+        const QPoint at(target->width() / 2, target->height() / 2);
+        const QPoint delta = horizontal ? QPoint(steps * 120, 0) : QPoint(0, steps * 120);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    };
+    turn(-1);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(grid->frozenTop()->horizontalScrollBar()->value(), grid->horizontalScrollBar()->value());
+    QCOMPARE(grid->frozenLeft()->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    // On beyond either end: the bar stops there and the window lives on.
+    for (int i = 0; i < 300; ++i)
+        turn(-3);
+    QCOMPARE(bar->value(), bar->maximum());
+    for (int i = 0; i < 300; ++i)
+        turn(3);
+    QCOMPARE(bar->value(), 0);
+
+    // A drag across the pane neither scrolls the frozen labels away nor changes the grid.
+    const TimetableGrid before = grid->grid();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseMove(target, QPoint(target->width() - 5, target->height() - 5));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(target->width() - 5, target->height() - 5));
+    QCOMPARE(grid->frozenLeft()->horizontalScrollBar()->value(), 0);
+    QCOMPARE(grid->frozenTop()->verticalScrollBar()->value(), 0);
+    QCOMPARE(gridToCsv(grid->grid()), gridToCsv(before));
+
+    // Resized down to nothing and back, the frozen panes come back over the grid.
+    for (const QSize &size : {QSize(120, 60), QSize(1, 1), QSize(900, 500)}) {
+        w->resize(size);
+        QTest::qWait(0);
+    }
+    // The grid fills the window below the term chooser.
+    QTRY_COMPARE(grid->geometry().bottomRight(), w->rect().bottomRight());
+    QCOMPARE(grid->width(), w->width());
+    QVERIFY(grid->y() >= w->findChild<TermChooser *>()->geometry().bottom());
+    QCOMPARE(grid->visibleFrozenColumns(), lecturerView ? 3 : 4);
+    QCOMPARE(grid->visibleFrozenRows(), 3);
+    QCOMPARE(grid->frozenLeft()->height(), grid->viewport()->height());
+    QCOMPARE(boxes.count(), 0);
 }
 
 // The wheel over the dates, over the frozen names and over the scroll bar itself
@@ -358,11 +447,15 @@ void TestViewWindows::menuAndToolbarOpenTheViewsModally()
         QString name;
         QString cell;
         bool modal = false;
+        bool maximised = false;
+        QSize normal;
     };
     auto record = [](Seen &seen) {
         return [&seen](QWidget *w) {
             seen.name = w->objectName();
             seen.modal = w->isModal();
+            seen.maximised = w->isMaximized();
+            seen.normal = w->normalGeometry().size();
             if (auto *grid = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1")))
                 seen.cell = grid->cellText(3, 1);
         };
@@ -376,6 +469,11 @@ void TestViewWindows::menuAndToolbarOpenTheViewsModally()
         QVERIFY(s->name == QLatin1String("Frm_Report") && s->modal && s->cell == QLatin1String("Kalkulus"));
     for (const Seen *s : {&menuLecturer, &toolbarLecturer})
         QVERIFY(s->name == QLatin1String("Frm_Report_DN") && s->modal && s->cell == QLatin1String("Ani"));
+    // Both open maximised; restored, they have their own size.
+    for (const Seen *s : {&menuCourse, &toolbarCourse, &menuLecturer, &toolbarLecturer})
+        QVERIFY(s->maximised);
+    QCOMPARE(menuCourse.normal, QSize(662, 364));
+    QCOMPARE(menuLecturer.normal, QSize(658, 362));
     QCOMPARE(boxes.count(), 0);
     QTRY_VERIFY(main.findChildren<Frm_Report *>().isEmpty());
 }

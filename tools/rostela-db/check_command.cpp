@@ -2,6 +2,7 @@
 #include "check_command.h"
 
 #include "data/database.h"
+#include "data/sql.h"
 #include "data/db_error.h"
 #include "data/stored_terms.h"
 #include "generate/generation_run.h"
@@ -73,7 +74,14 @@ int runCheckCommand(const QStringList &args)
     }
 
     try {
-        openDatabaseFile(dbPath);
+        // A check only reads, so it takes no write lock; a file of an earlier
+        // version is opened for writing once, to be upgraded as the program would.
+        openDatabaseFile(dbPath, QString::fromLatin1(kConnName), kCommandTimeoutMs, DbAccess::ReadOnly);
+        QSqlQuery version = runSql(Conn_DB(), QStringLiteral("PRAGMA user_version"));
+        const bool older = version.next() && version.value(0).toInt() < kSchemaVersion;
+        version = QSqlQuery();
+        if (older)
+            openDatabaseFile(dbPath);
         if (year.isNull()) {
             const std::optional<Term> latest = latestRunTerm(Conn_DB());
             if (!latest) {

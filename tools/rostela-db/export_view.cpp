@@ -14,6 +14,9 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <filesystem>
+#include <system_error>
+
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -31,6 +34,73 @@ int exportUsage(const QString &problem)
     err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
            "       (without a term: the term of the latest run)\n";
     return 2;
+}
+
+// Passes every write on to a file whole: a short write is followed by another, so
+// that the reason it stopped (a full disk) is the one the device reports.
+class WholeWrites : public QIODevice {
+public:
+    explicit WholeWrites(QFileDevice &file) : m_file(file) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const qint64 n = m_file.write(data + done, size - done);
+            if (n <= 0) {
+                setErrorString(m_file.errorString());
+                return -1;
+            }
+            done += n;
+        }
+        return size;
+    }
+
+private:
+    QFileDevice &m_file;
+};
+
+// Writes the grid's CSV to `path`. An existing file that is not a regular one (a
+// device such as /dev/null, a FIFO, /dev/stdout) is written through, as any tool
+// does: renaming a temporary file over it would replace the device itself. A
+// regular or new file is replaced whole, so a failed export never leaves half a file.
+bool writeOutput(const QString &path, const TimetableGrid &grid, QString *error)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path.toStdString(), ec);
+    const bool throughExisting = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    // Unbuffered, so that a full disk is reported by the write that met it, with its reason.
+    if (throughExisting) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *error = file.errorString();
+            return false;
+        }
+        WholeWrites whole(file);
+        if (!writeGridCsv(grid, whole)) {
+            *error = whole.errorString();
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    WholeWrites whole(file);
+    if (!writeGridCsv(grid, whole)) {
+        *error = whole.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -55,8 +125,12 @@ int runExportCommand(const QStringList &args)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
         if (!target->isNull())
             return exportUsage(QStringLiteral("%1 given twice").arg(option));
+        if (value.isEmpty())
+            return exportUsage(QStringLiteral("%1 needs a value").arg(option));
         *target = value;
     }
+    if (dbPath.isEmpty())
+        return exportUsage(QStringLiteral("the database path is empty"));
 
     if (view != QLatin1String("course") && view != QLatin1String("lecturer"))
         return exportUsage(QStringLiteral("--view must be course or lecturer"));
@@ -78,7 +152,7 @@ int runExportCommand(const QStringList &args)
         return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
-    openDatabaseFile(dbPath, connection);
+    openDatabaseFile(dbPath, connection, kCommandTimeoutMs, DbAccess::ReadOnly);
     TimetableGrid grid;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -108,9 +182,9 @@ int runExportCommand(const QStringList &args)
         }
         return 0;
     }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || !writeGridCsv(grid, file) || !file.commit()) {
-        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << file.errorString() << '\n';
+    QString error;
+    if (!writeOutput(output, grid, &error)) {
+        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << error << '\n';
         return 1;
     }
     return 0;

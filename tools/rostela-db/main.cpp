@@ -39,6 +39,9 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return usage();
     const QString command = args.at(0);
+    // An empty path would name the current folder's files by accident.
+    if (args.at(1).isEmpty())
+        return usage();
     try {
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
