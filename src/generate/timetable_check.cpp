@@ -419,7 +419,10 @@ static QDate storedDate(const QString &text)
     return QDate(number(0, 4), number(5, 2), number(8, 2));
 }
 
-QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+namespace {
+
+// The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
+QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
 {
     QSqlQuery q = runSql(
         db,
@@ -427,10 +430,9 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-                       "WHERE DITAWAR_MK.KODE_TAWAR IN "
-                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?) "
-                       "ORDER BY DITAWAR_MK.rowid"),
-        {year, semesterDigit});
+                       "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
+            .arg(codes),
+        values);
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -439,33 +441,28 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
     return offers;
 }
 
+} // namespace
+
+QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+{
+    return offersOfCodes(db, QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"),
+                         {year, semesterDigit});
+}
+
 OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
                           const QDate &from)
 {
     OtherTerms other;
-    const QString kept = QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1")
-                             .arg(termRowsSql());
     const QVariantList values =
         QVariantList{from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
         + termRowsValues(Term{year, semesterDigit});
-    QSqlQuery q = runSql(
-        db,
-        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
-                       "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
-                       "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
-                       "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-                       "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
-            .arg(kept),
-        values);
-    while (q.next())
-        other.offers.append(CheckOffer{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                       textOrNull(q, 3), textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6),
-                                       textOrNull(q, 7)});
-    q = runSql(db,
-               QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
-                              "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-                   .arg(termRowsSql()),
-               values);
+    other.offers = offersOfCodes(
+        db, QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
+    QSqlQuery q = runSql(db,
+                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
+                             .arg(termRowsSql()),
+                         values);
     while (q.next())
         other.rows.append(CheckRow{q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
                                    q.value(3).toInt()});
