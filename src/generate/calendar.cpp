@@ -12,6 +12,25 @@ HolidayList::HolidayList(const QList<QDate> &tableOrder)
         if (m_dates.at(i).isValid())
             m_positions[m_dates.at(i).toJulianDay()].append(i);
     }
+    m_sorted.assign(m_positions.keyBegin(), m_positions.keyEnd());
+    std::sort(m_sorted.begin(), m_sorted.end());
+}
+
+namespace {
+
+std::optional<qint64> firstOf(const std::vector<qint64> &sorted, qint64 julianDay)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), julianDay);
+    if (it == sorted.end())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
+std::optional<qint64> HolidayList::firstFrom(qint64 julianDay) const
+{
+    return firstOf(m_sorted, julianDay);
 }
 
 qint64 HolidayList::pass(qint64 date, qint64 probe, qint64 step) const
@@ -40,6 +59,13 @@ LecturerDays::LecturerDays(const QList<QDate> &dates)
         if (d.isValid())
             m_days.insert(d.toJulianDay());
     }
+    m_sorted.assign(m_days.cbegin(), m_days.cend());
+    std::sort(m_sorted.begin(), m_sorted.end());
+}
+
+std::optional<qint64> LecturerDays::firstFrom(qint64 julianDay) const
+{
+    return firstOf(m_sorted, julianDay);
 }
 
 qint64 LecturerDays::pass(qint64 date, qint64 probe, qint64 step) const
@@ -123,6 +149,15 @@ bool OpenDates::blocked(const QDate &date) const
 {
     const qint64 day = date.toJulianDay();
     return m_holidays.contains(day) || m_lecturer.contains(day);
+}
+
+std::optional<qint64> OpenDates::firstBlockedFrom(qint64 julianDay) const
+{
+    const std::optional<qint64> holiday = m_holidays.firstFrom(julianDay);
+    const std::optional<qint64> own = m_lecturer.firstFrom(julianDay);
+    if (holiday && own)
+        return std::min(*holiday, *own);
+    return holiday ? holiday : own;
 }
 
 QDate OpenDates::firstOpen(qint64 day, qint64 step) const

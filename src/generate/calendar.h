@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QVector>
 
+#include <optional>
+#include <vector>
+
 namespace rostela {
 
 // Every HARI_LIBUR date, in the table's own order. The holiday pass walks this
@@ -17,6 +20,8 @@ public:
 
     const QList<QDate> &dates() const { return m_dates; }
     bool contains(qint64 julianDay) const { return m_positions.contains(julianDay); }
+    // The first holiday on or after the day; none when there is none.
+    std::optional<qint64> firstFrom(qint64 julianDay) const;
 
     // One walk over the list: whenever a row equals `date + probe`, `date`
     // moves on by `step` days and the walk goes on with the next row.
@@ -25,6 +30,7 @@ public:
 private:
     QList<QDate> m_dates;
     QHash<qint64, QVector<int>> m_positions; // Julian day -> rows holding it, ascending
+    std::vector<qint64> m_sorted;            // the Julian days, each once, ascending
 };
 
 // The JADUAL_DN dates of one lecturer. The lecturer pass starts over after
@@ -36,6 +42,7 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     bool contains(qint64 julianDay) const { return m_days.contains(julianDay); }
+    std::optional<qint64> firstFrom(qint64 julianDay) const;
 
     // Moves `date` on by `step` for as long as `date + probe` is one of the dates.
     qint64 pass(qint64 date, qint64 probe, qint64 step) const;
@@ -43,6 +50,7 @@ public:
 private:
     bool m_loaded = false;
     QSet<qint64> m_days;
+    std::vector<qint64> m_sorted;
 };
 
 // The step of a spacing ratio: its whole part, times seven days. Below 1 it is 0.
@@ -87,6 +95,8 @@ public:
     OpenDates(double ratio, const HolidayList &holidays, const LecturerDays &lecturer);
 
     bool blocked(const QDate &date) const;
+    // The first blocked day on or after the day; none when there is none.
+    std::optional<qint64> firstBlockedFrom(qint64 julianDay) const;
     QDate firstMeeting(const QDate &firstDay) const;  // from the first day of lectures itself
     QDate nextMeeting(const QDate &current) const;    // a spacing later
     QDate saturdayFull(const QDate &saturday) const;  // to the Sunday

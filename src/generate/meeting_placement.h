@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -90,10 +91,18 @@ public:
     // One session only, as a stored row holds it; a number no pair can reach is ignored.
     void takeSession(qint64 julianDay, int session, const std::vector<int> &keys);
 
+    // The first Saturday or Sunday from the day on, taking them in turn, on which
+    // none of the keys has every pair of the day taken: every pair a walk from the
+    // day's first session tries. The day itself when it is no Saturday or Sunday.
+    qint64 firstOpenWeekendDay(qint64 julianDay, const std::vector<int> &keys) const;
+
 private:
     static quint64 slot(qint64 julianDay, int key) { return (quint64(julianDay) << 32) | quint32(key); }
-    static quint64 pairMask(int session) { return quint64(3) << session; } // sessions stay below 8
+    static quint64 pairMask(int session) { return session >= 0 && session < 64 ? quint64(3) << session : 0; }
     QHash<quint64, quint64> m_masks; // (date, key) -> bit per session number
+    // Per key, the weekend days (numbered Saturday, Sunday, Saturday, ...) with
+    // every pair taken, as runs: first -> one past the last.
+    std::vector<std::map<qint64, qint64>> m_fullRuns;
 };
 
 struct Placement {

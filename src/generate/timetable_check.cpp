@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace rostela {
 
@@ -42,17 +43,26 @@ namespace {
 
 QString shownDate(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written by hand: the general formatter goes through the locale for every finding.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    const char16_t text[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),  u'/',
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
+                             char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 // "4-5" for a pair, otherwise the numbers one by one.
-QString sessionsText(const QList<int> &sessions)
+QString sessionsText(const int *sessions, int count)
 {
-    if (sessions.size() == 2 && sessions.at(1) == sessions.at(0) + 1)
-        return QStringLiteral("%1-%2").arg(sessions.at(0)).arg(sessions.at(1));
+    if (count == 2 && sessions[1] == sessions[0] + 1)
+        return QStringLiteral("%1-%2").arg(sessions[0]).arg(sessions[1]);
     QStringList parts;
-    for (int s : sessions)
-        parts << QString::number(s);
+    for (int i = 0; i < count; ++i)
+        parts << QString::number(sessions[i]);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -65,71 +75,121 @@ bool shareAny(const std::vector<int> &a, const std::vector<int> &b)
     return false;
 }
 
+QString sessionsText(const std::vector<int> &sessions)
+{
+    return sessionsText(sessions.data(), int(sessions.size()));
+}
+
+template <typename List>
+void addOnce(List &list, int value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+// One or two sessions of one offer code, date and meeting number.
 struct Meeting {
-    QString kodeTawar;
+    int code = 0;        // index into the term's codes
     QDate tanggal;
     int pertemuan = 0;
-    QList<int> sessions;     // ascending
-    QStringList sessionTexts; // as stored, in the same order
+    int sessions[2] = {0, 0}; // ascending
+    int rows[2] = {0, 0};     // the rows holding them, for their stored texts
+    int count = 0;
 };
 
 // The term's offer codes, with the names a finding shows and the expected count.
 struct Code {
+    QString kodeTawar;
     QString namaMk;
     QString namaDn;
     int offerRows = 0;        // of any term
     bool countKnown = true;   // false when a course row is missing
     int expectedMeetings = 0;
-    QSet<qint64> offDays;
+    std::vector<qint64> offDays; // ascending
+    const std::vector<int> *semesters = nullptr;
+    const std::vector<int> *lecturers = nullptr;
 };
 
 // A timetable row's meetings: rows of one offer code, date and meeting number,
 // split into runs of two consecutive sessions. Stored pairs stay pairs; rows a
 // second offer row wrote on the same date and number become meetings of their own.
-QList<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString, Code> &codes)
+std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString, int> &codeIndex)
 {
+    // The rows of each group are chained in row order; groups in the order of their first row.
     struct Group {
-        Meeting base;
-        QList<QPair<int, QString>> sessions;
+        int code;
+        int first;
+        int last;
     };
-    QList<Group> groups;
-    QHash<QString, quint64> codeNumbers;
+    std::vector<Group> groups;
+    std::vector<int> next(size_t(rows.size()), -1);
+    std::vector<int> numbers(size_t(rows.size()), -1);
     QHash<QPair<quint64, qint64>, int> groupOf; // (code and meeting number, date) -> group
-    for (const CheckRow &r : rows) {
-        if (!codes.contains(r.kodeTawar))
-            continue;
-        const quint64 code = *codeNumbers.insert(r.kodeTawar, codeNumbers.value(r.kodeTawar, codeNumbers.size()));
-        const QPair<quint64, qint64> key{(code << 32) | quint32(r.pertemuan), r.tanggal.toJulianDay()};
-        auto it = groupOf.constFind(key);
-        int g;
-        if (it == groupOf.constEnd()) {
-            g = int(groups.size());
-            groupOf.insert(key, g);
-            groups.append({Meeting{r.kodeTawar, r.tanggal, r.pertemuan, {}, {}}, {}});
-        } else {
-            g = it.value();
+    groupOf.reserve(rows.size() / 2); // two rows a meeting
+    const QString *lastText = nullptr;
+    int lastCode = -1;
+    int lastGroup = -1;
+    QPair<quint64, qint64> lastKey;
+    for (int i = 0; i < rows.size(); ++i) {
+        const CheckRow &r = rows.at(i);
+        // Rows come in runs of one offer code; its index is looked up once per run.
+        if (!lastText || r.kodeTawar != *lastText) {
+            lastText = &r.kodeTawar;
+            lastCode = codeIndex.value(r.kodeTawar, -1);
         }
+        if (lastCode < 0)
+            continue;
+        const QPair<quint64, qint64> key{(quint64(lastCode) << 32) | quint32(r.pertemuan), r.tanggal.toJulianDay()};
+        int g;
+        if (lastGroup >= 0 && key == lastKey) {
+            g = lastGroup;
+        } else {
+            const auto it = groupOf.constFind(key);
+            if (it == groupOf.constEnd()) {
+                g = int(groups.size());
+                groupOf.insert(key, g);
+                groups.push_back({lastCode, i, i});
+            } else {
+                g = it.value();
+            }
+            lastKey = key;
+            lastGroup = g;
+        }
+        if (groups[size_t(g)].last != i)
+            next[size_t(groups[size_t(g)].last)] = i;
+        groups[size_t(g)].last = i;
         bool ok = false;
         const int number = r.sessionKe.toInt(&ok);
-        groups[g].sessions.append({ok ? number : -1, r.sessionKe});
+        numbers[size_t(i)] = ok ? number : -1;
     }
-    QList<Meeting> meetings;
-    for (Group &g : groups) {
-        std::stable_sort(g.sessions.begin(), g.sessions.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        while (!g.sessions.isEmpty()) {
-            Meeting m = g.base;
-            const auto first = g.sessions.takeFirst();
-            m.sessions << first.first;
-            m.sessionTexts << first.second;
-            for (int i = 0; i < g.sessions.size(); ++i) {
-                if (first.first >= 0 && g.sessions.at(i).first == first.first + 1) {
-                    m.sessions << g.sessions.at(i).first;
-                    m.sessionTexts << g.sessions.takeAt(i).second;
+    std::vector<Meeting> meetings;
+    meetings.reserve(groups.size());
+    std::vector<int> members; // rows of a group, by session number, stable
+    for (const Group &g : groups) {
+        members.clear();
+        for (int i = g.first; i >= 0; i = next[size_t(i)])
+            members.push_back(i);
+        std::stable_sort(members.begin(), members.end(),
+                         [&numbers](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+        const CheckRow &base = rows.at(g.first);
+        for (size_t at = 0; at < members.size(); ++at) {
+            if (members[at] < 0)
+                continue; // already paired
+            Meeting m{g.code, base.tanggal, base.pertemuan, {}, {}, 0};
+            const int first = numbers[size_t(members[at])];
+            m.sessions[0] = first;
+            m.rows[0] = members[at];
+            m.count = 1;
+            for (size_t j = at + 1; first >= 0 && j < members.size(); ++j) {
+                if (members[j] >= 0 && numbers[size_t(members[j])] == first + 1) {
+                    m.sessions[1] = first + 1;
+                    m.rows[1] = members[j];
+                    m.count = 2;
+                    members[j] = -1;
                     break;
                 }
             }
-            meetings.append(m);
+            meetings.push_back(m);
         }
     }
     return meetings;
@@ -140,40 +200,47 @@ QList<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString, Code
 QList<Finding> checkTimetable(const CheckInput &input)
 {
     // The offer codes of the term, in the order of their first offer row.
-    QHash<QString, Code> codes;
-    QStringList codeOrder;
+    QHash<QString, int> codeIndex;
+    std::vector<Code> codes;
     for (const CheckOffer &o : input.offers) {
         if (o.tahun != input.term.year || o.semester != input.term.semesterDigit)
             continue;
-        auto it = codes.find(o.kodeTawar);
-        if (it == codes.end()) {
+        auto it = codeIndex.constFind(o.kodeTawar);
+        if (it == codeIndex.constEnd()) {
             Code code;
+            code.kodeTawar = o.kodeTawar;
             code.namaMk = o.namaMk.value_or(QString());
             code.namaDn = o.namaDn.value_or(QString());
-            it = codes.insert(o.kodeTawar, code);
-            codeOrder << o.kodeTawar;
+            it = codeIndex.insert(o.kodeTawar, int(codes.size()));
+            codes.push_back(std::move(code));
         }
+        Code &code = codes[size_t(it.value())];
         bool ok = false;
         const int sks = o.sksMk ? o.sksMk->toInt(&ok) : 0;
         if (!o.sksMk)
-            it->countKnown = false;
+            code.countKnown = false;
         else if (ok && sks > 0 && sks <= 9) // more than one digit counts as none, as in the run
-            it->expectedMeetings += sks * 4;
+            code.expectedMeetings += sks * 4;
     }
-    QHash<QString, QSet<qint64>> offByLecturer;
+    QHash<QString, std::vector<qint64>> offByLecturer;
     for (const LecturerDate &u : input.unavailable)
-        offByLecturer[u.kodeDn].insert(u.date.toJulianDay());
+        offByLecturer[u.kodeDn].push_back(u.date.toJulianDay());
     ClashKeys keys;
     for (const CheckOffer &o : input.offers) {
-        auto it = codes.find(o.kodeTawar);
-        if (it == codes.end())
+        const auto it = codeIndex.constFind(o.kodeTawar);
+        if (it == codeIndex.constEnd())
             continue;
-        ++it->offerRows;
+        Code &code = codes[size_t(it.value())];
+        ++code.offerRows;
         keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
-        if (o.kodeDn)
-            it->offDays += offByLecturer.value(*o.kodeDn);
+        if (o.kodeDn) {
+            const auto days = offByLecturer.constFind(*o.kodeDn);
+            if (days != offByLecturer.constEnd())
+                code.offDays.insert(code.offDays.end(), days->begin(), days->end());
+        }
     }
-    // Other terms' rows on the term's dates, by date and session, with their names.
+    // Other terms' rows on the term's dates, by date and session, with their names;
+    // their keys join before any key list is pointed at.
     QHash<QString, QString> otherCourse; // offer code -> "Kalkulus (2024 GANJIL)"
     for (const CheckOffer &o : input.other.offers) {
         keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
@@ -189,176 +256,256 @@ QList<Finding> checkTimetable(const CheckInput &input)
         if (ok && otherCourse.contains(row.kodeTawar))
             otherBySlot[(quint64(row.tanggal.toJulianDay()) << 32) | quint32(s)].append(r);
     }
+    for (Code &code : codes) {
+        std::sort(code.offDays.begin(), code.offDays.end());
+        code.semesters = &keys.semestersOf(code.kodeTawar);
+        code.lecturers = &keys.lecturersOf(code.kodeTawar);
+    }
     QSet<qint64> holidays;
     for (const QDate &d : input.holidays)
         holidays.insert(d.toJulianDay());
     const QSet<QString> sessions(input.sessions.cbegin(), input.sessions.cend());
-
-    const QList<Meeting> meetings = meetingsOf(input.rows, codes);
-    std::map<FindingKind, QList<Finding>> found;
-    auto add = [&found, &codes](FindingKind kind, const QString &kode, const QDate &date, const QString &sessionText,
-                                const QString &text) {
-        const Code &c = codes[kode];
-        found[kind].append(Finding{kind, kode, c.namaMk, c.namaDn, date, sessionText, text});
+    // Most rows hold a small number in its plain text; those are judged once per number.
+    std::vector<QString> plainNumbers;
+    std::vector<bool> plainKnown;
+    for (int n = 0; n < 100; ++n) {
+        plainNumbers.push_back(QString::number(n));
+        plainKnown.push_back(sessions.contains(plainNumbers.back()));
+    }
+    auto knownSession = [&](int number, const QString &text) {
+        if (number >= 0 && number < int(plainNumbers.size()) && text == plainNumbers[size_t(number)])
+            return bool(plainKnown[size_t(number)]);
+        return sessions.contains(text);
     };
 
-    // Each meeting on its own, and against the meetings written before it on its sessions.
-    QHash<quint64, QList<int>> bySlot; // (date, session) -> meetings on it
-    std::vector<const std::vector<int> *> semestersOf, lecturersOf;
-    semestersOf.reserve(meetings.size());
-    lecturersOf.reserve(meetings.size());
-    for (const Meeting &m : meetings) {
-        semestersOf.push_back(&keys.semestersOf(m.kodeTawar));
-        lecturersOf.push_back(&keys.lecturersOf(m.kodeTawar));
-    }
-    for (int i = 0; i < meetings.size(); ++i) {
-        const Meeting &m = meetings.at(i);
-        const Code &code = codes[m.kodeTawar];
-        const qint64 day = m.tanggal.toJulianDay();
-        // Texts only for the findings there are.
-        auto shown = [&m] { return sessionsText(m.sessions); };
-        auto number = [&m] { return QString::number(m.pertemuan); };
-        const int weekday = m.tanggal.dayOfWeek();
-        if (holidays.contains(day))
-            add(FindingKind::Holiday, m.kodeTawar, m.tanggal, shown(),
-                QStringLiteral("Pertemuan ke-%1 jatuh pada hari libur.").arg(number()));
-        if (code.offDays.contains(day))
-            add(FindingKind::LecturerOff, m.kodeTawar, m.tanggal, shown(),
-                QStringLiteral("Pertemuan ke-%1 jatuh pada tanggal dosen berhalangan mengajar.").arg(number()));
-        if (weekday != Qt::Saturday && weekday != Qt::Sunday)
-            add(FindingKind::NotWeekend, m.kodeTawar, m.tanggal, shown(),
-                QStringLiteral("Pertemuan ke-%1 jatuh pada hari %2, bukan Sabtu atau Minggu.")
-                    .arg(number(), weekdayName(m.tanggal)));
-        if (weekday == Qt::Saturday && m.sessions.first() < 4)
-            add(FindingKind::SaturdayEarly, m.kodeTawar, m.tanggal, shown(),
-                QStringLiteral("Pertemuan ke-%1 pada hari Sabtu dimulai sebelum sesi 4.").arg(number()));
-        QStringList unknown;
-        for (const QString &s : m.sessionTexts) {
-            if (!sessions.contains(s))
-                unknown << s;
-        }
-        if (!unknown.isEmpty())
-            add(FindingKind::UnknownSession, m.kodeTawar, m.tanggal, shown(),
-                QStringLiteral("Sesi %1 tidak ada dalam daftar sesi kuliah.").arg(unknown.join(QStringLiteral(", "))));
+    const std::vector<Meeting> meetings = meetingsOf(input.rows, codeIndex);
+    std::map<FindingKind, QList<Finding>> found;
+    auto add = [&found, &codes](FindingKind kind, int codeAt, const QDate &date, const QString &sessionText,
+                                const QString &text) {
+        const Code &c = codes[size_t(codeAt)];
+        found[kind].append(Finding{kind, c.kodeTawar, c.namaMk, c.namaDn, date, sessionText, text});
+    };
 
-        QList<int> sameStudents, sameLecturer; // earlier meetings, each once
-        QList<int> studentSessions, lecturerSessions;
-        for (int s : m.sessions) {
-            const quint64 slot = (quint64(day) << 32) | quint32(s);
-            for (int other : bySlot.value(slot)) {
-                const Meeting &o = meetings.at(other);
-                if (shareAny(*semestersOf[i], *semestersOf[other])) {
-                    if (!sameStudents.contains(other))
-                        sameStudents << other;
-                    if (!studentSessions.contains(s))
-                        studentSessions << s;
-                }
-                // Within one offer code the semester clash already says it.
-                if (o.kodeTawar != m.kodeTawar && shareAny(*lecturersOf[i], *lecturersOf[other])) {
-                    if (!sameLecturer.contains(other))
-                        sameLecturer << other;
-                    if (!lecturerSessions.contains(s))
-                        lecturerSessions << s;
+    // The meetings on each date and session, in meeting order: a meeting is judged
+    // against those before it on its sessions.
+    struct SlotEntry {
+        qint64 day;
+        int session;
+        int meeting;
+        bool operator<(const SlotEntry &o) const
+        {
+            return day != o.day ? day < o.day : session != o.session ? session < o.session : meeting < o.meeting;
+        }
+    };
+    std::vector<SlotEntry> onSlot;
+    onSlot.reserve(meetings.size() * 2);
+    for (size_t i = 0; i < meetings.size(); ++i) {
+        for (int j = 0; j < meetings[i].count; ++j)
+            onSlot.push_back({meetings[i].tanggal.toJulianDay(), meetings[i].sessions[j], int(i)});
+    }
+    std::sort(onSlot.begin(), onSlot.end());
+    // On each date and session, the meetings that share a key with a meeting
+    // before them there: for the j-th session of meeting i, at i * 2 + j.
+    std::vector<std::vector<int>> sameStudentsOn(meetings.size() * 2), sameLecturerOn(meetings.size() * 2);
+    struct KeyEntry {
+        int key;
+        int meeting;
+        int at; // i * 2 + j
+        bool lecturer;
+        bool operator<(const KeyEntry &o) const { return key != o.key ? key < o.key : meeting < o.meeting; }
+    };
+    std::vector<KeyEntry> keyed;
+    for (size_t start = 0, end = 0; start < onSlot.size(); start = end) {
+        end = start + 1;
+        while (end < onSlot.size() && onSlot[end].day == onSlot[start].day &&
+               onSlot[end].session == onSlot[start].session)
+            ++end;
+        if (end - start < 2)
+            continue;
+        keyed.clear();
+        for (size_t at = start; at < end; ++at) {
+            const int i = onSlot[at].meeting;
+            const Meeting &m = meetings[size_t(i)];
+            const int j = m.count == 2 && m.sessions[1] == onSlot[at].session ? 1 : 0;
+            for (int key : *codes[size_t(m.code)].semesters)
+                keyed.push_back({key, i, i * 2 + j, false});
+            for (int key : *codes[size_t(m.code)].lecturers)
+                keyed.push_back({key, i, i * 2 + j, true});
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t first = 0, last = 0; first < keyed.size(); first = last) {
+            last = first + 1;
+            while (last < keyed.size() && keyed[last].key == keyed[first].key)
+                ++last;
+            for (size_t p = first + 1; p < last; ++p) {
+                const KeyEntry &e = keyed[p];
+                for (size_t q = first; q < p; ++q) {
+                    const int other = keyed[q].meeting;
+                    if (!e.lecturer)
+                        sameStudentsOn[size_t(e.at)].push_back(other);
+                    // Within one offer code the semester clash already says it.
+                    else if (meetings[size_t(other)].code != meetings[size_t(e.meeting)].code)
+                        sameLecturerOn[size_t(e.at)].push_back(other);
                 }
             }
         }
-        auto others = [&](const QList<int> &list) {
-            const Meeting &o = meetings.at(list.first());
-            QString text = o.kodeTawar == m.kodeTawar
-                               ? QStringLiteral("pertemuan ke-%1 mata kuliah ini").arg(o.pertemuan)
-                               : codes[o.kodeTawar].namaMk;
+    }
+    // Earlier meetings in their order, each once.
+    for (auto *lists : {&sameStudentsOn, &sameLecturerOn}) {
+        for (std::vector<int> &list : *lists) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+        }
+    }
+
+    std::vector<int> sameStudents, sameLecturer; // earlier meetings, each once
+    std::vector<int> studentSessions, lecturerSessions;
+    for (size_t i = 0; i < meetings.size(); ++i) {
+        const Meeting &m = meetings[i];
+        const Code &code = codes[size_t(m.code)];
+        const qint64 day = m.tanggal.toJulianDay();
+        // Texts only for the findings there are.
+        auto shown = [&m] { return sessionsText(m.sessions, m.count); };
+        auto number = [&m] { return QString::number(m.pertemuan); };
+        const int weekday = m.tanggal.dayOfWeek();
+        if (holidays.contains(day))
+            add(FindingKind::Holiday, m.code, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 jatuh pada hari libur.").arg(number()));
+        if (std::binary_search(code.offDays.begin(), code.offDays.end(), day))
+            add(FindingKind::LecturerOff, m.code, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 jatuh pada tanggal dosen berhalangan mengajar.").arg(number()));
+        if (weekday != Qt::Saturday && weekday != Qt::Sunday)
+            add(FindingKind::NotWeekend, m.code, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 jatuh pada hari %2, bukan Sabtu atau Minggu.")
+                    .arg(number(), weekdayName(m.tanggal)));
+        if (weekday == Qt::Saturday && m.sessions[0] < 4)
+            add(FindingKind::SaturdayEarly, m.code, m.tanggal, shown(),
+                QStringLiteral("Pertemuan ke-%1 pada hari Sabtu dimulai sebelum sesi 4.").arg(number()));
+        QStringList unknown;
+        for (int j = 0; j < m.count; ++j) {
+            const QString &text = input.rows.at(m.rows[j]).sessionKe;
+            if (!knownSession(m.sessions[j], text))
+                unknown << text;
+        }
+        if (!unknown.isEmpty())
+            add(FindingKind::UnknownSession, m.code, m.tanggal, shown(),
+                QStringLiteral("Sesi %1 tidak ada dalam daftar sesi kuliah.").arg(unknown.join(QStringLiteral(", "))));
+
+        sameStudents.clear();
+        sameLecturer.clear();
+        studentSessions.clear();
+        lecturerSessions.clear();
+        for (int j = 0; j < m.count; ++j) {
+            const int s = m.sessions[j];
+            for (int other : sameStudentsOn[i * 2 + size_t(j)]) {
+                addOnce(sameStudents, other);
+                addOnce(studentSessions, s);
+            }
+            for (int other : sameLecturerOn[i * 2 + size_t(j)]) {
+                addOnce(sameLecturer, other);
+                addOnce(lecturerSessions, s);
+            }
+        }
+        auto others = [&](const std::vector<int> &list) {
+            const Meeting &o = meetings[size_t(list.front())];
+            QString text = o.code == m.code ? QStringLiteral("pertemuan ke-%1 mata kuliah ini").arg(o.pertemuan)
+                                            : codes[size_t(o.code)].namaMk;
             if (list.size() > 1)
                 text += QStringLiteral(" dan %1 pertemuan lain").arg(list.size() - 1);
             return text;
         };
-        if (!sameStudents.isEmpty()) {
-            const bool onlyItself = sameStudents.size() == 1 && meetings.at(sameStudents.first()).kodeTawar == m.kodeTawar;
-            add(FindingKind::SemesterClash, m.kodeTawar, m.tanggal, shown(),
+        if (!sameStudents.empty()) {
+            const bool onlyItself = sameStudents.size() == 1 && meetings[size_t(sameStudents.front())].code == m.code;
+            add(FindingKind::SemesterClash, m.code, m.tanggal, shown(),
                 QStringLiteral("Bentrok dengan %1%2 pada sesi %3.")
                     .arg(others(sameStudents), onlyItself ? QString() : QStringLiteral(" dari semester yang sama"),
                          sessionsText(studentSessions)));
         }
-        if (!sameLecturer.isEmpty())
-            add(FindingKind::LecturerClash, m.kodeTawar, m.tanggal, shown(),
+        if (!sameLecturer.empty())
+            add(FindingKind::LecturerClash, m.code, m.tanggal, shown(),
                 QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")
                     .arg(others(sameLecturer), sessionsText(lecturerSessions)));
-        for (int s : m.sessions)
-            bySlot[(quint64(day) << 32) | quint32(s)].append(i);
 
         // Another term's meeting at the same time: the same students or the same lecturer.
         QStringList otherStudents, otherLecturer;
-        QList<int> otherStudentSessions, otherLecturerSessions;
-        for (int s : m.sessions) {
+        std::vector<int> otherStudentSessions, otherLecturerSessions;
+        for (int j = 0; j < m.count; ++j) {
+            const int s = m.sessions[j];
             for (int r : otherBySlot.value((quint64(day) << 32) | quint32(s))) {
                 const QString &kode = input.other.rows.at(r).kodeTawar;
-                if (shareAny(*semestersOf[i], keys.semestersOf(kode))) {
-                    if (!otherStudents.contains(otherCourse.value(kode)))
-                        otherStudents << otherCourse.value(kode);
-                    if (!otherStudentSessions.contains(s))
-                        otherStudentSessions << s;
+                const QString course = otherCourse.value(kode);
+                if (shareAny(*code.semesters, keys.semestersOf(kode))) {
+                    if (!otherStudents.contains(course))
+                        otherStudents << course;
+                    addOnce(otherStudentSessions, s);
                 }
-                if (shareAny(*lecturersOf[i], keys.lecturersOf(kode))) {
-                    if (!otherLecturer.contains(otherCourse.value(kode)))
-                        otherLecturer << otherCourse.value(kode);
-                    if (!otherLecturerSessions.contains(s))
-                        otherLecturerSessions << s;
+                if (shareAny(*code.lecturers, keys.lecturersOf(kode))) {
+                    if (!otherLecturer.contains(course))
+                        otherLecturer << course;
+                    addOnce(otherLecturerSessions, s);
                 }
             }
         }
         if (!otherStudents.isEmpty())
-            add(FindingKind::SemesterClash, m.kodeTawar, m.tanggal, shown(),
+            add(FindingKind::SemesterClash, m.code, m.tanggal, shown(),
                 QStringLiteral("Bentrok dengan %1 dari semester yang sama pada sesi %2.")
                     .arg(otherStudents.join(QStringLiteral(", ")), sessionsText(otherStudentSessions)));
         if (!otherLecturer.isEmpty())
-            add(FindingKind::LecturerClash, m.kodeTawar, m.tanggal, shown(),
+            add(FindingKind::LecturerClash, m.code, m.tanggal, shown(),
                 QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")
                     .arg(otherLecturer.join(QStringLiteral(", ")), sessionsText(otherLecturerSessions)));
     }
 
-    // Each offer code as a whole.
-    QHash<QString, QList<int>> meetingsOfCode;
-    for (int i = 0; i < meetings.size(); ++i)
-        meetingsOfCode[meetings.at(i).kodeTawar].append(i);
+    // Each offer code as a whole, from its meetings in order.
+    struct Span {
+        int meetings = 0;
+        int before = 0, after = 0;
+        QDate firstBefore, firstAfter, latest;
+    };
+    std::vector<Span> spans(codes.size());
     const CheckTerm &term = input.term;
-    for (const QString &kode : codeOrder) {
-        const Code &code = codes[kode];
-        const QList<int> mine = meetingsOfCode.value(kode);
-        if (term.firstDay.isValid() && term.lastDay.isValid()) {
-            QDate firstBefore, firstAfter, latest;
-            int before = 0, after = 0;
-            for (int i : mine) {
-                const QDate d = meetings.at(i).tanggal;
-                if (d < term.firstDay) {
-                    ++before;
-                    if (!firstBefore.isValid() || d < firstBefore)
-                        firstBefore = d;
-                }
-                if (d > term.lastDay) {
-                    ++after;
-                    if (!firstAfter.isValid() || d < firstAfter)
-                        firstAfter = d;
-                    if (!latest.isValid() || d > latest)
-                        latest = d;
-                }
-            }
-            if (before)
-                add(FindingKind::BeforeFirstDay, kode, firstBefore, QString(),
-                    QStringLiteral("%1 pertemuan jatuh sebelum awal perkuliahan %2.")
-                        .arg(before)
-                        .arg(shownDate(term.firstDay)));
-            if (after)
-                add(FindingKind::AfterLastDay, kode, firstAfter, QString(),
-                    QStringLiteral("%1 pertemuan jatuh setelah akhir perkuliahan %2; pertemuan terakhir %3.")
-                        .arg(after)
-                        .arg(shownDate(term.lastDay), shownDate(latest)));
+    const QString firstDayText = shownDate(term.firstDay);
+    const QString lastDayText = shownDate(term.lastDay);
+    for (const Meeting &m : meetings) {
+        Span &span = spans[size_t(m.code)];
+        ++span.meetings;
+        const QDate d = m.tanggal;
+        if (d < term.firstDay) {
+            ++span.before;
+            if (!span.firstBefore.isValid() || d < span.firstBefore)
+                span.firstBefore = d;
         }
-        if (code.countKnown && mine.size() != code.expectedMeetings)
-            add(FindingKind::MeetingCount, kode, QDate(), QString(),
+        if (d > term.lastDay) {
+            ++span.after;
+            if (!span.firstAfter.isValid() || d < span.firstAfter)
+                span.firstAfter = d;
+            if (!span.latest.isValid() || d > span.latest)
+                span.latest = d;
+        }
+    }
+    for (size_t c = 0; c < codes.size(); ++c) {
+        const Code &code = codes[c];
+        const Span &span = spans[c];
+        const int at = int(c);
+        if (term.firstDay.isValid() && term.lastDay.isValid()) {
+            if (span.before)
+                add(FindingKind::BeforeFirstDay, at, span.firstBefore, QString(),
+                    QStringLiteral("%1 pertemuan jatuh sebelum awal perkuliahan %2.")
+                        .arg(span.before)
+                        .arg(firstDayText));
+            if (span.after)
+                add(FindingKind::AfterLastDay, at, span.firstAfter, QString(),
+                    QStringLiteral("%1 pertemuan jatuh setelah akhir perkuliahan %2; pertemuan terakhir %3.")
+                        .arg(span.after)
+                        .arg(lastDayText, shownDate(span.latest)));
+        }
+        if (code.countKnown && span.meetings != code.expectedMeetings)
+            add(FindingKind::MeetingCount, at, QDate(), QString(),
                 QStringLiteral("Terjadwal %1 pertemuan, seharusnya %2 (4 pertemuan per SKS).")
-                    .arg(mine.size())
+                    .arg(span.meetings)
                     .arg(code.expectedMeetings));
         if (code.offerRows > 1)
-            add(FindingKind::DuplicateOffer, kode, QDate(), QString(),
+            add(FindingKind::DuplicateOffer, at, QDate(), QString(),
                 QStringLiteral("Kode tawar ini dipakai oleh %1 baris mata kuliah ditawarkan; jadwalnya tidak dapat "
                                "dibedakan.")
                     .arg(code.offerRows));

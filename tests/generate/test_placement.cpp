@@ -75,6 +75,10 @@ private slots:
     void placement_data();
     void placement();
     void sameOfferCodeTwiceInTheView();
+    void fullWeekends_data();
+    void fullWeekends();
+    void crowdedSemesterWithABlockedDay_data();
+    void crowdedSemesterWithABlockedDay();
 };
 
 void TestPlacement::placement_data()
@@ -152,6 +156,74 @@ void TestPlacement::sameOfferCodeTwiceInTheView()
             sessions << QStringLiteral("%1@%2").arg(r.kodeTawar).arg(r.session);
     }
     QCOMPARE(sessions.join(QLatin1Char(' ')), QStringLiteral("A@4 A@6"));
+}
+
+void TestPlacement::fullWeekends_data()
+{
+    QTest::addColumn<QString>("takes"); // "key:days after the first Saturday:session" separated by ' '
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("one pair of a Saturday is not full") << "0:0:4" << 0 << QList<int>{0} << 0;
+    QTest::newRow("both pairs of a Saturday") << "0:0:4 0:0:6" << 0 << QList<int>{0} << 1;
+    QTest::newRow("a Sunday needs three pairs") << "0:1:1 0:1:3" << 1 << QList<int>{0} << 1;
+    QTest::newRow("a Saturday and its Sunday") << "0:0:4 0:0:6 0:1:1 0:1:3 0:1:5" << 0 << QList<int>{0} << 7;
+    QTest::newRow("filled in any order") << "0:1:1 0:1:3 0:1:5 0:7:4 0:7:6 0:0:4 0:0:6" << 0 << QList<int>{0} << 8;
+    // Sessions 2, 4 and 6 block every pair a walk from session 1 tries.
+    QTest::newRow("pairs taken one session later") << "0:1:2 0:1:4 0:1:6" << 1 << QList<int>{0} << 7;
+    QTest::newRow("another key's full days go on")
+        << "0:0:4 0:0:6 1:1:1 1:1:3 1:1:5 0:7:4 0:7:6" << 0 << QList<int>{0, 1} << 8;
+    QTest::newRow("only the keys asked for") << "0:0:4 0:0:6 1:1:1 1:1:3 1:1:5" << 0 << QList<int>{0} << 1;
+    QTest::newRow("two keys sharing a day fill it for neither") << "0:0:4 1:0:6" << 0 << QList<int>{0, 1} << 0;
+    QTest::newRow("a weekday is itself") << "0:0:4 0:0:6" << 2 << QList<int>{0} << 2;
+}
+
+// The weekends a key has every pair of taken, which a meeting goes straight past.
+void TestPlacement::fullWeekends()
+{
+    QFETCH(QString, takes);
+    QFETCH(int, from);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expected);
+
+    TakenSessions taken;
+    const qint64 saturday = kSaturday.toJulianDay();
+    for (const QString &t : takes.split(QLatin1Char(' '))) {
+        const QStringList f = t.split(QLatin1Char(':'));
+        taken.take(saturday + f.at(1).toInt(), f.at(2).toInt(), {f.at(0).toInt()});
+    }
+    const std::vector<int> asked(keys.cbegin(), keys.cend());
+    QCOMPARE(taken.firstOpenWeekendDay(saturday + from, asked) - saturday, qint64(expected));
+}
+
+void TestPlacement::crowdedSemesterWithABlockedDay_data()
+{
+    QTest::addColumn<int>("holiday");  // days after the first day; -1 for none
+    QTest::addColumn<int>("dayOff");   // of B's lecturer
+    QTest::addColumn<QString>("expected");
+
+    // A (spacing 0) fills the first four weekends of semester 1, so B's first
+    // meeting waits for the fifth.
+    QTest::newRow("nothing blocked") << -1 << -1 << weekly(28, 4, 4, 4);
+    // A Sunday among the full weekends turns B's walk: the full Saturday before it
+    // goes on a spacing of B later, to the Sunday of day 50, and not to day 28.
+    QTest::newRow("lecturer's day off among the full days") << -1 << 22 << weekly(50, 4, 4, 1);
+    QTest::newRow("holiday on that Sunday, which A leaves too") << 22 << -1 << weekly(50, 4, 4, 1);
+}
+
+void TestPlacement::crowdedSemesterWithABlockedDay()
+{
+    QFETCH(int, holiday);
+    QFETCH(int, dayOff);
+    QFETCH(QString, expected);
+
+    QList<OfferedCourse> list = courseList(QStringLiteral("A:1:La:5;B:1:Lb:1"));
+    if (dayOff >= 0)
+        list[1].offDays << kSaturday.addDays(dayOff);
+    const HolidayList holidays(holiday >= 0 ? QList<QDate>{kSaturday.addDays(holiday)} : QList<QDate>());
+    const Placement p = placeTimetable(list, joinRowsOf(list), kSaturday, 16, holidays);
+    QCOMPARE(meetingsOf(p.rows, QStringLiteral("B"), kSaturday), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlacement)
