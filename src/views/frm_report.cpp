@@ -1,6 +1,8 @@
 #include "views/frm_report.h"
 
 #include "data/database.h"
+#include "data/session.h"
+#include "output/output_toolbar.h"
 #include "views/course_grid.h"
 #include "views/frozen_grid_view.h"
 #include "views/term_chooser.h"
@@ -12,6 +14,13 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Report"));
     MSFlexGrid1 = setUpTimetableWindow(this, QStringLiteral("View Jadwal"), QSize(662, 364));
+    OutputSource source;
+    source.view = TimetableView::Course;
+    source.topic = QStringLiteral("View Jadwal");
+    source.database = [] { return Conn_DB(); };
+    source.term = [this] { return m_term.value_or(Term{}); };
+    Output_Bar = new OutputToolBar(source, this);
+    addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report::showTerm);
     m_term = lastRunTerm();

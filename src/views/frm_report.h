@@ -9,6 +9,9 @@
 
 class FrozenGridView;
 class TermChooser;
+namespace rostela {
+class OutputToolBar;
+}
 
 class Frm_Report : public QDialog {
     Q_OBJECT
@@ -21,6 +24,7 @@ public:
     std::optional<rostela::Term> shownTerm() const { return m_term; }
     // Shows another term's timetable.
     void showTerm(const rostela::Term &term);
+    rostela::OutputToolBar *Output_Bar = nullptr;
 
 private:
     void Form_Load();

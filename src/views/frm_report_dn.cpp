@@ -1,6 +1,8 @@
 #include "views/frm_report_dn.h"
 
 #include "data/database.h"
+#include "data/session.h"
+#include "output/output_toolbar.h"
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
@@ -12,6 +14,13 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Report_DN"));
     MSFlexGrid1 = setUpTimetableWindow(this, QStringLiteral("View Jadwal Dosen"), QSize(658, 362));
+    OutputSource source;
+    source.view = TimetableView::Lecturer;
+    source.topic = QStringLiteral("View Jadwal Dosen");
+    source.database = [] { return Conn_DB(); };
+    source.term = [this] { return m_term.value_or(Term{}); };
+    Output_Bar = new OutputToolBar(source, this);
+    addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_DN::showTerm);
     m_term = lastRunTerm();

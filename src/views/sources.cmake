@@ -2,7 +2,6 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/views/timetable_grid.cpp
   src/views/course_grid.cpp
   src/views/lecturer_grid.cpp
-  src/views/grid_csv.cpp
 )
 list(APPEND ROSTELA_UI_SOURCES
   src/views/frozen_grid_view.cpp

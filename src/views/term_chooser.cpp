@@ -1,5 +1,7 @@
 #include "views/term_chooser.h"
 
+#include "data/database.h"
+#include "data/db_error.h"
 #include "data/session.h"
 
 #include <QBoxLayout>
@@ -63,7 +65,14 @@ TermChooser *addTermChooser(QDialog *window)
 
 std::optional<Term> lastRunTerm()
 {
-    return session().lastRun;
+    // Before any run of this session, the latest stored run's, as after a restart.
+    if (session().lastRun && !session().lastRun->year.isEmpty())
+        return session().lastRun;
+    try {
+        return latestRunTerm(Conn_DB());
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
 }
 
 QList<Term> termsWithTimetable(const QSqlDatabase &db)

@@ -17,11 +17,21 @@ FrozenGridView *setUpTimetableWindow(QDialog *window, const QString &caption, co
     window->setSizeGripEnabled(true);
     auto *grid = new FrozenGridView(window);
     grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    // Tab moves on to the window's buttons; the arrows move in the grid.
+    grid->setTabKeyNavigation(false);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(grid);
     window->resize(clientSize);
     return grid;
+}
+
+void addTimetableToolBar(QDialog *window, QWidget *bar)
+{
+    if (auto *layout = qobject_cast<QVBoxLayout *>(window->layout()))
+        layout->insertWidget(0, bar);
+    QWidget::setTabOrder(bar, window->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1")));
 }
 
 void loadTimetable(FrozenGridView *grid, const std::function<TimetableGrid()> &build)

@@ -15,6 +15,9 @@ namespace rostela {
 // fills it, and returns the grid.
 FrozenGridView *setUpTimetableWindow(QDialog *window, const QString &caption, const QSize &clientSize);
 
+// Puts `bar` above the grid of a window made by setUpTimetableWindow.
+void addTimetableToolBar(QDialog *window, QWidget *bar);
+
 // Builds the grid under an error trap (a failure is reported and the grid stays
 // empty), shows it, and tells the user when there is nothing to show.
 void loadTimetable(FrozenGridView *grid, const std::function<TimetableGrid()> &build);

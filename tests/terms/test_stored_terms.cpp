@@ -15,7 +15,7 @@
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "views/grid_csv.h"
+#include "output/csv_export.h"
 #include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
 
@@ -406,6 +406,7 @@ void TestStoredTerms::chooserListsOnlyTermsWithATimetable()
     // Before any run and with nothing stored: the plain caption and an empty chooser.
     forgetRunTerm();
     db.exec(QStringLiteral("DELETE FROM JADUAL_MK"));
+    db.exec(QStringLiteral("DELETE FROM PROSES_JADUAL"));
     Frm_Report_DN lecturer;
     QCOMPARE(lecturer.windowTitle(), QStringLiteral("View Jadwal Dosen"));
     QCOMPARE(chooserEntries(&lecturer), QStringList());

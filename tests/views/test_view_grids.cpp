@@ -5,7 +5,7 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "views/course_grid.h"
-#include "views/grid_csv.h"
+#include "output/csv_export.h"
 #include "views/lecturer_grid.h"
 #include "checks.h"
 

@@ -9,7 +9,7 @@
 #include "data/session.h"
 #include "ui/form_registry.h"
 #include "generate/frm_proses.h"
-#include "views/grid_csv.h"
+#include "output/csv_export.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -17,6 +17,7 @@
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
+#include "output/output_toolbar.h"
 #include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
 #include "checks.h"
@@ -49,6 +50,13 @@ void twentyWeekends(const TempDatabase &db)
         addMeeting(db, QStringLiteral("10120240"), saturday.toString(Qt::ISODate), 4, i);
         addMeeting(db, QStringLiteral("20120240"), saturday.addDays(1).toString(Qt::ISODate), 1, i);
     }
+}
+
+// The grid fills the window under its tool bar.
+QRect belowToolBar(const QWidget &w)
+{
+    const int top = w.findChild<rostela::OutputToolBar *>()->geometry().bottom() + 1;
+    return QRect(0, top, w.width(), w.height() - top);
 }
 
 void setTerm(const QString &tahun, const QString &semester)
@@ -180,14 +188,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QCOMPARE(w.size(), QSize(662, 364));
     FrozenGridView *grid = w.MSFlexGrid1;
     QCOMPARE(grid->objectName(), QStringLiteral("MSFlexGrid1"));
-    // The grid fills the window below the term chooser.
-    auto fillsBelowChooser = [&] {
-        return grid->width() == w.width() && grid->geometry().bottom() == w.rect().bottom()
-            && grid->y() > w.Term_Chooser->geometry().bottom() - 1 && grid->y() < w.Term_Chooser->geometry().bottom() + 12;
-    };
-    QVERIFY(fillsBelowChooser());
+    QCOMPARE(grid->geometry(), belowToolBar(w));
     w.resize(900, 500);
-    QTRY_VERIFY(fillsBelowChooser());
+    QTRY_COMPARE(grid->geometry(), belowToolBar(w));
 
     QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
@@ -260,8 +263,7 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report_DN"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Dosen \u2014 2024 GANJIL"));
     QCOMPARE(w.size(), QSize(658, 362));
-    QCOMPARE(w.MSFlexGrid1->width(), w.width());
-    QCOMPARE(w.MSFlexGrid1->geometry().bottom(), w.rect().bottom());
+    QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
     QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
@@ -345,10 +347,7 @@ void TestViewWindows::gridsTakeWheelDragAndResize()
         w->resize(size);
         QTest::qWait(0);
     }
-    // The grid fills the window below the term chooser.
-    QTRY_COMPARE(grid->geometry().bottomRight(), w->rect().bottomRight());
-    QCOMPARE(grid->width(), w->width());
-    QVERIFY(grid->y() >= w->findChild<TermChooser *>()->geometry().bottom());
+    QTRY_COMPARE(grid->geometry(), belowToolBar(*w));
     QCOMPARE(grid->visibleFrozenColumns(), lecturerView ? 3 : 4);
     QCOMPARE(grid->visibleFrozenRows(), 3);
     QCOMPARE(grid->frozenLeft()->height(), grid->viewport()->height());
@@ -384,7 +383,7 @@ void TestViewWindows::emptyTimetableShowsTheMessage_data()
 {
     QTest::addColumn<bool>("lecturerView");
     QTest::addColumn<QString>("tahun");
-    QTest::newRow("course view before any run") << false << QString();
+    QTest::newRow("course view before any run, nothing stored") << false << QString();
     QTest::newRow("course view, a year without timetable") << false << QStringLiteral("2023");
     QTest::newRow("lecturer view, empty timetable") << true << QString();
 }
@@ -395,7 +394,7 @@ void TestViewWindows::emptyTimetableShowsTheMessage()
     QFETCH(QString, tahun);
     ScriptedMessages boxes;
     TempDatabase db;
-    if (!lecturerView || !tahun.isNull())
+    if (!tahun.isNull()) // before any run, a stored timetable would be shown
         twentyWeekends(db);
     setTerm(tahun, QStringLiteral("0"));
 
@@ -659,6 +658,13 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
     QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
     QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};
+    QTest::newRow("pdf onto the database") << QStringList{"--view", "lecturer", "--format", "pdf", "--output", "@DB"};
+    QTest::newRow("unknown format") << QStringList{"--view", "lecturer", "--format", "doc", "--output", "x.doc"};
+    QTest::newRow("pdf without output") << QStringList{"--view", "lecturer", "--format", "pdf"};
+    QTest::newRow("teaching without format") << QStringList{"--view", "teaching", "--output", "x"};
+    QTest::newRow("teaching as csv") << QStringList{"--view", "teaching", "--format", "csv", "--output", "x"};
+    QTest::newRow("teaching with a term") << QStringList{"--view", "teaching", "--format", "ics", "--year", "2024", "--output", "x"};
+    QTest::newRow("calendar without folder") << QStringList{"--view", "teaching", "--format", "ics"};
 }
 
 void TestViewWindows::exportRefusesBadArguments()

@@ -1,21 +1,26 @@
-// The timetable grids as CSV, the same cells the two views show.
+// The timetable as it leaves the program: CSV, workbook, PDF and calendar files,
+// the same cells the two views show.
 #include "export_view.h"
 
-#include "data/term.h"
 #include "data/database.h"
 #include "data/stored_terms.h"
+#include "data/term.h"
+#include "output/csv_export.h"
+#include "output/ics_export.h"
+#include "output/output_file.h"
+#include "output/page_layout.h"
+#include "output/teaching_list_print.h"
+#include "output/xlsx_export.h"
 #include "views/course_grid.h"
-#include "views/grid_csv.h"
 #include "views/lecturer_grid.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -31,86 +36,52 @@ int exportUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db export: " << problem << '\n';
-    err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
-           "       (without a term: the term of the latest run)\n";
+    err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
+           " [--format csv|xlsx|pdf] [--output FILE]\n"
+           "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       (course and lecturer without a term: the term of the latest run)\n";
     return 2;
 }
 
-// Passes every write on to a file whole: a short write is followed by another, so
-// that the reason it stopped (a full disk) is the one the device reports.
-class WholeWrites : public QIODevice {
-public:
-    explicit WholeWrites(QFileDevice &file) : m_file(file) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        qint64 done = 0;
-        while (done < size) {
-            const qint64 n = m_file.write(data + done, size - done);
-            if (n <= 0) {
-                setErrorString(m_file.errorString());
-                return -1;
-            }
-            done += n;
-        }
-        return size;
-    }
-
-private:
-    QFileDevice &m_file;
-};
-
-// Writes the grid's CSV to `path`. An existing file that is not a regular one (a
-// device such as /dev/null, a FIFO, /dev/stdout) is written through, as any tool
-// does: renaming a temporary file over it would replace the device itself. A
-// regular or new file is replaced whole, so a failed export never leaves half a file.
-bool writeOutput(const QString &path, const TimetableGrid &grid, QString *error)
+bool sameFile(const QString &a, const QString &b)
 {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path.toStdString(), ec);
-    const bool throughExisting = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-    // Unbuffered, so that a full disk is reported by the write that met it, with its reason.
-    if (throughExisting) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            *error = file.errorString();
-            return false;
-        }
-        WholeWrites whole(file);
-        if (!writeGridCsv(grid, whole)) {
-            *error = whole.errorString();
-            return false;
-        }
-        return true;
+    return QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+int writeToStdout(const TimetableGrid &grid)
+{
+#ifdef Q_OS_WIN
+    // A text-mode stdout would turn every CRLF into CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    QFile out;
+    try {
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            throw OutputError(out.errorString());
+        writeGridCsv(grid, out);
+        if (!out.flush())
+            throw OutputError(out.errorString());
+    } catch (const OutputError &) {
+        QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
+        return 1;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = file.errorString();
-        return false;
-    }
-    WholeWrites whole(file);
-    if (!writeGridCsv(grid, whole)) {
-        *error = whole.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return 0;
 }
 
 } // namespace
+
+bool exportNeedsGui(const QStringList &args)
+{
+    const int at = int(args.indexOf(QStringLiteral("--format")));
+    return at >= 0 && at + 1 < args.size() && args.at(at + 1) == QLatin1String("pdf");
+}
 
 int runExportCommand(const QStringList &args)
 {
     if (args.isEmpty())
         return exportUsage(QString());
     const QString dbPath = args.at(0);
-    QString view, year, semester, output;
+    QString view, year, semester, output, format;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -120,6 +91,7 @@ int runExportCommand(const QStringList &args)
                         : option == QLatin1String("--year")       ? &year
                         : option == QLatin1String("--semester")   ? &semester
                         : option == QLatin1String("--output")     ? &output
+                        : option == QLatin1String("--format")     ? &format
                                                                     : nullptr;
         if (!target)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
@@ -132,8 +104,10 @@ int runExportCommand(const QStringList &args)
     if (dbPath.isEmpty())
         return exportUsage(QStringLiteral("the database path is empty"));
 
-    if (view != QLatin1String("course") && view != QLatin1String("lecturer"))
-        return exportUsage(QStringLiteral("--view must be course or lecturer"));
+    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching"))
+        return exportUsage(QStringLiteral("--view must be course, lecturer or teaching"));
+    if (view == QLatin1String("teaching") && (!year.isNull() || !semester.isNull()))
+        return exportUsage(QStringLiteral("the teaching view shows every term; it takes no --year or --semester"));
     // A term is given whole or not at all; without one, the latest run's term.
     if (year.isNull() != semester.isNull())
         return exportUsage(QStringLiteral("--year and --semester go together"));
@@ -146,45 +120,84 @@ int runExportCommand(const QStringList &args)
         term = Term{year, rostela::semesterDigit(semester)};
     }
 
-    // QSaveFile would put the CSV in the database's place.
-    if (!output.isEmpty() && QFileInfo::exists(output)
-        && QFileInfo(output).canonicalFilePath() == QFileInfo(dbPath).canonicalFilePath())
+    if (view == QLatin1String("teaching")) {
+        if (format != QLatin1String("pdf") && format != QLatin1String("ics"))
+            return exportUsage(QStringLiteral("the teaching view needs --format pdf or ics"));
+    } else if (format.isNull()) {
+        format = QStringLiteral("csv");
+    } else if (format != QLatin1String("csv") && format != QLatin1String("xlsx") && format != QLatin1String("pdf")) {
+        return exportUsage(QStringLiteral("--format must be csv, xlsx or pdf"));
+    }
+    if (output.isEmpty() && format != QLatin1String("csv"))
+        return exportUsage(QStringLiteral("--format %1 needs --output").arg(format));
+
+    // A saved file would take the database's place.
+    if (!output.isEmpty() && sameFile(output, dbPath))
         return exportUsage(QStringLiteral("--output names the database itself"));
 
     const QString connection = QStringLiteral("rostela-export");
     openDatabaseFile(dbPath, connection, kCommandTimeoutMs, DbAccess::ReadOnly);
-    TimetableGrid grid;
+    const QDate today = QDate::currentDate();
+    QVector<DocumentFile> files;
+    std::optional<TimetableGrid> toStandardOutput;
+    bool empty = false;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
-        if (!term)
+        if (!term && view != QLatin1String("teaching"))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term{});
-        grid = view == QLatin1String("lecturer")
-                 ? loadLecturerGrid(db, shown.year, shown.semester, QLocale::system())
-                 : loadCourseGrid(db, shown.year, shown.semester, QLocale::system());
+        if (view == QLatin1String("teaching")) {
+            const QVector<TeachingList> lists = queryTeachingLists(db);
+            empty = lists.isEmpty();
+            if (format == QLatin1String("pdf")) {
+                files.append({output, [lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); }});
+            } else {
+                const QDateTime stamp = QDateTime::currentDateTimeUtc();
+                for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
+                    files.append({QDir(output).filePath(calendarFileName(lecturer.first())),
+                                  [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
+            }
+        } else if (format == QLatin1String("xlsx")) {
+            const TimetableWorkbook book = loadTimetableWorkbook(db, shown);
+            empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
+            files.append({output, [book](QIODevice &out) { writeTimetableWorkbook(book, out); }});
+        } else {
+            const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
+            const TimetableDocument doc = view == QLatin1String("course")
+                                              ? courseDocument(db, shown.year, shown.semester, months)
+                                              : lecturerDocument(db, shown, months);
+            empty = doc.grid.showsEmptyMessage();
+            if (format == QLatin1String("pdf")) {
+                files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
+            } else if (output.isEmpty()) {
+                toStandardOutput = doc.grid;
+            } else {
+                files.append({output, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
+            }
+        }
     } catch (...) {
         closeDatabase(connection);
         throw;
     }
     closeDatabase(connection);
 
-    if (grid.showsEmptyMessage())
+    if (empty)
         QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
-    if (output.isEmpty()) {
-#ifdef Q_OS_WIN
-        // A text-mode stdout would turn every CRLF into CR CR LF.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || !writeGridCsv(grid, out) || !out.flush()) {
-            QTextStream(stderr) << "rostela-db export: could not write to standard output\n";
+    if (toStandardOutput)
+        return writeToStdout(*toStandardOutput);
+    if (format == QLatin1String("ics")) {
+        if (!QDir().mkpath(output)) {
+            QTextStream(stderr) << "rostela-db export: could not make the folder " << output << '\n';
             return 1;
         }
-        return 0;
+        for (const DocumentFile &f : files)
+            if (sameFile(f.path, dbPath))
+                return exportUsage(QStringLiteral("--output names the database itself"));
     }
-    QString error;
-    if (!writeOutput(output, grid, &error)) {
-        QTextStream(stderr) << "rostela-db export: could not write " << output << ": " << error << '\n';
+    try {
+        saveDocuments(files);
+    } catch (const OutputError &e) {
+        QTextStream(stderr) << "rostela-db export: could not write " << e.path() << ": " << e.reason() << '\n';
         return 1;
     }
     return 0;

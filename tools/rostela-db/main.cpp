@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 using namespace rostela;
 
@@ -25,7 +26,9 @@ int usage()
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
            "                          [--method part|fit] [--time-limit SECONDS]\n"
            "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
-           "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP] [--output FILE]\n"
+           "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
+           " [--format csv|xlsx|pdf] [--output FILE]\n"
+           "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
            "       rostela-db terms DB\n";
     return 2;
 }
@@ -34,8 +37,19 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    // Pages need fonts, so a PDF export runs as a GUI application that shows nothing.
+    std::unique_ptr<QCoreApplication> app;
+    if (!raw.isEmpty() && raw.first() == QLatin1String("export") && exportNeedsGui(raw.mid(1))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList args = app->arguments().mid(1);
     if (args.size() < 2)
         return usage();
     const QString command = args.at(0);

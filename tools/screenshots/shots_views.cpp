@@ -5,10 +5,13 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
+#include "output/output_toolbar.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextStream>
@@ -97,4 +100,33 @@ ROSTELA_SHOT("54_view_jadwal_maximised", [](MDIfrmMainMenu &main) -> QWidget * {
 ROSTELA_SHOT("55_view_jadwal_dosen_maximised", [](MDIfrmMainMenu &main) -> QWidget * {
     Frm_Report_DN *view = openOnSampleTimetable<Frm_Report_DN>(main);
     return view ? maximisedMidway(view->MSFlexGrid1, view) : nullptr;
+});
+
+// The documents the tool bars save, written where the screenshot script renders
+// their first pages (ROSTELA_SHOT_DOCUMENTS names the folder).
+template <class View>
+QWidget *savingDocuments(MDIfrmMainMenu &main, const std::function<void(View *)> &press)
+{
+    View *view = openOnSampleTimetable<View>(main);
+    const QString folder = qEnvironmentVariable("ROSTELA_SHOT_DOCUMENTS");
+    if (!view || folder.isEmpty())
+        return view;
+    QDir().mkpath(folder);
+    OutputDialogs::setSaveName([folder](QWidget *, const QString &, const QString &proposed, const QString &) {
+        return QDir(folder).filePath(QFileInfo(proposed).fileName());
+    });
+    press(view);
+    OutputDialogs::setSaveName({});
+    return view;
+}
+
+ROSTELA_SHOT("56_view_jadwal_documents", [](MDIfrmMainMenu &main) -> QWidget * {
+    return savingDocuments<Frm_Report>(main, [](Frm_Report *view) { view->Output_Bar->cmd_Pdf->trigger(); });
+});
+
+ROSTELA_SHOT("57_view_jadwal_dosen_documents", [](MDIfrmMainMenu &main) -> QWidget * {
+    return savingDocuments<Frm_Report_DN>(main, [](Frm_Report_DN *view) {
+        view->Output_Bar->cmd_Pdf->trigger();
+        view->Output_Bar->cmd_Daftar_Pdf->trigger();
+    });
 });

@@ -1,34 +1,33 @@
-#include "views/grid_csv.h"
+#include "output/csv_export.h"
+
+#include "output/output_file.h"
 
 #include <QBuffer>
 
 namespace rostela {
 
-namespace {
-
-void appendField(QByteArray &out, const QString &text)
+QString csvField(const QString &cell)
 {
+    QString text = cell;
+    if (!text.isEmpty()) {
+        const QChar first = text.front();
+        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+            || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r'))
+            text.prepend(QLatin1Char('\''));
+    }
     // Quoted also for outer blanks, which some readers would otherwise trim away.
     const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
                     || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
                     || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
-    if (!quote) {
-        out += text.toUtf8();
-        return;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    out += '"';
-    out += quoted.toUtf8();
-    out += '"';
+    if (!quote)
+        return text;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-constexpr qsizetype kChunk = 1 << 16;
-
-} // namespace
-
-bool writeGridCsv(const TimetableGrid &grid, QIODevice &out)
+void writeGridCsv(const TimetableGrid &grid, QIODevice &out)
 {
+    constexpr qsizetype kChunk = 1 << 16;
     const int fields = grid.columnCount() - 1;
     QByteArray chunk;
     chunk.reserve(kChunk + 4096);
@@ -40,18 +39,18 @@ bool writeGridCsv(const TimetableGrid &grid, QIODevice &out)
                 return;
             chunk.append(c - 1 - separators, ',');
             separators = c - 1;
-            appendField(chunk, text);
+            chunk += csvField(text).toUtf8();
         });
         if (fields > 1)
             chunk.append(fields - 1 - separators, ',');
         chunk += "\r\n";
         if (chunk.size() >= kChunk) {
-            if (out.write(chunk) != chunk.size())
-                return false;
+            writeAll(out, chunk);
             chunk.resize(0); // keeps its room for the next piece
         }
     }
-    return chunk.isEmpty() || out.write(chunk) == chunk.size();
+    if (!chunk.isEmpty())
+        writeAll(out, chunk);
 }
 
 QString gridToCsv(const TimetableGrid &grid)

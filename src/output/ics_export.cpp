@@ -1,0 +1,156 @@
+#include "output/ics_export.h"
+
+#include "output/output_file.h"
+
+#include <QMap>
+
+namespace rostela {
+
+namespace {
+
+constexpr int kMaxOctets = 75;
+
+QString localStamp(const QDate &date, const QTime &time)
+{
+    return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('T') + time.toString(QStringLiteral("HHmmss"));
+}
+
+} // namespace
+
+QString icsEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char(';') || ch == QLatin1Char(',')) {
+            out += QLatin1Char('\\');
+            out += ch;
+        } else if (ch == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QStringLiteral("\\n");
+        } else if (ch == QLatin1Char('\n')) {
+            out += QStringLiteral("\\n");
+        } else if (ch.category() == QChar::Other_Control) {
+            // Control characters other than the line breaks are not allowed in TEXT.
+            continue;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QByteArray icsFolded(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    QByteArray out;
+    int start = 0;
+    bool first = true;
+    while (bytes.size() - start > (first ? kMaxOctets : kMaxOctets - 1)) {
+        // A continuation line begins with one blank, which counts towards its 75 octets.
+        int cut = start + (first ? kMaxOctets : kMaxOctets - 1);
+        while (cut > start && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        if (!first)
+            out += ' ';
+        out += bytes.mid(start, cut - start);
+        out += "\r\n";
+        start = cut;
+        first = false;
+    }
+    if (!first)
+        out += ' ';
+    out += bytes.mid(start);
+    out += "\r\n";
+    return out;
+}
+
+QString calendarFileName(const TeachingList &list)
+{
+    QString name;
+    bool dash = false;
+    for (const QChar ch : list.namaDn) {
+        if (ch.isLetterOrNumber()) {
+            if (dash && !name.isEmpty())
+                name += QLatin1Char('-');
+            name += ch;
+            dash = false;
+        } else {
+            dash = true;
+        }
+    }
+    return list.kodeDn + (name.isEmpty() ? QString() : QLatin1Char('-') + name) + QStringLiteral(".ics");
+}
+
+QVector<QVector<TeachingList>> listsByLecturer(const QVector<TeachingList> &lists)
+{
+    QVector<QVector<TeachingList>> out;
+    QMap<QString, int> index;
+    for (const TeachingList &list : lists) {
+        auto it = index.constFind(list.kodeDn);
+        if (it == index.constEnd()) {
+            index.insert(list.kodeDn, out.size());
+            out.append({list});
+        } else {
+            out[*it].append(list);
+        }
+    }
+    return out;
+}
+
+void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out)
+{
+    auto line = [&out](const QString &text) { writeAll(out, icsFolded(text)); };
+    const QString name = lists.isEmpty() ? QString() : lists.first().namaDn;
+    line(QStringLiteral("BEGIN:VCALENDAR"));
+    line(QStringLiteral("VERSION:2.0"));
+    line(QStringLiteral("PRODID:-//Rostela Management//Jadwal Mengajar//ID"));
+    line(QStringLiteral("CALSCALE:GREGORIAN"));
+    line(QStringLiteral("METHOD:PUBLISH"));
+    line(QStringLiteral("X-WR-CALNAME:") + icsEscaped(QStringLiteral("Jadwal Mengajar ") + name));
+    line(QStringLiteral("X-WR-TIMEZONE:Asia/Jakarta"));
+    // Western Indonesia keeps UTC+7 all year.
+    line(QStringLiteral("BEGIN:VTIMEZONE"));
+    line(QStringLiteral("TZID:Asia/Jakarta"));
+    line(QStringLiteral("BEGIN:STANDARD"));
+    line(QStringLiteral("DTSTART:19700101T000000"));
+    line(QStringLiteral("TZOFFSETFROM:+0700"));
+    line(QStringLiteral("TZOFFSETTO:+0700"));
+    line(QStringLiteral("TZNAME:WIB"));
+    line(QStringLiteral("END:STANDARD"));
+    line(QStringLiteral("END:VTIMEZONE"));
+
+    const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (const TeachingList &list : lists) {
+        for (const TeachingMeeting &m : list.meetings) {
+            if (!m.tanggal.isValid())
+                continue;
+            line(QStringLiteral("BEGIN:VEVENT"));
+            // The same meeting keeps its UID when the timetable is exported again.
+            line(QStringLiteral("UID:%1-%2-%3@rostela")
+                     .arg(m.kodeTawar, m.tanggal.toString(QStringLiteral("yyyyMMdd")))
+                     .arg(m.firstSession));
+            line(QStringLiteral("DTSTAMP:") + dtstamp);
+            if (m.mulai.isValid() && m.selesai.isValid() && m.selesai > m.mulai) {
+                line(QStringLiteral("DTSTART;TZID=Asia/Jakarta:") + localStamp(m.tanggal, m.mulai));
+                line(QStringLiteral("DTEND;TZID=Asia/Jakarta:") + localStamp(m.tanggal, m.selesai));
+            } else {
+                // Without clock times the meeting still holds its day.
+                line(QStringLiteral("DTSTART;VALUE=DATE:") + m.tanggal.toString(QStringLiteral("yyyyMMdd")));
+                line(QStringLiteral("DTEND;VALUE=DATE:") + m.tanggal.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+            }
+            line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+            line(QStringLiteral("DESCRIPTION:")
+                 + icsEscaped(QStringLiteral("Pertemuan %1 dari %2, semester %3")
+                                  .arg(m.pertemuanKe)
+                                  .arg(m.pertemuanCount)
+                                  .arg(m.semesterMk)));
+            line(QStringLiteral("END:VEVENT"));
+        }
+    }
+    line(QStringLiteral("END:VCALENDAR"));
+}
+
+} // namespace rostela

@@ -1,0 +1,25 @@
+#pragma once
+// A lecturer's meetings as an iCalendar file (RFC 5545), for any calendar program.
+#include "output/teaching_list.h"
+
+#include <QDateTime>
+#include <QIODevice>
+
+namespace rostela {
+
+// One VEVENT per meeting of `lists` (all of one lecturer), in Asia/Jakarta time.
+// `stamp` is the DTSTAMP of every event. Throws OutputError when `out` refuses.
+void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out);
+
+// "0012-Budi-Santoso.ics": the lecturer's code and name, safe in any folder.
+QString calendarFileName(const TeachingList &list);
+
+// The lists grouped by lecturer (a lecturer may teach in several terms).
+QVector<QVector<TeachingList>> listsByLecturer(const QVector<TeachingList> &lists);
+
+// Text escaped as a TEXT value: backslash, semicolon, comma and line breaks.
+QString icsEscaped(const QString &text);
+// One content line, folded at 75 octets without splitting a character, CRLF-ended.
+QByteArray icsFolded(const QString &line);
+
+} // namespace rostela

@@ -1,0 +1,80 @@
+#pragma once
+// The tool bar of the two timetable windows: print, PDF, workbook and CSV, and on
+// the lecturer view the teaching lists and calendar files.
+#include "output/teaching_list.h"
+#include "output/timetable_document.h"
+
+#include <QPageLayout>
+#include <QSqlDatabase>
+#include <QToolBar>
+#include <functional>
+
+class QPrinter;
+class QToolButton;
+
+namespace rostela {
+
+enum class TimetableView { Course, Lecturer };
+
+struct OutputSource {
+    TimetableView view = TimetableView::Course;
+    QString topic; // the title of the window's message boxes
+    std::function<QSqlDatabase()> database;
+    // The course view: its term. The lecturer view: the term of a workbook's
+    // course sheet when the stored timetable does not tell.
+    std::function<Term()> term;
+};
+
+// How the bar asks for file and folder names and shows a print preview; tests
+// install their own answers instead of the dialogs.
+namespace OutputDialogs {
+using SaveName = std::function<QString(QWidget *parent, const QString &caption, const QString &proposed,
+                                       const QString &filter)>;
+using FolderName = std::function<QString(QWidget *parent, const QString &caption, const QString &proposed)>;
+// Shows `printer`'s pages painted by `paint` and prints them when the user says so.
+using Preview = std::function<void(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint)>;
+void setSaveName(SaveName chooser);   // empty: the file dialog
+void setFolderName(FolderName chooser);
+void setPreview(Preview preview);     // empty: the print preview dialog
+} // namespace OutputDialogs
+
+class OutputToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit OutputToolBar(OutputSource source, QWidget *parent = nullptr);
+
+    QAction *cmd_Cetak = nullptr;
+    QAction *cmd_Pdf = nullptr;
+    QAction *cmd_Excel = nullptr;
+    QAction *cmd_Csv = nullptr;
+    QAction *cmd_Daftar_Cetak = nullptr; // under "Daftar Mengajar..."
+    QAction *cmd_Daftar_Pdf = nullptr;
+    QAction *cmd_Kalender = nullptr;
+    QToolButton *daftarButton() const { return m_daftar; }
+
+    // Where a file is proposed: the user's documents folder.
+    static QString proposedPath(const QString &fileName);
+
+private:
+    void printTimetable();
+    void saveTimetablePdf();
+    void saveWorkbook();
+    void saveCsv();
+    void printTeachingLists();
+    void saveTeachingListPdf();
+    void saveCalendars();
+
+    // The document of the window's view, or nothing (after telling the user) when
+    // there is no timetable or the database failed.
+    bool loadDocument(TimetableDocument &doc, MonthNames months = MonthNames::Indonesian);
+    bool loadTeachingLists(QVector<TeachingList> &lists);
+    // The name the user gives, with `suffix` when it lacks one; empty when cancelled.
+    QString askFileName(const QString &caption, const QString &stem, const QString &suffix, const QString &filter);
+    bool save(const QString &path, const std::function<void(QIODevice &)> &write);
+    void preview(const QPageLayout &layout, const std::function<void(QPrinter *)> &paint);
+
+    OutputSource m_source;
+    QToolButton *m_daftar = nullptr;
+};
+
+} // namespace rostela

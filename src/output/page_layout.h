@@ -1,0 +1,112 @@
+#pragma once
+// The timetable on paper: one layout for the printer and for PDF files. Pages
+// of landscape A4 carry the label columns and the month and day rows on every
+// page, as many date columns as fit, and whole course pairs or lecturer blocks.
+#include "output/timetable_document.h"
+
+#include <QIODevice>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QHash>
+#include <QRectF>
+
+#include <algorithm>
+
+namespace rostela {
+
+// What every page of a document carries: title lines above, page number and print date below.
+struct PageFrame {
+    QString title;
+    QStringList lines; // under the title
+    QDate printDate;
+
+    static constexpr qreal kHeaderHeight = 52; // points
+    static constexpr qreal kFooterHeight = 16;
+    // Paints the header and footer of page `index` (from 0) of `count` on a page of `size` points.
+    void paint(QPainter &p, const QSizeF &size, int index, int count) const;
+};
+
+// "Halaman 2 dari 5"
+QString pageNumberText(int index, int count);
+// "Dicetak 20 Desember 2026"
+QString printDateText(const QDate &date);
+
+class TimetablePages {
+public:
+    // `pageSize` is the printable area in points; texts are measured for `device`.
+    TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate,
+                   QPaintDevice &device);
+
+    int pageCount() const { return int(m_pages.size()); }
+    // Paints page `index` with the painter's unit a point and its origin the printable area's corner.
+    void paintPage(QPainter &p, int index) const;
+
+    // The grid rows and columns on page `index`, header rows and label columns included.
+    QVector<int> rowsOf(int index) const;
+    QVector<int> columnsOf(int index) const;
+
+private:
+    struct Range {
+        int first = 0;
+        int last = -1; // inclusive; empty when last < first
+    };
+    struct Page {
+        Range rows;
+        Range columns;
+    };
+    qreal widthOf(int column) const;
+    qreal heightOf(int row) const;
+    void paintCell(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const;
+
+    const TimetableDocument &m_doc;
+    QSizeF m_size;
+    PageFrame m_frame;
+    QVector<GridSpan> m_spans;
+    QVector<int> m_headerRows;
+    QVector<int> m_labelColumns;
+    QVector<Page> m_pages;
+    QHash<int, qreal> m_fitted; // widths of the columns the window leaves at its default
+};
+
+// Paints pages `fromPage` to `toPage` (counted from 1; 0 for all) of `pages` on
+// `device`, a point the painter's unit. Throws OutputError when it cannot paint.
+template <class Pages>
+void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage, int toPage);
+void beginPages(QPainter &p, QPagedPaintDevice &device);
+
+template <class Pages>
+void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage, int toPage)
+{
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? std::min(toPage, pages.pageCount()) - 1 : pages.pageCount() - 1;
+    QPainter p;
+    beginPages(p, device);
+    const qreal scale = device.logicalDpiX() / 72.0;
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            device.newPage();
+        p.resetTransform();
+        p.scale(scale, scale);
+        pages.paintPage(p, i);
+    }
+}
+
+// Paints every page of `doc` on `device` (a printer or a PDF writer), from page
+// `fromPage` to `toPage` (counted from 1; 0 for all).
+void paintTimetable(const TimetableDocument &doc, QPagedPaintDevice &device, const QDate &printDate,
+                    int fromPage = 0, int toPage = 0);
+
+// The page set-up documents start from: landscape A4 with 10 mm margins.
+QPageLayout timetablePageLayout();
+
+// The timetable as a PDF file. Throws OutputError.
+void writeTimetablePdf(const TimetableDocument &doc, const QDate &printDate, QIODevice &out);
+
+// The font of the printed documents, `points` high on paper.
+void setDocumentFont(QPainter &p, qreal points, bool bold = false, bool italic = false);
+// `text` cut with an ellipsis to `width` points in the painter's font.
+QString elided(const QPainter &p, const QString &text, qreal width);
+// Text in the painter's font into `rect`, given in the painter's units (points).
+void drawDocumentText(QPainter &p, const QRectF &rect, int flags, const QString &text);
+
+} // namespace rostela

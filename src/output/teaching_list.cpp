@@ -1,0 +1,96 @@
+#include "output/teaching_list.h"
+
+#include "data/date_text.h"
+#include "data/sql.h"
+#include "output/indonesian_dates.h"
+
+#include <QHash>
+
+namespace rostela {
+
+namespace {
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
+{
+    // Session numbers are text; the clock times are looked up by their value.
+    QHash<int, std::pair<QTime, QTime>> clock;
+    QSqlQuery sessions = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH"));
+    while (sessions.next()) {
+        const int number = sessions.value(0).toInt();
+        if (!clock.contains(number))
+            clock.insert(number, {textToTime(textOf(sessions.value(1))), textToTime(textOf(sessions.value(2)))});
+    }
+
+    QSqlQuery q = runSql(db, QStringLiteral(
+        "SELECT DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
+        " MIN(CAST(J.SESSION_KE AS INTEGER)) AS FIRST_SESSION, MAX(CAST(J.SESSION_KE AS INTEGER)),"
+        " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK,"
+        " (SELECT MAX(ALL_J.PERTEMUAN_KE) FROM JADUAL_MK AS ALL_J WHERE ALL_J.KODE_TAWAR = J.KODE_TAWAR)"
+        " FROM JADUAL_MK AS J"
+        // One offer row per code, as the course grid takes it.
+        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
+        "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = J.KODE_TAWAR)"
+        " INNER JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+        " GROUP BY DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
+        " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK"
+        " ORDER BY DOSEN.NAMA_DN, DOSEN.KODE_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.TANGGAL, FIRST_SESSION,"
+        " MATA_KULIAH.NAMA_MK, J.KODE_TAWAR"));
+    QVector<TeachingList> lists;
+    while (q.next()) {
+        const QString kodeDn = textOf(q.value(0));
+        const QString tahun = textOf(q.value(2));
+        const QString semester = textOf(q.value(3));
+        if (lists.isEmpty() || lists.last().kodeDn != kodeDn || lists.last().tahun != tahun
+            || lists.last().semesterDigit != semester)
+            lists.append(TeachingList{kodeDn, textOf(q.value(1)), tahun, semester, {}});
+        TeachingMeeting m;
+        m.kodeTawar = textOf(q.value(4));
+        m.tanggal = textToDate(textOf(q.value(5)));
+        m.firstSession = q.value(6).toInt();
+        m.lastSession = q.value(7).toInt();
+        m.mulai = clock.value(m.firstSession).first;
+        m.selesai = clock.value(m.lastSession).second;
+        m.pertemuanKe = q.value(8).toInt();
+        m.namaMk = textOf(q.value(9));
+        m.semesterMk = textOf(q.value(10));
+        m.pertemuanCount = q.value(11).toInt();
+        lists.last().meetings.append(m);
+    }
+    return lists;
+}
+
+QStringList teachingListHeader()
+{
+    return {QStringLiteral("No."),         QStringLiteral("Hari"),     QStringLiteral("Tanggal"),
+            QStringLiteral("Jam"),         QStringLiteral("Mata Kuliah"), QStringLiteral("Semester"),
+            QStringLiteral("Pertemuan ke")};
+}
+
+QString meetingHours(const TeachingMeeting &meeting)
+{
+    const QString from = timeToText(meeting.mulai);
+    const QString to = timeToText(meeting.selesai);
+    if (from.isEmpty() && to.isEmpty())
+        return QString();
+    return from + QStringLiteral(" \u2013 ") + to;
+}
+
+QVector<QStringList> teachingListLines(const TeachingList &list)
+{
+    QVector<QStringList> lines;
+    int number = 0;
+    for (const TeachingMeeting &m : list.meetings)
+        lines.append({QString::number(++number), indonesianWeekdayName(m.tanggal), indonesianLongDate(m.tanggal),
+                      meetingHours(m), m.namaMk, m.semesterMk, QString::number(m.pertemuanKe)});
+    return lines;
+}
+
+} // namespace rostela

@@ -1,0 +1,142 @@
+#include "output/timetable_document.h"
+
+#include "data/stored_terms.h"
+
+#include "data/date_text.h"
+#include "data/sql.h"
+#include "output/indonesian_dates.h"
+#include "views/course_grid.h"
+#include "views/lecturer_grid.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace rostela {
+
+namespace {
+
+template <class Row>
+void lectureDays(const QVector<Row> &rows, TimetableDocument &doc)
+{
+    for (const Row &r : rows) {
+        if (!r.tanggal.isValid())
+            continue;
+        if (!doc.firstDay.isValid() || r.tanggal < doc.firstDay)
+            doc.firstDay = r.tanggal;
+        if (!doc.lastDay.isValid() || r.tanggal > doc.lastDay)
+            doc.lastDay = r.tanggal;
+    }
+}
+
+// The window names months in the system's language; documents start from
+// English ones, whose every name is known, and write them anew.
+QLocale monthLocale(MonthNames months)
+{
+    return months == MonthNames::AsTheWindow ? QLocale::system() : QLocale::c();
+}
+
+} // namespace
+
+QString fileStem(const QString &prefix, const QVector<Term> &terms)
+{
+    if (terms.size() != 1)
+        return prefix;
+    return prefix + QLatin1Char('-') + terms.first().year.trimmed() + QLatin1Char('-')
+         + semesterWord(terms.first().semester).toLower();
+}
+
+int TimetableDocument::lastUsedRow() const
+{
+    int last = firstBodyRow() - 1;
+    grid.forEachCell([&](int row, int, const QString &text, Qt::Alignment) {
+        if (!text.isEmpty() && row < grid.rowCount())
+            last = std::max(last, row);
+    });
+    return last;
+}
+
+int TimetableDocument::lastDateColumn() const
+{
+    int last = firstDateColumn() - 1;
+    for (int r = 0; r < firstBodyRow(); ++r)
+        grid.forEachCellOfRow(r, [&](int column, const QString &text, Qt::Alignment) {
+            if (!text.isEmpty() && column < grid.columnCount())
+                last = std::max(last, column);
+        });
+    return last;
+}
+
+void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
+{
+    for (int c = grid.frozenColumns(); c < grid.columnCount(); ++c) {
+        const QString name = grid.text(1, c);
+        if (name.isEmpty())
+            continue;
+        for (int m = 1; m <= 12; ++m) {
+            if (name == builtWith.standaloneMonthName(m, QLocale::LongFormat)
+                || name == builtWith.monthName(m, QLocale::LongFormat)) {
+                grid.setText(1, c, indonesianMonthName(m), grid.alignment(1, c));
+                break;
+            }
+        }
+    }
+}
+
+TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                                 MonthNames months)
+{
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
+    const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
+    TimetableDocument doc;
+    doc.title = QStringLiteral("Jadwal Kuliah");
+    const Term term{tahun.trimmed(), semesterDigit};
+    doc.termText = termText(term.year, term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
+    doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
+    if (months == MonthNames::Indonesian)
+        indonesianMonthRow(doc.grid, monthLocale(months));
+    doc.groupRows = 2;
+    lectureDays(timetable, doc);
+    // The grid lists the courses in the order of the offered-course query, a pair of rows each.
+    for (int k = 0; k < offered.size(); ++k) {
+        doc.notes.insert(3 + 2 * k, offered[k].namaDn);
+        doc.notes.insert(4 + 2 * k, offered[k].namaDn);
+    }
+    return doc;
+}
+
+TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months)
+{
+    TimetableDocument doc;
+    doc.title = QStringLiteral("Jadwal Dosen");
+    doc.termText = termText(term.year, term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), {term});
+    doc.grid = loadLecturerGrid(db, term.year, term.semester, monthLocale(months));
+    if (months == MonthNames::Indonesian)
+        indonesianMonthRow(doc.grid, monthLocale(months));
+    doc.groupRows = 8;
+    // The grid shows the term's rows, so its days are those of the term's timetable.
+    QSqlQuery days = runSql(db, QStringLiteral("SELECT MIN(TANGGAL), MAX(TANGGAL) FROM JADUAL_MK WHERE %1")
+                                    .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
+                            {termCode(term)});
+    if (days.next()) {
+        doc.firstDay = textToDate(days.value(0).toString());
+        doc.lastDay = textToDate(days.value(1).toString());
+    }
+    return doc;
+}
+
+QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db)
+{
+    QSqlQuery q = runSql(db, QStringLiteral(
+        "SELECT DISTINCT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK"
+        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+        " ORDER BY DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER"));
+    QVector<Term> terms;
+    while (q.next())
+        terms.append(Term{q.value(0).toString(), q.value(1).toString()});
+    return terms;
+}
+
+} // namespace rostela

@@ -1,0 +1,52 @@
+#pragma once
+// A timetable grid as a document leaves the program: the grid with Indonesian
+// month names, its title, its term and lecture days, and what the paper shows
+// beyond the window (the lecturer under each course).
+#include "data/term.h"
+#include "views/timetable_grid.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QVector>
+
+namespace rostela {
+
+struct TimetableDocument {
+    QString title;      // "Jadwal Kuliah" or "Jadwal Dosen"
+    QString termText;   // "Tahun 2004 Semester GANJIL"; several terms joined by ", "
+    QDate firstDay;     // first and last day with lectures, invalid when there are none
+    QDate lastDay;
+    TimetableGrid grid;
+    int groupRows = 1;  // rows that belong together from the first body row on: a course pair, a lecturer block
+    QHash<int, QString> notes; // a second line under the label of a row's first column
+    QString fileStem;   // "jadwal-kuliah-2004-ganjil"
+
+    int firstBodyRow() const { return grid.frozenRows(); }
+    int firstDateColumn() const { return grid.frozenColumns(); }
+    // The last row that holds any text, or firstBodyRow() - 1.
+    int lastUsedRow() const;
+    // The last column with a date, or firstDateColumn() - 1.
+    int lastDateColumn() const;
+};
+
+// Printed pages and workbooks name the months in Indonesian; a CSV keeps the
+// window's own texts, cell for cell.
+enum class MonthNames { Indonesian, AsTheWindow };
+
+// The course grid of one term with the lecturer of every course.
+TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                                 MonthNames months = MonthNames::Indonesian);
+// The lecturer grid of the whole stored timetable.
+TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
+
+// The terms of the offered courses that the stored timetable holds, in order.
+QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db);
+
+// "jadwal-kuliah-2004-ganjil" for one term; just `prefix` for none or several.
+QString fileStem(const QString &prefix, const QVector<Term> &terms);
+
+// Writes row 1's month names, made in `builtWith`, in Indonesian.
+void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith);
+
+} // namespace rostela

@@ -1,0 +1,34 @@
+#pragma once
+// The timetable as an Excel workbook: a sheet for each grid as the window shows
+// it, and the teaching lists on a sheet of their own.
+#include "output/teaching_list.h"
+#include "output/timetable_document.h"
+
+#include <QIODevice>
+
+namespace rostela {
+
+struct WorkbookSheet {
+    QString name; // at most 31 characters
+    const TimetableDocument *document = nullptr;
+};
+
+// Every text is written as text, never as a formula. Throws OutputError.
+void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out);
+
+// What the program saves as its workbook: the course grid of one term (left out
+// when there is no term), the lecturer grid and every teaching list.
+struct TimetableWorkbook {
+    bool hasCourseSheet = false;
+    TimetableDocument course;
+    TimetableDocument lecturer;
+    QVector<TeachingList> lists;
+};
+TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm);
+void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out);
+
+// The term whose course grid a workbook of the whole stored timetable shows: the
+// one term the timetable holds, else `fallback` (which may be empty).
+Term workbookCourseTerm(const QSqlDatabase &db, const Term &fallback);
+
+} // namespace rostela

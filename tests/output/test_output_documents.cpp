@@ -1,0 +1,547 @@
+// What leaves the program: teaching lists, CSV, calendar files, workbooks and the
+// printed pages, read back the way another program would read them.
+#include "output_fixture.h"
+
+#include "output/csv_export.h"
+#include "output/ics_export.h"
+#include "output/indonesian_dates.h"
+#include "output/output_file.h"
+#include "output/page_layout.h"
+#include "output/teaching_list.h"
+#include "output/teaching_list_print.h"
+#include "output/timetable_document.h"
+#include "output/xlsx_export.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace rostela;
+
+namespace {
+
+const QDate kPrinted(2026, 12, 20);
+
+QByteArray calendarOf(const QVector<TeachingList> &lists, const QDateTime &stamp)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeLecturerCalendar(lists, stamp, buffer);
+    return bytes;
+}
+
+// Content lines with their folds undone.
+QStringList unfolded(const QByteArray &ics)
+{
+    QByteArray text = ics;
+    text.replace("\r\n ", "");
+    QStringList lines = QString::fromUtf8(text).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The values of the property `name` (with its parameters, if any are given) in the events.
+QStringList valuesOf(const QStringList &lines, const QString &name)
+{
+    QStringList out;
+    bool inEvent = false;
+    for (const QString &l : lines) {
+        if (l == QLatin1String("BEGIN:VEVENT"))
+            inEvent = true;
+        else if (l == QLatin1String("END:VEVENT"))
+            inEvent = false;
+        else if (inEvent && (l.startsWith(name + QLatin1Char(':')) || (!name.contains(QLatin1Char(';')) && l.startsWith(name + QLatin1Char(';')))))
+            out << l.mid(l.indexOf(QLatin1Char(':')) + 1);
+    }
+    return out;
+}
+
+// Pages of a document as the PDF writer lays them out.
+template <class Pages, class... Args>
+Pages layoutFor(const QPageLayout &layout, Args &&...args)
+{
+    QBuffer scratch;
+    scratch.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&scratch);
+    writer.setPageLayout(layout);
+    writer.setResolution(300);
+    const QSizeF size = writer.pageLayout().paintRect(QPageLayout::Point).size();
+    return Pages(std::forward<Args>(args)..., size, kPrinted, writer);
+}
+
+} // namespace
+
+class TestOutputDocuments : public QObject {
+    Q_OBJECT
+private slots:
+    void indonesianDates_data();
+    void indonesianDates();
+    void teachingListOfEachLecturer();
+    void csvKeepsFormulasAsText_data();
+    void csvKeepsFormulasAsText();
+    void calendarHoldsTheMeetings();
+    void calendarFoldsAndEscapes();
+    void workbookSheetsMergesAndTexts();
+    void timetablePdfPages_data();
+    void timetablePdfPages();
+    void teachingListPdfOneLecturerPerPage();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+    void toolWritesEveryFormat_data();
+    void toolWritesEveryFormat();
+    void toolReportsAFailedWrite();
+};
+
+void TestOutputDocuments::indonesianDates_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("saturday") << QDate(2004, 9, 4) << QStringLiteral("Sabtu, 4 September 2004");
+    QTest::newRow("sunday") << QDate(2004, 8, 29) << QStringLiteral("Minggu, 29 Agustus 2004");
+    QTest::newRow("monday") << QDate(2005, 1, 3) << QStringLiteral("Senin, 3 Januari 2005");
+    QTest::newRow("friday") << QDate(2004, 12, 31) << QStringLiteral("Jumat, 31 Desember 2004");
+    QTest::newRow("may") << QDate(2024, 5, 1) << QStringLiteral("Rabu, 1 Mei 2024");
+    QTest::newRow("march") << QDate(2024, 3, 14) << QStringLiteral("Kamis, 14 Maret 2024");
+    QTest::newRow("october") << QDate(2024, 10, 1) << QStringLiteral("Selasa, 1 Oktober 2024");
+}
+
+void TestOutputDocuments::indonesianDates()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QCOMPARE(indonesianLongDate(date), text);
+}
+
+void TestOutputDocuments::teachingListOfEachLecturer()
+{
+    TempDatabase db;
+    twoLecturers(db, 2);
+    // Ani also teaches Statistika on Saturday mornings, and a course without a
+    // lecturer record has meetings that belong to nobody's list.
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Statistika"), QStringLiteral("2"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+    addMeeting(db, QStringLiteral("10220240"), QStringLiteral("2024-09-07"), 1, 1);
+    db.addCourse(QStringLiteral("301"), QStringLiteral("Tanpa Dosen"), QStringLiteral("2"), QStringLiteral("5"));
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("99"));
+    addMeeting(db, QStringLiteral("30120240"), QStringLiteral("2024-09-07"), 6, 1);
+
+    const QVector<TeachingList> lists = queryTeachingLists(db.db());
+    QCOMPARE(lists.size(), 2);
+    QCOMPARE(lists[0].namaDn, QStringLiteral("Ani"));
+    QCOMPARE(termText(lists[0].tahun, lists[0].semesterDigit), QStringLiteral("Tahun 2024 Semester GANJIL"));
+    const auto joined = [](const TeachingList &list) {
+        QStringList out;
+        for (const QStringList &line : teachingListLines(list))
+            out << line.join(QLatin1Char('|'));
+        return out;
+    };
+    QCOMPARE(joined(lists[0]), (QStringList{
+        QStringLiteral("1|Sabtu|Sabtu, 7 September 2024|09:00 \u2013 11:40|Statistika|1|1"),
+        QStringLiteral("2|Sabtu|Sabtu, 7 September 2024|14:00 \u2013 17:00|Kalkulus|1|1"),
+        QStringLiteral("3|Sabtu|Sabtu, 14 September 2024|14:00 \u2013 17:00|Kalkulus|1|2"),
+    }));
+    QCOMPARE(joined(lists[1]), (QStringList{
+        QStringLiteral("1|Minggu|Minggu, 8 September 2024|09:00 \u2013 11:40|Basis Data|3|1"),
+        QStringLiteral("2|Minggu|Minggu, 15 September 2024|09:00 \u2013 11:40|Basis Data|3|2"),
+    }));
+    QCOMPARE(teachingListHeader(), (QStringList{QStringLiteral("No."), QStringLiteral("Hari"), QStringLiteral("Tanggal"),
+                                                QStringLiteral("Jam"), QStringLiteral("Mata Kuliah"),
+                                                QStringLiteral("Semester"), QStringLiteral("Pertemuan ke")}));
+}
+
+void TestOutputDocuments::csvKeepsFormulasAsText_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("equals") << QStringLiteral("=1+2") << QStringLiteral("'=1+2");
+    QTest::newRow("plus") << QStringLiteral("+62 811") << QStringLiteral("'+62 811");
+    QTest::newRow("minus") << QStringLiteral("-5") << QStringLiteral("'-5");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+    QTest::newRow("tab") << QStringLiteral("\tx") << QStringLiteral("'\tx");
+    QTest::newRow("carriage return, quoted") << QStringLiteral("\rx") << QStringLiteral("\"'\rx\"");
+    QTest::newRow("formula with comma, quoted") << QStringLiteral("=HYPERLINK(\"a\",\"b\")")
+                                                << QStringLiteral("\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\"");
+    QTest::newRow("entry keeps its blank") << QStringLiteral(" 1- 14:00-15:20") << QStringLiteral("\" 1- 14:00-15:20\"");
+    QTest::newRow("inner minus") << QStringLiteral("Basis-Data") << QStringLiteral("Basis-Data");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestOutputDocuments::csvKeepsFormulasAsText()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, field);
+    QCOMPARE(csvField(cell), field);
+
+    // Through the whole export: a course named like a formula.
+    TempDatabase db;
+    twoLecturers(db, 1);
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = ? WHERE KODE_MK = '101'"), {cell.isEmpty() ? QStringLiteral("x") : cell});
+    const TimetableDocument doc = courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
+    const QStringList lines = gridToCsv(doc.grid).split(QStringLiteral("\r\n"));
+    QVERIFY(lines.size() > 3);
+    if (!cell.isEmpty() && !cell.contains(QLatin1Char('\r')))
+        QVERIFY2(lines.at(2).startsWith(field + QLatin1Char(',')), qPrintable(lines.at(2)));
+}
+
+void TestOutputDocuments::calendarHoldsTheMeetings()
+{
+    TempDatabase db;
+    twoLecturers(db, 3);
+    const QVector<TeachingList> lists = queryTeachingLists(db.db());
+    const QVector<QVector<TeachingList>> byLecturer = listsByLecturer(lists);
+    QCOMPARE(byLecturer.size(), 2);
+    QCOMPARE(calendarFileName(byLecturer[0].first()), QStringLiteral("1-Ani.ics"));
+
+    const QByteArray ics = calendarOf(byLecturer[0], QDateTime(QDate(2026, 12, 20), QTime(8, 0), Qt::UTC));
+    const QStringList lines = unfolded(ics);
+    QCOMPARE(lines.first(), QStringLiteral("BEGIN:VCALENDAR"));
+    QCOMPARE(lines.last(), QStringLiteral("END:VCALENDAR"));
+    QVERIFY(lines.contains(QStringLiteral("VERSION:2.0")));
+    QVERIFY(lines.contains(QStringLiteral("BEGIN:VTIMEZONE")));
+    QVERIFY(lines.contains(QStringLiteral("TZID:Asia/Jakarta")));
+    QVERIFY(lines.contains(QStringLiteral("TZOFFSETTO:+0700")));
+    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^PRODID:."))).size() == 1);
+
+    // One event per meeting, in Jakarta time, from the first session's start to the second's end.
+    QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), 3);
+    QCOMPARE(valuesOf(lines, QStringLiteral("DTSTART;TZID=Asia/Jakarta")),
+             (QStringList{QStringLiteral("20240907T140000"), QStringLiteral("20240914T140000"),
+                          QStringLiteral("20240921T140000")}));
+    QCOMPARE(valuesOf(lines, QStringLiteral("DTEND;TZID=Asia/Jakarta")),
+             (QStringList{QStringLiteral("20240907T170000"), QStringLiteral("20240914T170000"),
+                          QStringLiteral("20240921T170000")}));
+    QCOMPARE(lines.filter(QStringLiteral("DTSTART;TZID=Asia/Jakarta:")).size(), 3);
+    QCOMPARE(valuesOf(lines, QStringLiteral("SUMMARY")), QStringList(3, QStringLiteral("Kalkulus")));
+    QCOMPARE(valuesOf(lines, QStringLiteral("DESCRIPTION")).first(), QStringLiteral("Pertemuan 1 dari 3\\, semester 1"));
+    QCOMPARE(valuesOf(lines, QStringLiteral("DTSTAMP")), QStringList(3, QStringLiteral("20261220T080000Z")));
+
+    // The same timetable exported again later keeps every UID; no two events share one.
+    const QStringList uids = valuesOf(lines, QStringLiteral("UID"));
+    QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), 3);
+    const QStringList again = unfolded(calendarOf(queryTeachingLists(db.db()).mid(0, 1),
+                                                  QDateTime(QDate(2027, 1, 5), QTime(9, 30), Qt::UTC)));
+    QCOMPARE(valuesOf(again, QStringLiteral("UID")), uids);
+}
+
+void TestOutputDocuments::calendarFoldsAndEscapes()
+{
+    TempDatabase db;
+    twoLecturers(db, 1);
+    // 50 characters, most of them two octets in UTF-8, and every character the text escapes.
+    const QString name = QStringLiteral("Ékonomi; Pembangunan, \\ Ūlang ") + QString(20, QChar(0x00E9));
+    QCOMPARE(name.size(), 50);
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = ? WHERE KODE_MK = '101'"), {name});
+    const QByteArray ics = calendarOf(queryTeachingLists(db.db()).mid(0, 1), QDateTime::currentDateTimeUtc());
+
+    QVERIFY(ics.endsWith("\r\n"));
+    QVERIFY2(!ics.contains(QByteArray("\n")) || ics.count('\n') == ics.count("\r\n"), "every line ends in CRLF");
+    bool folded = false;
+    for (const QByteArray &physical : ics.split('\n')) {
+        const QByteArray line = physical.endsWith('\r') ? physical.chopped(1) : physical;
+        QVERIFY2(line.size() <= 75, line.constData());
+        // Each physical line is whole UTF-8: no character cut in two by a fold.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder(line);
+        QVERIFY2(!decoder.hasError(), line.constData());
+        Q_UNUSED(text);
+        folded = folded || line.startsWith(' ');
+    }
+    QVERIFY(folded);
+    const QStringList summaries = valuesOf(unfolded(ics), QStringLiteral("SUMMARY"));
+    QCOMPARE(summaries.size(), 1);
+    QCOMPARE(summaries.first(), QStringLiteral("Ékonomi\\; Pembangunan\\, \\\\ Ūlang ") + QString(20, QChar(0x00E9)));
+    QCOMPARE(icsEscaped(QStringLiteral("a\r\nb\nc")), QStringLiteral("a\\nb\\nc"));
+}
+
+void TestOutputDocuments::workbookSheetsMergesAndTexts()
+{
+    TempDatabase db;
+    twoLecturers(db, 2);
+    // A course named like a formula stays text.
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = '=1+1' WHERE KODE_MK = '201'"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jadwal.xlsx"));
+    const TimetableWorkbook book = loadTimetableWorkbook(db.db(), Term{QStringLiteral("2024"), QStringLiteral("0")});
+    saveDocument(path, [&book](QIODevice &out) { writeTimetableWorkbook(book, out); });
+
+    const QString workbook = zipMember(path, QStringLiteral("xl/workbook.xml"));
+    const QRegularExpression sheetName(QStringLiteral("<sheet name=\"([^\"]+)\""));
+    QStringList names;
+    for (auto it = sheetName.globalMatch(workbook); it.hasNext();)
+        names << it.next().captured(1);
+    QCOMPARE(names, (QStringList{QStringLiteral("Jadwal Kuliah"), QStringLiteral("Jadwal Dosen"),
+                                 QStringLiteral("Daftar Mengajar")}));
+
+    // Sheet cell (r - 1, c - 1) is grid cell (r, c): row 0 and column 0 of the window are its empty header and hidden column.
+    const QString course = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (const char *merge : {"A3:A4", "B3:B4", "C3:C4", "A5:A6", "B5:B6", "C5:C6", "D1:G1"})
+        QVERIFY2(course.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merge))), merge);
+    QVERIFY(course.contains(QStringLiteral("xSplit=\"3\" ySplit=\"2\" topLeftCell=\"D3\"")));
+    QVERIFY(course.contains(QStringLiteral("state=\"frozen\"")));
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<col min=\"1\" max=\"1\" width=\"[0-9.]+\""))));
+    QVERIFY(!course.contains(QStringLiteral("<f>")));
+    const QString lecturer = zipMember(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A3:A10\"/>")));
+    QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A11:A18\"/>")));
+    QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\"")));
+
+    const QString strings = zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
+    for (const char *text : {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20",
+                             "Session -  4", "14:00-15:20", "Sabtu, 7 September 2024", "Pertemuan ke",
+                             "Tahun 2024 Semester GANJIL", "09:00 \u2013 11:40"})
+        QVERIFY2(strings.contains(QStringLiteral(">%1</t>").arg(QString::fromUtf8(text))), text);
+    // Bold header rows: the month cell's style uses a bold font.
+    const QString styles = zipMember(path, QStringLiteral("xl/styles.xml"));
+    QVERIFY(styles.contains(QStringLiteral("<b/>")));
+}
+
+void TestOutputDocuments::timetablePdfPages_data()
+{
+    QTest::addColumn<bool>("lecturerView");
+    QTest::newRow("course") << false;
+    QTest::newRow("lecturer") << true;
+}
+
+void TestOutputDocuments::timetablePdfPages()
+{
+    QFETCH(bool, lecturerView);
+    TempDatabase db;
+    twoLecturers(db, 20);
+    // Enough courses and lecturers that rows go on over more than one page, each
+    // with one meeting on the first Saturday.
+    for (int i = 0; i < 24; ++i) {
+        const QString mk = QString::number(500 + i);
+        const QString dn = QString::number(10 + i);
+        db.addCourse(mk, QStringLiteral("Mata Kuliah %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("2"),
+                     QStringLiteral("5"));
+        db.addLecturer(dn, QStringLiteral("Dosen %1").arg(i, 2, 10, QLatin1Char('0')));
+        db.addOffer(mk, QStringLiteral("2024"), QStringLiteral("0"), dn, 10);
+        addMeeting(db, mk + QStringLiteral("20240"), QStringLiteral("2024-09-07"), 6, 1);
+    }
+    const TimetableDocument doc = lecturerView ? lecturerDocument(db.db(), Term{QStringLiteral("2024"), QStringLiteral("0")})
+                                               : courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
+    const auto pages = layoutFor<TimetablePages>(timetablePageLayout(), doc);
+    QVERIFY(pages.pageCount() > 2);
+
+    // Every page repeats the month and day rows and the label columns; every row
+    // and date is on some page; a pair or block never ends a page half-way.
+    const int group = lecturerView ? 8 : 2;
+    const int firstDate = doc.firstDateColumn();
+    QSet<int> rowsSeen, datesSeen;
+    bool twoBands = false, twoRowPages = false;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QVector<int> rows = pages.rowsOf(i);
+        const QVector<int> columns = pages.columnsOf(i);
+        QCOMPARE(rows.mid(0, 2), (QVector<int>{1, 2}));
+        QCOMPARE(columns.mid(0, firstDate - 1), lecturerView ? (QVector<int>{1, 2}) : (QVector<int>{1, 2, 3}));
+        const QVector<int> body = rows.mid(2);
+        QVERIFY(!body.isEmpty());
+        QCOMPARE((body.first() - 3) % group, 0);
+        QVERIFY(body.last() == doc.lastUsedRow() || (body.last() - 2) % group == 0);
+        for (int r : body)
+            rowsSeen.insert(r);
+        for (int c : columns.mid(firstDate - 1))
+            datesSeen.insert(c);
+        twoBands = twoBands || columns.last() != pages.columnsOf(0).last();
+        twoRowPages = twoRowPages || body.last() != pages.rowsOf(0).last();
+    }
+    QVERIFY(twoBands && twoRowPages);
+    QCOMPARE(rowsSeen.size(), doc.lastUsedRow() - 2);
+    QCOMPARE(datesSeen.size(), 40);
+
+    // The PDF itself, as poppler reads it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jadwal.pdf"));
+    saveDocument(path, [&doc](QIODevice &out) { writeTimetablePdf(doc, kPrinted, out); });
+    const QStringList texts = pdfPages(path);
+    QCOMPARE(texts.size(), pages.pageCount());
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString &t = texts[i];
+        QVERIFY2(t.contains(lecturerView ? QStringLiteral("Jadwal Dosen") : QStringLiteral("Jadwal Kuliah")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("Tahun 2024 Semester GANJIL")));
+        QVERIFY(t.contains(QStringLiteral("Hari kuliah pertama Sabtu, 7 September 2024, terakhir Minggu, 19 Januari 2025")));
+        QVERIFY(t.contains(QStringLiteral("Halaman %1 dari %2").arg(i + 1).arg(texts.size())));
+        QVERIFY(t.contains(QStringLiteral("Dicetak 20 Desember 2026")));
+        // The month row of every page, in Indonesian.
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("September|Oktober|November|Desember|Januari"))), qPrintable(t));
+        if (!lecturerView)
+            QVERIFY(t.contains(QStringLiteral("SEMESTER")));
+    }
+    // Text extraction folds runs of blanks into one.
+    QVERIFY(texts.first().contains(QRegularExpression(lecturerView ? QStringLiteral("Session -\\s+4")
+                                                                   : QStringLiteral("Kalkulus"))));
+    if (!lecturerView) {
+        // The lecturer's name under the course name: the next line that holds a name.
+        const QStringList lines = texts.first().split(QLatin1Char('\n'));
+        const int at = int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*Kalkulus\\b.*"))));
+        QVERIFY(at >= 0);
+        int next = at + 1;
+        while (next < lines.size() && !lines[next].contains(QRegularExpression(QStringLiteral("^\\s*[A-Za-z]"))))
+            ++next;
+        QVERIFY2(lines.value(next).trimmed().startsWith(QStringLiteral("Ani")), qPrintable(lines.value(next)));
+    }
+    QVERIFY(texts.last().contains(QStringLiteral("Januari")));
+}
+
+void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
+{
+    TempDatabase db;
+    twoLecturers(db, 3);
+    const QVector<TeachingList> lists = queryTeachingLists(db.db());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("daftar.pdf"));
+    saveDocument(path, [&lists](QIODevice &out) { writeTeachingListPdf(lists, kPrinted, out); });
+    const QStringList texts = pdfPages(path);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts[0].contains(QStringLiteral("Ani")) && !texts[0].contains(QStringLiteral("Budi")));
+    QVERIFY(texts[1].contains(QStringLiteral("Budi")) && !texts[1].contains(QStringLiteral("Kalkulus")));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(texts[i].contains(QStringLiteral("Daftar Mengajar")));
+        QVERIFY(texts[i].contains(QStringLiteral("Tahun 2024 Semester GANJIL")));
+        QVERIFY(texts[i].contains(QStringLiteral("Pertemuan ke")));
+        QVERIFY(texts[i].contains(QStringLiteral("Halaman %1 dari 2").arg(i + 1)));
+    }
+    QVERIFY(texts[0].contains(QRegularExpression(QStringLiteral("3\\s+Sabtu\\s+Sabtu, 21 September 2024\\s+14:00 \u2013 17:00\\s+Kalkulus\\s+1\\s+3"))));
+
+    // A list longer than a page goes on, with its column titles, on the next page.
+    for (int i = 4; i <= 60; ++i)
+        addMeeting(db, QStringLiteral("10120240"), QDate(2024, 9, 7).addDays(7 * (i - 1)).toString(Qt::ISODate), 4, i);
+    const QVector<TeachingList> longer = queryTeachingLists(db.db());
+    const auto pages = layoutFor<TeachingListPages>(teachingListPageLayout(), longer);
+    QVERIFY(pages.pageCount() > 2);
+    saveDocument(path, [&longer](QIODevice &out) { writeTeachingListPdf(longer, kPrinted, out); });
+    const QStringList more = pdfPages(path);
+    QCOMPARE(more.size(), pages.pageCount());
+    QVERIFY(more[1].contains(QStringLiteral("Ani (lanjutan)")));
+    QVERIFY(more[1].contains(QStringLiteral("Pertemuan ke")));
+    QVERIFY(more.last().contains(QStringLiteral("Budi")));
+}
+
+void TestOutputDocuments::failedWriteLeavesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("folder is a file") << QStringLiteral("not a folder");
+    QTest::newRow("writer fails half-way") << QStringLiteral("half-way");
+    if (geteuid() != 0) // the superuser writes into read-only folders
+        QTest::newRow("read-only folder") << QStringLiteral("read-only");
+}
+
+void TestOutputDocuments::failedWriteLeavesNothing()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    // An older file of the same name must survive a failed save.
+    const QString old = QDir(folder).filePath(QStringLiteral("jadwal.pdf"));
+    {
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QString target = old;
+    DocumentWriter write = [](QIODevice &out) { writeAll(out, QByteArray(5000, 'x')); };
+    if (how == QLatin1String("not a folder")) {
+        target = old + QStringLiteral("/jadwal.pdf");
+    } else if (how == QLatin1String("half-way")) {
+        write = [](QIODevice &out) {
+            writeAll(out, QByteArray(5000, 'x'));
+            throw OutputError(QStringLiteral("disk full"));
+        };
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    QString message;
+    try {
+        saveDocument(target, write);
+    } catch (const OutputError &e) {
+        message = e.text();
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY2(message.startsWith(QStringLiteral("File tidak dapat disimpan:")), qPrintable(message));
+    QVERIFY(message.contains(QDir::toNativeSeparators(target)));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("jadwal.pdf")});
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
+}
+
+void TestOutputDocuments::toolWritesEveryFormat_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("expect");
+    const QStringList course{"--view", "course", "--year", "2024", "--semester", "GANJIL"};
+    const QStringList lecturer{"--view", "lecturer"};
+    QTest::newRow("course pdf") << course + QStringList{"--format", "pdf"} << "jadwal.pdf" << "Jadwal Kuliah";
+    QTest::newRow("lecturer pdf") << lecturer + QStringList{"--format", "pdf"} << "jadwal.pdf" << "Jadwal Dosen";
+    QTest::newRow("course xlsx") << course + QStringList{"--format", "xlsx"} << "jadwal.xlsx" << "Jadwal Kuliah";
+    QTest::newRow("lecturer xlsx") << lecturer + QStringList{"--format", "xlsx"} << "jadwal.xlsx" << "Jadwal Kuliah";
+    QTest::newRow("course csv") << course + QStringList{"--format", "csv"} << "jadwal.csv" << "Kalkulus";
+    QTest::newRow("teaching pdf") << QStringList{"--view", "teaching", "--format", "pdf"} << "daftar.pdf" << "Daftar Mengajar";
+    QTest::newRow("teaching ics") << QStringList{"--view", "teaching", "--format", "ics"} << "kalender" << "1-Ani.ics|2-Budi.ics";
+}
+
+void TestOutputDocuments::toolWritesEveryFormat()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(QString, expect);
+    TempDatabase db;
+    twoLecturers(db, 2);
+    const QString path = QDir(db.folder()).filePath(output);
+    runProgram(QStringLiteral(ROSTELA_DB_TOOL), QStringList{QStringLiteral("export"), db.path()} + options
+                                                    + QStringList{QStringLiteral("--output"), path});
+    if (output.endsWith(QLatin1String(".pdf"))) {
+        const QStringList pages = pdfPages(path);
+        QVERIFY(!pages.isEmpty());
+        QVERIFY2(pages.first().contains(expect), qPrintable(pages.first()));
+        QVERIFY(pages.first().contains(QStringLiteral("Halaman 1 dari %1").arg(pages.size())));
+    } else if (output.endsWith(QLatin1String(".xlsx"))) {
+        // The lecturer view's workbook finds the course sheet's term in the stored timetable.
+        const QString workbook = zipMember(path, QStringLiteral("xl/workbook.xml"));
+        QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"%1\"").arg(expect)));
+        QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Daftar Mengajar\"")));
+    } else if (output.endsWith(QLatin1String(".csv"))) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains(expect.toUtf8()));
+    } else {
+        QCOMPARE(QDir(path).entryList(QDir::Files).join(QLatin1Char('|')), expect);
+        QFile f(QDir(path).filePath(QStringLiteral("1-Ani.ics")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("BEGIN:VEVENT"), 2);
+    }
+}
+
+void TestOutputDocuments::toolReportsAFailedWrite()
+{
+    TempDatabase db;
+    twoLecturers(db, 1);
+    QFile blocker(QDir(db.folder()).filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList before = QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QProcess p;
+    p.start(QStringLiteral(ROSTELA_DB_TOOL),
+            {QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("lecturer"),
+             QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
+             QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf"))});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("could not write %1: ").arg(QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf")))),
+             qPrintable(err));
+    QCOMPARE(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+QTEST_MAIN(TestOutputDocuments)
+#include "test_output_documents.moc"

@@ -1,0 +1,277 @@
+// The tool bars of the two timetable windows, driven as a user drives them.
+#include "output_fixture.h"
+#include "scripted_messages.h"
+
+#include "data/session.h"
+#include "output/csv_export.h"
+#include "output/output_toolbar.h"
+#include "output/timetable_document.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
+#include "views/frozen_grid_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace rostela;
+
+namespace {
+
+// Answers the file and folder questions and records what the bar proposed.
+struct ScriptedDialogs {
+    QString answer;
+    QStringList proposed;
+    ScriptedDialogs()
+    {
+        OutputDialogs::setSaveName([this](QWidget *, const QString &, const QString &p, const QString &) {
+            proposed << p;
+            return answer;
+        });
+        OutputDialogs::setFolderName([this](QWidget *, const QString &, const QString &p) {
+            proposed << p;
+            return answer;
+        });
+    }
+    ~ScriptedDialogs()
+    {
+        OutputDialogs::setSaveName({});
+        OutputDialogs::setFolderName({});
+        OutputDialogs::setPreview({});
+    }
+};
+
+QToolButton *buttonFor(OutputToolBar *bar, QAction *action)
+{
+    return qobject_cast<QToolButton *>(bar->widgetForAction(action));
+}
+
+QStringList buttonTexts(OutputToolBar *bar)
+{
+    QStringList texts;
+    for (QToolButton *b : bar->findChildren<QToolButton *>())
+        if (b->isVisible() && !b->text().isEmpty())
+            texts << b->text();
+    return texts;
+}
+
+void setTerm(const QString &tahun, const QString &semester)
+{
+    if (tahun.isEmpty())
+        session().lastRun.reset();
+    else
+        session().lastRun = Term{tahun, semester};
+}
+
+} // namespace
+
+class TestOutputWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setTerm(QStringLiteral("2024"), QStringLiteral("0")); }
+    void toolBarsOfBothWindows();
+    void keyboardSavesCsv();
+    void failedSaveIsReportedAndLeavesNothing();
+    void printPreviewPaintsThePages();
+    void lecturerViewGivesTeachingListsAndCalendars();
+    void workbookFromTheLecturerView();
+    void emptyTimetableSavesNothing();
+};
+
+void TestOutputWindows::toolBarsOfBothWindows()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    Frm_Report course;
+    course.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&course));
+    QCOMPARE(buttonTexts(course.Output_Bar), (QStringList{QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."),
+                                                          QStringLiteral("Simpan Excel..."), QStringLiteral("Simpan CSV...")}));
+    Frm_Report_DN lecturer;
+    lecturer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lecturer));
+    QCOMPARE(buttonTexts(lecturer.Output_Bar),
+             (QStringList{QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
+                          QStringLiteral("Simpan CSV..."), QStringLiteral("Daftar Mengajar..."),
+                          QStringLiteral("Simpan Kalender...")}));
+    QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Cetak->text(), QStringLiteral("Cetak..."));
+    QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Pdf->text(), QStringLiteral("Simpan PDF..."));
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestOutputWindows::keyboardSavesCsv()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    QTemporaryDir dir;
+    dialogs.answer = dir.filePath(QStringLiteral("jadwal")); // the suffix is added
+
+    Frm_Report w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // From the grid, Tab reaches the bar's buttons in their order.
+    w.MSFlexGrid1->setFocus();
+    QToolButton *csv = buttonFor(w.Output_Bar, w.Output_Bar->cmd_Csv);
+    QStringList reached;
+    for (int i = 0; i < 8 && QApplication::focusWidget() != csv; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto *b = qobject_cast<QToolButton *>(QApplication::focusWidget()))
+            reached << b->text();
+    }
+    QCOMPARE(QApplication::focusWidget(), csv);
+    QCOMPARE(reached, (QStringList{QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."),
+                                   QStringLiteral("Simpan Excel..."), QStringLiteral("Simpan CSV...")}));
+    QTest::keyClick(csv, Qt::Key_Space);
+
+    QCOMPARE(dialogs.proposed.size(), 1);
+    QCOMPARE(QFileInfo(dialogs.proposed.first()).fileName(), QStringLiteral("jadwal-kuliah-2024-ganjil.csv"));
+    QFile file(dir.filePath(QStringLiteral("jadwal.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The cells the window shows.
+    QCOMPARE(QString::fromUtf8(file.readAll()), gridToCsv(w.MSFlexGrid1->grid()));
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestOutputWindows::failedSaveIsReportedAndLeavesNothing()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    QTemporaryDir dir;
+    // A folder that cannot be made: its parent is a file.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialogs.answer = dir.filePath(QStringLiteral("file/jadwal.pdf"));
+
+    Frm_Report w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Pdf), Qt::LeftButton);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("View Jadwal"));
+    QCOMPARE(boxes.last().icon, Msg::Icon::Warning);
+    QVERIFY(boxes.last().text.startsWith(QStringLiteral("File tidak dapat disimpan:\r\n")));
+    QVERIFY(boxes.last().text.contains(QDir::toNativeSeparators(dialogs.answer)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("file")});
+}
+
+void TestOutputWindows::printPreviewPaintsThePages()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 20);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    QPageLayout offered;
+    OutputDialogs::setPreview([&](QWidget *, QPrinter &printer, const std::function<void(QPrinter *)> &paint) {
+        offered = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        paint(&printer);
+    });
+
+    session().today = QDate(2024, 8, 17);
+    Frm_Report w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Cetak), Qt::LeftButton);
+    session().today = QDate();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(offered.orientation(), QPageLayout::Landscape);
+    QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+    const QStringList pages = pdfPages(pdf);
+    QVERIFY(pages.size() >= 2); // 40 dates do not fit across one page
+    QVERIFY(pages.first().contains(QStringLiteral("Jadwal Kuliah")));
+    QVERIFY(pages.last().contains(QStringLiteral("Halaman %1 dari %1").arg(pages.size())));
+    QVERIFY(pages.first().contains(QStringLiteral("Dicetak 17 Agustus 2024")));
+}
+
+void TestOutputWindows::lecturerViewGivesTeachingListsAndCalendars()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    QTemporaryDir dir;
+
+    Frm_Report_DN w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    dialogs.answer = dir.filePath(QStringLiteral("kalender"));
+    QVERIFY(QDir().mkpath(dialogs.answer));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Kalender), Qt::LeftButton);
+    QCOMPARE(QDir(dialogs.answer).entryList(QDir::Files), (QStringList{QStringLiteral("1-Ani.ics"), QStringLiteral("2-Budi.ics")}));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("2 file kalender disimpan di\r\n%1").arg(QDir::toNativeSeparators(dialogs.answer)));
+    QFile ics(QDir(dialogs.answer).filePath(QStringLiteral("2-Budi.ics")));
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    const QByteArray calendar = ics.readAll();
+    QCOMPARE(calendar.count("BEGIN:VEVENT"), 2);
+    QVERIFY(calendar.contains("SUMMARY:Basis Data\r\n"));
+
+    // The teaching lists, from the button's menu.
+    dialogs.answer = dir.filePath(QStringLiteral("daftar.pdf"));
+    QVERIFY(w.Output_Bar->daftarButton()->menu()->actions().contains(w.Output_Bar->cmd_Daftar_Pdf));
+    w.Output_Bar->cmd_Daftar_Pdf->trigger();
+    QCOMPARE(QFileInfo(dialogs.proposed.last()).fileName(), QStringLiteral("daftar-mengajar-2024-ganjil.pdf"));
+    const QStringList pages = pdfPages(dialogs.answer);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains(QStringLiteral("Ani")) && pages[1].contains(QStringLiteral("Budi")));
+    QCOMPARE(boxes.count(), 1);
+}
+
+void TestOutputWindows::workbookFromTheLecturerView()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    setTerm(QString(), QString()); // no run in this session: the stored timetable names its term
+    QTemporaryDir dir;
+    dialogs.answer = dir.filePath(QStringLiteral("jadwal.xlsx"));
+    Frm_Report_DN w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Excel), Qt::LeftButton);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(QFileInfo(dialogs.proposed.first()).fileName(), QStringLiteral("jadwal-dosen-2024-ganjil.xlsx"));
+    const QString workbook = zipMember(dialogs.answer, QStringLiteral("xl/workbook.xml"));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Kuliah\"")));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Dosen\"")));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Daftar Mengajar\"")));
+    QVERIFY(zipMember(dialogs.answer, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral(">Kalkulus</t>")));
+}
+
+void TestOutputWindows::emptyTimetableSavesNothing()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    QTemporaryDir dir;
+    dialogs.answer = dir.filePath(QStringLiteral("x.pdf"));
+    Frm_Report_DN w;
+    QCOMPARE(boxes.count(), 1); // the window's own notice
+    for (QAction *action : {w.Output_Bar->cmd_Pdf, w.Output_Bar->cmd_Csv, w.Output_Bar->cmd_Excel,
+                            w.Output_Bar->cmd_Kalender, w.Output_Bar->cmd_Daftar_Pdf}) {
+        boxes.clear();
+        action->trigger();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, kEmptyTimetableText);
+    }
+    QVERIFY(dialogs.proposed.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+QTEST_MAIN(TestOutputWindows)
+#include "test_output_windows.moc"
