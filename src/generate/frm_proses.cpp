@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,11 +45,33 @@ QFont boldOf(QFont font)
     return font;
 }
 
+// A click into a picker that has the focus only moves the cursor; digits typed
+// there were refused, or went into the wrong place of a full section. Selecting
+// the clicked section makes them replace it, as after Tab.
+class ClickSelectsSection : public QObject {
+public:
+    ClickSelectsSection(QDateEdit *picker, QLineEdit *edit) : QObject(picker), m_picker(picker), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::MouseButtonRelease && !m_edit->hasSelectedText())
+            m_picker->setSelectedSection(m_picker->currentSection());
+        return false;
+    }
+
+private:
+    QDateEdit *m_picker;
+    QLineEdit *m_edit;
+};
+
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
     auto *picker = named(new QDateEdit(session().currentDate(), parent), name);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setCalendarPopup(true);
+    if (auto *edit = picker->findChild<QLineEdit *>())
+        edit->installEventFilter(new ClickSelectsSection(picker, edit));
     return picker;
 }
 

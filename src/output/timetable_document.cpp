@@ -29,11 +29,12 @@ void lectureDays(const QVector<Row> &rows, TimetableDocument &doc)
     }
 }
 
-// The window names months in the system's language; documents start from
-// English ones, whose every name is known, and write them anew.
+// The window names months in the program's language (the system's, or Indonesian
+// when none is set); documents start from English ones, whose every name is known,
+// and write them anew.
 QLocale monthLocale(MonthNames months)
 {
-    return months == MonthNames::AsTheWindow ? QLocale::system() : QLocale::c();
+    return months == MonthNames::AsTheWindow ? programLocale(QLocale::system()) : QLocale::c();
 }
 
 } // namespace

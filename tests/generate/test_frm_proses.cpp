@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -61,6 +62,8 @@ private slots:
     void lockTermSetsAndLocks_data();
     void lockTermSetsAndLocks();
     void activationMessageEveryTime();
+    void clickedSectionTakesTypedDigits_data();
+    void clickedSectionTakesTypedDigits();
     void refusalsKeepTheWindow_data();
     void refusalsKeepTheWindow();
     void successfulRunClosesAndOpensTheView();
@@ -135,6 +138,43 @@ void TestFrmProses::lockTermSetsAndLocks()
     QCOMPARE(w->DTPicker1->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Proses "));
     QVERIFY(!w->Opt_Reguler->isEnabled() && w->Opt_Tembra->isChecked());
+}
+
+void TestFrmProses::clickedSectionTakesTypedDigits_data()
+{
+    QTest::addColumn<int>("position"); // a character of "dd/MM/yyyy" that the click lands on
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("day") << 1 << "05" << QDate(2005, 2, 5);
+    QTest::newRow("day, then month and year") << 0 << "19032005" << QDate(2005, 3, 19);
+    QTest::newRow("month") << 4 << "04" << QDate(2005, 4, 1);
+    QTest::newRow("year") << 8 << "2006" << QDate(2006, 2, 1);
+}
+
+// A click into the picker that already has the focus (the first one has it when the
+// window opens) must not leave typed digits with nowhere to go.
+void TestFrmProses::clickedSectionTakesTypedDigits()
+{
+    QFETCH(int, position);
+    QFETCH(QString, typed);
+    QFETCH(QDate, expected);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Proses *w = openWindow();
+    w->lockTerm(2004, QStringLiteral("GENAP"));
+    QApplication::setActiveWindow(m_main);
+    w->DTPicker1->setFocus();
+    QTRY_VERIFY(w->DTPicker1->hasFocus());
+    auto *edit = w->DTPicker1->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    const QString text = edit->text();
+    const QFontMetrics metrics(edit->font());
+    const QPoint at(edit->contentsRect().left() + 2 + metrics.horizontalAdvance(text.left(position))
+                        + metrics.horizontalAdvance(text.at(position)) / 2,
+                    edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+    QTest::keyClicks(w->DTPicker1, typed);
+    QCOMPARE(w->DTPicker1->date(), expected);
 }
 
 void TestFrmProses::activationMessageEveryTime()

@@ -2,6 +2,7 @@
 #include "output_fixture.h"
 #include "scripted_messages.h"
 
+#include "data/date_text.h"
 #include "data/session.h"
 #include "output/csv_export.h"
 #include "output/output_toolbar.h"
@@ -71,6 +72,8 @@ void setTerm(const QString &tahun, const QString &semester)
 class TestOutputWindows : public QObject {
     Q_OBJECT
 private slots:
+    // The windows format with the default locale, which the program sets at start.
+    void initTestCase() { QLocale::setDefault(rostela::programLocale(QLocale::system())); }
     void init() { setTerm(QStringLiteral("2024"), QStringLiteral("0")); }
     void toolBarsOfBothWindows();
     void keyboardSavesCsv();

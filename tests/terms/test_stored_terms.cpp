@@ -422,9 +422,10 @@ void TestStoredTerms::toolListsTermsAndDefaultsToTheLatestRun()
     QVERIFY(run(QStringLiteral("0"), kGanjilStart).done);
     const QString ganjilLast = db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20240'")).toString();
     const QString genapLast = db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20241'")).toString();
-    const TimetableGrid ganjilCourses = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system());
-    const TimetableGrid genapLecturers = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("1"), QLocale::system());
-    const TimetableGrid ganjilLecturers = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system());
+    // The tool names months in the program's language.
+    const TimetableGrid ganjilCourses = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    const TimetableGrid genapLecturers = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("1"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    const TimetableGrid ganjilLecturers = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
     QVERIFY(gridToCsv(genapLecturers) != gridToCsv(ganjilLecturers));
     closeDatabase();
 

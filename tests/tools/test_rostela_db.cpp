@@ -141,6 +141,8 @@ private slots:
     void wrongArgumentsShowUsage();
     void exportWritesWhereAskedAndOnlyReads_data();
     void exportWritesWhereAskedAndOnlyReads();
+    void exportMonthNamesFollowTheProgramsLocale_data();
+    void exportMonthNamesFollowTheProgramsLocale();
     void checkOnlyReads_data();
     void checkOnlyReads();
     void killedCreationLeavesNoHalfFile_data();
@@ -528,6 +530,46 @@ void TestRostelaDb::exportWritesWhereAskedAndOnlyReads()
     // No temporary file is left beside the database or the output.
     for (const QString &name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         QVERIFY2(!name.startsWith('.'), qPrintable(name));
+}
+
+void TestRostelaDb::exportMonthNamesFollowTheProgramsLocale_data()
+{
+    QTest::addColumn<QString>("locale"); // LC_ALL of the tool's process
+    QTest::addColumn<QString>("december");
+    QTest::addColumn<QString>("foreign"); // a month name that must not appear
+    QTest::newRow("no locale set: the program's own language") << "C" << "Desember" << "December";
+    QTest::newRow("POSIX") << "POSIX" << "Desember" << "December";
+    QTest::newRow("a locale that is set") << "de_DE.UTF-8" << "Dezember" << "Desember";
+}
+
+// The CSV carries the month names the view window shows on the same machine.
+void TestRostelaDb::exportMonthNamesFollowTheProgramsLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, december);
+    QFETCH(QString, foreign);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({"sample", db}).exitCode, 0);
+    QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
+                      "2005-01-09"})
+                 .exitCode,
+             0);
+    for (const QStringList &view : {QStringList{"course", "--year", "2004", "--semester", "GANJIL"},
+                                    QStringList{"lecturer"}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LANG"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ROSTELA_DB_TOOL), QStringList{"export", db, "--view"} + view);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString firstLine = QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(firstLine.contains(december), qPrintable(view.first() + QLatin1String(": ") + firstLine.left(200)));
+        QVERIFY2(!firstLine.contains(foreign), qPrintable(view.first() + QLatin1String(": ") + firstLine.left(200)));
+    }
 }
 
 void TestRostelaDb::checkOnlyReads_data()

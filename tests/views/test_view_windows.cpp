@@ -6,6 +6,7 @@
 
 #include "shell/command_table.h"
 #include "shell/mdi_main_menu.h"
+#include "data/date_text.h"
 #include "data/session.h"
 #include "ui/form_registry.h"
 #include "generate/frm_proses.h"
@@ -153,6 +154,8 @@ void withModal(const std::function<void()> &open, const std::function<void(QWidg
 class TestViewWindows : public QObject {
     Q_OBJECT
 private slots:
+    // The windows format with the default locale, which the program sets at start.
+    void initTestCase() { QLocale::setDefault(rostela::programLocale(QLocale::system())); }
     void init() { setTerm(QString(), QString()); }
     void courseWindowShowsTheGridWithFrozenPanes();
     void lecturerWindowShowsTheGrid();
@@ -194,7 +197,7 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
 
     QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
-                                          QLocale::system())));
+                                          QLocale())));
     QCOMPARE(grid->model()->rowCount(), 9);
     QCOMPARE(grid->model()->columnCount(), 50);
     QCOMPARE(grid->cellText(3, 1), QStringLiteral("Kalkulus"));
@@ -264,7 +267,7 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Dosen \u2014 2024 GANJIL"));
     QCOMPARE(w.size(), QSize(658, 362));
     QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
-    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale::system())));
+    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
