@@ -111,7 +111,7 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     std::vector<double> runs, stores, floors, runRatios, storeRatios;
     for (int i = 0; i < kRepeats; ++i) {
         runs.push_back(millis([&] { result = runGeneration(db, request); }));
-        stores.push_back(millis([&] { storeTimetable(db, result.rows); }));
+        stores.push_back(millis([&] { storeTimetable(db, request.year.trimmed(), request.semesterDigit, result.rows); }));
         std::string problem;
         floors.push_back(millis([&] { problem = floorInsert(path.toStdString(), floorRows); }));
         if (!problem.empty())

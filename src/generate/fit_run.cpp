@@ -45,6 +45,28 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
         if (c.kodeDn)
             c.offDays = offDays.value(*c.kodeDn);
     }
+    // Other terms' rows stay: their students and lecturers are busy then.
+    const OtherTerms other = loadOtherTerms(db, plan.year, plan.semesterDigit, request.firstDay);
+    ClashKeys keys;
+    for (const CheckOffer &o : loadCheckOffers(db, plan.year, plan.semesterDigit))
+        keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
+    for (const OfferedCourse &c : courses)
+        keys.addOffer(c.kodeTawar, c.semester, c.namaDn, c.kodeDn);
+    for (const CheckOffer &o : other.offers)
+        keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
+    QHash<int, QSet<qint64>> busyByKey;
+    for (const CheckRow &r : other.rows) {
+        bool ok = false;
+        const int session = r.sessionKe.toInt(&ok);
+        if (!ok || session < 0 || session > 63)
+            continue;
+        for (int key : keys.of(r.kodeTawar))
+            busyByKey[key].insert(r.tanggal.toJulianDay() * 64 + session);
+    }
+    for (const OfferedCourse &c : courses) {
+        for (int key : keys.of(c.kodeTawar))
+            plan.request.busy[c.kodeTawar] += busyByKey.value(key);
+    }
     plan.request.courses = courses;
     plan.request.firstDay = request.firstDay;
     plan.request.lastDay = request.lastDay;
@@ -69,7 +91,7 @@ RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitRes
     }
     const StoredRun run{plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
                         plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
-    if (!storeTimetable(db, fit.rows, &run)) {
+    if (!storeTimetable(db, plan.year, plan.semesterDigit, fit.rows, &run)) {
         result.refusal = QString::fromUtf8(kMsgOtherRun);
         result.messages = QStringList{result.refusal};
         return result;

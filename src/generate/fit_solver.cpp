@@ -342,17 +342,22 @@ FitResult fitTimetable(const FitRequest &request)
     result.sessionPairs = int(model->termSlots.size());
     model->dateCount = int(dates.size());
 
-    // Each course's slots: the term's, less its lecturer's unavailable dates.
+    // Each course's slots: the term's, less its lecturer's unavailable dates and
+    // the sessions other terms take from it.
     const int courseCount = int(placed.size());
     for (int c = 0; c < courseCount; ++c) {
         const OfferedCourse &course = placed.at(c);
         const QSet<QDate> off(course.offDays.begin(), course.offDays.end());
+        const QSet<qint64> busy = request.busy.value(course.kodeTawar);
         std::vector<int> allowed;
         int free = 0;
         int lastDate = -1;
         for (int s = 0; s < int(model->termSlots.size()); ++s) {
             const Slot &slot = model->termSlots[size_t(s)];
             if (off.contains(dates.at(slot.date)))
+                continue;
+            const qint64 at = dates.at(slot.date).toJulianDay() * 64;
+            if (busy.contains(at + slot.session) || busy.contains(at + slot.session + 1))
                 continue;
             allowed.push_back(s);
             if (slot.date != lastDate)

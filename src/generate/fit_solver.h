@@ -4,6 +4,8 @@
 #include "generate/meeting_placement.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -21,6 +23,9 @@ struct FitRequest {
     QDate firstDay;
     QDate lastDay;
     QList<QDate> holidays;
+    // Per offer code, the sessions other terms' rows take from its students or its
+    // lecturers, as Julian day * 64 + session number.
+    QHash<QString, QSet<qint64>> busy;
     int timeLimitMs = kDefaultFitTimeLimitMs;
     const std::atomic_bool *cancel = nullptr; // polled while solving
     // Meetings placed so far (the most the search has seen) and their total.

@@ -4,6 +4,7 @@
 #include "data/db_error.h"
 #include "data/sql.h"
 #include "data/store.h"
+#include "data/stored_terms.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -136,7 +137,8 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
-void writeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run)
+void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                    const QList<JadualRow> &rows, const StoredRun *run)
 {
     // SQLite builds an index from all the rows at once faster than it keeps it
     // up to date row by row, so the timetable's indexes are dropped and made
@@ -164,9 +166,9 @@ void writeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const 
             dropped << definitions[i];
         }
     }
-    // Every term's timetable goes, and with it every term's run.
-    runSql(db, QStringLiteral("DELETE FROM JADUAL_MK"));
-    runSql(db, QStringLiteral("DELETE FROM PROSES_JADUAL"));
+    // The term's timetable goes; other terms keep theirs and their runs.
+    runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
+           termRowsValues(Term{year, semesterDigit}));
 
     // Rows go in by the statement-full, the rest one at a time: the cost of a
     // statement is paid a thirty-second as often. The rows keep their order.
@@ -210,13 +212,14 @@ void writeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const 
 
 } // namespace
 
-bool storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run)
+bool storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                    const QList<JadualRow> &rows, const StoredRun *run)
 {
     try {
         inTransaction(db, [&] {
             if (!lockTimetable(db))
                 throw OtherRun{};
-            writeTimetable(db, rows, run);
+            writeTimetable(db, year, semesterDigit, rows, run);
         });
     } catch (const OtherRun &) {
         return false;
@@ -305,21 +308,31 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
         for (const QString &kodeDn : lecturers)
             c.offDays += offDays.value(kodeDn);
     }
-    const Placement placement =
-        placeTimetable(result.courses, join, request.firstDay, result.weeks,
-                       holidays, [&](int position) {
-                           result.progressSteps.append(position);
-                           if (progress.step)
-                               progress.step(position);
-                       });
+    // Other terms' timetables stay, and their lecturers and students are busy on their dates.
+    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay);
+    for (const CheckOffer &o : other.offers)
+        join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
+    QList<JadualRow> kept;
+    kept.reserve(other.rows.size());
+    for (const CheckRow &r : other.rows)
+        kept.append({r.kodeTawar, r.tanggal, r.sessionKe.toInt(), r.pertemuan});
+    const Placement placement = placeTimetable(
+        result.courses, join, request.firstDay, result.weeks, holidays,
+        [&](int position) {
+            result.progressSteps.append(position);
+            if (progress.step)
+                progress.step(position);
+        },
+        kept);
 
     const StoredRun run{year, request.semesterDigit, request.firstDay, request.lastDay,
                         (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
-    writeTimetable(db, placement.rows, &run);
+    writeTimetable(db, year, request.semesterDigit, placement.rows, &run);
     result.stored = run;
 
     // The check of what was just stored, from the rows at hand instead of reading them back.
     check.rows = checkRowsOf(placement.rows);
+    check.other = other;
     check.holidays = holidays.dates();
     for (auto it = offDays.cbegin(); it != offDays.cend(); ++it) {
         for (const QDate &d : it.value())

@@ -1,6 +1,6 @@
 #pragma once
 // One generation run: check the term, compute the whole timetable, then
-// replace JADUAL_MK in one transaction.
+// replace the term's rows of JADUAL_MK in one transaction.
 #include "data/term.h"
 #include "generate/meeting_placement.h"
 #include "generate/run_record.h"
@@ -78,11 +78,12 @@ const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
-// Replaces every JADUAL_MK row with `rows` in one transaction, together with
-// the run's row when `run` is given. On a server it holds the timetable's lock
-// for it; false, with nothing written, when another run held that lock for the
-// whole command time-out.
-bool storeTimetable(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run = nullptr);
+// Replaces the term's JADUAL_MK rows with `rows` in one transaction, together with
+// the run's row when `run` is given; other terms' rows stay. On a server it holds
+// the timetable's lock for it; false, with nothing written, when another run held
+// that lock for the whole command time-out.
+bool storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                    const QList<JadualRow> &rows, const StoredRun *run = nullptr);
 
 // The summary line of a check: "Tidak ada temuan." or the count per kind.
 QString findingsSummary(const QList<Finding> &findings);

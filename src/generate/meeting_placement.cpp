@@ -140,6 +140,15 @@ qint64 TakenSessions::firstOpenWeekendDay(qint64 julianDay, const std::vector<in
     return number == *start ? julianDay : weekendDay(number);
 }
 
+void TakenSessions::takeSession(qint64 julianDay, int session, const std::vector<int> &keys)
+{
+    if (session < 0 || session > 62)
+        return;
+    const quint64 mask = quint64(1) << session;
+    for (int key : keys)
+        m_masks[slot(julianDay, key)] |= mask;
+}
+
 namespace {
 
 class CoursePlacer {
@@ -229,7 +238,8 @@ private:
 } // namespace
 
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress)
+                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress,
+                         const QList<JadualRow> &kept)
 {
     Placement result;
     ClashKeys keys;
@@ -241,6 +251,9 @@ Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJo
     TakenSessions taken;
     if (!firstDay.isValid())
         return result;
+    // Rows that stay (other terms') are taken before anything is placed.
+    for (const JadualRow &row : kept)
+        taken.takeSession(row.tanggal.toJulianDay(), row.session, keys.of(row.kodeTawar));
     for (int i = 0; i < courses.size(); ++i) {
         const OfferedCourse &course = courses.at(i);
         if (course.meetings() <= 0) {

@@ -88,6 +88,8 @@ class TakenSessions {
 public:
     bool free(qint64 julianDay, int session, const std::vector<int> &keys) const;
     void take(qint64 julianDay, int session, const std::vector<int> &keys);
+    // One session only, as a stored row holds it; a number no pair can reach is ignored.
+    void takeSession(qint64 julianDay, int session, const std::vector<int> &keys);
 
     // The first Saturday or Sunday from the day on, taking them in turn, on which
     // none of the keys has every pair of the day taken: every pair a walk from the
@@ -113,7 +115,10 @@ struct Placement {
 // moving on by pairs and, when a day is full, to the next day. `join` holds the
 // offer rows every offer code stands for. `progress` is told each course's
 // position in the list (1 for the first).
+// `kept` are rows already stored that stay (other terms'): their sessions are
+// taken from the start, and they are not part of the result.
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {});
+                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {},
+                         const QList<JadualRow> &kept = {});
 
 } // namespace rostela

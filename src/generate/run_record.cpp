@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 
 #include <QSqlQuery>
 
@@ -51,15 +52,12 @@ std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db)
 
 std::optional<StoredRun> storedTimetableTerm(const QSqlDatabase &db)
 {
-    if (std::optional<StoredRun> latest = latestRunRecord(db))
-        return latest;
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK "
-                                            "INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR "
-                                            "GROUP BY DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER "
-                                            "ORDER BY count(*) DESC, DITAWAR_MK.TAHUN DESC, DITAWAR_MK.SEMESTER DESC"));
-    if (!q.next())
+    const std::optional<Term> term = latestRunTerm(db);
+    if (!term)
         return std::nullopt;
-    return StoredRun{q.value(0).toString(), q.value(1).toString(), QDate(), QDate(), QDateTime()};
+    if (std::optional<StoredRun> run = loadRunRecord(db, term->year, term->semester))
+        return run;
+    return StoredRun{term->year, term->semester, QDate(), QDate(), QDateTime()};
 }
 
 } // namespace rostela

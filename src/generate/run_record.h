@@ -23,9 +23,9 @@ void writeRunRecord(const QSqlDatabase &db, const StoredRun &run);
 // The stored run of one term, or of the latest run of any term.
 std::optional<StoredRun> loadRunRecord(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db);
-// The term whose timetable is stored: that of the latest run, or, for a
-// timetable stored before runs were kept, the term most of its rows belong to
-// (its days then invalid). None when no timetable is stored.
+// The term whose timetable the views open on: that of the latest run, or, for a
+// timetable stored before runs were kept, the term of the row written last (its
+// days then invalid). None when no timetable is stored.
 std::optional<StoredRun> storedTimetableTerm(const QSqlDatabase &db);
 
 } // namespace rostela

@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 #include "generate/run_record.h"
 
 #include <QHash>
@@ -63,6 +64,15 @@ QString sessionsText(const int *sessions, int count)
     for (int i = 0; i < count; ++i)
         parts << QString::number(sessions[i]);
     return parts.join(QStringLiteral(", "));
+}
+
+bool shareAny(const std::vector<int> &a, const std::vector<int> &b)
+{
+    for (int x : a) {
+        if (std::find(b.begin(), b.end(), x) != b.end())
+            return true;
+    }
+    return false;
 }
 
 QString sessionsText(const std::vector<int> &sessions)
@@ -228,6 +238,23 @@ QList<Finding> checkTimetable(const CheckInput &input)
             if (days != offByLecturer.constEnd())
                 code.offDays.insert(code.offDays.end(), days->begin(), days->end());
         }
+    }
+    // Other terms' rows on the term's dates, by date and session, with their names;
+    // their keys join before any key list is pointed at.
+    QHash<QString, QString> otherCourse; // offer code -> "Kalkulus (2024 GANJIL)"
+    for (const CheckOffer &o : input.other.offers) {
+        keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
+        if (!otherCourse.contains(o.kodeTawar))
+            otherCourse.insert(o.kodeTawar, QStringLiteral("%1 (%2)").arg(o.namaMk.value_or(o.kodeTawar),
+                                                                          termText(Term{o.tahun, o.semester})));
+    }
+    QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
+    for (int r = 0; r < input.other.rows.size(); ++r) {
+        const CheckRow &row = input.other.rows.at(r);
+        bool ok = false;
+        const int s = row.sessionKe.toInt(&ok);
+        if (ok && otherCourse.contains(row.kodeTawar))
+            otherBySlot[(quint64(row.tanggal.toJulianDay()) << 32) | quint32(s)].append(r);
     }
     for (Code &code : codes) {
         std::sort(code.offDays.begin(), code.offDays.end());
@@ -398,6 +425,35 @@ QList<Finding> checkTimetable(const CheckInput &input)
             add(FindingKind::LecturerClash, m.code, m.tanggal, shown(),
                 QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")
                     .arg(others(sameLecturer), sessionsText(lecturerSessions)));
+
+        // Another term's meeting at the same time: the same students or the same lecturer.
+        QStringList otherStudents, otherLecturer;
+        std::vector<int> otherStudentSessions, otherLecturerSessions;
+        for (int j = 0; j < m.count; ++j) {
+            const int s = m.sessions[j];
+            for (int r : otherBySlot.value((quint64(day) << 32) | quint32(s))) {
+                const QString &kode = input.other.rows.at(r).kodeTawar;
+                const QString course = otherCourse.value(kode);
+                if (shareAny(*code.semesters, keys.semestersOf(kode))) {
+                    if (!otherStudents.contains(course))
+                        otherStudents << course;
+                    addOnce(otherStudentSessions, s);
+                }
+                if (shareAny(*code.lecturers, keys.lecturersOf(kode))) {
+                    if (!otherLecturer.contains(course))
+                        otherLecturer << course;
+                    addOnce(otherLecturerSessions, s);
+                }
+            }
+        }
+        if (!otherStudents.isEmpty())
+            add(FindingKind::SemesterClash, m.code, m.tanggal, shown(),
+                QStringLiteral("Bentrok dengan %1 dari semester yang sama pada sesi %2.")
+                    .arg(otherStudents.join(QStringLiteral(", ")), sessionsText(otherStudentSessions)));
+        if (!otherLecturer.isEmpty())
+            add(FindingKind::LecturerClash, m.code, m.tanggal, shown(),
+                QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")
+                    .arg(otherLecturer.join(QStringLiteral(", ")), sessionsText(otherLecturerSessions)));
     }
 
     // Each offer code as a whole, from its meetings in order.
@@ -510,7 +566,10 @@ static QDate storedDate(const QString &text)
     return QDate(number(0, 4), number(5, 2), number(8, 2));
 }
 
-QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+namespace {
+
+// The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
+QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
 {
     QSqlQuery q = runSql(
         db,
@@ -518,16 +577,43 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-                       "WHERE DITAWAR_MK.KODE_TAWAR IN "
-                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?) "
-                       "ORDER BY DITAWAR_MK.rowid"),
-        {year, semesterDigit});
+                       "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
+            .arg(codes),
+        values);
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                  textOrNull(q, 3), textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6),
                                  textOrNull(q, 7)});
     return offers;
+}
+
+} // namespace
+
+QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+{
+    return offersOfCodes(db, QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"),
+                         {year, semesterDigit});
+}
+
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                          const QDate &from)
+{
+    OtherTerms other;
+    const QVariantList values =
+        QVariantList{from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
+        + termRowsValues(Term{year, semesterDigit});
+    other.offers = offersOfCodes(
+        db, QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
+    QSqlQuery q = runSql(db,
+                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
+                             .arg(termRowsSql()),
+                         values);
+    while (q.next())
+        other.rows.append(CheckRow{q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
+                                   q.value(3).toInt()});
+    return other;
 }
 
 QStringList loadSessionNumbers(const QSqlDatabase &db)
@@ -584,6 +670,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     while (q.next())
         input.unavailable.append(LecturerDate{q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
+    input.other = loadOtherTerms(db, year, semesterDigit);
     return input;
 }
 

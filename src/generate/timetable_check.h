@@ -76,6 +76,13 @@ struct LecturerDate {
     QDate date;
 };
 
+// The rows of other terms on the dates a term is judged on, with their offer rows:
+// a lecturer cannot teach two terms at once, nor students sit in two rooms.
+struct OtherTerms {
+    QList<CheckOffer> offers;
+    QList<CheckRow> rows;
+};
+
 struct CheckInput {
     CheckTerm term;
     QList<CheckOffer> offers;       // every offer row of the term's offer codes, of any term
@@ -83,6 +90,7 @@ struct CheckInput {
     QList<QDate> holidays;
     QList<LecturerDate> unavailable;
     QStringList sessions;           // SESSION_KULIAH.SESSION_KE
+    OtherTerms other;               // met by the clash rules, not judged themselves
 };
 
 // Every finding, grouped by kind in the order of FindingKind, then in the order
@@ -98,6 +106,9 @@ QStringList countLines(const QList<Finding> &findings);
 // term, with its course and lecturer; the session numbers of SESSION_KULIAH.
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QStringList loadSessionNumbers(const QSqlDatabase &db);
+// Every other term's rows from `from` on (every date when invalid), with their offer rows.
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+                          const QDate &from = QDate());
 // Timetable rows as the check reads them.
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
 

@@ -57,7 +57,7 @@ QString withSuffix(QString path, const QString &suffix)
 
 QString teachingListStem(const QSqlDatabase &db)
 {
-    return fileStem(QStringLiteral("daftar-mengajar"), storedTimetableTerms(db));
+    return fileStem(QStringLiteral("daftar-mengajar"), timetableTermsOfOffers(db));
 }
 
 } // namespace
@@ -125,7 +125,7 @@ bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months)
             const Term term = m_source.term ? m_source.term() : Term{};
             doc = courseDocument(db, term.year, term.semester, months);
         } else {
-            doc = lecturerDocument(db, months);
+            doc = lecturerDocument(db, m_source.term ? m_source.term() : Term{}, months);
         }
     });
     if (!loaded)
@@ -231,8 +231,7 @@ void OutputToolBar::saveWorkbook()
             Busy busy;
             const QSqlDatabase db = m_source.database();
             const Term shown = m_source.term ? m_source.term() : Term{};
-            const Term term = m_source.view == TimetableView::Course ? shown : workbookCourseTerm(db, shown);
-            book = loadTimetableWorkbook(db, term);
+            book = loadTimetableWorkbook(db, shown);
         }))
         return;
     const QString path = askFileName(QStringLiteral("Simpan Excel"), doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));

@@ -1,5 +1,7 @@
 #include "output/timetable_document.h"
 
+#include "data/stored_terms.h"
+
 #include "data/date_text.h"
 #include "data/sql.h"
 #include "output/indonesian_dates.h"
@@ -85,7 +87,7 @@ void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
 TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
                                  MonthNames months)
 {
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun);
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Kuliah");
@@ -105,22 +107,20 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
     return doc;
 }
 
-TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months)
+TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months)
 {
-    const QVector<Term> terms = storedTimetableTerms(db);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Dosen");
-    QStringList termTexts;
-    for (const Term &t : terms)
-        termTexts << termText(t.year, t.semester);
-    doc.termText = termTexts.join(QStringLiteral(", "));
-    doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), terms);
-    doc.grid = loadLecturerGrid(db, monthLocale(months));
+    doc.termText = termText(term.year, term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), {term});
+    doc.grid = loadLecturerGrid(db, term.year, term.semester, monthLocale(months));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 8;
-    // The grid shows every stored row, so its days are the timetable's.
-    QSqlQuery days = runSql(db, QStringLiteral("SELECT MIN(TANGGAL), MAX(TANGGAL) FROM JADUAL_MK"));
+    // The grid shows the term's rows, so its days are those of the term's timetable.
+    QSqlQuery days = runSql(db, QStringLiteral("SELECT MIN(TANGGAL), MAX(TANGGAL) FROM JADUAL_MK WHERE %1")
+                                    .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
+                            {termCode(term)});
     if (days.next()) {
         doc.firstDay = textToDate(days.value(0).toString());
         doc.lastDay = textToDate(days.value(1).toString());
@@ -128,7 +128,7 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months)
     return doc;
 }
 
-QVector<Term> storedTimetableTerms(const QSqlDatabase &db)
+QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db)
 {
     QSqlQuery q = runSql(db, QStringLiteral(
         "SELECT DISTINCT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK"

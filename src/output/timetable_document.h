@@ -38,10 +38,10 @@ enum class MonthNames { Indonesian, AsTheWindow };
 TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
                                  MonthNames months = MonthNames::Indonesian);
 // The lecturer grid of the whole stored timetable.
-TimetableDocument lecturerDocument(const QSqlDatabase &db, MonthNames months = MonthNames::Indonesian);
+TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
 
 // The terms of the offered courses that the stored timetable holds, in order.
-QVector<Term> storedTimetableTerms(const QSqlDatabase &db);
+QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db);
 
 // "jadwal-kuliah-2004-ganjil" for one term; just `prefix` for none or several.
 QString fileStem(const QString &prefix, const QVector<Term> &terms);

@@ -173,7 +173,7 @@ TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &cour
     book.hasCourseSheet = !courseTerm.year.trimmed().isEmpty();
     if (book.hasCourseSheet)
         book.course = courseDocument(db, courseTerm.year, courseTerm.semester);
-    book.lecturer = lecturerDocument(db);
+    book.lecturer = lecturerDocument(db, courseTerm);
     book.lists = queryTeachingLists(db);
     return book;
 }
@@ -189,7 +189,7 @@ void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out)
 
 Term workbookCourseTerm(const QSqlDatabase &db, const Term &fallback)
 {
-    const QVector<Term> stored = storedTimetableTerms(db);
+    const QVector<Term> stored = timetableTermsOfOffers(db);
     return stored.size() == 1 ? stored.first() : fallback;
 }
 

@@ -8,7 +8,9 @@
 #include "shell/toolbar_images.h"
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/stored_terms.h"
 #include "data/program_folder.h"
+#include "data/session.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -205,6 +207,14 @@ void MDIfrmMainMenu::Open_Connection()
     if (Conn_DB().isOpen()) {
         StatusLine::set(QStringLiteral("Connected..."));
         m_panels[3]->setToolTip(store.describe());
+        // The views open on the stored timetable, as after a run. A store that cannot
+        // tell simply has none; the windows report its faults when they use it.
+        if (!session().lastRun) {
+            try {
+                session().lastRun = latestRunTerm(Conn_DB());
+            } catch (const DbError &) {
+            }
+        }
     }
     // File locks over a network share are not to be trusted with several users.
     if (!store.isServer() && onNetworkFileSystem(store.path))

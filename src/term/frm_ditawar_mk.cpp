@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
+#include "term/frm_salin_mk.h"
 #include "term/term_store.h"
 #include "ui/child_window.h"
 #include "ui/year_arrows.h"
@@ -16,6 +17,7 @@
 #include "master/frm_browse_dn.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,6 +90,8 @@ void Frm_Ditawar_MK::buildControls()
     Label2->setBuddy(updYear);
     cmd_Lanjut = named(new QPushButton(QStringLiteral("&Lanjutkan"), Frame1), "cmd_Lanjut");
     cmd_batal = named(new QPushButton(QStringLiteral("&Batalkan"), Frame1), "cmd_batal");
+    cmd_Salin = named(new QPushButton(QStringLiteral("&Salin dari..."), Frame1), "cmd_Salin");
+    cmd_Salin->setToolTip(QStringLiteral("Salin mata kuliah yang ditawarkan pada tahun dan semester lain"));
 
     FrameTambahMK = named(new QGroupBox(QStringLiteral("Mata Kuliah yang Ditawarkan"), Frame1), "FrameTambahMK");
     redTitle(FrameTambahMK);
@@ -140,6 +144,7 @@ void Frm_Ditawar_MK::buildLayout()
     auto *termButtons = new QVBoxLayout;
     termButtons->addWidget(cmd_Lanjut);
     termButtons->addWidget(cmd_batal);
+    termButtons->addWidget(cmd_Salin);
     termButtons->addStretch();
     auto *termRow = new QHBoxLayout;
     termRow->addWidget(frame_tahun, 1);
@@ -198,6 +203,7 @@ void Frm_Ditawar_MK::connectSignals()
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ditawar_MK::MSHFlexGrid1_DblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Lanjut_Click);
     connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmd_Salin, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Salin_Click);
 }
 
 QString Frm_Ditawar_MK::shownYear() const
@@ -288,6 +294,49 @@ void Frm_Ditawar_MK::cmd_Lanjut_Click()
     next->txt_semester->setText(word);
     next->Lbl_Sems->setText(semesterDigit(word));
     close();
+}
+
+void Frm_Ditawar_MK::cmd_Salin_Click()
+{
+    const Term shown{shownYear(), semesterDigit(semesterWord())};
+    QList<OfferedTerm> terms;
+    if (!withErrorTrap([&] { terms = offeredTerms(Conn_DB()); }))
+        return;
+    terms.erase(std::remove_if(terms.begin(), terms.end(), [&](const OfferedTerm &t) { return t.term == shown; }),
+                terms.end());
+    if (terms.isEmpty()) {
+        Msg::inform(QStringLiteral("Belum ada mata kuliah yang ditawarkan pada tahun dan semester lain."), kTitle);
+        return;
+    }
+    // The latest earlier term of the same semester, which offers the same curriculum
+    // semesters; else the latest earlier term; else the first.
+    int preselected = 0;
+    int sameSemester = -1;
+    for (int i = 0; i < terms.size(); ++i) {
+        const Term &t = terms.at(i).term;
+        if (t.year + t.semester < shown.year + shown.semester) {
+            preselected = i;
+            if (t.semester == shown.semester)
+                sameSemester = i;
+        }
+    }
+    if (sameSemester >= 0)
+        preselected = sameSemester;
+    Frm_Salin_MK chooser(terms, preselected, this);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const Term from = chooser.chosenTerm();
+    CopiedOffers outcome;
+    if (!withErrorTrap([&] {
+            outcome = copyOfferedCourses(Conn_DB(), from.year, from.semester, shown.year, shown.semester);
+        }))
+        return;
+    Isi_Grid();
+    // Like an added course, a copied one fixes the term.
+    if (outcome.copied > 0)
+        frame_tahun->setEnabled(false);
+    Msg::inform(QStringLiteral("%1 mata kuliah disalin, %2 sudah ada.").arg(outcome.copied).arg(outcome.alreadyOffered),
+                kTitle);
 }
 
 bool Frm_Ditawar_MK::eventFilter(QObject *watched, QEvent *event)

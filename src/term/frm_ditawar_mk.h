@@ -21,6 +21,7 @@ public:
     void cmd_hapus_Click();
     void MSHFlexGrid1_DblClick();
     void cmd_Lanjut_Click();
+    void cmd_Salin_Click();
     void txt_MK_DblClick();
     void txt_DN_DblClick();
 
@@ -35,6 +36,7 @@ public:
     QRadioButton *Opt_Genap = nullptr;
     QPushButton *cmd_Lanjut = nullptr;
     QPushButton *cmd_batal = nullptr;
+    QPushButton *cmd_Salin = nullptr;
     QGroupBox *FrameTambahMK = nullptr;
     QLabel *Label6 = nullptr;
     PickerBox *txt_MK = nullptr;

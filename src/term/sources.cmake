@@ -7,5 +7,6 @@ list(APPEND ROSTELA_UI_SOURCES
   src/term/frm_harilibur.cpp
   src/term/frm_definisi.cpp
   src/term/frm_ditawar_mk.cpp
+  src/term/frm_salin_mk.cpp
   src/term/frm_ketersediaan_dn.cpp
 )

@@ -100,6 +100,39 @@ void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar)
         {kodeTawar}));
 }
 
+CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear, const QString &fromDigit,
+                                const QString &year, const QString &digit)
+{
+    CopiedOffers outcome;
+    const QString toYear = year.trimmed();
+    inTransaction(db, [&] {
+        QSqlQuery source = runSql(db,
+            QStringLiteral("SELECT KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK"
+                           " WHERE TAHUN = ? AND SEMESTER = ? AND KODE_MK IS NOT NULL ORDER BY rowid"),
+            {fromYear.trimmed(), fromDigit});
+        // Read first: the table is written below.
+        QList<QVariantList> offers;
+        while (source.next())
+            offers.append({source.value(0), source.value(1), source.value(2)});
+        source.finish();
+        for (const QVariantList &offer : offers) {
+            const QString kodeMk = offer.at(0).toString();
+            const QString code = offerCode(kodeMk, toYear, digit);
+            // A course offered twice in the earlier term is offered once here.
+            if (runSql(db, QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ? LIMIT 1"), {code}).next()) {
+                ++outcome.alreadyOffered;
+                continue;
+            }
+            runSql(db,
+                   QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
+                                  " VALUES (?, ?, ?, ?, ?, ?)"),
+                   {code, toYear, digit, kodeMk, offer.at(1), offer.at(2)});
+            ++outcome.copied;
+        }
+    });
+    return outcome;
+}
+
 GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn)
 {
     return readRows(runSql(db,

@@ -46,6 +46,16 @@ QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer);
 // Deletes one row with this offer code; a code that matches none is "row gone".
 void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar);
 
+struct CopiedOffers {
+    int copied = 0;         // offered anew in the term
+    int alreadyOffered = 0; // left out: the term already offers the course
+};
+// Offers in the term `year`/`digit` every course offered in `fromYear`/`fromDigit`,
+// each with its lecturer and number of students and its new offer code, in one
+// transaction. A course the term already offers is left out and counted.
+CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear, const QString &fromDigit,
+                                const QString &year, const QString &digit);
+
 // Every unavailable date of one lecturer, all years: the five JADUAL_DN columns.
 GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn);
 void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,

@@ -76,7 +76,8 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun)
+QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
+                                                 const QString &semesterDigit)
 {
     // The timetable row joined to the first offer row of its code (a course offered
     // twice in a term has two offer rows under one code; each session is still one
@@ -88,16 +89,18 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
 
     struct Offer {
         QString tahun;
+        QString semester;
         QVariant kodeMk;
         QVariant kodeDn;
     };
     QHash<QString, Offer> firstOffer;
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_TAWAR, TAHUN, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
+        QSqlQuery q = runSql(db, QStringLiteral(
+            "SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
         while (q.next()) {
             const QString code = q.value(0).toString();
             if (!firstOffer.contains(code))
-                firstOffer.insert(code, Offer{q.value(1).toString(), q.value(2), q.value(3)});
+                firstOffer.insert(code, Offer{q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4)});
         }
     }
 
@@ -149,7 +152,7 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
 
     // Everything a row takes from its offer code, found once per code.
     struct Joined {
-        const Offer *offer = nullptr; // null: no offer of the code, or one of another year
+        const Offer *offer = nullptr; // null: no offer of the code, or one of another term
         const Course *course = nullptr;
         QString namaDn;
     };
@@ -158,7 +161,8 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     auto join = [&](const QString &code) {
         Joined j;
         const auto offer = firstOffer.constFind(code);
-        if (offer == firstOffer.cend() || offer->tahun != year)
+        // Of one term only: with several terms kept, the year alone would mix them.
+        if (offer == firstOffer.cend() || offer->tahun != year || offer->semester != semesterDigit)
             return j;
         j.offer = &*offer;
         j.course = &missingCourse;
@@ -378,7 +382,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
 TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
                              const QLocale &locale)
 {
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun);
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     return buildCourseGrid(timetable, offered, locale);
 }

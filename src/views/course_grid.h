@@ -37,8 +37,9 @@ struct OfferedCourseRow {
     bool hasCourse = true; // false when the MATA_KULIAH row is missing
 };
 
-// Every stored session of an offered course of year `tahun`, whatever its semester.
-QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun);
+// Every stored session of an offered course of one term.
+QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
+                                                 const QString &semesterDigit);
 // The offered courses of one term, in the order the grid lists them.
 QVector<OfferedCourseRow> queryOfferedCourses(const QSqlDatabase &db, const QString &tahun,
                                               const QString &semesterDigit);

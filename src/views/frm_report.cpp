@@ -5,6 +5,7 @@
 #include "output/output_toolbar.h"
 #include "views/course_grid.h"
 #include "views/frozen_grid_view.h"
+#include "views/term_chooser.h"
 #include "views/timetable_window.h"
 
 using namespace rostela;
@@ -17,15 +18,27 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     source.view = TimetableView::Course;
     source.topic = QStringLiteral("View Jadwal");
     source.database = [] { return Conn_DB(); };
-    source.term = [] { return Term{session().Gen_Tahun(), session().Gen_Semester()}; };
+    source.term = [this] { return m_term.value_or(Term{}); };
     Output_Bar = new OutputToolBar(source, this);
     addTimetableToolBar(this, Output_Bar);
+    Term_Chooser = addTermChooser(this);
+    connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report::showTerm);
+    m_term = lastRunTerm();
+    Form_Load();
+}
+
+void Frm_Report::showTerm(const Term &term)
+{
+    m_term = term;
     Form_Load();
 }
 
 void Frm_Report::Form_Load()
 {
-    loadTimetable(MSFlexGrid1, [] {
-        return loadCourseGrid(Conn_DB(), rostela::session().Gen_Tahun(), rostela::session().Gen_Semester(), QLocale());
+    setWindowTitle(termCaption(QStringLiteral("Jadwal Kuliah"), QStringLiteral("View Jadwal"), m_term));
+    loadTimetable(MSFlexGrid1, [this] {
+        Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
+        const Term term = m_term.value_or(Term{});
+        return loadCourseGrid(Conn_DB(), term.year, term.semester, QLocale());
     });
 }

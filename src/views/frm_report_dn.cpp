@@ -5,6 +5,7 @@
 #include "output/output_toolbar.h"
 #include "views/frozen_grid_view.h"
 #include "views/lecturer_grid.h"
+#include "views/term_chooser.h"
 #include "views/timetable_window.h"
 
 using namespace rostela;
@@ -17,13 +18,27 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
     source.view = TimetableView::Lecturer;
     source.topic = QStringLiteral("View Jadwal Dosen");
     source.database = [] { return Conn_DB(); };
-    source.term = [] { return Term{session().Gen_Tahun(), session().Gen_Semester()}; };
+    source.term = [this] { return m_term.value_or(Term{}); };
     Output_Bar = new OutputToolBar(source, this);
     addTimetableToolBar(this, Output_Bar);
+    Term_Chooser = addTermChooser(this);
+    connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_DN::showTerm);
+    m_term = lastRunTerm();
+    Form_Load();
+}
+
+void Frm_Report_DN::showTerm(const Term &term)
+{
+    m_term = term;
     Form_Load();
 }
 
 void Frm_Report_DN::Form_Load()
 {
-    loadTimetable(MSFlexGrid1, [] { return loadLecturerGrid(Conn_DB(), QLocale()); });
+    setWindowTitle(termCaption(QStringLiteral("Jadwal Dosen"), QStringLiteral("View Jadwal Dosen"), m_term));
+    loadTimetable(MSFlexGrid1, [this] {
+        Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
+        const Term term = m_term.value_or(Term{});
+        return loadLecturerGrid(Conn_DB(), term.year, term.semester, QLocale());
+    });
 }

@@ -1,8 +1,14 @@
 #pragma once
-// "View Jadwal Dosen": the stored timetable by lecturer.
+// "View Jadwal Dosen": the timetable of one term by lecturer, at first the term
+// of the last generation run.
+#include "data/stored_terms.h"
+
 #include <QDialog>
 
+#include <optional>
+
 class FrozenGridView;
+class TermChooser;
 namespace rostela {
 class OutputToolBar;
 }
@@ -13,8 +19,15 @@ public:
     explicit Frm_Report_DN(QWidget *parent = nullptr);
 
     FrozenGridView *MSFlexGrid1 = nullptr;
+    TermChooser *Term_Chooser = nullptr;
+
+    std::optional<rostela::Term> shownTerm() const { return m_term; }
+    // Shows another term's timetable.
+    void showTerm(const rostela::Term &term);
     rostela::OutputToolBar *Output_Bar = nullptr;
 
 private:
     void Form_Load();
+
+    std::optional<rostela::Term> m_term;
 };

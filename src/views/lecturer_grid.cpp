@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "data/session_times.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 #include "data/text_order.h"
 
 #include <QHash>
@@ -19,7 +20,8 @@ constexpr int kFirstBlockRow = 3;
 
 // Both queries read the same rows; the date-ordered one lists the date first. The
 // session's clock times are read once, by the session row's id.
-QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, bool dateFirst)
+QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, const QString &tahun,
+                                                     const QString &semesterDigit, bool dateFirst)
 {
     QHash<qint64, std::pair<QTime, QTime>> times;
     {
@@ -44,7 +46,10 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, boo
         " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
         " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
         " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-        " ORDER BY ") + order);
+        // One term's rows, also those whose offered course is gone.
+        " WHERE ") + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(
+        " ORDER BY ") + order,
+        {termCode(Term{tahun.trimmed(), semesterDigit})});
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
@@ -139,14 +144,16 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
 
 } // namespace
 
-QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db)
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db, const QString &tahun,
+                                                               const QString &semesterDigit)
 {
-    return queryLecturerTimetable(db, false);
+    return queryLecturerTimetable(db, tahun, semesterDigit, false);
 }
 
-QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db)
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db, const QString &tahun,
+                                                           const QString &semesterDigit)
 {
-    return queryLecturerTimetable(db, true);
+    return queryLecturerTimetable(db, tahun, semesterDigit, true);
 }
 
 QString sessionLabel(int blockRow)
@@ -178,11 +185,12 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     return buildGrid(lecturers, int(byLecturer.size()), byDate, locale);
 }
 
-TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QLocale &locale)
+TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                               const QLocale &locale)
 {
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
-    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db);
+    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
     QStringList lecturers;
     for (const LecturerTimetableRow &row : byDate)
         if (!row.namaDn.isEmpty())

@@ -17,10 +17,12 @@ struct LecturerTimetableRow {
     QString namaMk; // the course taught, for the entry's tip; empty when missing
 };
 
-// Every stored session, ordered by lecturer name, date and start time.
-QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db);
+// Every stored session of one term, ordered by lecturer name, date and start time.
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db, const QString &tahun,
+                                                               const QString &semesterDigit);
 // The same rows ordered by date, lecturer name and start time.
-QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db);
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db, const QString &tahun,
+                                                           const QString &semesterDigit);
 
 // "Session -  3"
 QString sessionLabel(int blockRow);
@@ -32,7 +34,8 @@ QString lecturerEntryText(const LecturerTimetableRow &row);
 TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
                                 const QVector<LecturerTimetableRow> &byDate, const QLocale &locale);
 
-// Both queries, then the grid. Throws DbError when a query fails.
-TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QLocale &locale);
+// Both queries for the term, then the grid. Throws DbError when a query fails.
+TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+                               const QLocale &locale);
 
 } // namespace rostela

@@ -6,6 +6,7 @@ list(APPEND ROSTELA_CORE_SOURCES
 list(APPEND ROSTELA_UI_SOURCES
   src/views/frozen_grid_view.cpp
   src/views/timetable_window.cpp
+  src/views/term_chooser.cpp
   src/views/frm_report.cpp
   src/views/frm_report_dn.cpp
 )

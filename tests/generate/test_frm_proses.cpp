@@ -244,7 +244,9 @@ void TestFrmProses::refusalsKeepTheWindow()
         QCOMPARE(w->ProgressBar1->value(), 1);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(!rostela::session().lastRun);
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
 }
 
 // The skipped-course notice comes after the run, before the window closes and the view opens.
@@ -343,7 +345,9 @@ void TestFrmProses::failedWriteIsReported()
     QVERIFY(w && w->isVisible());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(!rostela::session().lastRun);
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
+    QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
 }
 
 // "Muat dalam masa kuliah": every meeting inside the term, none on the holiday.
@@ -438,7 +442,8 @@ void TestFrmProses::fitRefusalKeepsTheWindow()
     QVERIFY(w && w->isVisible() && w->cmd_Proses->isEnabled());
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(!rostela::session().lastRun);
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(rostela::session().lastRun, std::optional<rostela::Term>(rostela::Term{QStringLiteral("2003"), QStringLiteral("1")}));
 }
 
 void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable_data()
@@ -495,7 +500,8 @@ void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
     }
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
              QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
-    QVERIFY(!rostela::session().lastRun);
+    // The term stays the stored timetable's, as the main window found it at its start.
+    QCOMPARE(rostela::session().lastRun, std::optional<rostela::Term>(rostela::Term{QStringLiteral("2003"), QStringLiteral("1")}));
 }
 
 QTEST_MAIN(TestFrmProses)

@@ -80,7 +80,8 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
                                           QDate(2004, 6, 26)});
     QVERIFY(inProcess.done);
     const QStringList expected = storedTimetable(db.db());
-    runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
+    // The run's own rows go; the other term's row stays for the tool's run as it did for this one.
+    runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK WHERE KODE_TAWAR <> '77720031'"));
     closeDatabase();
 
     const Run run = runTool(term(db.target(), QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"),
@@ -88,11 +89,12 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, (QStringList{QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
                                                   "datanya tidak ada:"),
-                                   QStringLiteral("10320040 Seminar"), QString::number(expected.size()),
+                                   QStringLiteral("10320040 Seminar"), QString::number(inProcess.rows.size()),
                                    QStringLiteral("Tidak ada temuan.")}));
     db.open();
     QCOMPARE(storedTimetable(db.db()), expected);
-    QCOMPARE(expected.size(), 2 * (12 + 8));
+    QCOMPARE(inProcess.rows.size(), 2 * (12 + 8));
+    QCOMPARE(expected.size(), 2 * (12 + 8) + 1);
 }
 
 void TestGenerateCommand::refusedAndBadCalls_data()
@@ -206,7 +208,8 @@ void TestGenerateCommand::fitMethod()
     QCOMPARE(run.out.at(run.out.size() - 2), QString::number(2 * (12 + 8)));
     if (options.contains(QLatin1String("fit")))
         QCOMPARE(run.out.last(), QStringLiteral("Tidak ada temuan."));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (12 + 8));
+    // The run's rows beside the other term's one.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (12 + 8) + 1);
     if (options.contains(QLatin1String("fit")))
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-20' "
                                           "OR TANGGAL IN ('2004-03-13', '2004-03-20')"))
@@ -225,7 +228,8 @@ void TestGenerateCommand::storedWithFindings()
     QCOMPARE(run.exitCode, 3);
     QCOMPARE(run.out.mid(2), (QStringList{QStringLiteral("40"), QStringLiteral("1 temuan: Setelah akhir kuliah: 1")}));
     db.open();
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40);
+    // The run's 40 rows beside the other term's one.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40 + 1);
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
              QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
 }

@@ -175,8 +175,9 @@ void TestGenerationRun::checks()
     } else {
         QVERIFY(r.done);
         QCOMPARE(r.messages, QStringList());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '77720031'")).toInt(), 0);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 72);
+        // Another term's timetable stays.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '77720031'")).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 72 + 2);
         QVERIFY(r.term);
         QCOMPARE(r.term->year, QStringLiteral("2004"));
         QCOMPARE(r.term->semester, semester);
@@ -352,7 +353,7 @@ void TestGenerationRun::failedWriteKeepsTimetable()
     QVERIFY(!rostela::session().lastRun);
 }
 
-// The run's term, days and time replace every earlier run in the same transaction.
+// The run's term, days and time are stored in the same transaction; another term's run stays.
 void TestGenerationRun::runIsStoredWithItsTerm()
 {
     TempDatabase db;
@@ -362,7 +363,8 @@ void TestGenerationRun::runIsStoredWithItsTerm()
     QVERIFY(result.done);
     QCOMPARE(result.findings.size(), 0);
     QCOMPARE(db.rows(QLatin1String(kRuns)),
-             QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19|2004-03-01 09:30:05")});
+             (QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00"),
+                          QStringLiteral("2004|0|2004-03-06|2004-06-19|2004-03-01 09:30:05")}));
     const std::optional<StoredRun> latest = latestRunRecord(db.db());
     QVERIFY(latest);
     QCOMPARE(latest->year, QStringLiteral("2004"));
@@ -398,23 +400,24 @@ void TestGenerationRun::findingsOfTheStoredTimetable()
 void TestGenerationRun::storeKeepsOrderAndIndexes()
 {
     TempDatabase db;
-    addOldTimetable(db);
+    addOldTimetable(db); // another term's: it stays
+    const QStringList old = db.rows(QLatin1String(kOldTimetable));
     const QStringList indexes = db.indexes(QStringLiteral("JADUAL_MK"));
     QCOMPARE(indexes.size(), 2);
     QList<JadualRow> rows;
     QStringList expected;
     for (int i = 0; i < 2 * 32 + 3; ++i) {
-        const JadualRow row{QStringLiteral("%1").arg(10120040 + i % 5), kSaturday.addDays(7 * (i % 9)), 4 + i % 3,
-                            1 + i};
+        const JadualRow row{QStringLiteral("%1").arg(101 + i % 5) + QStringLiteral("20040"),
+                            kSaturday.addDays(7 * (i % 9)), 4 + i % 3, 1 + i};
         rows << row;
         expected << QStringLiteral("%1|%2|%3|%4").arg(row.kodeTawar, row.tanggal.toString(Qt::ISODate))
                         .arg(row.session).arg(row.pertemuan);
     }
-    storeTimetable(db.db(), rows);
-    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), expected);
+    storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);
     QCOMPARE(db.indexes(QStringLiteral("JADUAL_MK")), indexes);
-    storeTimetable(db.db(), {});
-    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), QStringList());
+    storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), {});
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
     QCOMPARE(db.indexes(QStringLiteral("JADUAL_MK")), indexes);
 
     // A list still reading on the same connection, as an open window's may be.
@@ -423,8 +426,8 @@ void TestGenerationRun::storeKeepsOrderAndIndexes()
     reading.setForwardOnly(!db.isServer());
     QVERIFY(reading.exec(QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH")));
     QVERIFY(reading.next());
-    storeTimetable(db.db(), rows);
-    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), expected);
+    storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);
     QCOMPARE(db.indexes(QStringLiteral("JADUAL_MK")), indexes);
     QVERIFY(reading.next());
 }

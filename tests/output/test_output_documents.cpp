@@ -325,7 +325,7 @@ void TestOutputDocuments::timetablePdfPages()
         db.addOffer(mk, QStringLiteral("2024"), QStringLiteral("0"), dn, 10);
         addMeeting(db, mk + QStringLiteral("20240"), QStringLiteral("2024-09-07"), 6, 1);
     }
-    const TimetableDocument doc = lecturerView ? lecturerDocument(db.db())
+    const TimetableDocument doc = lecturerView ? lecturerDocument(db.db(), Term{QStringLiteral("2024"), QStringLiteral("0")})
                                                : courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
     const auto pages = layoutFor<TimetablePages>(timetablePageLayout(), doc);
     QVERIFY(pages.pageCount() > 2);

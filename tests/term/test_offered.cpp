@@ -11,7 +11,13 @@
 #include "master/frm_browse_dn.h"
 #include "master/frm_browse_mk.h"
 
+#include "term/frm_salin_mk.h"
+
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +52,45 @@ QStringList listed(const FlexGrid *grid, int column)
     for (int r = 0; r < grid->rowCount(); ++r)
         out << grid->shown(r, column);
     return out;
+}
+
+// Presses "Salin dari..." and lets `use` work the chooser it opens; false when none opened.
+bool withCopyChooser(Frm_Ditawar_MK &w, const std::function<void(Frm_Salin_MK *)> &use)
+{
+    bool opened = false;
+    // Goes with this call when no chooser opens.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *chooser = qobject_cast<Frm_Salin_MK *>(QApplication::activeModalWidget())) {
+            opened = true;
+            use(chooser);
+            if (chooser->isVisible())
+                chooser->reject();
+        }
+    });
+    timer.start(0);
+    QTest::mouseClick(w.cmd_Salin, Qt::LeftButton);
+    return opened;
+}
+
+QStringList comboEntries(const QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// Offers of earlier terms: 2004 GANJIL offers 203 twice, 204 and 301; 2003 GENAP and 2004 GENAP offer 204.
+void offerEarlierTerms(const TempDatabase &db)
+{
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 40);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("12"), 25);
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 10);
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("12"), 35);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("11"), 5);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("11"), 6);
 }
 
 void fillMasters(const TempDatabase &db)
@@ -88,6 +133,9 @@ private slots:
     void goingOnHandsTermOver();
     void lockedTermResetsOnReopening();
     void pickersWriteBack();
+    void copyFromAnEarlierTerm();
+    void failedCopyStoresNothing();
+    void copyWithoutAnotherTermOrCancelled();
 };
 
 void TestOffered::opensOnYear2004WithPreselectedSemester_data()
@@ -504,6 +552,92 @@ void TestOffered::pickersWriteBack()
     w->cmdAddMK->click();
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList{QStringLiteral("20420040|2004|0|204|12|25")});
     QCOMPARE(boxes.count(), 0);
+}
+
+// The term at hand already offers 204; 203 comes twice from the earlier term.
+void TestOffered::copyFromAnEarlierTerm()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    offerEarlierTerms(db);
+    db.addOffer(QStringLiteral("204"), QStringLiteral("2005"), QStringLiteral("0"), QStringLiteral("11"), 99);
+    Frm_Ditawar_MK w;
+    w.show();
+    w.updYear->setValue(2005);
+    w.Opt_Ganjil->click();
+
+    QStringList entries;
+    QString preselected;
+    QVERIFY(withCopyChooser(w, [&](Frm_Salin_MK *chooser) {
+        entries = comboEntries(chooser->cboTerm);
+        preselected = chooser->cboTerm->currentText();
+        QVERIFY(QTest::qWaitForWindowActive(chooser));
+        // Chosen with the keyboard: down to 2004 GENAP and back up to 2004 GANJIL.
+        QTest::keyClick(chooser->cboTerm, Qt::Key_Down);
+        QTest::keyClick(chooser->cboTerm, Qt::Key_Up);
+        QTest::keyClick(chooser, Qt::Key_S, Qt::AltModifier); // the button's click follows a moment later
+        QTRY_VERIFY(!chooser->isVisible());
+    }));
+    QCOMPARE(entries, (QStringList{QStringLiteral("2003 GENAP (1 mata kuliah)"),
+                                   QStringLiteral("2004 GANJIL (4 mata kuliah)"),
+                                   QStringLiteral("2004 GENAP (1 mata kuliah)")}));
+    // Last year's GANJIL rather than the GENAP between.
+    QCOMPARE(preselected, QStringLiteral("2004 GANJIL (4 mata kuliah)"));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("2 mata kuliah disalin, 2 sudah ada."));
+    QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK WHERE TAHUN = '2005' ORDER BY rowid")),
+             (QStringList{QStringLiteral("20420050|2005|0|204|11|99"), QStringLiteral("20320050|2005|0|203|11|40"),
+                          QStringLiteral("30120050|2005|0|301|11|10")}));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN <> '2005'")).toInt(), 6);
+    QCOMPARE(listed(w.MSHFlexGrid1, 4),
+             (QStringList{QStringLiteral("Algoritma"), QStringLiteral("Basis Data"), QStringLiteral("Jaringan")}));
+    QVERIFY(!w.frame_tahun->isEnabled());
+
+    // Copying again finds everything there.
+    QVERIFY(withCopyChooser(w, [&](Frm_Salin_MK *chooser) { chooser->buttons->buttons().first()->click(); }));
+    QCOMPARE(boxes.last().text, QStringLiteral("0 mata kuliah disalin, 4 sudah ada."));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN = '2005'")).toInt(), 3);
+}
+
+void TestOffered::failedCopyStoresNothing()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    offerEarlierTerms(db);
+    db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON DITAWAR_MK WHEN NEW.KODE_MK = '301'"
+                           " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    Frm_Ditawar_MK w;
+    w.updYear->setValue(2005);
+    w.Opt_Ganjil->click();
+    QVERIFY(withCopyChooser(w, [&](Frm_Salin_MK *chooser) { chooser->accept(); }));
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("database or disk is full")), qPrintable(boxes.last().text));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN = '2005'")).toInt(), 0);
+    QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
+    QVERIFY(w.frame_tahun->isEnabled());
+}
+
+void TestOffered::copyWithoutAnotherTermOrCancelled()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    db.addOffer(QStringLiteral("203"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 40);
+    Frm_Ditawar_MK w;
+    w.Opt_Ganjil->click();
+    // Only the term at hand has offers: nothing to copy from.
+    QVERIFY(!withCopyChooser(w, [](Frm_Salin_MK *) {}));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Belum ada mata kuliah yang ditawarkan pada tahun dan semester lain."));
+
+    w.Opt_Genap->click();
+    QVERIFY(withCopyChooser(w, [](Frm_Salin_MK *chooser) { QTest::keyClick(chooser, Qt::Key_Escape); }));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK")).toInt(), 1);
+    QVERIFY(w.frame_tahun->isEnabled());
 }
 
 QTEST_MAIN(TestOffered)

@@ -289,22 +289,21 @@ void TestViewGrids::courseGrid_data()
                        "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"), "5,4="}
         << QStringList{"3,1 2x1", "5,1 2x1", "7,1 2x1", "9,1 2x1", "5,2 4x1", "9,2 2x1", "5,3 6x1"};
 
-    QTest::newRow("a date of another semester still gets its column")
+    // Two terms of one year side by side: each view shows its own term's dates only.
+    QTest::newRow("the other semester's dates are left out")
         << "only another semester on a date" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"2,4=07", "2,5=08", "1,5=September", "3,4=" + entry(1, "14:00-15:20"), "3,5=", "4,5=",
-                       "5,5=", "6,5=", "7,5=", "8,5="}
-        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+        << QStringList{"2,4=07", "1,4=September", "2,5=", "1,5=", "3,4=" + entry(1, "14:00-15:20"),
+                       "4,4=" + entry(1, "15:40-17:00")}
+        << courseSpans;
 
     QTest::newRow("the other semester of the year")
         << "only another semester on a date" << "2024" << "1" << 6 << 50 << false
-        << QStringList{"2,1=M A T A  K U L I A H", "3,1=Fisika", "2,4=07", "2,5=08", "3,4=",
-                       "3,5=" + entry(1, "09:00-10:20"), "4,5=" + entry(1, "10:20-11:40")}
-        << QStringList{"3,1 2x1", "3,2 2x1", "3,3 2x1", "1,4 1x2"};
+        << QStringList{"2,1=M A T A  K U L I A H", "3,1=Fisika", "2,4=08", "2,5=",
+                       "3,4=" + entry(1, "09:00-10:20"), "4,4=" + entry(1, "10:20-11:40")}
+        << QStringList{"3,1 2x1", "3,2 2x1", "3,3 2x1"};
 
-    QTest::newRow("timetable rows but no offered course: dates and the message")
-        << "basic" << "2024" << "1" << 3 << 50 << true
-        << QStringList{"2,1=", "2,2=", "2,3=", "2,4=07", "2,7=05", "1,7=Oktober"}
-        << QStringList{"1,4 1x3"};
+    QTest::newRow("a term without timetable rows: message, initial grid")
+        << "basic" << "2024" << "1" << 2 << 2 << true << QStringList{} << QStringList{};
 
     QTest::newRow("another year's timetable is not shown")
         << "another year" << "2024" << "0" << 2 << 2 << true << QStringList{} << QStringList{};
@@ -349,17 +348,18 @@ void TestViewGrids::courseGrid()
 void TestViewGrids::lecturerGrid_data()
 {
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("semester");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
     QTest::addColumn<bool>("message");
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("spans");
 
-    QTest::newRow("no timetable: message, initial grid") << "empty" << 2 << 2 << true << QStringList{} << QStringList{};
+    QTest::newRow("no timetable: message, initial grid") << "empty" << "0" << 2 << 2 << true << QStringList{} << QStringList{};
 
     // Ani: Kalkulus 09-07 sessions 4,5 and 09-14, Basis Data 09-08 sessions 1,2; Budi: Fisika 09-07 6,7.
     QTest::newRow("blocks by name, entries by start time, row 8 empty")
-        << "basic" << 19 << 50 << false
+        << "basic" << "0" << 19 << 50 << false
         << QStringList{"3,1=Ani", "10,1=Ani", "11,1=Budi", "18,1=Budi", "3,2=Session -  1", "10,2=Session -  8",
                        "18,2=Session -  8", "2,1=", "2,2=", "1,3=September", "1,6=Oktober", "2,3=07", "2,4=08",
                        "2,5=14", "6,3=14:00-15:20", "7,3=15:40-17:00", "3,4=09:00-10:20", "4,4=10:20-11:40",
@@ -368,22 +368,32 @@ void TestViewGrids::lecturerGrid_data()
         << QStringList{"3,1 8x1", "11,1 8x1", "1,3 1x3"};
 
     QTest::newRow("two entries in one cell: the later stays")
-        << "same start twice" << 11 << 50 << false
+        << "same start twice" << "0" << 11 << 50 << false
         << QStringList{"6,3=14:00-14:50", "7,3=", "3,1=Ani"} << QStringList{"3,1 8x1"};
 
     QTest::newRow("unknown start time and missing lecturer are skipped")
-        << "unplaceable rows" << 11 << 50 << false
+        << "unplaceable rows" << "0" << 11 << 50 << false
         << QStringList{"3,1=Budi", "10,1=Budi", "2,3=07", "2,4=08", "2,5=14", "6,3=", "7,3=", "3,4=", "4,4=",
                        "6,5=14:00-15:20"}
         << QStringList{"3,1 8x1", "1,3 1x3"};
 
-    QTest::newRow("114 rows: 57 grid rows") << "114 rows" << 57 << 50 << false << QStringList{"3,1=Ani"}
+    QTest::newRow("114 rows: 57 grid rows") << "114 rows" << "0" << 57 << 50 << false << QStringList{"3,1=Ani"}
                                             << QStringList{"3,1 8x1"};
-    QTest::newRow("115 rows: 58 grid rows") << "115 rows" << 58 << 50 << false << QStringList{} << QStringList{"*"};
-    QTest::newRow("117 rows: 58 grid rows") << "117 rows" << 58 << 50 << false << QStringList{} << QStringList{"*"};
+    QTest::newRow("115 rows: 58 grid rows") << "115 rows" << "0" << 58 << 50 << false << QStringList{} << QStringList{"*"};
+    QTest::newRow("117 rows: 58 grid rows") << "117 rows" << "0" << 58 << 50 << false << QStringList{} << QStringList{"*"};
+
+    // Of two terms of one year, each block and date column belongs to the term shown.
+    QTest::newRow("another term's rows are left out")
+        << "only another semester on a date" << "0" << 11 << 50 << false
+        << QStringList{"3,1=Ani", "10,1=Ani", "2,3=07", "2,4=", "6,3=14:00-15:20", "7,3=15:40-17:00"}
+        << QStringList{"3,1 8x1"};
+    QTest::newRow("the other term of the year")
+        << "only another semester on a date" << "1" << 11 << 50 << false
+        << QStringList{"3,1=Budi", "2,3=08", "2,4=", "3,3=09:00-10:20", "4,3=10:20-11:40"}
+        << QStringList{"3,1 8x1"};
 
     QTest::newRow("more than 50 dates: every date gets a column")
-        << "60 dates" << 60 << 63 << false
+        << "60 dates" << "0" << 60 << 63 << false
         << QStringList{"1,3=Januari", "2,3=06", "6,3=14:00-15:20", "7,3=15:40-17:00", "1,62=Februari", "2,62=22",
                        "6,62=14:00-15:20"}
         << QStringList{"*"};
@@ -392,6 +402,7 @@ void TestViewGrids::lecturerGrid_data()
 void TestViewGrids::lecturerGrid()
 {
     QFETCH(QString, fixture);
+    QFETCH(QString, semester);
     QFETCH(int, rows);
     QFETCH(int, columns);
     QFETCH(bool, message);
@@ -424,7 +435,7 @@ void TestViewGrids::lecturerGrid()
 
     TempDatabase db;
     f.value(fixture)(db);
-    const TimetableGrid grid = loadLecturerGrid(db.db(), kIndonesian);
+    const TimetableGrid grid = loadLecturerGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian);
 
     QCOMPARE(grid.rowCount(), rows);
     QCOMPARE(grid.columnCount(), columns);
@@ -482,7 +493,7 @@ void TestViewGrids::tipsSayWhoTeachesWhat()
     QCOMPARE(course.toolTip(7, 4), QString()); // no entry, no tip
     QCOMPARE(course.toolTip(2, 4), QString());
 
-    const TimetableGrid lecturer = loadLecturerGrid(db.db(), kIndonesian);
+    const TimetableGrid lecturer = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian);
     // Ani's block first: Kalkulus on the 7th at 14:00 (row 6), Basis Data on the 8th at 09:00 (row 3).
     QCOMPARE(lecturer.text(6, 3), QStringLiteral("14:00-15:20"));
     QCOMPARE(lecturer.toolTip(6, 3), QStringLiteral("Kalkulus"));
@@ -541,7 +552,7 @@ void TestViewGrids::monthAndDayTexts()
     QCOMPARE(course.text(1, 4), month);
     QCOMPARE(course.text(1, 5), month);
     QCOMPARE(course.text(2, 4), day);
-    const TimetableGrid lecturer = loadLecturerGrid(db.db(), locale);
+    const TimetableGrid lecturer = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), locale);
     QCOMPARE(lecturer.text(1, 3), month);
     QCOMPARE(lecturer.text(2, 3), day);
 }

@@ -20,6 +20,7 @@
 #include "views/frozen_grid_view.h"
 #include "output/output_toolbar.h"
 #include "views/lecturer_grid.h"
+#include "views/term_chooser.h"
 #include "checks.h"
 
 #include <QApplication>
@@ -185,7 +186,7 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GANJIL"));
     QVERIFY(w.isWindow());
     QCOMPARE(w.size(), QSize(662, 364));
     FrozenGridView *grid = w.MSFlexGrid1;
@@ -194,7 +195,7 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     w.resize(900, 500);
     QTRY_COMPARE(grid->geometry(), belowToolBar(w));
 
-    QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024")),
+    QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
                                           QLocale())));
     QCOMPARE(grid->model()->rowCount(), 9);
@@ -256,16 +257,17 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     ScriptedMessages boxes;
     TempDatabase db;
     twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
 
     Frm_Report_DN w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w.objectName(), QStringLiteral("Frm_Report_DN"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("View Jadwal Dosen"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Dosen \u2014 2024 GANJIL"));
     QCOMPARE(w.size(), QSize(658, 362));
     QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
-    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QLocale())));
+    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
@@ -362,6 +364,7 @@ void TestViewWindows::wheelScrollsTheGridFromEveryPane()
     ScriptedMessages boxes;
     TempDatabase db;
     twentyWeekends(db);
+    setTerm(QStringLiteral("2024"), QStringLiteral("0"));
     Frm_Report_DN w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -383,7 +386,7 @@ void TestViewWindows::emptyTimetableShowsTheMessage_data()
 {
     QTest::addColumn<bool>("lecturerView");
     QTest::addColumn<QString>("tahun");
-    QTest::newRow("course view before any run") << false << QString();
+    QTest::newRow("course view before any run, nothing stored") << false << QString();
     QTest::newRow("course view, a year without timetable") << false << QStringLiteral("2023");
     QTest::newRow("lecturer view, empty timetable") << true << QString();
 }
@@ -394,7 +397,7 @@ void TestViewWindows::emptyTimetableShowsTheMessage()
     QFETCH(QString, tahun);
     ScriptedMessages boxes;
     TempDatabase db;
-    if (!lecturerView || !tahun.isNull())
+    if (!tahun.isNull()) // before any run, a stored timetable would be shown
         twentyWeekends(db);
     setTerm(tahun, QStringLiteral("0"));
 
@@ -654,7 +657,7 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("course without year") << QStringList{"--view", "course", "--semester", "GENAP"};
     QTest::newRow("course, year not four digits") << QStringList{"--view", "course", "--year", "24", "--semester", "GENAP"};
     QTest::newRow("course, semester word wrong") << QStringList{"--view", "course", "--year", "2024", "--semester", "1"};
-    QTest::newRow("lecturer with a term") << QStringList{"--view", "lecturer", "--year", "2024"};
+    QTest::newRow("year without semester") << QStringList{"--view", "lecturer", "--year", "2024"};
     QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
     QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
     QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};

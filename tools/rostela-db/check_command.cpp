@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include "data/db_error.h"
 #include "data/store.h"
+#include "data/stored_terms.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
 #include "store_argument.h"
@@ -20,7 +21,8 @@ int checkUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db check: " << problem << '\n';
-    err << "usage: rostela-db check DB --year YYYY --semester GANJIL|GENAP\n";
+    err << "usage: rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
+           "       (without a term: the term of the latest run)\n";
     return 2;
 }
 
@@ -60,13 +62,18 @@ int runCheckCommand(const QStringList &args)
             return checkUsage(QStringLiteral("%1 given twice").arg(option));
         *target = args.at(i + 1);
     }
-    bool yearOk = false;
-    const int yearNumber = year.toInt(&yearOk);
-    if (!yearOk || year.size() != 4 || yearNumber < 2000 || yearNumber > 2050)
-        return checkUsage(QStringLiteral("--year needs a year from 2000 to 2050"));
-    if (semester != QLatin1String("GANJIL") && semester != QLatin1String("GENAP"))
-        return checkUsage(QStringLiteral("--semester needs GANJIL or GENAP"));
-    const QString digit = semester == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
+    if (year.isNull() != semester.isNull())
+        return checkUsage(QStringLiteral("--year and --semester go together"));
+    QString digit;
+    if (!year.isNull()) {
+        bool yearOk = false;
+        const int yearNumber = year.toInt(&yearOk);
+        if (!yearOk || year.size() != 4 || yearNumber < 2000 || yearNumber > 2050)
+            return checkUsage(QStringLiteral("--year needs a year from 2000 to 2050"));
+        if (semester != QLatin1String("GANJIL") && semester != QLatin1String("GENAP"))
+            return checkUsage(QStringLiteral("--semester needs GANJIL or GENAP"));
+        digit = semester == QLatin1String("GANJIL") ? QStringLiteral("0") : QStringLiteral("1");
+    }
 
     try {
         // A check only reads, so it takes no write lock; a database of an earlier
@@ -75,6 +82,16 @@ int runCheckCommand(const QStringList &args)
         openStore(store, QString::fromLatin1(kConnName), QString(), DbAccess::ReadOnly);
         if (storeSchemaVersion(Conn_DB()) < kSchemaVersion)
             openStore(store, QString::fromLatin1(kConnName));
+        if (year.isNull()) {
+            const std::optional<Term> latest = latestRunTerm(Conn_DB());
+            if (!latest) {
+                closeDatabase();
+                QTextStream(stderr) << "rostela-db check: the file holds no timetable\n";
+                return 2;
+            }
+            year = latest->year;
+            digit = latest->semester;
+        }
         const QList<Finding> findings = checkTimetable(loadCheckInput(Conn_DB(), year, digit));
         closeDatabase();
         QTextStream out(stdout);

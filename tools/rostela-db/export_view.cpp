@@ -4,6 +4,7 @@
 
 #include "data/database.h"
 #include "data/store.h"
+#include "data/stored_terms.h"
 #include "data/term.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
@@ -37,10 +38,10 @@ int exportUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db export: " << problem << '\n';
-    err << "usage: rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP [--format csv|xlsx|pdf]"
-           " [--output FILE]\n"
-           "       rostela-db export DB --view lecturer [--format csv|xlsx|pdf] [--output FILE]\n"
-           "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n";
+    err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
+           " [--format csv|xlsx|pdf] [--output FILE]\n"
+           "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       (course and lecturer without a term: the term of the latest run)\n";
     return 2;
 }
 
@@ -105,18 +106,20 @@ int runExportCommand(const QStringList &args)
     if (dbPath.isEmpty())
         return exportUsage(QStringLiteral("the database path is empty"));
 
-    QString semesterDigit;
-    if (view == QLatin1String("course")) {
+    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching"))
+        return exportUsage(QStringLiteral("--view must be course, lecturer or teaching"));
+    if (view == QLatin1String("teaching") && (!year.isNull() || !semester.isNull()))
+        return exportUsage(QStringLiteral("the teaching view shows every term; it takes no --year or --semester"));
+    // A term is given whole or not at all; without one, the latest run's term.
+    if (year.isNull() != semester.isNull())
+        return exportUsage(QStringLiteral("--year and --semester go together"));
+    std::optional<Term> term;
+    if (!year.isNull()) {
         if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
         if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
-        semesterDigit = rostela::semesterDigit(semester);
-    } else if (view == QLatin1String("lecturer") || view == QLatin1String("teaching")) {
-        if (!year.isNull() || !semester.isNull())
-            return exportUsage(QStringLiteral("the %1 view shows every term; it takes no --year or --semester").arg(view));
-    } else {
-        return exportUsage(QStringLiteral("--view must be course, lecturer or teaching"));
+        term = Term{year, rostela::semesterDigit(semester)};
     }
 
     if (view == QLatin1String("teaching")) {
@@ -143,6 +146,9 @@ int runExportCommand(const QStringList &args)
     bool empty = false;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (!term && view != QLatin1String("teaching"))
+            term = latestRunTerm(db);
+        const Term shown = term.value_or(Term{});
         if (view == QLatin1String("teaching")) {
             const QVector<TeachingList> lists = queryTeachingLists(db);
             empty = lists.isEmpty();
@@ -155,15 +161,14 @@ int runExportCommand(const QStringList &args)
                                   [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
         } else if (format == QLatin1String("xlsx")) {
-            const Term term = view == QLatin1String("course") ? Term{year, semesterDigit}
-                                                              : workbookCourseTerm(db, Term{});
-            const TimetableWorkbook book = loadTimetableWorkbook(db, term);
+            const TimetableWorkbook book = loadTimetableWorkbook(db, shown);
             empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
             files.append({output, [book](QIODevice &out) { writeTimetableWorkbook(book, out); }});
         } else {
             const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
-            const TimetableDocument doc = view == QLatin1String("course") ? courseDocument(db, year, semesterDigit, months)
-                                                                          : lecturerDocument(db, months);
+            const TimetableDocument doc = view == QLatin1String("course")
+                                              ? courseDocument(db, shown.year, shown.semester, months)
+                                              : lecturerDocument(db, shown, months);
             empty = doc.grid.showsEmptyMessage();
             if (format == QLatin1String("pdf")) {
                 files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});

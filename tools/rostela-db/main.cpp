@@ -11,6 +11,7 @@
 #include "store_argument.h"
 
 #include <QFileInfo>
+#include "terms_command.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -30,11 +31,11 @@ int usage()
            "       rostela-db sample PATH [--photos FOLDER]\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
            "                          [--method part|fit] [--time-limit SECONDS]\n"
-           "       rostela-db check DB --year YYYY --semester GANJIL|GENAP\n"
-           "       rostela-db export DB --view course --year YYYY --semester GANJIL|GENAP"
+           "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
+           "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
-           "       rostela-db export DB --view lecturer [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db terms DB\n"
            "       rostela-db copy SOURCE TARGET\n"
            "PATH, DB, SOURCE and TARGET are a database file, or a database on a PostgreSQL server given as\n"
            "--database postgresql://user@host:port/name (the password comes from PGPASSFILE or ~/.pgpass).\n";
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
         const QStringList args = QStringList{command} + databaseFirst(given.mid(1));
         if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
         if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
+        if (command == QLatin1String("terms")) return runTermsCommand(args.mid(1));
         if (command == QLatin1String("check")) return runCheckCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createStore(storeArgument(args.at(1)));
