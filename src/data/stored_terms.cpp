@@ -45,7 +45,7 @@ QList<StoredTerm> storedTimetableTerms(const QSqlDatabase &db)
 {
     QSqlQuery q = runSql(db, QStringLiteral(
         "SELECT TAHUN, SEMESTER, MIN(TANGGAL), MAX(TANGGAL), COUNT(*) FROM"
-        " (SELECT %1, TANGGAL FROM JADUAL_MK WHERE %2)"
+        " (SELECT %1, TANGGAL FROM JADUAL_MK WHERE %2) AS t"
         " GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER").arg(kTermOfCode, kCodeHasTerm));
     QList<StoredTerm> terms;
     while (q.next())

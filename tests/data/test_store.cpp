@@ -340,8 +340,10 @@ void TestStore::secondRunWaitsForTheFirst()
     other.wait();
     QCOMPARE(other.failure, QString());
     QVERIFY(run.done);
-    // The run waited for the other one and then replaced its timetable whole: no row of both.
-    QCOMPARE(db.rows(QLatin1String(kTimetable)), asRows(run.rows));
+    // The run waited for the other one and then replaced its own term whole; the
+    // other run's GENAP row is another term's and stays.
+    QCOMPARE(db.rows(QLatin1String(kTimetable)),
+             QStringList{QStringLiteral("20120041|2005-03-05|4|1")} + asRows(run.rows));
     QVERIFY(!run.rows.isEmpty());
 }
 

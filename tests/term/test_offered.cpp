@@ -607,8 +607,16 @@ void TestOffered::failedCopyStoresNothing()
     TempDatabase db;
     fillMasters(db);
     offerEarlierTerms(db);
-    db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON DITAWAR_MK WHEN NEW.KODE_MK = '301'"
-                           " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    if (db.isServer()) {
+        db.exec(QStringLiteral("CREATE FUNCTION full_disk() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "IF NEW.KODE_MK = '301' THEN RAISE EXCEPTION 'database or disk is full'; END IF; "
+                               "RETURN NEW; END $$"));
+        db.exec(QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON DITAWAR_MK FOR EACH ROW "
+                               "EXECUTE FUNCTION full_disk()"));
+    } else {
+        db.exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON DITAWAR_MK WHEN NEW.KODE_MK = '301'"
+                               " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }
     Frm_Ditawar_MK w;
     w.updYear->setValue(2005);
     w.Opt_Ganjil->click();
