@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -80,9 +80,9 @@ void benchOne(const Case &bench, quint32 seed)
     const RunRequest request = runRequestOf(programme);
     RunResult parts;
     const double partsMs = median(5, [&] { parts = runGeneration(db, request); });
-    const int late = int(std::count_if(parts.rows.begin(), parts.rows.end(),
-                                       [&](const JadualRow &r) { return r.tanggal > programme.lastDay; }))
-                     / 2;
+    const int late = int(std::count_if(parts.rows.begin(), parts.rows.end(), [&](const JadualRow &r) {
+        return r.tanggal > programme.lastDay;
+    })) / 2;
 
     FitRunResult fit;
     const double fitMs = median(5, [&] { fit = runFitGeneration(db, request); });
@@ -93,14 +93,15 @@ void benchOne(const Case &bench, quint32 seed)
     QString verdict;
     if (!fit.run.done)
         verdict = QStringLiteral("not fitted: ") + fit.run.refusal.section(QLatin1Char('\n'), 1, 1);
-    else if (!fitProblems(fit.courses, programme.firstDay, programme.lastDay, programme.holidays, fit.run.rows).isEmpty())
+    else if (!fitProblems(fit.courses, programme.firstDay, programme.lastDay, programme.holidays, fit.run.rows)
+                  .isEmpty())
         verdict = QStringLiteral("PROBLEMS");
     else
         verdict = fit.run.findings.isEmpty() ? QStringLiteral("clean") : findingsSummary(fit.run.findings);
     const auto [meanOff, worstOff] = spread(fit.courses, fit.run.rows, programme.weeks);
     std::printf("%-26s %4u %7d %5d %5d %6d %12.1f %14d %10.1f %6.2f %6.2f  %s\n", bench.name, seed,
-                int(programme.courses.size()), units, programme.weeks, fit.fit.sessionPairs, partsMs, late, fitMs,
-                meanOff, worstOff, qPrintable(verdict));
+        int(programme.courses.size()), units, programme.weeks, fit.fit.sessionPairs, partsMs, late, fitMs, meanOff,
+        worstOff, qPrintable(verdict));
     std::fflush(stdout);
 }
 
@@ -138,8 +139,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     std::printf("Time from the stored programme to a stored and checked timetable, median of 5, in ms.\n");
-    std::printf("%-26s %4s %7s %5s %5s %6s %12s %14s %10s %13s  %s\n", "programme", "seed", "courses", "units",
-                "weeks", "pairs", "sequential", "after last day", "fit", "gap off (wk)", "fitted timetable");
+    std::printf("%-26s %4s %7s %5s %5s %6s %12s %14s %10s %13s  %s\n", "programme", "seed", "courses", "units", "weeks",
+        "pairs", "sequential", "after last day", "fit", "gap off (wk)", "fitted timetable");
     int files = 0;
     for (const Case &bench : cases) {
         for (quint32 seed : seeds) {

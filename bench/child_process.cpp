@@ -72,7 +72,7 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::vector<std::s
         run.output.append(buffer, size_t(got));
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(pid, &status, 0, &usage);
     run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

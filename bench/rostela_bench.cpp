@@ -65,8 +65,8 @@ struct ProcessFigure {
 
 // Median wall time and peak memory of a whole process; `secondsOf` may take the
 // time from the child's own report instead.
-ProcessFigure measureProcess(const std::vector<std::string> &argv,
-                             const std::function<double(const ChildRun &)> &secondsOf = {})
+ProcessFigure measureProcess(
+    const std::vector<std::string> &argv, const std::function<double(const ChildRun &)> &secondsOf = {})
 {
     std::vector<double> seconds, megabytes;
     ProcessFigure figure;
@@ -96,7 +96,7 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     f.size = size;
     openDatabaseFile(path);
     const QSqlDatabase db = Conn_DB();
-    const RunRequest request = writeRandomProgramme(db, quint32(size), ProgrammeShape{size, false});
+    const RunRequest request = writeRandomProgramme(db, quint32(size), ProgrammeShape {size, false});
 
     // Run, store and floor take turns, and each ratio is taken within one turn, so
     // that a machine whose speed drifts does not move the ratios.
@@ -107,11 +107,12 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     std::vector<FloorRow> floorRows;
     for (const JadualRow &row : result.rows)
         floorRows.push_back({row.kodeTawar.toStdString(), dateToText(row.tanggal).toStdString(),
-                             std::to_string(row.session), row.pertemuan});
+            std::to_string(row.session), row.pertemuan});
     std::vector<double> runs, stores, floors, runRatios, storeRatios;
     for (int i = 0; i < kRepeats; ++i) {
         runs.push_back(millis([&] { result = runGeneration(db, request); }));
-        stores.push_back(millis([&] { storeTimetable(db, request.year.trimmed(), request.semesterDigit, result.rows); }));
+        stores.push_back(
+            millis([&] { storeTimetable(db, request.year.trimmed(), request.semesterDigit, result.rows); }));
         std::string problem;
         floors.push_back(millis([&] { problem = floorInsert(path.toStdString(), floorRows); }));
         if (!problem.empty())
@@ -149,22 +150,21 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
         {ROSTELA_DB_TOOL, "export", db_, "--view", "course", "--year", year, "--semester", semester, "--output", csv});
     f.lecturerExport = measureProcess({ROSTELA_DB_TOOL, "export", db_, "--view", "lecturer", "--output", csv});
     f.window = measureProcess({self, "--open-window", db_, year, request.semesterDigit.toStdString()},
-                              [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
+        [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
     f.lecturerWindow = measureProcess({self, "--open-lecturer-window", db_},
-                                      [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
+        [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
     return f;
 }
 
 // Child mode: opens the course window (year and semester digit given) or the
 // lecturer window on `path` and prints the milliseconds from its construction to
 // the end of its first paint.
-template <class Window>
-int openWindow(int argc, char *argv[])
+template <class Window> int openWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     openDatabaseFile(QString::fromLocal8Bit(argv[2]));
     if (argc == 5) {
-        session().lastRun = Term{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])};
+        session().lastRun = Term {QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])};
     }
 
     struct PaintWatch : QObject {
@@ -233,24 +233,25 @@ int main(int argc, char *argv[])
     std::printf("Generation run and its store against the floor: the same rows inserted through the\n"
                 "SQLite C API, one prepared statement, one transaction. Medians of %d turns; each ratio\n"
                 "is the median of the ratios within one turn.\n",
-                kRepeats);
+        kRepeats);
     std::printf("%8s %7s %9s %9s %9s %10s %12s %9s %9s", "courses", "rows", "run ms", "store ms", "floor ms",
-                "run/floor", "store/floor", "check ms", "findings");
+        "run/floor", "store/floor", "check ms", "findings");
     if (literal)
         std::printf(" %11s %12s  %s", "literal ms", "literal/run", "same rows");
     std::printf("\n");
     for (const SizeFigures &f : all) {
         std::printf("%8d %7d %9.1f %9.1f %9.1f %10.2f %12.2f %9.1f %9d", f.size, f.rows, f.runMs, f.storeMs, f.floorMs,
-                    f.runRatio, f.storeRatio, f.checkMs, f.findings);
+            f.runRatio, f.storeRatio, f.checkMs, f.findings);
         if (literal)
-            std::printf(" %11.1f %12.1f  %s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "no (mended)");
+            std::printf(
+                " %11.1f %12.1f  %s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "no (mended)");
         std::printf("\n");
     }
     std::printf("\nWhole processes (median of %d): exports to CSV, and the windows from their\n"
                 "construction to their first paint (offscreen); peak resident memory of each process.\n",
-                kProcessRepeats);
-    std::printf("%8s %16s %18s %16s %18s\n", "courses", "course export", "lecturer export", "course window",
-                "lecturer window");
+        kProcessRepeats);
+    std::printf(
+        "%8s %16s %18s %16s %18s\n", "courses", "course export", "lecturer export", "course window", "lecturer window");
     for (const SizeFigures &f : all) {
         auto cell = [](const ProcessFigure &p) {
             char text[64];
@@ -258,7 +259,7 @@ int main(int argc, char *argv[])
             return std::string(text);
         };
         std::printf("%8d %16s %18s %16s %18s\n", f.size, cell(f.courseExport).c_str(), cell(f.lecturerExport).c_str(),
-                    cell(f.window).c_str(), cell(f.lecturerWindow).c_str());
+            cell(f.window).c_str(), cell(f.lecturerWindow).c_str());
     }
     return 0;
 }

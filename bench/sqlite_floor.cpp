@@ -26,8 +26,8 @@ std::string floorInsert(const std::string &path, const std::vector<FloorRow> &ro
         return fail();
     Statement insert;
     if (sqlite3_prepare_v2(db.handle,
-                           "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)",
-                           -1, &insert.handle, nullptr)
+            "INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) VALUES (?, ?, ?, ?)", -1,
+            &insert.handle, nullptr)
         != SQLITE_OK)
         return fail();
     for (const FloorRow &row : rows) {

@@ -14,9 +14,9 @@ namespace {
 
 struct BusyState {
     int timeoutMs = 0;
-    QDeadlineTimer operation{QDeadlineTimer::Forever}; // set while a BusyOperation lives
+    QDeadlineTimer operation {QDeadlineTimer::Forever}; // set while a BusyOperation lives
     bool inOperation = false;
-    QDeadlineTimer wait{QDeadlineTimer::Forever};      // the wait at hand outside an operation
+    QDeadlineTimer wait {QDeadlineTimer::Forever}; // the wait at hand outside an operation
 };
 
 std::map<sqlite3 *, BusyState> &states()

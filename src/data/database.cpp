@@ -30,8 +30,7 @@ QString upgradeSql(int version);
 
 namespace {
 
-void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist,
-                bool readOnly = false)
+void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, bool mustExist, bool readOnly = false)
 {
     connErrors().clear();
     if (QSqlDatabase::contains(name))
@@ -51,8 +50,8 @@ void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, boo
     if (!db.open()) {
         // The engine does not say which file it could not open; the user needs to know.
         const QSqlError engine = db.lastError();
-        const QSqlError error(engine.driverText(), withPath(engine.databaseText(), path), engine.type(),
-                              engine.nativeErrorCode());
+        const QSqlError error(
+            engine.driverText(), withPath(engine.databaseText(), path), engine.type(), engine.nativeErrorCode());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throwDbError(error);
@@ -61,8 +60,8 @@ void addAndOpen(const QString &path, const QString &name, int busyTimeoutMs, boo
 }
 
 // The tables every file of this program has had from its first version on.
-const char *const kProgramTables[] = {"DOSEN",     "MATA_KULIAH", "DITAWAR_MK",    "JADUAL_DN",
-                                      "HARI_LIBUR", "JADUAL_MK",   "DEFINISI_UMUM", "SESSION_KULIAH"};
+const char *const kProgramTables[]
+    = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK", "DEFINISI_UMUM", "SESSION_KULIAH"};
 
 bool holdsProgramTables(const QSqlDatabase &db)
 {
@@ -83,8 +82,7 @@ QString withPath(const QString &description, const QString &path)
     return description + QStringLiteral(": ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutMs, DbAccess access,
-                      int probeTimeoutMs)
+void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutMs, DbAccess access, int probeTimeoutMs)
 {
     const bool readOnly = access == DbAccess::ReadOnly;
     addAndOpen(path, name, probeTimeoutMs >= 0 ? probeTimeoutMs : busyTimeoutMs, true, readOnly);
@@ -97,7 +95,7 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
             runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             if (!holdsProgramTables(db))
                 throwDbError(QSqlError(QString(), QStringLiteral("bukan basis data Rostela"),
-                                       QSqlError::ConnectionError, QString::number(kErrForeignFile)));
+                    QSqlError::ConnectionError, QString::number(kErrForeignFile)));
             if (!readOnly) {
                 // A write-protected file opens read-only without complaint: only a write
                 // shows it. The header is rewritten with its own value and rolled back,
@@ -195,7 +193,7 @@ void seedNewDatabase(const QSqlDatabase &db)
     for (int i = 0; i < kSessionCount; ++i) {
         const QTime start = QTime::fromString(QLatin1String(kSessionStarts[i]), QStringLiteral("HH:mm"));
         runSql(db, QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES (?, ?, ?)"),
-               {QString::number(i + 1), start.toString(QStringLiteral("HH:mm")),
+            {QString::number(i + 1), start.toString(QStringLiteral("HH:mm")),
                 start.addSecs(kSessionMinutes * 60).toString(QStringLiteral("HH:mm"))});
     }
     runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), {8, 2});
@@ -209,26 +207,27 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
     // place only when complete, so a run that is killed never leaves a file
     // without tables where the program (or the next run) would find it.
     const QFileInfo target(path);
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral(".partial-XXXXXX"));
+    QTemporaryFile partial(
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-XXXXXX"));
     partial.setAutoRemove(false);
     if (!partial.open())
-        throw AppError(75, QStringLiteral("Cannot create %1: %2")
-                               .arg(QDir::toNativeSeparators(target.absoluteFilePath()), partial.errorString()));
+        throw AppError(75,
+            QStringLiteral("Cannot create %1: %2")
+                .arg(QDir::toNativeSeparators(target.absoluteFilePath()), partial.errorString()));
     const QString building = partial.fileName();
     partial.close();
     const QString name = QStringLiteral("rostela-create");
     try {
         addAndOpen(building, name, kCommandTimeoutMs, true);
         {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        inTransaction(db, [&] {
-            runScript(db, schemaSql());
-            if (seed)
-                seedNewDatabase(db);
-            if (fill)
-                fill(db);
-        });
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            inTransaction(db, [&] {
+                runScript(db, schemaSql());
+                if (seed)
+                    seedNewDatabase(db);
+                if (fill)
+                    fill(db);
+            });
         }
         closeDatabase(name);
         // Never over a file that appeared meanwhile.
@@ -236,8 +235,9 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
         if (!built.rename(path)) {
             if (QFileInfo::exists(path))
                 throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
-            throw AppError(75, QStringLiteral("Cannot create %1: %2")
-                                   .arg(QDir::toNativeSeparators(target.absoluteFilePath()), built.errorString()));
+            throw AppError(75,
+                QStringLiteral("Cannot create %1: %2")
+                    .arg(QDir::toNativeSeparators(target.absoluteFilePath()), built.errorString()));
         }
     } catch (...) {
         closeDatabase(name);

@@ -32,8 +32,7 @@ inline constexpr int kErrForeignFile = 26;
 // With read-write access a file of an earlier schema version is upgraded in
 // place first, in one transaction that adds what the version lacks and touches no row.
 void openDatabaseFile(const QString &path, const QString &name = QString::fromLatin1(kConnName),
-                      int busyTimeoutMs = kCommandTimeoutMs, DbAccess access = DbAccess::ReadWrite,
-                      int probeTimeoutMs = -1);
+    int busyTimeoutMs = kCommandTimeoutMs, DbAccess access = DbAccess::ReadWrite, int probeTimeoutMs = -1);
 
 // `description` followed by the file's full path, as the reports name a file.
 QString withPath(const QString &description, const QString &path);
@@ -49,8 +48,8 @@ QString schemaSql();
 // Refuses an existing file. On any failure the file is removed again.
 // Throws DbError or AppError.
 // Without `seed` the tables stay empty (a copy brings its own sessions and definitions).
-void createDatabaseFile(const QString &path, const std::function<void(const QSqlDatabase &)> &fill = {},
-                        bool seed = true);
+void createDatabaseFile(
+    const QString &path, const std::function<void(const QSqlDatabase &)> &fill = {}, bool seed = true);
 
 // The seven sessions and the definitions row every new database starts with.
 void seedNewDatabase(const QSqlDatabase &db);

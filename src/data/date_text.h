@@ -8,10 +8,10 @@
 
 namespace rostela {
 
-QString dateToText(const QDate &date);      // empty for an invalid date
-QDate textToDate(const QString &text);      // invalid unless exactly YYYY-MM-DD
-QString timeToText(const QTime &time);      // empty for an invalid time
-QTime textToTime(const QString &text);      // invalid unless exactly HH:MM
+QString dateToText(const QDate &date); // empty for an invalid date
+QDate textToDate(const QString &text); // invalid unless exactly YYYY-MM-DD
+QString timeToText(const QTime &time); // empty for an invalid time
+QTime textToTime(const QString &text); // invalid unless exactly HH:MM
 
 // The language of month names, calendars and dates: the system's, or Indonesian,
 // the program's own, when the system has none set (the C or POSIX locale).

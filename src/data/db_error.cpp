@@ -155,8 +155,8 @@ QString constraintDescription(const QString &name)
 
 ProviderError mapSqlError(const QSqlError &error)
 {
-    return mapSqlError(error, QSqlDatabase::database(QStringLiteral("Conn_DB"), false).driverName()
-                                  == QLatin1String("QPSQL"));
+    return mapSqlError(
+        error, QSqlDatabase::database(QStringLiteral("Conn_DB"), false).driverName() == QLatin1String("QPSQL"));
 }
 
 ProviderError mapSqlError(const QSqlError &error, bool server)
@@ -187,19 +187,13 @@ ProviderError mapSqlError(const QSqlError &error, bool server)
     return {code, text};
 }
 
-DbError::DbError(ErrorList errors)
-    : std::runtime_error(joinMessage(errors).toStdString()), m_errors(std::move(errors))
-{
-}
+DbError::DbError(ErrorList errors) : std::runtime_error(joinMessage(errors).toStdString()), m_errors(std::move(errors))
+{ }
 
-DbError::DbError(qint32 number, const QString &description)
-    : DbError(ErrorList{{number, description, {}}})
-{
-}
+DbError::DbError(qint32 number, const QString &description) : DbError(ErrorList {{number, description, {}}}) { }
 
 AppError::AppError(qint64 number, const QString &description)
     : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{
-}
+{ }
 
 } // namespace rostela

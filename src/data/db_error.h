@@ -22,8 +22,7 @@ enum NativeError : qint32 {
 struct ProviderError {
     ProviderError(qint32 number_ = 0, QString description_ = QString(), QString code_ = QString())
         : number(number_), description(std::move(description_)), code(std::move(code_))
-    {
-    }
+    { }
     qint32 number = 0;
     QString description;
     // A server's own code (SQLSTATE) of an error that has no native number; the

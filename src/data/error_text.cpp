@@ -8,14 +8,24 @@ QString adoErrorsText(const ErrorList &errors)
     QString text;
     for (const ProviderError &e : errors) {
         switch (e.number) {
-        case ErrRowGone: text += QStringLiteral(" Data sudah dihapus oleh orang lain...") + crlf; break;
-        case ErrRelation: text += QStringLiteral(" ada relational dengan tabel yang lain..") + crlf; break;
-        case ErrDuplicateKey: text += QStringLiteral(" kodekursus sudah ada!!!") + crlf; break;
-        case ErrInterrupted: text += QStringLiteral(" perintah dibatalkan!!!") + crlf; break;
-        case ErrTooLong: text += QStringLiteral(" pajang data melebihi batas!!!") + crlf; break;
+        case ErrRowGone:
+            text += QStringLiteral(" Data sudah dihapus oleh orang lain...") + crlf;
+            break;
+        case ErrRelation:
+            text += QStringLiteral(" ada relational dengan tabel yang lain..") + crlf;
+            break;
+        case ErrDuplicateKey:
+            text += QStringLiteral(" kodekursus sudah ada!!!") + crlf;
+            break;
+        case ErrInterrupted:
+            text += QStringLiteral(" perintah dibatalkan!!!") + crlf;
+            break;
+        case ErrTooLong:
+            text += QStringLiteral(" pajang data melebihi batas!!!") + crlf;
+            break;
         default:
-            text += QStringLiteral("nomor ado error : ") + (e.code.isEmpty() ? QString::number(e.number) : e.code) + crlf
-                + QStringLiteral("keterangan : ") + e.description;
+            text += QStringLiteral("nomor ado error : ") + (e.code.isEmpty() ? QString::number(e.number) : e.code)
+                + crlf + QStringLiteral("keterangan : ") + e.description;
         }
     }
     return text;

@@ -35,9 +35,9 @@ QString quoted(const QString &identifier)
 [[noreturn]] void rowChanged()
 {
     connErrors() = {{ErrRowChanged,
-                     QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
-                                    "was last read."),
-                     {}}};
+        QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                       "was last read."),
+        {}}};
     throw DbError(connErrors());
 }
 } // namespace
@@ -47,7 +47,7 @@ RecordSet::RecordSet(QString source, QString connectionName)
       m_connection(connectionName.isEmpty() ? QString::fromLatin1(kConnName) : std::move(connectionName))
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = whole.match(m_source);
     if (m.hasMatch())
         m_table = m.captured(1);
@@ -253,7 +253,7 @@ void RecordSet::setValue(const QString &column, const QVariant &value)
     if (!m_adding && !m_editing) {
         if (!onRecord())
             throw AppError(ErrNoCurrentRecord,
-                           QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+                QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
         m_editing = true;
         m_buffer = m_rows.at(m_pos).values;
         m_assigned = QVector<bool>(m_columns.size(), false);
@@ -274,9 +274,9 @@ QVariantList RecordSet::fetchRow(qint64 rowid) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q = runSql(db,
-                         QStringLiteral("SELECT ") + columnList() + QStringLiteral(" FROM ") + quoted(m_table)
-                             + QStringLiteral(" WHERE rowid = ?"),
-                         {rowid});
+        QStringLiteral("SELECT ") + columnList() + QStringLiteral(" FROM ") + quoted(m_table)
+            + QStringLiteral(" WHERE rowid = ?"),
+        {rowid});
     QVariantList values;
     if (q.next()) {
         for (int i = 0; i < q.record().count(); ++i)
@@ -331,17 +331,16 @@ void RecordSet::update()
                 sets << n + QStringLiteral(" = ?");
             // Written only over the values this set read: a row another user changed
             // in the meantime is refused, never overwritten.
-            QStringList unchanged{QStringLiteral("rowid = ?")};
+            QStringList unchanged {QStringLiteral("rowid = ?")};
             values << row.rowid;
             for (int i = 0; i < m_columns.size(); ++i) {
                 unchanged << quoted(m_columns.at(i)) + QStringLiteral(" IS NOT DISTINCT FROM ?");
                 values << row.values.at(i);
             }
             QSqlQuery q = runSql(db,
-                                 QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ")
-                                     + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                                     + unchanged.join(QStringLiteral(" AND ")),
-                                 values);
+                QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                    + QStringLiteral(" WHERE ") + unchanged.join(QStringLiteral(" AND ")),
+                values);
             if (q.numRowsAffected() == 0) {
                 if (fetchRow(row.rowid).isEmpty())
                     rowGone();
@@ -384,11 +383,11 @@ void RecordSet::deleteCurrent()
     checkOpen();
     dropPending();
     if (!onRecord())
-        throw AppError(ErrNoCurrentRecord,
-                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw AppError(
+            ErrNoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q = runSql(db, QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?"),
-                         {m_rows.at(m_pos).rowid});
+        {m_rows.at(m_pos).rowid});
     if (q.numRowsAffected() == 0)
         rowGone();
     m_rows.removeAt(m_pos);

@@ -29,7 +29,7 @@ bool isServer(const QSqlDatabase &db)
 
 void throwDbError(const QSqlError &error, bool server)
 {
-    ErrorList list{mapSqlError(error, server)};
+    ErrorList list {mapSqlError(error, server)};
     connErrors() = list;
     throw DbError(list);
 }
@@ -44,8 +44,7 @@ bool isAboutTheFile(const QSqlError &error)
     const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
     if (!ok)
         return false;
-    constexpr int Busy = 5, Locked = 6, ReadOnly = 8, IoError = 10, Corrupt = 11, Full = 13, CantOpen = 14,
-                  NotADb = 26;
+    constexpr int Busy = 5, Locked = 6, ReadOnly = 8, IoError = 10, Corrupt = 11, Full = 13, CantOpen = 14, NotADb = 26;
     for (int code : {Busy, Locked, ReadOnly, IoError, Corrupt, Full, CantOpen, NotADb})
         if (primary == code)
             return true;
@@ -77,10 +76,10 @@ void throwDbError(const QSqlDatabase &db, const QSqlError &error)
     const QString file = fileOf(db);
     if (!isAboutTheFile(error) || file.isEmpty() || error.databaseText().contains(file))
         throwDbError(error, false);
-    throwDbError(QSqlError(error.driverText(),
-                           error.databaseText() + QStringLiteral(": ") + QDir::toNativeSeparators(file),
-                           error.type(), error.nativeErrorCode()),
-                 false);
+    throwDbError(
+        QSqlError(error.driverText(), error.databaseText() + QStringLiteral(": ") + QDir::toNativeSeparators(file),
+            error.type(), error.nativeErrorCode()),
+        false);
 }
 
 void throwDbError(const QSqlError &error)
@@ -91,7 +90,8 @@ void throwDbError(const QSqlError &error)
 void prepareServerSession(const QSqlDatabase &db)
 {
     // set_config, not SET: a prepared statement cannot be a SET.
-    runSql(db, QStringLiteral("SELECT set_config('statement_timeout', ?, false)"), {QString::number(kCommandTimeoutMs)});
+    runSql(
+        db, QStringLiteral("SELECT set_config('statement_timeout', ?, false)"), {QString::number(kCommandTimeoutMs)});
     runSql(db, QStringLiteral("SELECT set_config('client_min_messages', 'warning', false)"));
 }
 
@@ -110,10 +110,9 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     connErrors().clear();
     ensureConnected(db);
     if (!db.isOpen())
-        throwDbError(QSqlError(QStringLiteral("Connection is not open"),
-                               QStringLiteral("Connection is not open"), QSqlError::ConnectionError,
-                               QStringLiteral("21")),
-                     false);
+        throwDbError(QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
+                         QSqlError::ConnectionError, QStringLiteral("21")),
+            false);
     QSqlQuery query(db);
     // A server sends a forward-only result row by row, and any other statement on the
     // connection (even a finished query's clean-up) cuts it short; its results are read whole.

@@ -50,7 +50,8 @@ QString StoreLocation::text() const
 QString StoreLocation::describe() const
 {
     if (!isServer())
-        return QStringLiteral("Berkas basis data: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        return QStringLiteral("Berkas basis data: %1")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
     if (port > 0)
         where += QLatin1Char(':') + QString::number(port);
@@ -72,8 +73,8 @@ std::optional<StoreLocation> parseStoreText(const QString &text, QString *proble
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     if (!scheme.match(text).hasMatch())
         return StoreLocation::file(text);
-    static const QRegularExpression url(QStringLiteral(
-        "^postgres(?:ql)?://(?:([^@/?]*)@)?([^:/?]*)(?::([0-9]+))?/([^?/]+)(?:\\?host=([^&]+))?$"));
+    static const QRegularExpression url(
+        QStringLiteral("^postgres(?:ql)?://(?:([^@/?]*)@)?([^:/?]*)(?::([0-9]+))?/([^?/]+)(?:\\?host=([^&]+))?$"));
     const QRegularExpressionMatch m = url.match(text);
     if (!m.hasMatch())
         return fail(QStringLiteral("a server database is given as postgresql://user@host:port/name"));
@@ -157,8 +158,8 @@ void connectServer(const StoreLocation &store, const QString &name, const QStrin
         const QSqlError engine = db.lastError();
         // The text names the database, never the password.
         const QSqlError error(engine.driverText(),
-                              engine.databaseText().trimmed() + QStringLiteral(" (") + store.text() + QLatin1Char(')'),
-                              engine.type(), engine.nativeErrorCode());
+            engine.databaseText().trimmed() + QStringLiteral(" (") + store.text() + QLatin1Char(')'), engine.type(),
+            engine.nativeErrorCode());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throwDbError(error, true);
@@ -211,8 +212,8 @@ void openServer(const StoreLocation &store, const QString &name, const QString &
 
 } // namespace
 
-void openStore(const StoreLocation &store, const QString &name, const QString &password, DbAccess access,
-               int probeTimeoutMs)
+void openStore(
+    const StoreLocation &store, const QString &name, const QString &password, DbAccess access, int probeTimeoutMs)
 {
     if (store.isServer())
         openServer(store, name, password, access);
@@ -234,8 +235,9 @@ void openProgramStore(const StoreLocation &store, const PasswordPrompt &prompt)
     for (int attempt = 0;; ++attempt) {
         const std::optional<QString> password = prompt(store, attempt > 0);
         if (!password)
-            throw DbError(connErrors().isEmpty() ? ErrorList{{0, QStringLiteral("No password given"), QStringLiteral("28P01")}}
-                                                 : connErrors());
+            throw DbError(connErrors().isEmpty()
+                    ? ErrorList {{0, QStringLiteral("No password given"), QStringLiteral("28P01")}}
+                    : connErrors());
         try {
             openStore(store, name, *password);
             return;
@@ -278,11 +280,14 @@ void createStore(const StoreLocation &store, const std::function<void(const QSql
         prepareServerSession(db);
         inTransaction(db, [&] {
             // Another program's tables, or a Rostela database already set up, stay untouched.
-            QSqlQuery tables = runSql(db, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables"
-                                                         " WHERE schemaname = current_schema()"));
+            QSqlQuery tables = runSql(db,
+                QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables"
+                               " WHERE schemaname = current_schema()"));
             if (tables.next() && tables.value(0).toLongLong() > 0)
-                throw AppError(58, QStringLiteral("The database %1 already holds tables; "
-                                                  "it must be empty").arg(store.text()));
+                throw AppError(58,
+                    QStringLiteral("The database %1 already holds tables; "
+                                   "it must be empty")
+                        .arg(store.text()));
             tables = QSqlQuery();
             runScript(db, serverSchemaSql());
             if (seed)
@@ -316,7 +321,7 @@ bool onNetworkFileSystem(const QString &path)
         return *networkAnswer();
     const QString folder = QFileInfo(path).absolutePath();
 #if defined(Q_OS_LINUX)
-    struct statfs info {};
+    struct statfs info { };
     if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
         return false;
     return isNetworkFileSystemType(quint64(info.f_type));
@@ -347,16 +352,16 @@ bool isNetworkFileSystemType(quint64 type)
 
 int storeSchemaVersion(const QSqlDatabase &db)
 {
-    QSqlQuery q = runSql(db, isServerStore(db) ? QStringLiteral("SELECT rostela_schema_version()")
-                                               : QStringLiteral("PRAGMA user_version"));
+    QSqlQuery q = runSql(db,
+        isServerStore(db) ? QStringLiteral("SELECT rostela_schema_version()") : QStringLiteral("PRAGMA user_version"));
     return q.next() ? q.value(0).toInt() : 0;
 }
 
 QStringList storeTables()
 {
-    return {QStringLiteral("DOSEN"),     QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
-            QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"),   QStringLiteral("HARI_LIBUR"),
-            QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL")};
+    return {QStringLiteral("DOSEN"), QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
+        QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"), QStringLiteral("HARI_LIBUR"),
+        QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL")};
 }
 
 QStringList tableColumns(const QSqlDatabase &db, const QString &table)
@@ -364,7 +369,8 @@ QStringList tableColumns(const QSqlDatabase &db, const QString &table)
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(table).hasMatch())
         throw AppError(3265, QStringLiteral("Not a table name: ") + table);
-    const QSqlRecord rec = runSql(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).record();
+    const QSqlRecord rec
+        = runSql(db, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).record();
     QStringList columns;
     for (int i = 0; i < rec.count(); ++i) {
         if (!isRowIdentityColumn(rec.fieldName(i)))

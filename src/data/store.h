@@ -51,7 +51,7 @@ bool isServerStore(const QSqlDatabase &db);
 // every write when opened read-only. `password` is used for this connection only
 // (empty: libpq's password file or none). Throws DbError; the connection is then removed.
 void openStore(const StoreLocation &store, const QString &name, const QString &password = QString(),
-               DbAccess access = DbAccess::ReadWrite, int probeTimeoutMs = -1);
+    DbAccess access = DbAccess::ReadWrite, int probeTimeoutMs = -1);
 
 // Asked for the password of a server database; nothing when the user cancels.
 using PasswordPrompt = std::function<std::optional<QString>(const StoreLocation &store, bool again)>;
@@ -68,8 +68,8 @@ bool passwordRefused(const class DbError &error);
 // then runs `fill` in the same transaction. A file must not exist yet; a server
 // database must exist and hold no tables. Throws DbError or AppError; on failure
 // nothing is left behind.
-void createStore(const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill = {},
-                 bool seed = true);
+void createStore(
+    const StoreLocation &store, const std::function<void(const QSqlDatabase &)> &fill = {}, bool seed = true);
 
 // The schema version the database holds (0 for none).
 int storeSchemaVersion(const QSqlDatabase &db);

@@ -36,30 +36,30 @@ namespace {
 // The term part of an offer code, when the code has one (codes hold digits only).
 const QString kTermOfCode = QStringLiteral(
     "substr(KODE_TAWAR, length(KODE_TAWAR) - 4, 4) AS TAHUN, substr(KODE_TAWAR, length(KODE_TAWAR)) AS SEMESTER");
-const QString kCodeHasTerm = QStringLiteral(
-    "length(KODE_TAWAR) > 5 AND substr(KODE_TAWAR, length(KODE_TAWAR)) IN ('0', '1')");
+const QString kCodeHasTerm
+    = QStringLiteral("length(KODE_TAWAR) > 5 AND substr(KODE_TAWAR, length(KODE_TAWAR)) IN ('0', '1')");
 
 } // namespace
 
 QList<StoredTerm> storedTimetableTerms(const QSqlDatabase &db)
 {
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT TAHUN, SEMESTER, MIN(TANGGAL), MAX(TANGGAL), COUNT(*) FROM"
-        " (SELECT %1, TANGGAL FROM JADUAL_MK WHERE %2) AS t"
-        " GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER").arg(kTermOfCode, kCodeHasTerm));
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT TAHUN, SEMESTER, MIN(TANGGAL), MAX(TANGGAL), COUNT(*) FROM"
+                       " (SELECT %1, TANGGAL FROM JADUAL_MK WHERE %2) AS t"
+                       " GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER")
+            .arg(kTermOfCode, kCodeHasTerm));
     QList<StoredTerm> terms;
     while (q.next())
-        terms.append({{q.value(0).toString(), q.value(1).toString()},
-                      textToDate(q.value(2).toString()),
-                      textToDate(q.value(3).toString()),
-                      q.value(4).toInt()});
+        terms.append({{q.value(0).toString(), q.value(1).toString()}, textToDate(q.value(2).toString()),
+            textToDate(q.value(3).toString()), q.value(4).toInt()});
     return terms;
 }
 
 QList<OfferedTerm> offeredTerms(const QSqlDatabase &db)
 {
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT TAHUN, SEMESTER, COUNT(*) FROM DITAWAR_MK GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER"));
+    QSqlQuery q = runSql(db,
+        QStringLiteral(
+            "SELECT TAHUN, SEMESTER, COUNT(*) FROM DITAWAR_MK GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER"));
     QList<OfferedTerm> terms;
     while (q.next())
         terms.append({{q.value(0).toString(), q.value(1).toString()}, q.value(2).toInt()});
@@ -71,18 +71,18 @@ std::optional<Term> latestRunTerm(const QSqlDatabase &db)
     // The record of the runs, where the file has one; a term's row is replaced by
     // its next run, so the last row written breaks a tie within one second.
     if (db.tables().contains(QStringLiteral("PROSES_JADUAL"), Qt::CaseInsensitive)) {
-        QSqlQuery runs = runSql(db, QStringLiteral(
-            "SELECT TAHUN, SEMESTER FROM PROSES_JADUAL ORDER BY WAKTU_PROSES DESC, rowid DESC LIMIT 1"));
+        QSqlQuery runs = runSql(db,
+            QStringLiteral("SELECT TAHUN, SEMESTER FROM PROSES_JADUAL ORDER BY WAKTU_PROSES DESC, rowid DESC LIMIT 1"));
         if (runs.next())
-            return Term{runs.value(0).toString(), runs.value(1).toString()};
+            return Term {runs.value(0).toString(), runs.value(1).toString()};
     }
     // Without one: the term of the timetable row written last, since every run
     // writes its rows after all that it keeps.
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT %1 FROM JADUAL_MK WHERE %2 ORDER BY rowid DESC LIMIT 1").arg(kTermOfCode, kCodeHasTerm));
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT %1 FROM JADUAL_MK WHERE %2 ORDER BY rowid DESC LIMIT 1").arg(kTermOfCode, kCodeHasTerm));
     if (!q.next())
         return std::nullopt;
-    return Term{q.value(0).toString(), q.value(1).toString()};
+    return Term {q.value(0).toString(), q.value(1).toString()};
 }
 
 } // namespace rostela

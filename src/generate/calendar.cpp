@@ -5,8 +5,7 @@
 
 namespace rostela {
 
-HolidayList::HolidayList(const QList<QDate> &tableOrder)
-    : m_dates(tableOrder)
+HolidayList::HolidayList(const QList<QDate> &tableOrder) : m_dates(tableOrder)
 {
     for (int i = 0; i < m_dates.size(); ++i) {
         if (m_dates.at(i).isValid())
@@ -52,8 +51,7 @@ qint64 HolidayList::pass(qint64 date, qint64 probe, qint64 step) const
     }
 }
 
-LecturerDays::LecturerDays(const QList<QDate> &dates)
-    : m_loaded(true)
+LecturerDays::LecturerDays(const QList<QDate> &dates) : m_loaded(true)
 {
     for (const QDate &d : dates) {
         if (d.isValid())
@@ -129,8 +127,8 @@ QDate nextMeetingDate(const QDate &current, double ratio, const HolidayList &hol
     return Skip_Blocked_Ahead(current, ratio, holidays, lecturer).addDays(stepDays(ratio));
 }
 
-QDate saturdayFullNextDay(const QDate &saturday, double ratio, const HolidayList &holidays,
-                          const LecturerDays &lecturer)
+QDate saturdayFullNextDay(
+    const QDate &saturday, double ratio, const HolidayList &holidays, const LecturerDays &lecturer)
 {
     return Skip_Blocked_Date(saturday.addDays(1), ratio, holidays, lecturer);
 }
@@ -142,8 +140,7 @@ QDate sundayFullNextDay(const QDate &sunday, const HolidayList &holidays, const 
 
 OpenDates::OpenDates(double ratio, const HolidayList &holidays, const LecturerDays &lecturer)
     : m_step(stepDays(ratio)), m_holidays(holidays), m_lecturer(lecturer)
-{
-}
+{ }
 
 bool OpenDates::blocked(const QDate &date) const
 {

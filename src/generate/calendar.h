@@ -72,14 +72,17 @@ int Count_Term_Weeks(const QDate &firstDay, const QDate &lastDay, const HolidayL
 int firstSessionOfDay(const QDate &date);
 
 // The next session to try no longer fits on the day.
-inline bool dayFull(int session) { return session >= 7; }
+inline bool dayFull(int session)
+{
+    return session >= 7;
+}
 
 // Skip_Blocked_Ahead(current, ratio) plus the spacing.
 QDate nextMeetingDate(const QDate &current, double ratio, const HolidayList &holidays, const LecturerDays &lecturer);
 
 // A full Saturday goes on to its Sunday, moved past blocked dates by the course's step.
-QDate saturdayFullNextDay(const QDate &saturday, double ratio, const HolidayList &holidays,
-                          const LecturerDays &lecturer);
+QDate saturdayFullNextDay(
+    const QDate &saturday, double ratio, const HolidayList &holidays, const LecturerDays &lecturer);
 
 // A full Sunday goes on to the next Saturday that is not blocked, week by week.
 QDate sundayFullNextDay(const QDate &sunday, const HolidayList &holidays, const LecturerDays &lecturer);
@@ -97,15 +100,15 @@ public:
     bool blocked(const QDate &date) const;
     // The first blocked day on or after the day; none when there is none.
     std::optional<qint64> firstBlockedFrom(qint64 julianDay) const;
-    QDate firstMeeting(const QDate &firstDay) const;  // from the first day of lectures itself
-    QDate nextMeeting(const QDate &current) const;    // a spacing later
-    QDate saturdayFull(const QDate &saturday) const;  // to the Sunday
-    QDate sundayFull(const QDate &sunday) const;      // to the next Saturday
+    QDate firstMeeting(const QDate &firstDay) const; // from the first day of lectures itself
+    QDate nextMeeting(const QDate &current) const;   // a spacing later
+    QDate saturdayFull(const QDate &saturday) const; // to the Sunday
+    QDate sundayFull(const QDate &sunday) const;     // to the next Saturday
 
 private:
     QDate firstOpen(qint64 julianDay, qint64 step) const;
 
-    qint64 m_step;  // the course's step in days, 0 for a spacing of 0
+    qint64 m_step; // the course's step in days, 0 for a spacing of 0
     const HolidayList &m_holidays;
     const LecturerDays &m_lecturer;
 };

@@ -9,7 +9,7 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     FitPlan plan;
     auto refuse = [&plan](const QString &text) {
         plan.refused.refusal = text;
-        plan.refused.messages = QStringList{text};
+        plan.refused.messages = QStringList {text};
         return plan;
     };
 
@@ -86,14 +86,14 @@ RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitRes
     result.weeks = plan.weeks;
     if (fit.status != FitStatus::Fitted) {
         result.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
-        result.messages = QStringList{result.refusal};
+        result.messages = QStringList {result.refusal};
         return result;
     }
-    const StoredRun run{plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
-                        plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
+    const StoredRun run {plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
+        plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
     if (!storeTimetable(db, plan.year, plan.semesterDigit, fit.rows, &run)) {
         result.refusal = QString::fromUtf8(kMsgOtherRun);
-        result.messages = QStringList{result.refusal};
+        result.messages = QStringList {result.refusal};
         return result;
     }
     result.stored = run;
@@ -104,7 +104,7 @@ RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitRes
     result.skippedNotice = skippedNoticeText(fit.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
-    result.term = Term{plan.year, plan.semesterDigit};
+    result.term = Term {plan.year, plan.semesterDigit};
     return result;
 }
 

@@ -12,8 +12,8 @@ namespace rostela {
 
 inline constexpr const char *kMsgTimetableKept = "Jadwal yang tersimpan tidak diubah.";
 // Asked after a sequential run that stored meetings after the last day.
-inline constexpr const char *kMsgOfferFit =
-    "Jalankan sekarang metode \"Muat dalam masa kuliah\", yang menempatkan semua pertemuan dalam masa kuliah?";
+inline constexpr const char *kMsgOfferFit
+    = "Jalankan sekarang metode \"Muat dalam masa kuliah\", yang menempatkan semua pertemuan dalam masa kuliah?";
 
 struct FitOptions {
     int timeLimitMs = kDefaultFitTimeLimitMs;

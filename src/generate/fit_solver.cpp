@@ -27,27 +27,27 @@ QString dayText(const QDate &date)
 
 // One session pair of one candidate date; slots are numbered in time order.
 struct Slot {
-    int date = 0;        // index into the candidate dates
-    int session = 0;     // first session of the pair
-    double week = 0;     // position in weeks from the Saturday of the first weekend
+    int date = 0;    // index into the candidate dates
+    int session = 0; // first session of the pair
+    double week = 0; // position in weeks from the Saturday of the first weekend
 };
 
 struct Meeting {
-    int course = 0;      // index into the placed courses
-    int number = 0;      // 1-based
-    double ideal = 0;    // wanted position, in the units of Slot::week
-    double gap = 0;      // weeks ÷ meetings
+    int course = 0;   // index into the placed courses
+    int number = 0;   // 1-based
+    double ideal = 0; // wanted position, in the units of Slot::week
+    double gap = 0;   // weeks ÷ meetings
 };
 
 // What the search reads and never changes; shared by every copy of the space.
 struct Model {
     std::vector<Slot> termSlots;
     std::vector<Meeting> meetings;
-    std::vector<std::vector<int>> allowed;      // per placed course: its slots
-    std::vector<int> firstMeeting;              // per placed course: index of its first meeting
-    std::vector<int> meetingCount;              // per placed course
-    std::vector<int> freeDates;                 // per placed course
-    std::vector<std::vector<int>> groups;       // courses that may not share a slot
+    std::vector<std::vector<int>> allowed; // per placed course: its slots
+    std::vector<int> firstMeeting;         // per placed course: index of its first meeting
+    std::vector<int> meetingCount;         // per placed course
+    std::vector<int> freeDates;            // per placed course
+    std::vector<std::vector<int>> groups;  // courses that may not share a slot
     int dateCount = 0;
 };
 
@@ -55,12 +55,9 @@ struct Model {
 class Monitor : public Gecode::Search::Stop {
 public:
     Monitor(int limitMs, const std::atomic_bool *cancel, std::function<void(int, int)> progress, int total)
-        : m_deadline(Clock::now() + std::chrono::milliseconds(std::max(0, limitMs)))
-        , m_cancel(cancel)
-        , m_progress(std::move(progress))
-        , m_total(total)
-    {
-    }
+        : m_deadline(Clock::now() + std::chrono::milliseconds(std::max(0, limitMs))), m_cancel(cancel),
+          m_progress(std::move(progress)), m_total(total)
+    { }
 
     bool stop(const Gecode::Search::Statistics &, const Gecode::Search::Options &) override
     {
@@ -110,16 +107,14 @@ private:
     std::function<void(int, int)> m_progress;
     int m_total;
     int m_best = -1;
-    Clock::time_point m_lastReport{};
+    Clock::time_point m_lastReport {};
     bool m_cancelled = false;
     bool m_timedOut = false;
 };
 
 class FitSpace : public Gecode::Space {
 public:
-    FitSpace(const Model &model, Monitor &monitor)
-        : m_model(&model)
-        , m_slot(*this, int(model.meetings.size()))
+    FitSpace(const Model &model, Monitor &monitor) : m_model(&model), m_slot(*this, int(model.meetings.size()))
     {
         using namespace Gecode;
         IntArgs dateOfSlot(int(model.termSlots.size()));
@@ -167,12 +162,7 @@ public:
         branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(ideal), INT_VAR_SIZE_MIN()), INT_VAL(nearest));
     }
 
-    FitSpace(FitSpace &other)
-        : Gecode::Space(other)
-        , m_model(other.m_model)
-    {
-        m_slot.update(*this, other.m_slot);
-    }
+    FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model) { m_slot.update(*this, other.m_slot); }
 
     Gecode::Space *copy() override { return new FitSpace(*this); }
 
@@ -222,7 +212,7 @@ private:
             }
             // The range holds the wanted position: the slots either side of it.
             auto above = std::lower_bound(model.termSlots.begin() + lo, model.termSlots.begin() + hi + 1, ideal,
-                                          [](const Slot &s, double w) { return s.week < w; });
+                [](const Slot &s, double w) { return s.week < w; });
             const int a = int(above - model.termSlots.begin());
             consider(a - 1);
             consider(a);
@@ -302,7 +292,7 @@ FitResult fitTimetable(const FitRequest &request)
     auto refuse = [&](FitStatus status, const QStringList &lines) {
         result.status = status;
         const bool shown = status == FitStatus::Refused || status == FitStatus::Infeasible;
-        result.whyNot = ((shown ? QStringList{lead} : QStringList()) + lines).join(QLatin1Char('\n'));
+        result.whyNot = ((shown ? QStringList {lead} : QStringList()) + lines).join(QLatin1Char('\n'));
         return result;
     };
 
@@ -316,16 +306,16 @@ FitResult fitTimetable(const FitRequest &request)
         }
         if (offerCodes.contains(c.kodeTawar))
             return refuse(FitStatus::Refused,
-                          {QStringLiteral("Kode tawar %1 dipakai oleh lebih dari satu mata kuliah ditawarkan, "
-                                          "sehingga pertemuannya tidak dapat dibedakan.")
-                               .arg(c.kodeTawar)});
+                {QStringLiteral("Kode tawar %1 dipakai oleh lebih dari satu mata kuliah ditawarkan, "
+                                "sehingga pertemuannya tidak dapat dibedakan.")
+                        .arg(c.kodeTawar)});
         offerCodes.insert(c.kodeTawar);
         placed.append(c);
     }
 
     auto model = std::make_unique<Model>();
-    const QDate anchor = dates.isEmpty() ? request.firstDay
-                                         : dates.first().addDays(dates.first().dayOfWeek() == Qt::Sunday ? -1 : 0);
+    const QDate anchor
+        = dates.isEmpty() ? request.firstDay : dates.first().addDays(dates.first().dayOfWeek() == Qt::Sunday ? -1 : 0);
     int weeks = 0;
     for (int d = 0; d < dates.size(); ++d) {
         const QDate date = dates.at(d);
@@ -337,7 +327,7 @@ FitResult fitTimetable(const FitRequest &request)
         // Calendar time, the pairs of a date a hair apart so that the earlier is nearer.
         const double day = anchor.daysTo(date) / 7.0;
         for (size_t p = 0; p < pairs.size(); ++p)
-            model->termSlots.push_back(Slot{d, pairs[p], day + int(p) * 1e-3});
+            model->termSlots.push_back(Slot {d, pairs[p], day + int(p) * 1e-3});
     }
     result.sessionPairs = int(model->termSlots.size());
     model->dateCount = int(dates.size());
@@ -455,7 +445,7 @@ FitResult fitTimetable(const FitRequest &request)
         const double phase = std::fmod(order * 0.6180339887498949, 1.0);
         model->firstMeeting.push_back(int(model->meetings.size()));
         for (int k = 0; k < count; ++k)
-            model->meetings.push_back(Meeting{c, k + 1, (k + phase) * gap, gap});
+            model->meetings.push_back(Meeting {c, k + 1, (k + phase) * gap, gap});
     }
 
     Monitor monitor(request.timeLimitMs, request.cancel, request.progress, result.meetings);
@@ -474,7 +464,7 @@ FitResult fitTimetable(const FitRequest &request)
         }
     } catch (const Gecode::Exception &e) {
         return refuse(FitStatus::TimedOut,
-                      {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
+            {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
     }
 
     if (!solution) {
@@ -482,15 +472,15 @@ FitResult fitTimetable(const FitRequest &request)
             return refuse(FitStatus::Cancelled, {QStringLiteral("Proses dibatalkan.")});
         if (stopped)
             return refuse(FitStatus::TimedOut,
-                          {QStringLiteral("Dalam batas waktu %1 detik belum ditemukan jadwal yang memuat semua %2 "
-                                          "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
-                               .arg(QLocale(QLocale::Indonesian).toString(request.timeLimitMs / 1000.0, 'g', 3))
-                               .arg(result.meetings)});
+                {QStringLiteral("Dalam batas waktu %1 detik belum ditemukan jadwal yang memuat semua %2 "
+                                "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
+                        .arg(QLocale(QLocale::Indonesian).toString(request.timeLimitMs / 1000.0, 'g', 3))
+                        .arg(result.meetings)});
         return refuse(FitStatus::Infeasible,
-                      {QStringLiteral("Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran "
-                                      "lengkap membuktikan bahwa tidak ada jadwal yang memuat semua %1 pertemuan "
-                                      "dalam masa kuliah tanpa bentrok semester atau dosen.")
-                           .arg(result.meetings)});
+            {QStringLiteral("Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran "
+                            "lengkap membuktikan bahwa tidak ada jadwal yang memuat semua %1 pertemuan "
+                            "dalam masa kuliah tanpa bentrok semester atau dosen.")
+                    .arg(result.meetings)});
     }
     monitor.finished();
 
@@ -499,8 +489,8 @@ FitResult fitTimetable(const FitRequest &request)
         for (int k = 0; k < model->meetingCount[size_t(c)]; ++k) {
             const Slot &slot = model->termSlots[size_t(solution->slotOf(model->firstMeeting[size_t(c)] + k))];
             const QDate date = dates.at(slot.date);
-            result.rows.append(JadualRow{course.kodeTawar, date, slot.session, k + 1});
-            result.rows.append(JadualRow{course.kodeTawar, date, slot.session + 1, k + 1});
+            result.rows.append(JadualRow {course.kodeTawar, date, slot.session, k + 1});
+            result.rows.append(JadualRow {course.kodeTawar, date, slot.session + 1, k + 1});
         }
     }
     result.status = FitStatus::Fitted;

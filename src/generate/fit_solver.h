@@ -5,8 +5,8 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -45,8 +45,8 @@ enum class FitStatus {
 struct FitShortfall {
     enum class Kind { Semester, Lecturer, Course };
     Kind kind = Kind::Semester;
-    QString who;      // as the text names it
-    int needed = 0;   // meetings
+    QString who;       // as the text names it
+    int needed = 0;    // meetings
     int available = 0; // session pairs
     QString text() const;
 };

@@ -1,8 +1,8 @@
 #include "generate/frm_periksa.h"
 
-#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/term.h"
+#include "ui/report_error.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,13 +37,12 @@ QString shownDate(const QDate &date)
 
 } // namespace
 
-Frm_Periksa::Frm_Periksa(QWidget *parent)
-    : QDialog(parent)
+Frm_Periksa::Frm_Periksa(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Periksa"));
     setWindowTitle(QString::fromUtf8(kCheckTitle));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     lblTerm = new QLabel(this);
@@ -57,8 +56,7 @@ Frm_Periksa::Frm_Periksa(QWidget *parent)
 
     m_model = new QStandardItemModel(0, ColumnCount, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("Jenis"), QStringLiteral("Mata Kuliah"), QStringLiteral("Dosen"),
-                                        QStringLiteral("Hari, Tanggal"), QStringLiteral("Sesi"),
-                                        QStringLiteral("Keterangan")});
+        QStringLiteral("Hari, Tanggal"), QStringLiteral("Sesi"), QStringLiteral("Keterangan")});
     m_model->setSortRole(kSortRole);
     grdTemuan = new QTableView(this);
     grdTemuan->setObjectName(QStringLiteral("grdTemuan"));
@@ -90,7 +88,7 @@ Frm_Periksa::Frm_Periksa(QWidget *parent)
 }
 
 void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit, const std::optional<StoredRun> &run,
-                               const QList<Finding> &findings)
+    const QList<Finding> &findings)
 {
     QString term = QStringLiteral("Tahun %1, Semester %2").arg(year, semesterWord(semesterDigit));
     if (run && run->firstDay.isValid())
@@ -107,10 +105,10 @@ void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit
     m_model->removeRows(0, m_model->rowCount());
     int order = 0;
     for (const Finding &f : findings) {
-        const QString day = f.tanggal.isValid() ? weekdayName(f.tanggal) + QStringLiteral(", ") + shownDate(f.tanggal)
-                                                : QString();
+        const QString day
+            = f.tanggal.isValid() ? weekdayName(f.tanggal) + QStringLiteral(", ") + shownDate(f.tanggal) : QString();
         // Within a kind, the order of the check (the order the rows were written).
-        const QList<QStandardItem *> row{
+        const QList<QStandardItem *> row {
             cell(findingKindText(f.kind), int(f.kind) * 1000000 + order),
             cell(f.namaMk, f.namaMk.toLower()),
             cell(f.namaDn, f.namaDn.toLower()),

@@ -19,7 +19,7 @@ public:
 
     // Shows the findings of a term; `run` is the term's stored run, if any.
     void showFindings(const QString &year, const QString &semesterDigit, const std::optional<rostela::StoredRun> &run,
-                      const QList<rostela::Finding> &findings);
+        const QList<rostela::Finding> &findings);
     // Checks the term's stored timetable and shows it; false (reported) when reading fails.
     bool checkTerm(const QString &year, const QString &semesterDigit);
 
@@ -44,4 +44,4 @@ private:
 namespace rostela {
 inline constexpr const char *kCheckTitle = "Periksa Jadwal";
 inline constexpr const char *kMsgNothingStored = "Belum ada jadwal yang tersimpan untuk diperiksa.";
-}
+} // namespace rostela

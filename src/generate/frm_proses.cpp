@@ -1,12 +1,12 @@
 #include "generate/frm_proses.h"
 
-#include "ui/message_service.h"
-#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "data/term.h"
 #include "generate/generation_run.h"
 #include "ui/child_window.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "ui/year_arrows.h"
 
 #include <QApplication>
@@ -32,8 +32,7 @@ using namespace rostela;
 
 namespace {
 
-template <class W>
-W *named(W *widget, const char *name)
+template <class W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -50,7 +49,7 @@ QFont boldOf(QFont font)
 // the clicked section makes them replace it, as after Tab.
 class ClickSelectsSection : public QObject {
 public:
-    ClickSelectsSection(QDateEdit *picker, QLineEdit *edit) : QObject(picker), m_picker(picker), m_edit(edit) {}
+    ClickSelectsSection(QDateEdit *picker, QLineEdit *edit) : QObject(picker), m_picker(picker), m_edit(edit) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -83,8 +82,7 @@ struct WaitCursor {
 
 } // namespace
 
-Frm_Proses::Frm_Proses(QWidget *parent)
-    : QWidget(parent)
+Frm_Proses::Frm_Proses(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_Proses"));
     setWindowTitle(QStringLiteral("Proses "));
@@ -265,7 +263,7 @@ void Frm_Proses::Form_Activate()
     // After whoever opened the window has filled it in.
     QTimer::singleShot(0, this, [] {
         Msg::inform(QStringLiteral("Tentukan AWAL dan AKHIR perkuliahan."), QString::fromUtf8(kRunTitle),
-                    Msg::Icon::Information);
+            Msg::Icon::Information);
     });
 }
 
@@ -305,8 +303,8 @@ void Frm_Proses::cmd_Proses_Click()
 {
     if (m_solver)
         return;
-    const RunRequest request{lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
-                             DTPicker1->date(), DTPicker2->date()};
+    const RunRequest request {lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
+        DTPicker1->date(), DTPicker2->date()};
     if (Opt_Muat->isChecked())
         runFit(request);
     else
@@ -315,11 +313,11 @@ void Frm_Proses::cmd_Proses_Click()
 
 void Frm_Proses::runSequential(const RunRequest &request)
 {
-    const RunProgress progress{[this](int minimum, int maximum) {
-                                   ProgressBar1->setRange(minimum, maximum);
-                                   ProgressBar1->setValue(minimum);
-                               },
-                               [this](int value) { ProgressBar1->setValue(value); }};
+    const RunProgress progress {[this](int minimum, int maximum) {
+                                    ProgressBar1->setRange(minimum, maximum);
+                                    ProgressBar1->setValue(minimum);
+                                },
+        [this](int value) { ProgressBar1->setValue(value); }};
     RunResult result;
     const bool ran = withErrorTrap([&] {
         WaitCursor wait;
@@ -403,13 +401,13 @@ void Frm_Proses::afterStored(const RunResult &result, const RunRequest *fitReque
 {
     if (!result.findings.isEmpty()) {
         const QString notice = findingsNotice(result.findings);
-        const bool late = fitRequest && std::any_of(result.findings.begin(), result.findings.end(), [](const Finding &f) {
-                              return f.kind == FindingKind::AfterLastDay;
-                          });
+        const bool late = fitRequest
+            && std::any_of(result.findings.begin(), result.findings.end(),
+                [](const Finding &f) { return f.kind == FindingKind::AfterLastDay; });
         if (!late) {
             Msg::inform(notice, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
         } else if (Msg::ask(notice + QStringLiteral("\r\n\r\n") + QString::fromUtf8(kMsgOfferFit),
-                            QString::fromUtf8(kRunTitle))) {
+                       QString::fromUtf8(kRunTitle))) {
             Opt_Muat->setChecked(true);
             runFit(*fitRequest);
             return;

@@ -43,7 +43,6 @@ signals:
     void runStoredWithFindings(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);
 
 public:
-
     QGroupBox *frame_tahun = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *lblYear = nullptr;
@@ -86,7 +85,7 @@ private:
 
     QThread *m_solver = nullptr;
     quint64 m_runs = 0; // a run's finish that arrives after the window stopped it is not this run's
-    std::atomic_bool m_cancel{false};
+    std::atomic_bool m_cancel {false};
     rostela::FitPlan m_plan;
     rostela::FitResult m_fit;
 };

@@ -29,11 +29,11 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
 {
     QHash<QString, QList<QDate>> days;
     QSqlQuery q = runSql(db,
-                         QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
-                                        "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN "
-                                        "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)) "
-                                        "ORDER BY rowid"),
-                         {year, semesterDigit});
+        QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
+                       "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN "
+                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)) "
+                       "ORDER BY rowid"),
+        {year, semesterDigit});
     while (q.next())
         days[q.value(0).toString()].append(textToDate(q.value(1).toString()));
     return days;
@@ -42,8 +42,7 @@ QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     // Every DITAWAR_MK row of the term, with or without its course and lecturer.
-    QSqlQuery q = runSql(
-        db,
+    QSqlQuery q = runSql(db,
         QStringLiteral(
             "SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, "
             "MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
@@ -104,7 +103,7 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
 {
     if (skipped.isEmpty())
         return QString();
-    QStringList lines{QString::fromUtf8(kMsgSkippedHeader)};
+    QStringList lines {QString::fromUtf8(kMsgSkippedHeader)};
     for (const OfferedCourse &c : skipped)
         lines << c.kodeTawar + QLatin1Char(' ') + c.namaMk.value_or(QString());
     return lines.join(QStringLiteral("\r\n"));
@@ -117,7 +116,7 @@ namespace {
 constexpr int kLockClass = 0x524F; // the program's own class of advisory locks
 constexpr int kLockTimetable = 1;
 
-struct OtherRun {};
+struct OtherRun { };
 
 constexpr int kRowsPerInsert = 32; // 128 parameters, well inside every SQLite's limit
 
@@ -138,7 +137,7 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 }
 
 void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                    const QList<JadualRow> &rows, const StoredRun *run)
+    const QList<JadualRow> &rows, const StoredRun *run)
 {
     // SQLite builds an index from all the rows at once faster than it keeps it
     // up to date row by row, so the timetable's indexes are dropped and made
@@ -148,8 +147,9 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
     QStringList dropped; // the definitions to make again
     if (db.driverName() == QLatin1String("QSQLITE")) {
         QStringList names, definitions;
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"
-                                                " AND tbl_name = 'JADUAL_MK' AND sql IS NOT NULL ORDER BY rowid"));
+        QSqlQuery q = runSql(db,
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"
+                           " AND tbl_name = 'JADUAL_MK' AND sql IS NOT NULL ORDER BY rowid"));
         while (q.next()) {
             names << q.value(0).toString();
             definitions << q.value(1).toString();
@@ -158,7 +158,8 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
         for (int i = 0; i < names.size(); ++i) {
             QString name = names[i];
             try {
-                runSql(db, QStringLiteral("DROP INDEX \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+                runSql(db,
+                    QStringLiteral("DROP INDEX \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
             } catch (const DbError &) {
                 connErrors().clear();
                 break;
@@ -168,7 +169,7 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
     }
     // The term's timetable goes; other terms keep theirs and their runs.
     runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
-           termRowsValues(Term{year, semesterDigit}));
+        termRowsValues(Term {year, semesterDigit}));
 
     // Rows go in by the statement-full, the rest one at a time: the cost of a
     // statement is paid a thirty-second as often. The rows keep their order.
@@ -213,12 +214,12 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
 } // namespace
 
 bool storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                    const QList<JadualRow> &rows, const StoredRun *run)
+    const QList<JadualRow> &rows, const StoredRun *run)
 {
     try {
         inTransaction(db, [&] {
             if (!lockTimetable(db))
-                throw OtherRun{};
+                throw OtherRun {};
             writeTimetable(db, year, semesterDigit, rows, run);
         });
     } catch (const OtherRun &) {
@@ -250,7 +251,7 @@ QString findingsSummary(const QList<Finding> &findings)
 
 QString findingsNotice(const QList<Finding> &findings)
 {
-    QStringList lines{QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:")};
+    QStringList lines {QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:")};
     lines += countLines(findings);
     lines << QStringLiteral("Rinciannya ada di jendela Periksa Jadwal.");
     return lines.join(QStringLiteral("\r\n"));
@@ -258,13 +259,13 @@ QString findingsNotice(const QList<Finding> &findings)
 
 namespace {
 
-RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress,
-                           const QDateTime &ranAt)
+RunResult runInTransaction(
+    const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress, const QDateTime &ranAt)
 {
     RunResult result;
     auto refuse = [&result](const char *text) {
         result.refusal = QString::fromUtf8(text);
-        result.messages = QStringList{result.refusal};
+        result.messages = QStringList {result.refusal};
         return result;
     };
 
@@ -289,7 +290,7 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
     // A timetable row belongs to every offer row of its code, so a meeting keeps
     // clear of the dates of each of their lecturers.
     CheckInput check;
-    check.term = CheckTerm{year, request.semesterDigit, request.firstDay, request.lastDay};
+    check.term = CheckTerm {year, request.semesterDigit, request.firstDay, request.lastDay};
     check.offers = loadCheckOffers(db, year, request.semesterDigit);
     QList<ViewJoinRow> join;
     join.reserve(check.offers.size());
@@ -325,8 +326,8 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
         },
         kept);
 
-    const StoredRun run{year, request.semesterDigit, request.firstDay, request.lastDay,
-                        (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
+    const StoredRun run {year, request.semesterDigit, request.firstDay, request.lastDay,
+        (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
     writeTimetable(db, year, request.semesterDigit, placement.rows, &run);
     result.stored = run;
 
@@ -336,7 +337,7 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
     check.holidays = holidays.dates();
     for (auto it = offDays.cbegin(); it != offDays.cend(); ++it) {
         for (const QDate &d : it.value())
-            check.unavailable.append(LecturerDate{it.key(), d});
+            check.unavailable.append(LecturerDate {it.key(), d});
     }
     check.sessions = loadSessionNumbers(db);
     result.findings = checkTimetable(check);
@@ -346,26 +347,26 @@ RunResult runInTransaction(const QSqlDatabase &db, const RunRequest &request, co
     result.skippedNotice = skippedNoticeText(placement.skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
-    result.term = Term{year, request.semesterDigit};
+    result.term = Term {year, request.semesterDigit};
     return result;
 }
 
 } // namespace
 
-RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress,
-                        const QDateTime &ranAt)
+RunResult runGeneration(
+    const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress, const QDateTime &ranAt)
 {
     RunResult result;
     try {
         inTransaction(db, [&] {
             if (!lockTimetable(db))
-                throw OtherRun{};
+                throw OtherRun {};
             result = runInTransaction(db, request, progress, ranAt);
         });
     } catch (const OtherRun &) {
-        result = RunResult{};
+        result = RunResult {};
         result.refusal = QString::fromUtf8(kMsgOtherRun);
-        result.messages = QStringList{result.refusal};
+        result.messages = QStringList {result.refusal};
         return result;
     }
     return result;

@@ -22,11 +22,11 @@ inline constexpr const char *kRunTitle = "Persiapan Proses";
 inline constexpr const char *kMsgNoYear = "Isi Data Tahun Terlebih Dahulu";
 inline constexpr const char *kMsgNoOffers = "BELUM ADA DATA MATA KULIAH YANG DITAWARKAN";
 inline constexpr const char *kMsgTermTooShort = "Jangka Waktu Masa perkuliahan masih tidak mencukupi";
-inline constexpr const char *kMsgOtherRun =
-    "Proses penjadwalan lain sedang berjalan. Coba lagi setelah proses itu selesai.";
+inline constexpr const char *kMsgOtherRun
+    = "Proses penjadwalan lain sedang berjalan. Coba lagi setelah proses itu selesai.";
 inline constexpr const char *kMsgFirstDayNotWeekend = "Awal perkuliahan harus hari Sabtu atau Minggu.";
-inline constexpr const char *kMsgSkippedHeader =
-    "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
+inline constexpr const char *kMsgSkippedHeader
+    = "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
 inline constexpr int kMinimumTermWeeks = 16;
 
 struct RunRequest {
@@ -42,19 +42,19 @@ struct RunProgress {
 };
 
 struct RunResult {
-    bool done = false;          // false: refused, nothing changed
-    QString refusal;            // the refusal's text when refused
-    QString skippedNotice;      // empty when every course was placed
-    QStringList messages;       // every box to show, in order (all titled kRunTitle)
-    QList<JadualRow> rows;      // the rows stored, in the order written
+    bool done = false;            // false: refused, nothing changed
+    QString refusal;              // the refusal's text when refused
+    QString skippedNotice;        // empty when every course was placed
+    QStringList messages;         // every box to show, in order (all titled kRunTitle)
+    QList<JadualRow> rows;        // the rows stored, in the order written
     QList<OfferedCourse> courses; // the offered courses in list order
     int weeks = 0;
     int progressMinimum = 0;
-    int progressMaximum = 0;    // 0 when the run stopped before the courses were counted
-    QList<int> progressSteps;   // the bar's values, one per offered course
-    std::optional<Term> term;   // the term stored; none when refused
-    QList<Finding> findings;    // the check of the stored timetable
-    StoredRun stored;           // the run as stored; empty when refused
+    int progressMaximum = 0;  // 0 when the run stopped before the courses were counted
+    QList<int> progressSteps; // the bar's values, one per offered course
+    std::optional<Term> term; // the term stored; none when refused
+    QList<Finding> findings;  // the check of the stored timetable
+    StoredRun stored;         // the run as stored; empty when refused
 };
 
 // Validates, computes and stores the timetable and its run, all in one transaction,
@@ -64,7 +64,7 @@ struct RunResult {
 // second run waits for it up to the command time-out and is then refused with
 // kMsgOtherRun. `ranAt` is stored as the run's time; the clock's when invalid.
 RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress = {},
-                        const QDateTime &ranAt = QDateTime());
+    const QDateTime &ranAt = QDateTime());
 
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
@@ -83,7 +83,7 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 // the timetable's lock for it; false, with nothing written, when another run held
 // that lock for the whole command time-out.
 bool storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                    const QList<JadualRow> &rows, const StoredRun *run = nullptr);
+    const QList<JadualRow> &rows, const StoredRun *run = nullptr);
 
 // The summary line of a check: "Tidak ada temuan." or the count per kind.
 QString findingsSummary(const QList<Finding> &findings);

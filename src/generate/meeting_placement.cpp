@@ -23,8 +23,8 @@ int ClashKeys::intern(const QString &key)
     return id;
 }
 
-void ClashKeys::addOffer(const QString &kodeTawar, const NullableText &semester, const NullableText &namaDn,
-                         const NullableText &kodeDn)
+void ClashKeys::addOffer(
+    const QString &kodeTawar, const NullableText &semester, const NullableText &namaDn, const NullableText &kodeDn)
 {
     Keys &keys = m_byCode[kodeTawar];
     auto add = [&keys](std::vector<int> &part, int id) {
@@ -154,7 +154,7 @@ namespace {
 class CoursePlacer {
 public:
     CoursePlacer(const OfferedCourse &course, const QDate &firstDay, int weeks, const HolidayList &holidays,
-                 const std::vector<int> &keys, TakenSessions &taken, QList<JadualRow> &out)
+        const std::vector<int> &keys, TakenSessions &taken, QList<JadualRow> &out)
         : m_course(course), m_lecturer(course.offDays), m_keys(keys), m_taken(taken), m_out(out),
           m_dates(double(weeks) / double(course.meetings()), holidays, m_lecturer)
     {
@@ -238,8 +238,7 @@ private:
 } // namespace
 
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress,
-                         const QList<JadualRow> &kept)
+    int weeks, const HolidayList &holidays, const std::function<void(int)> &progress, const QList<JadualRow> &kept)
 {
     Placement result;
     ClashKeys keys;

@@ -20,12 +20,12 @@ using NullableText = std::optional<QString>; // std::nullopt for a database null
 struct OfferedCourse {
     QString kodeTawar;
     QString kodeMk;
-    NullableText semester;  // MATA_KULIAH.SEMESTER_MK; null when the course row is missing
+    NullableText semester; // MATA_KULIAH.SEMESTER_MK; null when the course row is missing
     NullableText namaMk;
-    int sks = 0;            // credit units; 0 when empty or the course row is missing
-    NullableText namaDn;    // the lecturer's name; null when the lecturer row is missing
+    int sks = 0;         // credit units; 0 when empty or the course row is missing
+    NullableText namaDn; // the lecturer's name; null when the lecturer row is missing
     NullableText kodeDn;
-    QList<QDate> offDays;   // the unavailable dates of every lecturer its timetable rows belong to
+    QList<QDate> offDays; // the unavailable dates of every lecturer its timetable rows belong to
 
     // 8 sessions per unit, 2 per meeting; credit units are one digit.
     int meetings() const { return sks > 0 && sks <= 9 ? sks * 4 : 0; }
@@ -62,8 +62,8 @@ struct JadualRow {
 // offer rows of its code. Two rows on one date and session clash when they share a key.
 class ClashKeys {
 public:
-    void addOffer(const QString &kodeTawar, const NullableText &semester, const NullableText &namaDn,
-                  const NullableText &kodeDn);
+    void addOffer(
+        const QString &kodeTawar, const NullableText &semester, const NullableText &namaDn, const NullableText &kodeDn);
     // The keys of an offer code, each once: all of them, or only the semesters or the lecturers.
     const std::vector<int> &of(const QString &kodeTawar) const { return keysOf(kodeTawar).all; }
     const std::vector<int> &semestersOf(const QString &kodeTawar) const { return keysOf(kodeTawar).semesters; }
@@ -106,8 +106,8 @@ private:
 };
 
 struct Placement {
-    QList<JadualRow> rows;            // in the order written
-    QList<OfferedCourse> skipped;     // courses without meetings, in list order
+    QList<JadualRow> rows;        // in the order written
+    QList<OfferedCourse> skipped; // courses without meetings, in list order
 };
 
 // Places every course of the list, in the order given: each meeting goes to the
@@ -118,7 +118,7 @@ struct Placement {
 // `kept` are rows already stored that stay (other terms'): their sessions are
 // taken from the start, and they are not part of the result.
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-                         int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {},
-                         const QList<JadualRow> &kept = {});
+    int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {},
+    const QList<JadualRow> &kept = {});
 
 } // namespace rostela

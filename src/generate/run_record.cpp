@@ -16,9 +16,9 @@ std::optional<StoredRun> firstRun(QSqlQuery &q)
 {
     if (!q.next())
         return std::nullopt;
-    return StoredRun{q.value(0).toString(), q.value(1).toString(), textToDate(q.value(2).toString()),
-                     textToDate(q.value(3).toString()),
-                     QDateTime::fromString(q.value(4).toString(), QLatin1String(kDateTimeFormat))};
+    return StoredRun {q.value(0).toString(), q.value(1).toString(), textToDate(q.value(2).toString()),
+        textToDate(q.value(3).toString()),
+        QDateTime::fromString(q.value(4).toString(), QLatin1String(kDateTimeFormat))};
 }
 
 } // namespace
@@ -26,27 +26,28 @@ std::optional<StoredRun> firstRun(QSqlQuery &q)
 void writeRunRecord(const QSqlDatabase &db, const StoredRun &run)
 {
     runSql(db, QStringLiteral("DELETE FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
-           {run.year, run.semesterDigit});
+        {run.year, run.semesterDigit});
     runSql(db,
-           QStringLiteral("INSERT INTO PROSES_JADUAL (TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES) "
-                          "VALUES (?, ?, ?, ?, ?)"),
-           {run.year, run.semesterDigit, dateValue(run.firstDay), dateValue(run.lastDay),
+        QStringLiteral("INSERT INTO PROSES_JADUAL (TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {run.year, run.semesterDigit, dateValue(run.firstDay), dateValue(run.lastDay),
             run.ranAt.toString(QLatin1String(kDateTimeFormat))});
 }
 
 std::optional<StoredRun> loadRunRecord(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     QSqlQuery q = runSql(db,
-                         QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES "
-                                        "FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
-                         {year, semesterDigit});
+        QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES "
+                       "FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
+        {year, semesterDigit});
     return firstRun(q);
 }
 
 std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db)
 {
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES "
-                                            "FROM PROSES_JADUAL ORDER BY WAKTU_PROSES DESC, TAHUN DESC, SEMESTER DESC"));
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES "
+                       "FROM PROSES_JADUAL ORDER BY WAKTU_PROSES DESC, TAHUN DESC, SEMESTER DESC"));
     return firstRun(q);
 }
 
@@ -57,7 +58,7 @@ std::optional<StoredRun> storedTimetableTerm(const QSqlDatabase &db)
         return std::nullopt;
     if (std::optional<StoredRun> run = loadRunRecord(db, term->year, term->semester))
         return run;
-    return StoredRun{term->year, term->semester, QDate(), QDate(), QDateTime()};
+    return StoredRun {term->year, term->semester, QDate(), QDate(), QDateTime()};
 }
 
 } // namespace rostela

@@ -15,7 +15,7 @@ struct StoredRun {
     QString semesterDigit; // "0" GANJIL, "1" GENAP
     QDate firstDay;
     QDate lastDay;
-    QDateTime ranAt;       // local time, to the second
+    QDateTime ranAt; // local time, to the second
 };
 
 // Writes the run's row in place of the term's previous one; the caller holds the transaction.

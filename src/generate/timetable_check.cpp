@@ -18,17 +18,28 @@ namespace rostela {
 QString findingKindText(FindingKind kind)
 {
     switch (kind) {
-    case FindingKind::SemesterClash: return QStringLiteral("Bentrok semester");
-    case FindingKind::LecturerClash: return QStringLiteral("Bentrok dosen");
-    case FindingKind::Holiday: return QStringLiteral("Hari libur");
-    case FindingKind::LecturerOff: return QStringLiteral("Dosen berhalangan");
-    case FindingKind::NotWeekend: return QStringLiteral("Bukan Sabtu/Minggu");
-    case FindingKind::SaturdayEarly: return QStringLiteral("Sabtu sebelum sesi 4");
-    case FindingKind::UnknownSession: return QStringLiteral("Sesi tidak terdaftar");
-    case FindingKind::BeforeFirstDay: return QStringLiteral("Sebelum awal kuliah");
-    case FindingKind::AfterLastDay: return QStringLiteral("Setelah akhir kuliah");
-    case FindingKind::MeetingCount: return QStringLiteral("Jumlah pertemuan");
-    case FindingKind::DuplicateOffer: return QStringLiteral("Kode tawar ganda");
+    case FindingKind::SemesterClash:
+        return QStringLiteral("Bentrok semester");
+    case FindingKind::LecturerClash:
+        return QStringLiteral("Bentrok dosen");
+    case FindingKind::Holiday:
+        return QStringLiteral("Hari libur");
+    case FindingKind::LecturerOff:
+        return QStringLiteral("Dosen berhalangan");
+    case FindingKind::NotWeekend:
+        return QStringLiteral("Bukan Sabtu/Minggu");
+    case FindingKind::SaturdayEarly:
+        return QStringLiteral("Sabtu sebelum sesi 4");
+    case FindingKind::UnknownSession:
+        return QStringLiteral("Sesi tidak terdaftar");
+    case FindingKind::BeforeFirstDay:
+        return QStringLiteral("Sebelum awal kuliah");
+    case FindingKind::AfterLastDay:
+        return QStringLiteral("Setelah akhir kuliah");
+    case FindingKind::MeetingCount:
+        return QStringLiteral("Jumlah pertemuan");
+    case FindingKind::DuplicateOffer:
+        return QStringLiteral("Kode tawar ganda");
     }
     return QString();
 }
@@ -48,10 +59,9 @@ QString shownDate(const QDate &date)
     date.getDate(&year, &month, &day);
     if (!date.isValid() || year < 1000 || year > 9999)
         return date.toString(QStringLiteral("dd/MM/yyyy"));
-    const char16_t text[] = {char16_t(u'0' + day / 10),  char16_t(u'0' + day % 10),  u'/',
-                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
-                             char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
-                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
+    const char16_t text[] = {char16_t(u'0' + day / 10), char16_t(u'0' + day % 10), u'/', char16_t(u'0' + month / 10),
+        char16_t(u'0' + month % 10), u'/', char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+        char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
@@ -80,8 +90,7 @@ QString sessionsText(const std::vector<int> &sessions)
     return sessionsText(sessions.data(), int(sessions.size()));
 }
 
-template <typename List>
-void addOnce(List &list, int value)
+template <typename List> void addOnce(List &list, int value)
 {
     if (std::find(list.begin(), list.end(), value) == list.end())
         list.push_back(value);
@@ -89,7 +98,7 @@ void addOnce(List &list, int value)
 
 // One or two sessions of one offer code, date and meeting number.
 struct Meeting {
-    int code = 0;        // index into the term's codes
+    int code = 0; // index into the term's codes
     QDate tanggal;
     int pertemuan = 0;
     int sessions[2] = {0, 0}; // ascending
@@ -102,8 +111,8 @@ struct Code {
     QString kodeTawar;
     QString namaMk;
     QString namaDn;
-    int offerRows = 0;        // of any term
-    bool countKnown = true;   // false when a course row is missing
+    int offerRows = 0;      // of any term
+    bool countKnown = true; // false when a course row is missing
     int expectedMeetings = 0;
     std::vector<qint64> offDays; // ascending
     const std::vector<int> *semesters = nullptr;
@@ -125,7 +134,7 @@ std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString
     std::vector<int> next(size_t(rows.size()), -1);
     std::vector<int> numbers(size_t(rows.size()), -1);
     QHash<QPair<quint64, qint64>, int> groupOf; // (code and meeting number, date) -> group
-    groupOf.reserve(rows.size() / 2); // two rows a meeting
+    groupOf.reserve(rows.size() / 2);           // two rows a meeting
     const QString *lastText = nullptr;
     int lastCode = -1;
     int lastGroup = -1;
@@ -139,7 +148,7 @@ std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString
         }
         if (lastCode < 0)
             continue;
-        const QPair<quint64, qint64> key{(quint64(lastCode) << 32) | quint32(r.pertemuan), r.tanggal.toJulianDay()};
+        const QPair<quint64, qint64> key {(quint64(lastCode) << 32) | quint32(r.pertemuan), r.tanggal.toJulianDay()};
         int g;
         if (lastGroup >= 0 && key == lastKey) {
             g = lastGroup;
@@ -170,12 +179,12 @@ std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString
         for (int i = g.first; i >= 0; i = next[size_t(i)])
             members.push_back(i);
         std::stable_sort(members.begin(), members.end(),
-                         [&numbers](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+            [&numbers](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
         const CheckRow &base = rows.at(g.first);
         for (size_t at = 0; at < members.size(); ++at) {
             if (members[at] < 0)
                 continue; // already paired
-            Meeting m{g.code, base.tanggal, base.pertemuan, {}, {}, 0};
+            Meeting m {g.code, base.tanggal, base.pertemuan, {}, {}, 0};
             const int first = numbers[size_t(members[at])];
             m.sessions[0] = first;
             m.rows[0] = members[at];
@@ -245,8 +254,8 @@ QList<Finding> checkTimetable(const CheckInput &input)
     for (const CheckOffer &o : input.other.offers) {
         keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
         if (!otherCourse.contains(o.kodeTawar))
-            otherCourse.insert(o.kodeTawar, QStringLiteral("%1 (%2)").arg(o.namaMk.value_or(o.kodeTawar),
-                                                                          termText(Term{o.tahun, o.semester})));
+            otherCourse.insert(o.kodeTawar,
+                QStringLiteral("%1 (%2)").arg(o.namaMk.value_or(o.kodeTawar), termText(Term {o.tahun, o.semester})));
     }
     QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
     for (int r = 0; r < input.other.rows.size(); ++r) {
@@ -280,10 +289,10 @@ QList<Finding> checkTimetable(const CheckInput &input)
 
     const std::vector<Meeting> meetings = meetingsOf(input.rows, codeIndex);
     std::map<FindingKind, QList<Finding>> found;
-    auto add = [&found, &codes](FindingKind kind, int codeAt, const QDate &date, const QString &sessionText,
-                                const QString &text) {
+    auto add = [&found, &codes](
+                   FindingKind kind, int codeAt, const QDate &date, const QString &sessionText, const QString &text) {
         const Code &c = codes[size_t(codeAt)];
-        found[kind].append(Finding{kind, c.kodeTawar, c.namaMk, c.namaDn, date, sessionText, text});
+        found[kind].append(Finding {kind, c.kodeTawar, c.namaMk, c.namaDn, date, sessionText, text});
     };
 
     // The meetings on each date and session, in meeting order: a meeting is judged
@@ -317,8 +326,8 @@ QList<Finding> checkTimetable(const CheckInput &input)
     std::vector<KeyEntry> keyed;
     for (size_t start = 0, end = 0; start < onSlot.size(); start = end) {
         end = start + 1;
-        while (end < onSlot.size() && onSlot[end].day == onSlot[start].day &&
-               onSlot[end].session == onSlot[start].session)
+        while (
+            end < onSlot.size() && onSlot[end].day == onSlot[start].day && onSlot[end].session == onSlot[start].session)
             ++end;
         if (end - start < 2)
             continue;
@@ -419,7 +428,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
             add(FindingKind::SemesterClash, m.code, m.tanggal, shown(),
                 QStringLiteral("Bentrok dengan %1%2 pada sesi %3.")
                     .arg(others(sameStudents), onlyItself ? QString() : QStringLiteral(" dari semester yang sama"),
-                         sessionsText(studentSessions)));
+                        sessionsText(studentSessions)));
         }
         if (!sameLecturer.empty())
             add(FindingKind::LecturerClash, m.code, m.tanggal, shown(),
@@ -571,8 +580,7 @@ namespace {
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
 QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
 {
-    QSqlQuery q = runSql(
-        db,
+    QSqlQuery q = runSql(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
@@ -582,9 +590,8 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
         values);
     QList<CheckOffer> offers;
     while (q.next())
-        offers.append(CheckOffer{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                 textOrNull(q, 3), textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6),
-                                 textOrNull(q, 7)});
+        offers.append(CheckOffer {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), textOrNull(q, 3),
+            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7)});
     return offers;
 }
 
@@ -593,26 +600,24 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     return offersOfCodes(db, QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"),
-                         {year, semesterDigit});
+        {year, semesterDigit});
 }
 
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                          const QDate &from)
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from)
 {
     OtherTerms other;
-    const QVariantList values =
-        QVariantList{from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
-        + termRowsValues(Term{year, semesterDigit});
-    other.offers = offersOfCodes(
-        db, QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
+    const QVariantList values = QVariantList {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
+        + termRowsValues(Term {year, semesterDigit});
+    other.offers = offersOfCodes(db,
+        QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
     QSqlQuery q = runSql(db,
-                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
-                                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-                             .arg(termRowsSql()),
-                         values);
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                       "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
+            .arg(termRowsSql()),
+        values);
     while (q.next())
-        other.rows.append(CheckRow{q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
-                                   q.value(3).toInt()});
+        other.rows.append(CheckRow {
+            q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(), q.value(3).toInt()});
     return other;
 }
 
@@ -633,7 +638,7 @@ QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows)
     for (const JadualRow &r : rows) {
         while (r.session >= numbers.size())
             numbers << QString::number(numbers.size());
-        out.append(CheckRow{r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan});
+        out.append(CheckRow {r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan});
     }
     return out;
 }
@@ -648,27 +653,26 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         input.term.lastDay = run->lastDay;
     }
     input.offers = loadCheckOffers(db, year, semesterDigit);
-    const QString termCodes =
-        QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
-    const QVariantList term{year, semesterDigit};
+    const QString termCodes = QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
+    const QVariantList term {year, semesterDigit};
     QSqlQuery q = runSql(db,
-                         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
-                                        "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
-                             .arg(termCodes),
-                         term);
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                       "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
+            .arg(termCodes),
+        term);
     while (q.next())
-        input.rows.append(CheckRow{q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
-                                   q.value(3).toInt()});
+        input.rows.append(CheckRow {
+            q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(), q.value(3).toInt()});
     q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
     while (q.next())
         input.holidays.append(storedDate(q.value(0).toString()));
     q = runSql(db,
-               QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
-                              "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
-                   .arg(termCodes),
-               term);
+        QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
+                       "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
+            .arg(termCodes),
+        term);
     while (q.next())
-        input.unavailable.append(LecturerDate{q.value(0).toString(), storedDate(q.value(1).toString())});
+        input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
     input.other = loadOtherTerms(db, year, semesterDigit);
     return input;

@@ -15,17 +15,17 @@
 namespace rostela {
 
 enum class FindingKind {
-    SemesterClash,     // two meetings of one curriculum semester share a session
-    LecturerClash,     // one lecturer in two meetings at once
+    SemesterClash, // two meetings of one curriculum semester share a session
+    LecturerClash, // one lecturer in two meetings at once
     Holiday,
-    LecturerOff,       // on one of the lecturer's unavailable dates
+    LecturerOff, // on one of the lecturer's unavailable dates
     NotWeekend,
-    SaturdayEarly,     // a Saturday meeting before session 4
-    UnknownSession,    // a session number SESSION_KULIAH does not hold
+    SaturdayEarly,  // a Saturday meeting before session 4
+    UnknownSession, // a session number SESSION_KULIAH does not hold
     BeforeFirstDay,
     AfterLastDay,
-    MeetingCount,      // not 4 meetings per credit unit
-    DuplicateOffer,    // one offer code for several offer rows
+    MeetingCount,   // not 4 meetings per credit unit
+    DuplicateOffer, // one offer code for several offer rows
 };
 inline constexpr int kFindingKinds = int(FindingKind::DuplicateOffer) + 1;
 
@@ -37,9 +37,9 @@ struct Finding {
     QString kodeTawar;
     QString namaMk;
     QString namaDn;
-    QDate tanggal;     // invalid when the finding has no date of its own
-    QString sessions;  // "4-5", "4, 6" or empty
-    QString text;      // one short Indonesian sentence
+    QDate tanggal;    // invalid when the finding has no date of its own
+    QString sessions; // "4-5", "4, 6" or empty
+    QString text;     // one short Indonesian sentence
 };
 
 // The term being judged; the first and last day are those of its stored run,
@@ -58,7 +58,7 @@ struct CheckOffer {
     QString semester;        // the term's digit
     NullableText semesterMk; // MATA_KULIAH.SEMESTER_MK
     NullableText namaMk;
-    NullableText sksMk;      // as stored; null when the course row is missing
+    NullableText sksMk; // as stored; null when the course row is missing
     NullableText namaDn;
     NullableText kodeDn;
 };
@@ -85,12 +85,12 @@ struct OtherTerms {
 
 struct CheckInput {
     CheckTerm term;
-    QList<CheckOffer> offers;       // every offer row of the term's offer codes, of any term
-    QList<CheckRow> rows;           // the timetable rows, in the order written
+    QList<CheckOffer> offers; // every offer row of the term's offer codes, of any term
+    QList<CheckRow> rows;     // the timetable rows, in the order written
     QList<QDate> holidays;
     QList<LecturerDate> unavailable;
-    QStringList sessions;           // SESSION_KULIAH.SESSION_KE
-    OtherTerms other;               // met by the clash rules, not judged themselves
+    QStringList sessions; // SESSION_KULIAH.SESSION_KE
+    OtherTerms other;     // met by the clash rules, not judged themselves
 };
 
 // Every finding, grouped by kind in the order of FindingKind, then in the order
@@ -107,8 +107,8 @@ QStringList countLines(const QList<Finding> &findings);
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QStringList loadSessionNumbers(const QSqlDatabase &db);
 // Every other term's rows from `from` on (every date when invalid), with their offer rows.
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-                          const QDate &from = QDate());
+OtherTerms loadOtherTerms(
+    const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from = QDate());
 // Timetable rows as the check reads them.
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
 

@@ -1,11 +1,11 @@
 #include "master/form_dosen.h"
 
+#include "data/program_folder.h"
+#include "data/session.h"
+#include "master/frm_browse_dn.h"
+#include "ui/child_window.h"
 #include "ui/form_registry.h"
 #include "ui/message_service.h"
-#include "data/session.h"
-#include "data/program_folder.h"
-#include "ui/child_window.h"
-#include "master/frm_browse_dn.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -63,8 +63,7 @@ RecordFormSpec lecturerSpec()
 }
 } // namespace
 
-Form_Dosen::Form_Dosen(QWidget *parent)
-    : RecordForm(lecturerSpec(), rostela::session().Rs_DN, parent)
+Form_Dosen::Form_Dosen(QWidget *parent) : RecordForm(lecturerSpec(), rostela::session().Rs_DN, parent)
 {
     pic_dn = new PhotoBox(Frame1);
     pic_dn->setObjectName(QStringLiteral("pic_dn"));
@@ -99,9 +98,9 @@ void Form_Dosen::loadExtra()
     rostela::session().Browse_Mode = rostela::BrowseMode::Active;
     // A missing folder lists nothing.
     m_folder = photoFolder();
-    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.gif"),
-                                                        QStringLiteral("*.bmp")},
-                                                       QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList names
+        = QDir(m_folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.gif"), QStringLiteral("*.bmp")},
+            QDir::Files, QDir::Name | QDir::IgnoreCase);
     filPhotos->clear();
     filPhotos->addItem(QString::fromUtf8(kNoPhoto));
     filPhotos->addItems(names);
@@ -153,7 +152,7 @@ void Form_Dosen::showExtra()
     selectPhotoRow(-1);
     showPicture(QString());
     Msg::inform(QStringLiteral("Foto tidak tersimpan di folder Foto."), QStringLiteral("File Not Found"),
-                Msg::Icon::Information);
+        Msg::Icon::Information);
 }
 
 void Form_Dosen::clearExtra()

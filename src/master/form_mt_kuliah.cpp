@@ -1,8 +1,8 @@
 #include "master/form_mt_kuliah.h"
 
-#include "ui/form_registry.h"
 #include "data/session.h"
 #include "master/frm_browse_mk.h"
+#include "ui/form_registry.h"
 
 #include <QLineEdit>
 
@@ -31,8 +31,7 @@ RecordFormSpec courseSpec()
 }
 } // namespace
 
-Form_MT_Kuliah::Form_MT_Kuliah(QWidget *parent)
-    : RecordForm(courseSpec(), rostela::session().Rs_MK, parent)
+Form_MT_Kuliah::Form_MT_Kuliah(QWidget *parent) : RecordForm(courseSpec(), rostela::session().Rs_MK, parent)
 {
     // Short codes get short boxes.
     for (int i : {0, 1, 3, 4, 5})

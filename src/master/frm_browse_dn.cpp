@@ -1,19 +1,19 @@
 #include "master/frm_browse_dn.h"
 
-#include "ui/form_registry.h"
-#include "ui/report_error.h"
 #include "data/session.h"
-#include "ui/child_window.h"
 #include "master/form_dosen.h"
 #include "master/picker_grid.h"
+#include "ui/child_window.h"
+#include "ui/form_registry.h"
+#include "ui/report_error.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,15 +24,13 @@ namespace {
 constexpr int kWidthTwips = 9750;
 constexpr int kHeightTwips = 5800;
 
-template <class C>
-C *control(const char *form, const char *name)
+template <class C> C *control(const char *form, const char *name)
 {
     return FormRegistry::control<C>(QString::fromLatin1(form), QString::fromLatin1(name));
 }
 } // namespace
 
-Frm_Browse_DN::Frm_Browse_DN(QWidget *parent)
-    : QWidget(parent)
+Frm_Browse_DN::Frm_Browse_DN(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_Browse_DN"));
     setWindowTitle(QStringLiteral("Browse Dosen"));
@@ -78,10 +76,10 @@ void Frm_Browse_DN::Form_Load()
             auto *semester = control<QLabel>("Frm_Ketersediaan_DN", "Lbl_Sems");
             txt_cari->setEnabled(false);
             runPickerQuery(Adodc_ku,
-                           QStringLiteral("select DITAWAR_MK.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER "
-                                          "from DITAWAR_MK left join DOSEN on DITAWAR_MK.KODE_DN = DOSEN.KODE_DN "
-                                          "where DITAWAR_MK.TAHUN = ? and DITAWAR_MK.SEMESTER = ?"),
-                           {year ? year->text() : QString(), semester ? semester->text() : QString()});
+                QStringLiteral("select DITAWAR_MK.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER "
+                               "from DITAWAR_MK left join DOSEN on DITAWAR_MK.KODE_DN = DOSEN.KODE_DN "
+                               "where DITAWAR_MK.TAHUN = ? and DITAWAR_MK.SEMESTER = ?"),
+                {year ? year->text() : QString(), semester ? semester->text() : QString()});
         } else {
             runPickerQuery(Adodc_ku, QStringLiteral("select ") + kDosenColumns + QStringLiteral(" from DOSEN"));
         }
@@ -107,10 +105,10 @@ void Frm_Browse_DN::txt_cari_KeyUp()
         // The start of the name, or of any word in it ("Bambang" finds "Drs. Bambang Sutrisno"); upper
         // case on both sides, since a file compares letters without regard to case and a server does not.
         runPickerQuery(Adodc_ku,
-                       QStringLiteral("select ") + kDosenColumns
-                           + QStringLiteral(" from DOSEN where upper(NAMA_DN) like upper(?) escape '\\'"
-                                            " or upper(NAMA_DN) like upper(?) escape '\\'"),
-                       {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text())});
+            QStringLiteral("select ") + kDosenColumns
+                + QStringLiteral(" from DOSEN where upper(NAMA_DN) like upper(?) escape '\\'"
+                                 " or upper(NAMA_DN) like upper(?) escape '\\'"),
+            {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text())});
     });
     widenName();
 }

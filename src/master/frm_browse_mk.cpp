@@ -1,21 +1,21 @@
 #include "master/frm_browse_mk.h"
 
-#include "ui/form_registry.h"
-#include "ui/report_error.h"
 #include "data/session.h"
-#include "ui/child_window.h"
 #include "master/form_mt_kuliah.h"
 #include "master/picker_grid.h"
+#include "ui/child_window.h"
+#include "ui/form_registry.h"
+#include "ui/report_error.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QVBoxLayout>
 
 using namespace rostela;
 
@@ -31,8 +31,7 @@ QFont arial()
 }
 } // namespace
 
-Frm_Browse_MK::Frm_Browse_MK(QWidget *parent)
-    : QWidget(parent)
+Frm_Browse_MK::Frm_Browse_MK(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_Browse_MK"));
     setWindowTitle(QStringLiteral("Browse Mata Kuliah"));
@@ -100,12 +99,12 @@ void Frm_Browse_MK::Filter()
 {
     withErrorTrap([this] {
         runPickerQuery(Adodc_ku,
-                       QStringLiteral("select ") + kMataKuliahColumns
-                           + QStringLiteral(" from MATA_KULIAH where (upper(NAMA_MK) like upper(?) escape '\\'"
-                                            " or upper(NAMA_MK) like upper(?) escape '\\')"
-                                            " and upper(SEMESTER_MK) like upper(?) escape '\\'"),
-                       {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text()),
-                        prefixPattern(txt_crSemester->text())});
+            QStringLiteral("select ") + kMataKuliahColumns
+                + QStringLiteral(" from MATA_KULIAH where (upper(NAMA_MK) like upper(?) escape '\\'"
+                                 " or upper(NAMA_MK) like upper(?) escape '\\')"
+                                 " and upper(SEMESTER_MK) like upper(?) escape '\\'"),
+            {prefixPattern(txt_cari->text()), wordStartPattern(txt_cari->text()),
+                prefixPattern(txt_crSemester->text())});
     });
     widenName();
 }
@@ -124,9 +123,11 @@ void Frm_Browse_MK::DataGrid1_DblClick()
         if (active) {
             showChoiceInForm<Form_MT_Kuliah>(session().Rs_MK.get(), QStringLiteral("KODE_MK"), code);
         } else {
-            if (auto *label = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
+            if (auto *label
+                = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lbl_Kode_MK")))
                 label->setText(code);
-            if (auto *box = FormRegistry::control<QLineEdit>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("txt_MK")))
+            if (auto *box
+                = FormRegistry::control<QLineEdit>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("txt_MK")))
                 box->setText(name);
         }
     });

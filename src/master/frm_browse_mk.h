@@ -14,7 +14,7 @@ public:
     explicit Frm_Browse_MK(QWidget *parent = nullptr);
 
     // The event handlers, public so that they can be driven directly.
-    void Filter();            // a key released in either filter box
+    void Filter(); // a key released in either filter box
     void DataGrid1_DblClick();
 
     QTableView *DataGrid1 = nullptr;

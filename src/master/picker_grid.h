@@ -26,10 +26,10 @@ void onPickerChoice(QTableView *grid, std::function<void()> choose);
 // Runs `sql` with `values` bound and hands the rows to `model`; every row is fetched,
 // so the grid and a choice see the same rows. Throws DbError (error list filled).
 // Every column of the master tables in their order (a server's table has one more, its row identity).
-inline const QString kDosenColumns =
-    QStringLiteral("KODE_DN, NAMA_DN, ALAMAT_DN, TEL_DN, MOBILE_DN, EMAIL_DN, FOTO_DN");
-inline const QString kMataKuliahColumns =
-    QStringLiteral("KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK, PRASYARAT_MK1");
+inline const QString kDosenColumns
+    = QStringLiteral("KODE_DN, NAMA_DN, ALAMAT_DN, TEL_DN, MOBILE_DN, EMAIL_DN, FOTO_DN");
+inline const QString kMataKuliahColumns
+    = QStringLiteral("KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK, PRASYARAT_MK1");
 
 void runPickerQuery(QSqlQueryModel *model, const QString &sql, const QVariantList &values = {});
 
@@ -42,8 +42,7 @@ QString currentCell(const QTableView *grid, int column);
 // shows the form again; a form that already is the active child is refreshed in place.
 void positionOnChoice(RecordSet *rs, const QString &keyColumn, const QString &code);
 QWidget *activeChildForm();
-template <class Form>
-void showChoiceInForm(RecordSet *rs, const QString &keyColumn, const QString &code)
+template <class Form> void showChoiceInForm(RecordSet *rs, const QString &keyColumn, const QString &code)
 {
     positionOnChoice(rs, keyColumn, code);
     QWidget *before = activeChildForm();

@@ -1,10 +1,10 @@
 #include "master/record_form.h"
 
+#include "data/db_error.h"
+#include "ui/child_window.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "ui/status_line.h"
-#include "ui/child_window.h"
-#include "data/db_error.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -23,8 +23,7 @@ namespace {
 const QString View = QStringLiteral("View");
 const QString Add = QStringLiteral("Add");
 const QString Edit = QStringLiteral("Edit");
-const QString kChangedByOtherText =
-    QStringLiteral("Data ini telah diubah oleh pengguna lain. Tampilkan data terbaru?");
+const QString kChangedByOtherText = QStringLiteral("Data ini telah diubah oleh pengguna lain. Tampilkan data terbaru?");
 
 constexpr int kWidthTwips = 8850;
 constexpr int kHeightTwips = 5700;
@@ -410,8 +409,7 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
                 m_boxes.at(1)->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || key->key() == Qt::Key_Backspace
-            || c == QChar(8))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || key->key() == Qt::Key_Backspace || c == QChar(8))
             return false;
         return true;
     }

@@ -22,20 +22,20 @@ namespace rostela {
 
 struct FieldSpec {
     QString column;
-    QString box;        // the box's name
+    QString box; // the box's name
     QString label;
-    int maxLength = 0;  // 0: no limit on typed text
+    int maxLength = 0; // 0: no limit on typed text
     bool multiLine = false;
 };
 
 struct RecordFormSpec {
-    QString formName;   // the window's name
+    QString formName; // the window's name
     QString caption;
     QString heading;
-    QString source;     // the record set's query
+    QString source;            // the record set's query
     QVector<FieldSpec> fields; // the first is the code box
-    QString savedText;  // the notice after "Simpan"
-    int labelWidth = 150; // pixels
+    QString savedText;         // the notice after "Simpan"
+    int labelWidth = 150;      // pixels
     int boxWidth = 300;
 };
 
@@ -84,12 +84,12 @@ protected:
     void Form_Load();
 
     // What a configuration adds to the steps of the pattern.
-    virtual void loadExtra() {}
-    virtual void showExtra() {}               // in tampil, after the boxes
-    virtual void clearExtra() {}              // in "Tambah", after the boxes
-    virtual void saveExtra(RecordSet &) {}    // in "Simpan", after the boxes
-    virtual void modeExtra(bool /*editable*/) {}
-    virtual void afterDelete() {}
+    virtual void loadExtra() { }
+    virtual void showExtra() { }            // in tampil, after the boxes
+    virtual void clearExtra() { }           // in "Tambah", after the boxes
+    virtual void saveExtra(RecordSet &) { } // in "Simpan", after the boxes
+    virtual void modeExtra(bool /*editable*/) { }
+    virtual void afterDelete() { }
     virtual void openPicker() = 0;
     virtual QString deleteQuestion() const = 0;
 

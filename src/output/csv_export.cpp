@@ -17,8 +17,8 @@ QString csvField(const QString &cell)
     }
     // Quoted also for outer blanks, which some readers would otherwise trim away.
     const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-                    || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-                    || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+        || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
+        || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quote)
         return text;
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));

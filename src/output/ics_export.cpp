@@ -143,10 +143,10 @@ void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &
             }
             line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
             line(QStringLiteral("DESCRIPTION:")
-                 + icsEscaped(QStringLiteral("Pertemuan %1 dari %2, semester %3")
-                                  .arg(m.pertemuanKe)
-                                  .arg(m.pertemuanCount)
-                                  .arg(m.semesterMk)));
+                + icsEscaped(QStringLiteral("Pertemuan %1 dari %2, semester %3")
+                                 .arg(m.pertemuanKe)
+                                 .arg(m.pertemuanCount)
+                                 .arg(m.semesterMk)));
             line(QStringLiteral("END:VEVENT"));
         }
     }

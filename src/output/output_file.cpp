@@ -62,8 +62,7 @@ struct OpenFile {
 OutputError::OutputError(const QString &path, const QString &reason)
     : std::runtime_error(failureText(path, reason).toStdString()), m_text(failureText(path, reason)), m_path(path),
       m_reason(reason)
-{
-}
+{ }
 
 void writeAll(QIODevice &out, const QByteArray &bytes)
 {
@@ -105,7 +104,7 @@ void saveDocuments(const QVector<DocumentFile> &files)
 
 void saveDocument(const QString &path, const DocumentWriter &write)
 {
-    saveDocuments({DocumentFile{path, write}});
+    saveDocuments({DocumentFile {path, write}});
 }
 
 } // namespace rostela

@@ -15,8 +15,7 @@ public:
     // A writer's trouble, before it is known which file it was writing.
     explicit OutputError(const QString &reason)
         : std::runtime_error(reason.toStdString()), m_text(reason), m_reason(reason)
-    {
-    }
+    { }
     // The file and the reason: "File tidak dapat disimpan:", the file, the reason.
     OutputError(const QString &path, const QString &reason);
 

@@ -63,9 +63,18 @@ QString teachingListStem(const QSqlDatabase &db)
 } // namespace
 
 namespace OutputDialogs {
-void setSaveName(SaveName chooser) { saveNameHook() = std::move(chooser); }
-void setFolderName(FolderName chooser) { folderNameHook() = std::move(chooser); }
-void setPreview(Preview preview) { previewHook() = std::move(preview); }
+void setSaveName(SaveName chooser)
+{
+    saveNameHook() = std::move(chooser);
+}
+void setFolderName(FolderName chooser)
+{
+    folderNameHook() = std::move(chooser);
+}
+void setPreview(Preview preview)
+{
+    previewHook() = std::move(preview);
+}
 } // namespace OutputDialogs
 
 OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(parent), m_source(std::move(source))
@@ -122,10 +131,10 @@ bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months)
         Busy busy;
         const QSqlDatabase db = m_source.database();
         if (m_source.view == TimetableView::Course) {
-            const Term term = m_source.term ? m_source.term() : Term{};
+            const Term term = m_source.term ? m_source.term() : Term {};
             doc = courseDocument(db, term.year, term.semester, months);
         } else {
-            doc = lecturerDocument(db, m_source.term ? m_source.term() : Term{}, months);
+            doc = lecturerDocument(db, m_source.term ? m_source.term() : Term {}, months);
         }
     });
     if (!loaded)
@@ -151,8 +160,8 @@ bool OutputToolBar::loadTeachingLists(QVector<TeachingList> &lists)
     return true;
 }
 
-QString OutputToolBar::askFileName(const QString &caption, const QString &stem, const QString &suffix,
-                                   const QString &filter)
+QString OutputToolBar::askFileName(
+    const QString &caption, const QString &stem, const QString &suffix, const QString &filter)
 {
     const QString proposed = proposedPath(stem + suffix);
     const QString chosen = saveNameHook() ? saveNameHook()(window(), caption, proposed, filter)
@@ -214,7 +223,8 @@ void OutputToolBar::saveTimetablePdf()
     TimetableDocument doc;
     if (!loadDocument(doc))
         return;
-    const QString path = askFileName(QStringLiteral("Simpan PDF"), doc.fileStem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askFileName(
+        QStringLiteral("Simpan PDF"), doc.fileStem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const QDate today = session().currentDate();
@@ -230,11 +240,12 @@ void OutputToolBar::saveWorkbook()
     if (!withErrorTrap([&] {
             Busy busy;
             const QSqlDatabase db = m_source.database();
-            const Term shown = m_source.term ? m_source.term() : Term{};
+            const Term shown = m_source.term ? m_source.term() : Term {};
             book = loadTimetableWorkbook(db, shown);
         }))
         return;
-    const QString path = askFileName(QStringLiteral("Simpan Excel"), doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
+    const QString path = askFileName(
+        QStringLiteral("Simpan Excel"), doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
     save(path, [&book](QIODevice &out) { writeTimetableWorkbook(book, out); });
@@ -245,7 +256,8 @@ void OutputToolBar::saveCsv()
     TimetableDocument doc;
     if (!loadDocument(doc, MonthNames::AsTheWindow))
         return;
-    const QString path = askFileName(QStringLiteral("Simpan CSV"), doc.fileStem, QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = askFileName(
+        QStringLiteral("Simpan CSV"), doc.fileStem, QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     save(path, [&doc](QIODevice &out) { writeGridCsv(doc.grid, out); });
@@ -270,7 +282,8 @@ void OutputToolBar::saveTeachingListPdf()
     QString stem;
     if (!withErrorTrap([&] { stem = teachingListStem(m_source.database()); }))
         return;
-    const QString path = askFileName(QStringLiteral("Simpan Daftar Mengajar"), stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askFileName(
+        QStringLiteral("Simpan Daftar Mengajar"), stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     const QDate today = session().currentDate();
@@ -292,7 +305,7 @@ void OutputToolBar::saveCalendars()
     QVector<DocumentFile> files;
     for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
         files.append({QDir(folder).filePath(calendarFileName(lecturer.first())),
-                      [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
+            [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
     try {
         Busy busy;
         saveDocuments(files);
@@ -300,10 +313,9 @@ void OutputToolBar::saveCalendars()
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
         return;
     }
-    Msg::inform(QStringLiteral("%1 file kalender disimpan di\r\n%2")
-                    .arg(files.size())
-                    .arg(QDir::toNativeSeparators(folder)),
-                m_source.topic, Msg::Icon::Information);
+    Msg::inform(
+        QStringLiteral("%1 file kalender disimpan di\r\n%2").arg(files.size()).arg(QDir::toNativeSeparators(folder)),
+        m_source.topic, Msg::Icon::Information);
 }
 
 } // namespace rostela

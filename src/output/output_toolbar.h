@@ -28,14 +28,14 @@ struct OutputSource {
 // How the bar asks for file and folder names and shows a print preview; tests
 // install their own answers instead of the dialogs.
 namespace OutputDialogs {
-using SaveName = std::function<QString(QWidget *parent, const QString &caption, const QString &proposed,
-                                       const QString &filter)>;
+using SaveName
+    = std::function<QString(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter)>;
 using FolderName = std::function<QString(QWidget *parent, const QString &caption, const QString &proposed)>;
 // Shows `printer`'s pages painted by `paint` and prints them when the user says so.
 using Preview = std::function<void(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint)>;
-void setSaveName(SaveName chooser);   // empty: the file dialog
+void setSaveName(SaveName chooser); // empty: the file dialog
 void setFolderName(FolderName chooser);
-void setPreview(Preview preview);     // empty: the print preview dialog
+void setPreview(Preview preview); // empty: the print preview dialog
 } // namespace OutputDialogs
 
 class OutputToolBar : public QToolBar {

@@ -13,7 +13,7 @@ namespace rostela {
 
 namespace {
 
-constexpr qreal kPointsPerPixel = 0.62; // a window pixel on paper
+constexpr qreal kPointsPerPixel = 0.62;   // a window pixel on paper
 constexpr qreal kDefaultColumnWidth = 24; // at the least
 constexpr qreal kHeaderRowHeight = 13;
 constexpr qreal kRowHeight = 12;
@@ -84,8 +84,8 @@ void PageFrame::paint(QPainter &p, const QSizeF &size, int index, int count) con
     p.restore();
 }
 
-TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate,
-                               QPaintDevice &device)
+TimetablePages::TimetablePages(
+    const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device)
     : m_doc(doc), m_size(pageSize), m_spans(doc.grid.spans())
 {
     // A column the window leaves at its default width is as wide as its longest text.
@@ -103,8 +103,8 @@ TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageS
                 font.setPointSizeF(kCellFont);
                 font.setBold(r < doc.firstBodyRow());
                 // Measured in points: a 72-dpi device's pixels.
-                widest = std::max(widest, QFontMetricsF(font, &device).horizontalAdvance(text) * 72.0
-                                              / device.logicalDpiX());
+                widest = std::max(
+                    widest, QFontMetricsF(font, &device).horizontalAdvance(text) * 72.0 / device.logicalDpiX());
             }
             m_fitted.insert(c, std::max(kDefaultColumnWidth, widest + 2 * kPad + 2));
         }
@@ -143,7 +143,7 @@ TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageS
                     grown = true;
                 }
         }
-        groups.append(Range{r, end});
+        groups.append(Range {r, end});
         r = end + 1;
     }
 
@@ -157,7 +157,7 @@ TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageS
     auto flush = [&] {
         if (current.last >= current.first)
             rowPages.append(current);
-        current = Range{};
+        current = Range {};
         used = 0;
     };
     for (const Range &g : groups) {
@@ -185,7 +185,7 @@ TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageS
     }
     flush();
     if (rowPages.isEmpty())
-        rowPages.append(Range{});
+        rowPages.append(Range {});
 
     qreal labelWidth = 0;
     for (int c : m_labelColumns)
@@ -198,7 +198,7 @@ TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageS
         const qreal w = widthOf(c);
         if (width + w > bandWidth && width > 0) {
             bands.append(band);
-            band = Range{};
+            band = Range {};
             width = 0;
         }
         if (band.last < band.first)
@@ -212,7 +212,7 @@ TimetablePages::TimetablePages(const TimetableDocument &doc, const QSizeF &pageS
     // Down, then across: all rows of the first dates, then the next dates.
     for (const Range &b : bands)
         for (const Range &rows : rowPages)
-            m_pages.append(Page{rows, b});
+            m_pages.append(Page {rows, b});
 }
 
 qreal TimetablePages::widthOf(int column) const
@@ -278,12 +278,11 @@ void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int col
     const qreal top = inner.center().y() - half;
     const QRectF nameRect(inner.left(), top, inner.width(), half);
     const QRectF noteRect(inner.left(), top + half, inner.width(), half);
-    drawDocumentText(p, nameRect, int(Qt::AlignLeft | Qt::AlignVCenter),
-               elided(p, text, inner.width()));
+    drawDocumentText(p, nameRect, int(Qt::AlignLeft | Qt::AlignVCenter), elided(p, text, inner.width()));
     setDocumentFont(p, kNoteFont, false, true);
     p.setPen(QColor(0x40, 0x40, 0x40));
-    drawDocumentText(p, noteRect, int(Qt::AlignLeft | Qt::AlignVCenter),
-               elided(p, notes.join(QStringLiteral(", ")), inner.width()));
+    drawDocumentText(
+        p, noteRect, int(Qt::AlignLeft | Qt::AlignVCenter), elided(p, notes.join(QStringLiteral(", ")), inner.width()));
 }
 
 void TimetablePages::paintPage(QPainter &p, int index) const
@@ -303,7 +302,8 @@ void TimetablePages::paintPage(QPainter &p, int index) const
         at += widthOf(c);
     }
     auto cellRect = [&](int r1, int c1, int r2, int c2) {
-        return QRectF(QPointF(x.value(c1), y.value(r1)), QPointF(x.value(c2) + widthOf(c2), y.value(r2) + heightOf(r2)));
+        return QRectF(
+            QPointF(x.value(c1), y.value(r1)), QPointF(x.value(c2) + widthOf(c2), y.value(r2) + heightOf(r2)));
     };
 
     // Merged ranges, cut to what this page shows; their text is repeated on every page they reach.
@@ -336,8 +336,8 @@ void TimetablePages::paintPage(QPainter &p, int index) const
 
 QPageLayout timetablePageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                       QPageLayout::Millimeter);
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 void beginPages(QPainter &p, QPagedPaintDevice &device)
@@ -346,8 +346,8 @@ void beginPages(QPainter &p, QPagedPaintDevice &device)
         throw OutputError(QStringLiteral("Halaman tidak dapat digambar."));
 }
 
-void paintTimetable(const TimetableDocument &doc, QPagedPaintDevice &device, const QDate &printDate, int fromPage,
-                    int toPage)
+void paintTimetable(
+    const TimetableDocument &doc, QPagedPaintDevice &device, const QDate &printDate, int fromPage, int toPage)
 {
     const TimetablePages pages(doc, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate, device);
     paintPageRange(device, pages, fromPage, toPage);

@@ -4,10 +4,10 @@
 // page, as many date columns as fit, and whole course pairs or lecturer blocks.
 #include "output/timetable_document.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QHash>
 #include <QRectF>
 
 #include <algorithm>
@@ -34,8 +34,7 @@ QString printDateText(const QDate &date);
 class TimetablePages {
 public:
     // `pageSize` is the printable area in points; texts are measured for `device`.
-    TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate,
-                   QPaintDevice &device);
+    TimetablePages(const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device);
 
     int pageCount() const { return int(m_pages.size()); }
     // Paints page `index` with the painter's unit a point and its origin the printable area's corner.
@@ -70,12 +69,10 @@ private:
 
 // Paints pages `fromPage` to `toPage` (counted from 1; 0 for all) of `pages` on
 // `device`, a point the painter's unit. Throws OutputError when it cannot paint.
-template <class Pages>
-void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage, int toPage);
+template <class Pages> void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage, int toPage);
 void beginPages(QPainter &p, QPagedPaintDevice &device);
 
-template <class Pages>
-void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage, int toPage)
+template <class Pages> void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage, int toPage)
 {
     const int first = fromPage > 0 ? fromPage - 1 : 0;
     const int last = toPage > 0 ? std::min(toPage, pages.pageCount()) - 1 : pages.pageCount() - 1;
@@ -93,8 +90,8 @@ void paintPageRange(QPagedPaintDevice &device, const Pages &pages, int fromPage,
 
 // Paints every page of `doc` on `device` (a printer or a PDF writer), from page
 // `fromPage` to `toPage` (counted from 1; 0 for all).
-void paintTimetable(const TimetableDocument &doc, QPagedPaintDevice &device, const QDate &printDate,
-                    int fromPage = 0, int toPage = 0);
+void paintTimetable(
+    const TimetableDocument &doc, QPagedPaintDevice &device, const QDate &printDate, int fromPage = 0, int toPage = 0);
 
 // The page set-up documents start from: landscape A4 with 10 mm margins.
 QPageLayout timetablePageLayout();

@@ -28,21 +28,22 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
             clock.insert(number, {textToTime(textOf(sessions.value(1))), textToTime(textOf(sessions.value(2)))});
     }
 
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
-        " MIN(CAST(J.SESSION_KE AS INTEGER)) AS FIRST_SESSION, MAX(CAST(J.SESSION_KE AS INTEGER)),"
-        " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK,"
-        " (SELECT MAX(ALL_J.PERTEMUAN_KE) FROM JADUAL_MK AS ALL_J WHERE ALL_J.KODE_TAWAR = J.KODE_TAWAR)"
-        " FROM JADUAL_MK AS J"
-        // One offer row per code, as the course grid takes it.
-        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
-        "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = J.KODE_TAWAR)"
-        " INNER JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-        " GROUP BY DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
-        " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK"
-        " ORDER BY DOSEN.NAMA_DN, DOSEN.KODE_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.TANGGAL, FIRST_SESSION,"
-        " MATA_KULIAH.NAMA_MK, J.KODE_TAWAR"));
+    QSqlQuery q = runSql(db,
+        QStringLiteral(
+            "SELECT DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
+            " MIN(CAST(J.SESSION_KE AS INTEGER)) AS FIRST_SESSION, MAX(CAST(J.SESSION_KE AS INTEGER)),"
+            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK,"
+            " (SELECT MAX(ALL_J.PERTEMUAN_KE) FROM JADUAL_MK AS ALL_J WHERE ALL_J.KODE_TAWAR = J.KODE_TAWAR)"
+            " FROM JADUAL_MK AS J"
+            // One offer row per code, as the course grid takes it.
+            " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
+            "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = J.KODE_TAWAR)"
+            " INNER JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+            " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+            " GROUP BY DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
+            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK"
+            " ORDER BY DOSEN.NAMA_DN, DOSEN.KODE_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.TANGGAL, FIRST_SESSION,"
+            " MATA_KULIAH.NAMA_MK, J.KODE_TAWAR"));
     QVector<TeachingList> lists;
     while (q.next()) {
         const QString kodeDn = textOf(q.value(0));
@@ -50,7 +51,7 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
         const QString semester = textOf(q.value(3));
         if (lists.isEmpty() || lists.last().kodeDn != kodeDn || lists.last().tahun != tahun
             || lists.last().semesterDigit != semester)
-            lists.append(TeachingList{kodeDn, textOf(q.value(1)), tahun, semester, {}});
+            lists.append(TeachingList {kodeDn, textOf(q.value(1)), tahun, semester, {}});
         TeachingMeeting m;
         m.kodeTawar = textOf(q.value(4));
         m.tanggal = textToDate(textOf(q.value(5)));
@@ -69,9 +70,8 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
 
 QStringList teachingListHeader()
 {
-    return {QStringLiteral("No."),         QStringLiteral("Hari"),     QStringLiteral("Tanggal"),
-            QStringLiteral("Jam"),         QStringLiteral("Mata Kuliah"), QStringLiteral("Semester"),
-            QStringLiteral("Pertemuan ke")};
+    return {QStringLiteral("No."), QStringLiteral("Hari"), QStringLiteral("Tanggal"), QStringLiteral("Jam"),
+        QStringLiteral("Mata Kuliah"), QStringLiteral("Semester"), QStringLiteral("Pertemuan ke")};
 }
 
 QString meetingHours(const TeachingMeeting &meeting)
@@ -89,7 +89,7 @@ QVector<QStringList> teachingListLines(const TeachingList &list)
     int number = 0;
     for (const TeachingMeeting &m : list.meetings)
         lines.append({QString::number(++number), indonesianWeekdayName(m.tanggal), indonesianLongDate(m.tanggal),
-                      meetingHours(m), m.namaMk, m.semesterMk, QString::number(m.pertemuanKe)});
+            meetingHours(m), m.namaMk, m.semesterMk, QString::number(m.pertemuanKe)});
     return lines;
 }
 

@@ -24,8 +24,8 @@ qreal bodyHeight(const QSizeF &size)
 
 } // namespace
 
-TeachingListPages::TeachingListPages(const QVector<TeachingList> &lists, const QSizeF &pageSize,
-                                     const QDate &printDate, QPaintDevice &device)
+TeachingListPages::TeachingListPages(
+    const QVector<TeachingList> &lists, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device)
     : m_lists(lists), m_size(pageSize), m_printDate(printDate)
 {
     for (const TeachingList &list : lists)
@@ -56,12 +56,12 @@ TeachingListPages::TeachingListPages(const QVector<TeachingList> &lists, const Q
         const int count = int(m_lines[i].size());
         int first = 0;
         do {
-            m_pages.append(Page{i, first, std::min(perPage, count - first), first > 0});
+            m_pages.append(Page {i, first, std::min(perPage, count - first), first > 0});
             first += perPage;
         } while (first < count);
     }
     if (m_pages.isEmpty())
-        m_pages.append(Page{});
+        m_pages.append(Page {});
 }
 
 void TeachingListPages::paintPage(QPainter &p, int index) const
@@ -108,12 +108,12 @@ void TeachingListPages::paintPage(QPainter &p, int index) const
 
 QPageLayout teachingListPageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                       QPageLayout::Millimeter);
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-void paintTeachingLists(const QVector<TeachingList> &lists, QPagedPaintDevice &device, const QDate &printDate,
-                        int fromPage, int toPage)
+void paintTeachingLists(
+    const QVector<TeachingList> &lists, QPagedPaintDevice &device, const QDate &printDate, int fromPage, int toPage)
 {
     const TeachingListPages pages(lists, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate, device);
     paintPageRange(device, pages, fromPage, toPage);

@@ -11,8 +11,8 @@ namespace rostela {
 class TeachingListPages {
 public:
     // `pageSize` is the printable area in points; texts are measured for `device`.
-    TeachingListPages(const QVector<TeachingList> &lists, const QSizeF &pageSize, const QDate &printDate,
-                      QPaintDevice &device);
+    TeachingListPages(
+        const QVector<TeachingList> &lists, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device);
 
     int pageCount() const { return int(m_pages.size()); }
     void paintPage(QPainter &p, int index) const;
@@ -36,7 +36,7 @@ private:
 QPageLayout teachingListPageLayout();
 
 void paintTeachingLists(const QVector<TeachingList> &lists, QPagedPaintDevice &device, const QDate &printDate,
-                        int fromPage = 0, int toPage = 0);
+    int fromPage = 0, int toPage = 0);
 
 // Throws OutputError.
 void writeTeachingListPdf(const QVector<TeachingList> &lists, const QDate &printDate, QIODevice &out);

@@ -16,8 +16,7 @@ namespace rostela {
 
 namespace {
 
-template <class Row>
-void lectureDays(const QVector<Row> &rows, TimetableDocument &doc)
+template <class Row> void lectureDays(const QVector<Row> &rows, TimetableDocument &doc)
 {
     for (const Row &r : rows) {
         if (!r.tanggal.isValid())
@@ -44,7 +43,7 @@ QString fileStem(const QString &prefix, const QVector<Term> &terms)
     if (terms.size() != 1)
         return prefix;
     return prefix + QLatin1Char('-') + terms.first().year.trimmed() + QLatin1Char('-')
-         + semesterWord(terms.first().semester).toLower();
+        + semesterWord(terms.first().semester).toLower();
 }
 
 int TimetableDocument::lastUsedRow() const
@@ -84,14 +83,14 @@ void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
     }
 }
 
-TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-                                 MonthNames months)
+TimetableDocument courseDocument(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, MonthNames months)
 {
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Kuliah");
-    const Term term{tahun.trimmed(), semesterDigit};
+    const Term term {tahun.trimmed(), semesterDigit};
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
     doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
@@ -118,9 +117,10 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, Mon
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 8;
     // The grid shows the term's rows, so its days are those of the term's timetable.
-    QSqlQuery days = runSql(db, QStringLiteral("SELECT MIN(TANGGAL), MAX(TANGGAL) FROM JADUAL_MK WHERE %1")
-                                    .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
-                            {termCode(term)});
+    QSqlQuery days = runSql(db,
+        QStringLiteral("SELECT MIN(TANGGAL), MAX(TANGGAL) FROM JADUAL_MK WHERE %1")
+            .arg(rowOfTermSql(QStringLiteral("KODE_TAWAR"))),
+        {termCode(term)});
     if (days.next()) {
         doc.firstDay = textToDate(days.value(0).toString());
         doc.lastDay = textToDate(days.value(1).toString());
@@ -130,13 +130,13 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, Mon
 
 QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db)
 {
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT DISTINCT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK"
-        " INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-        " ORDER BY DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER"));
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT DISTINCT DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER FROM JADUAL_MK"
+                       " INNER JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                       " ORDER BY DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER"));
     QVector<Term> terms;
     while (q.next())
-        terms.append(Term{q.value(0).toString(), q.value(1).toString()});
+        terms.append(Term {q.value(0).toString(), q.value(1).toString()});
     return terms;
 }
 

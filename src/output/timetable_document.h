@@ -13,14 +13,14 @@
 namespace rostela {
 
 struct TimetableDocument {
-    QString title;      // "Jadwal Kuliah" or "Jadwal Dosen"
-    QString termText;   // "Tahun 2004 Semester GANJIL"; several terms joined by ", "
-    QDate firstDay;     // first and last day with lectures, invalid when there are none
+    QString title;    // "Jadwal Kuliah" or "Jadwal Dosen"
+    QString termText; // "Tahun 2004 Semester GANJIL"; several terms joined by ", "
+    QDate firstDay;   // first and last day with lectures, invalid when there are none
     QDate lastDay;
     TimetableGrid grid;
-    int groupRows = 1;  // rows that belong together from the first body row on: a course pair, a lecturer block
+    int groupRows = 1;         // rows that belong together from the first body row on: a course pair, a lecturer block
     QHash<int, QString> notes; // a second line under the label of a row's first column
-    QString fileStem;   // "jadwal-kuliah-2004-ganjil"
+    QString fileStem;          // "jadwal-kuliah-2004-ganjil"
 
     int firstBodyRow() const { return grid.frozenRows(); }
     int firstDateColumn() const { return grid.frozenColumns(); }
@@ -36,9 +36,10 @@ enum class MonthNames { Indonesian, AsTheWindow };
 
 // The course grid of one term with the lecturer of every course.
 TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-                                 MonthNames months = MonthNames::Indonesian);
+    MonthNames months = MonthNames::Indonesian);
 // The lecturer grid of the whole stored timetable.
-TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
+TimetableDocument lecturerDocument(
+    const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
 
 // The terms of the offered courses that the stored timetable holds, in order.
 QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db);

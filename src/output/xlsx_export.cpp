@@ -82,8 +82,7 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
             continue;
         if (r2 > s.row || c2 > s.column)
             check(worksheet_merge_range(ws, lxw_row_t(s.row - 1), lxw_col_t(s.column - 1), lxw_row_t(r2 - 1),
-                                        lxw_col_t(c2 - 1), grid.text(s.row, s.column).toUtf8().constData(),
-                                        formatOf(s.row, s.column)));
+                lxw_col_t(c2 - 1), grid.text(s.row, s.column).toUtf8().constData(), formatOf(s.row, s.column)));
         for (int r = s.row; r <= r2; ++r)
             for (int c = s.column; c <= c2; ++c)
                 covered[at(r, c)] = true;
@@ -93,12 +92,13 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
     for (int r = 1; r < doc.firstBodyRow() && r <= lastRow; ++r)
         for (int c = 1; c <= lastColumn; ++c)
             if (!covered[at(r, c)])
-                check(worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), grid.text(r, c).toUtf8().constData(),
-                                             formatOf(r, c)));
+                check(worksheet_write_string(
+                    ws, lxw_row_t(r - 1), lxw_col_t(c - 1), grid.text(r, c).toUtf8().constData(), formatOf(r, c)));
     grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (r < doc.firstBodyRow() || r > lastRow || c < 1 || c > lastColumn || text.isEmpty() || covered[at(r, c)])
             return;
-        check(worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.toUtf8().constData(), formatOf(r, c)));
+        check(
+            worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.toUtf8().constData(), formatOf(r, c)));
     });
     worksheet_freeze_panes(ws, lxw_row_t(doc.firstBodyRow() - 1), lxw_col_t(doc.firstDateColumn() - 1));
 }

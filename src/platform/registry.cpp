@@ -14,10 +14,14 @@ namespace {
 HKEY rootHandle(Registry::Root root)
 {
     switch (root) {
-    case Registry::Root::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case Registry::Root::CurrentUser: return HKEY_CURRENT_USER;
-    case Registry::Root::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case Registry::Root::Users: return HKEY_USERS;
+    case Registry::Root::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case Registry::Root::CurrentUser:
+        return HKEY_CURRENT_USER;
+    case Registry::Root::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case Registry::Root::Users:
+        return HKEY_USERS;
     }
     return HKEY_LOCAL_MACHINE;
 }
@@ -38,8 +42,8 @@ public:
         const QByteArray name = valueName.toLocal8Bit();
         DWORD t = 0;
         DWORD size = length;
-        const LONG rc = RegQueryValueExA(reinterpret_cast<HKEY>(key), name.constData(), nullptr, &t,
-                                         reinterpret_cast<LPBYTE>(buffer), &size);
+        const LONG rc = RegQueryValueExA(
+            reinterpret_cast<HKEY>(key), name.constData(), nullptr, &t, reinterpret_cast<LPBYTE>(buffer), &size);
         if (rc == ERROR_SUCCESS) {
             type = t;
             length = size;
@@ -92,8 +96,8 @@ bool decodeKeyValue(const char *buffer, quint32 bufferSize, quint32 length, quin
     return false;
 }
 
-bool GetKeyValue(Registry &registry, Registry::Root keyRoot, const QString &keyName, const QString &subKeyRef,
-                 QString &keyVal)
+bool GetKeyValue(
+    Registry &registry, Registry::Root keyRoot, const QString &keyName, const QString &subKeyRef, QString &keyVal)
 {
     Registry::Key key = 0;
     if (registry.open(keyRoot, keyName, Registry::ReadAccess, key) != Registry::Success) {

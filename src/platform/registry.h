@@ -15,12 +15,12 @@ public:
     static constexpr long MoreData = 234;
 
     // Value types as the registry reports them.
-    static constexpr quint32 TypeText = 1;    // REG_SZ
-    static constexpr quint32 TypeNumber = 4;  // REG_DWORD
+    static constexpr quint32 TypeText = 1;   // REG_SZ
+    static constexpr quint32 TypeNumber = 4; // REG_DWORD
 
     // Access masks for open().
-    static constexpr quint32 ReadAccess = 0x20019;  // KEY_READ
-    static constexpr quint32 WriteBits = 0x00026;   // set value, create subkey, create link
+    static constexpr quint32 ReadAccess = 0x20019; // KEY_READ
+    static constexpr quint32 WriteBits = 0x00026;  // set value, create subkey, create link
 
     virtual ~Registry() = default;
 
@@ -41,5 +41,5 @@ bool decodeKeyValue(const char *buffer, quint32 bufferSize, quint32 length, quin
 
 // Reads one value; `keyVal` is the empty text when the key or value cannot be
 // read, and is left as it was for a value of another type than text or number.
-bool GetKeyValue(Registry &registry, Registry::Root keyRoot, const QString &keyName,
-                 const QString &subKeyRef, QString &keyVal);
+bool GetKeyValue(
+    Registry &registry, Registry::Root keyRoot, const QString &keyName, const QString &subKeyRef, QString &keyVal);

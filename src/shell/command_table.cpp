@@ -4,16 +4,16 @@
 #include "data/session.h"
 #include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
-#include "shell/frm_about.h"
-#include "shell/mdi_main_menu.h"
-#include "ui/form_registry.h"
-#include "ui/message_service.h"
-#include "ui/report_error.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
+#include "shell/frm_about.h"
+#include "shell/mdi_main_menu.h"
 #include "term/frm_definisi.h"
 #include "term/frm_ditawar_mk.h"
 #include "term/frm_harilibur.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 
@@ -22,15 +22,13 @@
 namespace {
 
 // "Guarded child": only while no picker workflow is under way.
-template <class T>
-void openGuarded()
+template <class T> void openGuarded()
 {
     if (rostela::session().Browse_Mode == rostela::BrowseMode::None)
         FormRegistry::open<T>();
 }
 
-template <class T>
-void openModal(bool maximised = false)
+template <class T> void openModal(bool maximised = false)
 {
     T dialog(MDIfrmMainMenu::instance());
     // A timetable wants all the room there is; its own size stays its normal size.
@@ -75,7 +73,7 @@ void openStoredTermCheck()
         return;
     if (!term) {
         Msg::inform(QString::fromUtf8(rostela::kMsgNothingStored), QString::fromUtf8(rostela::kCheckTitle),
-                    Msg::Icon::Information);
+            Msg::Icon::Information);
         return;
     }
     Frm_Periksa *window = checkWindow();
@@ -90,20 +88,28 @@ void openStoredTermCheck()
 std::function<void()> commandOpener(MainCommand command)
 {
     switch (command) {
-    case MainCommand::KuliahBaru: return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
+    case MainCommand::KuliahBaru:
+        return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
     case MainCommand::LihatKuliah:
         // A view still open from a run is replaced by a freshly loaded one.
         return [] {
             closeViewAfterRun();
             openModal<Frm_Report>(true);
         };
-    case MainCommand::LihatDosen: return [] { openModal<Frm_Report_DN>(true); };
-    case MainCommand::MataKuliah: return [] { openGuarded<Form_MT_Kuliah>(); };
-    case MainCommand::Dosen: return [] { openGuarded<Form_Dosen>(); };
-    case MainCommand::HariLibur: return [] { FormRegistry::open<Frm_HariLibur>(); };
-    case MainCommand::Definisi: return [] { FormRegistry::open<Frm_Definisi>(); };
-    case MainCommand::About: return [] { openModal<frmAbout>(); };
-    case MainCommand::PeriksaJadwal: return [] { openStoredTermCheck(); };
+    case MainCommand::LihatDosen:
+        return [] { openModal<Frm_Report_DN>(true); };
+    case MainCommand::MataKuliah:
+        return [] { openGuarded<Form_MT_Kuliah>(); };
+    case MainCommand::Dosen:
+        return [] { openGuarded<Form_Dosen>(); };
+    case MainCommand::HariLibur:
+        return [] { FormRegistry::open<Frm_HariLibur>(); };
+    case MainCommand::Definisi:
+        return [] { FormRegistry::open<Frm_Definisi>(); };
+    case MainCommand::About:
+        return [] { openModal<frmAbout>(); };
+    case MainCommand::PeriksaJadwal:
+        return [] { openStoredTermCheck(); };
     }
     return {};
 }

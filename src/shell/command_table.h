@@ -16,7 +16,7 @@ void openCourseViewAfterRun();
 namespace rostela {
 struct Finding;
 struct StoredRun;
-}
+} // namespace rostela
 // Opens the check window with a run's findings, beside the course view the run opened.
 void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings);
 

@@ -1,8 +1,8 @@
 #include "shell/frm_about.h"
 
+#include "data/product.h"
 #include "shell/app_icon.h"
 #include "ui/message_service.h"
-#include "data/product.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -43,10 +43,10 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry)
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
-    , m_registry(&systemRegistry())
-    , m_starter(&systemProgramStarter())
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint),
+      m_registry(&systemRegistry()), m_starter(&systemProgramStarter())
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About MyApp"));
@@ -99,10 +99,8 @@ void frmAbout::Form_Load()
 {
     const QString title = Msg::applicationTitle();
     setWindowTitle(QStringLiteral("About ") + title);
-    lblVersion->setText(QStringLiteral("Version %1.%2.%3")
-                            .arg(Product::Major)
-                            .arg(Product::Minor)
-                            .arg(Product::Revision));
+    lblVersion->setText(
+        QStringLiteral("Version %1.%2.%3").arg(Product::Major).arg(Product::Minor).arg(Product::Revision));
     lblTitle->setText(title);
     lblDescription->setText(QStringLiteral("Plans one semester of weekend lectures.\n"
                                            "Keeps lecturers, courses, holidays and\n"

@@ -1,16 +1,16 @@
 #include "shell/mdi_main_menu.h"
 
+#include "data/database.h"
+#include "data/db_error.h"
+#include "data/program_folder.h"
+#include "data/session.h"
+#include "data/stored_terms.h"
 #include "shell/command_table.h"
+#include "shell/toolbar_images.h"
 #include "ui/form_registry.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "ui/status_line.h"
-#include "shell/toolbar_images.h"
-#include "data/database.h"
-#include "data/db_error.h"
-#include "data/stored_terms.h"
-#include "data/program_folder.h"
-#include "data/session.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -18,8 +18,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
@@ -52,11 +52,9 @@ std::function<void()> &exitHandler()
     return handler;
 }
 
-
 } // namespace
 
-MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent, bool connect)
-    : QMainWindow(parent)
+MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent, bool connect) : QMainWindow(parent)
 {
     theInstance() = this;
     setObjectName(QStringLiteral("MDIfrmMainMenu"));
@@ -148,7 +146,7 @@ void MDIfrmMainMenu::buildToolbar()
     Toolbar1->setIconSize(QSize(20, 20));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     static const char *const texts[8] = {"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah",
-                                         "Dosen", "Hari Libur", "Definisi", "About Us"};
+        "Dosen", "Hari Libur", "Definisi", "About Us"};
     // ImageList1: the pictures are drawn, so they look the same on every platform.
     for (int i = 0; i < 8; ++i) {
         // The text is the button's own (screen readers use it); it shows as the tip only.
@@ -212,8 +210,7 @@ void MDIfrmMainMenu::Open_Connection()
         if (!session().lastRun) {
             try {
                 session().lastRun = latestRunTerm(Conn_DB());
-            } catch (const DbError &) {
-            }
+            } catch (const DbError &) { }
         }
     }
     // File locks over a network share are not to be trusted with several users.
@@ -227,7 +224,7 @@ PasswordPrompt &MDIfrmMainMenu::passwordPrompt()
         QInputDialog dialog(theInstance());
         dialog.setWindowTitle(QStringLiteral("Kata sandi basis data"));
         dialog.setLabelText((again ? QStringLiteral("Kata sandi salah.\n") : QString())
-                            + QStringLiteral("Kata sandi untuk %1:").arg(store.describe()));
+            + QStringLiteral("Kata sandi untuk %1:").arg(store.describe()));
         dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
         if (dialog.exec() != QDialog::Accepted)

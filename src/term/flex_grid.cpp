@@ -7,8 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-FlexGrid::FlexGrid(QWidget *parent)
-    : QTableWidget(parent)
+FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,14 +1,14 @@
 #include "term/frm_definisi.h"
 
-#include "ui/report_error.h"
-#include "data/sql.h"
-#include "data/store.h"
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
+#include "data/sql.h"
+#include "data/store.h"
 #include "term/term_store.h"
-#include "ui/child_window.h"
 #include "term/term_widgets.h"
+#include "ui/child_window.h"
+#include "ui/report_error.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -35,10 +35,7 @@ namespace {
 // reported and the grid shows the stored rows again.
 class SessionModel : public QSqlTableModel {
 public:
-    explicit SessionModel(QObject *parent)
-        : QSqlTableModel(parent, Conn_DB())
-    {
-    }
+    explicit SessionModel(QObject *parent) : QSqlTableModel(parent, Conn_DB()) { }
 
     bool submit() override
     {
@@ -127,8 +124,7 @@ QLabel *label(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-Frm_Definisi::Frm_Definisi(QWidget *parent)
-    : QWidget(parent)
+Frm_Definisi::Frm_Definisi(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_Definisi"));
     setWindowTitle(QStringLiteral("Definsi Umum"));
@@ -238,14 +234,13 @@ void Frm_Definisi::loadOpening()
     // The given widths, but never so narrow that a heading is cut off in this font.
     const int widthsTwips[3] = {1080, 1740, 1740};
     for (int c = 0; c < 3; ++c)
-        DataGrid1->setColumnWidth(
-            c, qMax(twips(widthsTwips[c]), DataGrid1->horizontalHeader()->sectionSizeHint(c)));
+        DataGrid1->setColumnWidth(c, qMax(twips(widthsTwips[c]), DataGrid1->horizontalHeader()->sectionSizeHint(c)));
     // Leaving a changed row writes it, also when no editor was open at that moment.
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &, const QModelIndex &) {
-                if (Adodc1->isDirty())
-                    Adodc1->submit();
-            });
+        [this](const QModelIndex &, const QModelIndex &) {
+            if (Adodc1->isDirty())
+                Adodc1->submit();
+        });
 
     withErrorTrap([&] {
         if (const auto defs = loadDefinitions(Conn_DB())) {
@@ -268,9 +263,7 @@ bool Frm_Definisi::writePendingSessionRow()
 
 void Frm_Definisi::cmd_OK_Click()
 {
-    const bool saved = withErrorTrap([&] {
-        saveDefinitions(Conn_DB(), {txt_session->text(), txt_pertemuan->text()});
-    });
+    const bool saved = withErrorTrap([&] { saveDefinitions(Conn_DB(), {txt_session->text(), txt_pertemuan->text()}); });
     if (saved)
         close();
 }

@@ -1,23 +1,22 @@
 #include "term/frm_ditawar_mk.h"
 
-#include "ui/form_registry.h"
-#include "ui/message_service.h"
-#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/frm_salin_mk.h"
 #include "term/term_store.h"
-#include "ui/child_window.h"
-#include "ui/year_arrows.h"
 #include "term/term_widgets.h"
+#include "ui/child_window.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+#include "ui/year_arrows.h"
 
-#include "master/frm_browse_mk.h"
 #include "master/frm_browse_dn.h"
+#include "master/frm_browse_mk.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace rostela;
 
@@ -36,8 +36,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Mata Kuliah Ditawarkan");
 
-template <class W>
-W *named(W *widget, const char *name)
+template <class W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -50,8 +49,7 @@ void redTitle(QGroupBox *box)
 
 } // namespace
 
-Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent)
-    : QWidget(parent)
+Frm_Ditawar_MK::Frm_Ditawar_MK(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_Ditawar_MK"));
     setWindowTitle(kTitle);
@@ -107,7 +105,8 @@ void Frm_Ditawar_MK::buildControls()
     txt_jumMHS->setMaxLength(3);
     txt_jumMHS->setToolTip(QStringLiteral("Masukkan Jumlah Mahasiswanya"));
     // Digits only, typed or pasted.
-    txt_jumMHS->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), txt_jumMHS));
+    txt_jumMHS->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), txt_jumMHS));
     txt_jumMHS->setFixedWidth(50);
     txt_jumMHS->installEventFilter(this);
     Label6->setBuddy(txt_MK);
@@ -178,7 +177,8 @@ void Frm_Ditawar_MK::loadOpening()
 {
     // Opening: the fixed starting year, the semester of today's month, the list.
     lblYear->setText(yearLabelText(updYear->value()));
-    (preselectedSemester(rostela::session().currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
+    (preselectedSemester(rostela::session().currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)
+        ->setChecked(true);
     Isi_Grid();
 }
 
@@ -188,13 +188,19 @@ void Frm_Ditawar_MK::connectSignals()
         lblYear->setText(yearLabelText(value));
         Isi_Grid();
     });
-    connect(Opt_Ganjil, &QRadioButton::toggled, this, [this](bool on) { if (on) Isi_Grid(); });
-    connect(Opt_Genap, &QRadioButton::toggled, this, [this](bool on) { if (on) Isi_Grid(); });
+    connect(Opt_Ganjil, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Isi_Grid();
+    });
+    connect(Opt_Genap, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Isi_Grid();
+    });
     connect(txt_MK, &PickerBox::pickRequested, this, &Frm_Ditawar_MK::txt_MK_DblClick);
     connect(txt_DN, &PickerBox::pickRequested, this, &Frm_Ditawar_MK::txt_DN_DblClick);
     for (PickerBox *box : {txt_MK, txt_DN}) {
         connect(box, &PickerBox::rightPressed, this,
-                [] { Msg::inform(QStringLiteral("Double KLIK jika ingin mengisi DATA"), kTitle); });
+            [] { Msg::inform(QStringLiteral("Double KLIK jika ingin mengisi DATA"), kTitle); });
     }
     for (QLineEdit *box : {static_cast<QLineEdit *>(txt_MK), static_cast<QLineEdit *>(txt_DN), txt_jumMHS})
         connect(box, &QLineEdit::textChanged, this, &Frm_Ditawar_MK::updateAddButton);
@@ -225,8 +231,8 @@ void Frm_Ditawar_MK::Isi_Grid()
 {
     withErrorTrap([&] {
         MSHFlexGrid1->load(offeredCourses(Conn_DB(), shownYear(), semesterDigit(semesterWord())),
-                           QStringLiteral(" Ko_TWR | THN | Kode MK | SEMS | Mata Kuliah | SKS | Dosen | Kode DN | Jumlah MHS "),
-                           {0, 0, 800, 0, 3000, 0, 3000, 0, 1000});
+            QStringLiteral(" Ko_TWR | THN | Kode MK | SEMS | Mata Kuliah | SKS | Dosen | Kode DN | Jumlah MHS "),
+            {0, 0, 800, 0, 3000, 0, 3000, 0, 1000});
     });
 }
 
@@ -244,8 +250,8 @@ void Frm_Ditawar_MK::txt_DN_DblClick()
 
 void Frm_Ditawar_MK::cmdAddMK_Click()
 {
-    const NewOffer offer{lbl_Kode_MK->text(), lbl_Kode_DN->text(), shownYear(), semesterDigit(semesterWord()),
-                         txt_jumMHS->text()};
+    const NewOffer offer {
+        lbl_Kode_MK->text(), lbl_Kode_DN->text(), shownYear(), semesterDigit(semesterWord()), txt_jumMHS->text()};
     QString code;
     const bool added = withErrorTrap([&] { code = addOfferedCourse(Conn_DB(), offer); });
     if (!added)
@@ -274,8 +280,8 @@ void Frm_Ditawar_MK::MSHFlexGrid1_DblClick()
         return;
     const int row = qMax(0, MSHFlexGrid1->currentRow());
     if (!Msg::ask(QStringLiteral("HAPUS : ") + MSHFlexGrid1->shown(row, 4)
-                      + QStringLiteral("\r\nDARI DAFTAR YANG DITAWARKAN ?"),
-                  kTitle))
+                + QStringLiteral("\r\nDARI DAFTAR YANG DITAWARKAN ?"),
+            kTitle))
         return;
     const QString code = MSHFlexGrid1->stored(row, 0);
     withErrorTrap([&] { deleteOfferedCourse(Conn_DB(), code); });
@@ -298,12 +304,12 @@ void Frm_Ditawar_MK::cmd_Lanjut_Click()
 
 void Frm_Ditawar_MK::cmd_Salin_Click()
 {
-    const Term shown{shownYear(), semesterDigit(semesterWord())};
+    const Term shown {shownYear(), semesterDigit(semesterWord())};
     QList<OfferedTerm> terms;
     if (!withErrorTrap([&] { terms = offeredTerms(Conn_DB()); }))
         return;
-    terms.erase(std::remove_if(terms.begin(), terms.end(), [&](const OfferedTerm &t) { return t.term == shown; }),
-                terms.end());
+    terms.erase(
+        std::remove_if(terms.begin(), terms.end(), [&](const OfferedTerm &t) { return t.term == shown; }), terms.end());
     if (terms.isEmpty()) {
         Msg::inform(QStringLiteral("Belum ada mata kuliah yang ditawarkan pada tahun dan semester lain."), kTitle);
         return;
@@ -327,16 +333,15 @@ void Frm_Ditawar_MK::cmd_Salin_Click()
         return;
     const Term from = chooser.chosenTerm();
     CopiedOffers outcome;
-    if (!withErrorTrap([&] {
-            outcome = copyOfferedCourses(Conn_DB(), from.year, from.semester, shown.year, shown.semester);
-        }))
+    if (!withErrorTrap(
+            [&] { outcome = copyOfferedCourses(Conn_DB(), from.year, from.semester, shown.year, shown.semester); }))
         return;
     Isi_Grid();
     // Like an added course, a copied one fixes the term.
     if (outcome.copied > 0)
         frame_tahun->setEnabled(false);
     Msg::inform(QStringLiteral("%1 mata kuliah disalin, %2 sudah ada.").arg(outcome.copied).arg(outcome.alreadyOffered),
-                kTitle);
+        kTitle);
 }
 
 bool Frm_Ditawar_MK::eventFilter(QObject *watched, QEvent *event)

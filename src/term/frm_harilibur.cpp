@@ -1,18 +1,18 @@
 #include "term/frm_harilibur.h"
 
-#include "ui/message_service.h"
-#include "ui/report_error.h"
 #include "data/database.h"
+#include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
-#include "ui/child_window.h"
-#include "ui/year_arrows.h"
 #include "term/term_widgets.h"
-#include "data/session.h"
+#include "ui/child_window.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+#include "ui/year_arrows.h"
 
 #include <QCalendarWidget>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,8 +26,7 @@ namespace {
 const QString kTitle = QStringLiteral("Hari Libur");
 }
 
-Frm_HariLibur::Frm_HariLibur(QWidget *parent)
-    : QWidget(parent)
+Frm_HariLibur::Frm_HariLibur(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_HariLibur"));
     setWindowTitle(kTitle);
@@ -54,8 +53,8 @@ void Frm_HariLibur::buildControls()
     updYear = year.arrows;
     updYear->setObjectName(QStringLiteral("updYear"));
     Label2->setBuddy(updYear);
-    Label1 = new QLabel(QStringLiteral("Tanggal Hari Libur : (Doubel Klik pada kotak kalender untuk input)"),
-                        frame_tahun);
+    Label1
+        = new QLabel(QStringLiteral("Tanggal Hari Libur : (Doubel Klik pada kotak kalender untuk input)"), frame_tahun);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     MonthView1 = new QCalendarWidget(frame_tahun);
@@ -161,12 +160,12 @@ void Frm_HariLibur::MonthView1_DateDblClick(const QDate &date)
         return;
     if (filedUnder) {
         Msg::inform(QStringLiteral("Tanggal ") + dayMonthYear(date)
-                        + QStringLiteral(" sudah tercatat sebagai hari LIBUR tahun ") + *filedUnder + QStringLiteral("."),
-                    kTitle);
+                + QStringLiteral(" sudah tercatat sebagai hari LIBUR tahun ") + *filedUnder + QStringLiteral("."),
+            kTitle);
         return;
     }
-    if (!Msg::ask(QStringLiteral("Masukkan sebagai hari LIBUR tanggal ") + dayMonthYear(date) + QStringLiteral("?"),
-                  kTitle))
+    if (!Msg::ask(
+            QStringLiteral("Masukkan sebagai hari LIBUR tanggal ") + dayMonthYear(date) + QStringLiteral("?"), kTitle))
         return;
     withErrorTrap([&] { addHoliday(Conn_DB(), shownYear(), date); });
     Isi_Grid();

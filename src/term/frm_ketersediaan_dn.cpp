@@ -1,17 +1,17 @@
 #include "term/frm_ketersediaan_dn.h"
 
-#include "ui/form_registry.h"
-#include "ui/message_service.h"
-#include "ui/report_error.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "term/flex_grid.h"
 #include "term/term_store.h"
-#include "ui/child_window.h"
 #include "term/term_widgets.h"
+#include "ui/child_window.h"
+#include "ui/form_registry.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
 
-#include "master/frm_browse_dn.h"
 #include "generate/frm_proses.h"
+#include "master/frm_browse_dn.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -30,8 +30,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ketersediaan Dosen");
 
-template <class W>
-W *named(W *widget, const char *name)
+template <class W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -39,8 +38,7 @@ W *named(W *widget, const char *name)
 
 } // namespace
 
-Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent)
-    : QWidget(parent)
+Frm_Ketersediaan_DN::Frm_Ketersediaan_DN(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_Ketersediaan_DN"));
     setWindowTitle(QStringLiteral("Jadual Ketersediaan Dosen"));
@@ -81,8 +79,9 @@ void Frm_Ketersediaan_DN::buildControls()
     Lbl_KodeDN->hide();
     cmd_Lanjut = named(new QPushButton(QStringLiteral("&Lanjutkan"), frame_tahun), "cmd_Lanjut");
     cmd_batal = named(new QPushButton(QStringLiteral("&Batalkan"), frame_tahun), "cmd_batal");
-    Label1 = named(new QLabel(QStringLiteral("Tanggal Berhalangan :  (Doubel Klik pada kotak kalender untuk input)"),
-                              frame_tahun), "Label1");
+    Label1 = named(
+        new QLabel(QStringLiteral("Tanggal Berhalangan :  (Doubel Klik pada kotak kalender untuk input)"), frame_tahun),
+        "Label1");
     Label1->setWordWrap(true);
     MonthView1 = named(new QCalendarWidget(frame_tahun), "MonthView1");
     MonthView1->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
@@ -172,7 +171,7 @@ void Frm_Ketersediaan_DN::Isi_Grid()
 {
     withErrorTrap([&] {
         MSHFlexGrid1->load(unavailableDates(Conn_DB(), Lbl_KodeDN->text()),
-                           QStringLiteral(" Col0 | Col1 | Col2 | TANGGAL OFF | Col4 "), {0, 0, 0, 1400, 0});
+            QStringLiteral(" Col0 | Col1 | Col2 | TANGGAL OFF | Col4 "), {0, 0, 0, 1400, 0});
     });
 }
 
@@ -193,18 +192,17 @@ void Frm_Ketersediaan_DN::MonthView1_DateDblClick(const QDate &date)
     if (!withErrorTrap([&] { marked = isUnavailable(Conn_DB(), Lbl_KodeDN->text(), date); }))
         return;
     if (marked) {
-        Msg::inform(QStringLiteral("Tanggal ") + dayMonthYear(date) + QStringLiteral(" sudah tercatat berhalangan untuk Dosen ")
-                        + txt_DN->text() + QStringLiteral("."),
-                    kTitle);
+        Msg::inform(QStringLiteral("Tanggal ") + dayMonthYear(date)
+                + QStringLiteral(" sudah tercatat berhalangan untuk Dosen ") + txt_DN->text() + QStringLiteral("."),
+            kTitle);
         return;
     }
     if (!Msg::ask(QStringLiteral("Masukkan berhalangan pada tanggal ") + dayMonthYear(date)
-                      + QStringLiteral("\r\nUntuk Dosen ") + txt_DN->text() + QStringLiteral("?"),
-                  kTitle))
+                + QStringLiteral("\r\nUntuk Dosen ") + txt_DN->text() + QStringLiteral("?"),
+            kTitle))
         return;
-    withErrorTrap([&] {
-        addUnavailableDate(Conn_DB(), Lbl_KodeDN->text(), txt_tahun->text(), Lbl_Sems->text(), date);
-    });
+    withErrorTrap(
+        [&] { addUnavailableDate(Conn_DB(), Lbl_KodeDN->text(), txt_tahun->text(), Lbl_Sems->text(), date); });
     Isi_Grid();
 }
 
@@ -219,7 +217,7 @@ void Frm_Ketersediaan_DN::MSHFlexGrid1_DblClick()
     if (Msg::ask(QStringLiteral("Hapus tanggal ") + shown + QStringLiteral(" dari jadwal ketersediaan?"), kTitle))
         withErrorTrap([&] {
             deleteUnavailableDate(Conn_DB(), MSHFlexGrid1->stored(row, 0), MSHFlexGrid1->stored(row, 1),
-                                  MSHFlexGrid1->stored(row, 2), stored);
+                MSHFlexGrid1->stored(row, 2), stored);
         });
     Isi_Grid();
 }

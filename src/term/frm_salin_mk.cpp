@@ -37,5 +37,5 @@ Frm_Salin_MK::Frm_Salin_MK(const QList<OfferedTerm> &terms, int preselected, QWi
 Term Frm_Salin_MK::chosenTerm() const
 {
     const int index = cboTerm->currentIndex();
-    return index >= 0 && index < m_terms.size() ? m_terms.at(index).term : Term{};
+    return index >= 0 && index < m_terms.size() ? m_terms.at(index).term : Term {};
 }

@@ -29,7 +29,7 @@ GridRows readRows(QSqlQuery query)
 void requireDeleted(const QSqlQuery &query)
 {
     if (query.numRowsAffected() < 1) {
-        ErrorList list{{ErrRowGone, QStringLiteral("no row to delete"), {}}};
+        ErrorList list {{ErrRowGone, QStringLiteral("no row to delete"), {}}};
         connErrors() = list;
         throw DbError(list);
     }
@@ -85,10 +85,9 @@ QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer)
     bool ok = false;
     const int count = offer.studentCount.trimmed().toInt(&ok);
     runSql(db,
-           QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
-                          " VALUES (?, ?, ?, ?, ?, ?)"),
-           {code, year, offer.digit, offer.kodeMk, offer.kodeDn,
-            ok ? QVariant(count) : QVariant(offer.studentCount)});
+        QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
+                       " VALUES (?, ?, ?, ?, ?, ?)"),
+        {code, year, offer.digit, offer.kodeMk, offer.kodeDn, ok ? QVariant(count) : QVariant(offer.studentCount)});
     return code;
 }
 
@@ -101,7 +100,7 @@ void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar)
 }
 
 CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear, const QString &fromDigit,
-                                const QString &year, const QString &digit)
+    const QString &year, const QString &digit)
 {
     CopiedOffers outcome;
     const QString toYear = year.trimmed();
@@ -124,9 +123,9 @@ CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear,
                 continue;
             }
             runSql(db,
-                   QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
-                                  " VALUES (?, ?, ?, ?, ?, ?)"),
-                   {code, toYear, digit, kodeMk, offer.at(1), offer.at(2)});
+                QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
+                               " VALUES (?, ?, ?, ?, ?, ?)"),
+                {code, toYear, digit, kodeMk, offer.at(1), offer.at(2)});
             ++outcome.copied;
         }
     });
@@ -141,24 +140,24 @@ GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn)
         {kodeDn}));
 }
 
-void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
-                        const QString &digit, const QDate &date)
+void addUnavailableDate(
+    const QSqlDatabase &db, const QString &kodeDn, const QString &year, const QString &digit, const QDate &date)
 {
     runSql(db,
-           QStringLiteral("INSERT INTO JADUAL_DN (KODE_DN, TAHUN, SEMESTER, TANGGAL_OFF, SESSION_KE)"
-                          " VALUES (?, ?, ?, ?, '0')"),
-           {kodeDn, year.trimmed(), digit, dateValue(date)});
+        QStringLiteral("INSERT INTO JADUAL_DN (KODE_DN, TAHUN, SEMESTER, TANGGAL_OFF, SESSION_KE)"
+                       " VALUES (?, ?, ?, ?, '0')"),
+        {kodeDn, year.trimmed(), digit, dateValue(date)});
 }
 
 bool isUnavailable(const QSqlDatabase &db, const QString &kodeDn, const QDate &date)
 {
     return runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_DN WHERE KODE_DN = ? AND TANGGAL_OFF = ? LIMIT 1"),
-                  {kodeDn, dateValue(date)})
+        {kodeDn, dateValue(date)})
         .next();
 }
 
-void deleteUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
-                           const QString &digit, const QString &stored)
+void deleteUnavailableDate(
+    const QSqlDatabase &db, const QString &kodeDn, const QString &year, const QString &digit, const QString &stored)
 {
     requireDeleted(runSql(db,
         QStringLiteral("DELETE FROM JADUAL_DN WHERE rowid = (SELECT rowid FROM JADUAL_DN WHERE KODE_DN = ?"
@@ -168,21 +167,20 @@ void deleteUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const 
 
 GridRows holidays(const QSqlDatabase &db, const QString &year)
 {
-    return readRows(runSql(db,
-        QStringLiteral("SELECT TAHUN, TANGGAL FROM HARI_LIBUR WHERE TAHUN = ? ORDER BY rowid"),
-        {year.trimmed()}));
+    return readRows(runSql(
+        db, QStringLiteral("SELECT TAHUN, TANGGAL FROM HARI_LIBUR WHERE TAHUN = ? ORDER BY rowid"), {year.trimmed()}));
 }
 
 void addHoliday(const QSqlDatabase &db, const QString &year, const QDate &date)
 {
-    runSql(db, QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"),
-           {year.trimmed(), dateValue(date)});
+    runSql(
+        db, QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"), {year.trimmed(), dateValue(date)});
 }
 
 std::optional<QString> holidayYear(const QSqlDatabase &db, const QDate &date)
 {
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT TAHUN FROM HARI_LIBUR WHERE TANGGAL = ? ORDER BY rowid LIMIT 1"),
-                         {dateValue(date)});
+    QSqlQuery q = runSql(
+        db, QStringLiteral("SELECT TAHUN FROM HARI_LIBUR WHERE TANGGAL = ? ORDER BY rowid LIMIT 1"), {dateValue(date)});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -201,19 +199,19 @@ std::optional<Definitions> loadDefinitions(const QSqlDatabase &db)
     QSqlQuery q = runSql(db, QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM ORDER BY rowid LIMIT 1"));
     if (!q.next())
         return std::nullopt;
-    return Definitions{q.value(0).toString(), q.value(1).toString()};
+    return Definitions {q.value(0).toString(), q.value(1).toString()};
 }
 
 void saveDefinitions(const QSqlDatabase &db, const Definitions &definitions)
 {
-    const QVariantList values{definitions.sessionsPerCredit, definitions.sessionsPerMeeting};
+    const QVariantList values {definitions.sessionsPerCredit, definitions.sessionsPerMeeting};
     inTransaction(db, [&] {
         QSqlQuery first = runSql(db, QStringLiteral("SELECT rowid FROM DEFINISI_UMUM ORDER BY rowid LIMIT 1"));
         if (first.next()) {
             const qint64 rowid = first.value(0).toLongLong();
             first.finish();
             runSql(db, QStringLiteral("UPDATE DEFINISI_UMUM SET DEF_UMUM1 = ?, DEF_UMUM2 = ? WHERE rowid = ?"),
-                   {values.at(0), values.at(1), rowid});
+                {values.at(0), values.at(1), rowid});
         } else {
             runSql(db, QStringLiteral("INSERT INTO DEFINISI_UMUM (DEF_UMUM1, DEF_UMUM2) VALUES (?, ?)"), values);
         }

@@ -54,17 +54,17 @@ struct CopiedOffers {
 // each with its lecturer and number of students and its new offer code, in one
 // transaction. A course the term already offers is left out and counted.
 CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear, const QString &fromDigit,
-                                const QString &year, const QString &digit);
+    const QString &year, const QString &digit);
 
 // Every unavailable date of one lecturer, all years: the five JADUAL_DN columns.
 GridRows unavailableDates(const QSqlDatabase &db, const QString &kodeDn);
-void addUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
-                        const QString &digit, const QDate &date);
+void addUnavailableDate(
+    const QSqlDatabase &db, const QString &kodeDn, const QString &year, const QString &digit, const QDate &date);
 // Whether the lecturer has `date` marked already, in any term.
 bool isUnavailable(const QSqlDatabase &db, const QString &kodeDn, const QDate &date);
 // Deletes the lecturer's first row with these year, semester digit and stored date.
-void deleteUnavailableDate(const QSqlDatabase &db, const QString &kodeDn, const QString &year,
-                           const QString &digit, const QString &stored);
+void deleteUnavailableDate(
+    const QSqlDatabase &db, const QString &kodeDn, const QString &year, const QString &digit, const QString &stored);
 
 // The holidays filed under one year: TAHUN, TANGGAL.
 GridRows holidays(const QSqlDatabase &db, const QString &year);

@@ -7,8 +7,7 @@
 #include <QSpinBox>
 #include <QVariant>
 
-PickerBox::PickerBox(QWidget *parent)
-    : QLineEdit(parent)
+PickerBox::PickerBox(QWidget *parent) : QLineEdit(parent)
 {
     setReadOnly(true);
     setContextMenuPolicy(Qt::NoContextMenu);

@@ -10,7 +10,10 @@ namespace {
 // screen empty meanwhile (behind a box opened right after, for one).
 class FrameFollowsForm : public QObject {
 public:
-    FrameFollowsForm(QWidget *form, QMdiSubWindow *frame) : QObject(form), m_frame(frame) { form->installEventFilter(this); }
+    FrameFollowsForm(QWidget *form, QMdiSubWindow *frame) : QObject(form), m_frame(frame)
+    {
+        form->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -14,15 +14,10 @@ public:
     static QMdiArea *mdiArea();
 
     // The open instance of T, or nullptr.
-    template <class T>
-    static T *find()
-    {
-        return static_cast<T *>(lookup(typeid(T).name()));
-    }
+    template <class T> static T *find() { return static_cast<T *>(lookup(typeid(T).name())); }
 
     // "Child, brought to front": loads T if it is not loaded, shows it, raises it.
-    template <class T>
-    static T *open()
+    template <class T> static T *open()
     {
         T *w = find<T>();
         if (!w) {
@@ -44,8 +39,7 @@ public:
     static QWidget *findByName(const QString &formName);
 
     // A named control (objectName) of an open window, or nullptr when either is not there.
-    template <class C>
-    static C *control(const QString &formName, const QString &controlName)
+    template <class C> static C *control(const QString &formName, const QString &controlName)
     {
         QWidget *form = findByName(formName);
         return form ? form->findChild<C *>(controlName) : nullptr;

@@ -15,11 +15,16 @@ namespace {
 QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::NoIcon: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::NoIcon:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,14 +33,14 @@ QMessageBox::Icon toQt(Icon icon)
 void asDialog(QMessageBox &mb)
 {
     mb.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                      | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::MSWindowsFixedSizeDialogHint);
     QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
     titleFont.setBold(true);
     // The title bar's own buttons and margins take about this much beside the text.
     const int wanted = QFontMetrics(titleFont).horizontalAdvance(mb.windowTitle()) + 120;
     if (auto *grid = qobject_cast<QGridLayout *>(mb.layout()))
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+            grid->columnCount());
 }
 
 class RealService : public Service {
@@ -48,8 +53,8 @@ public:
     }
     bool ask(const Box &box) override
     {
-        QMessageBox mb(toQt(box.icon), box.title, box.text, QMessageBox::Yes | QMessageBox::No,
-                       QApplication::activeWindow());
+        QMessageBox mb(
+            toQt(box.icon), box.title, box.text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         asDialog(mb);
         mb.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
         return mb.exec() == QMessageBox::Yes;
@@ -57,7 +62,7 @@ public:
     Answer choose(const Box &box) override
     {
         QMessageBox mb(toQt(box.icon), box.title, box.text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                       QApplication::activeWindow());
+            QApplication::activeWindow());
         mb.button(QMessageBox::Yes)->setText(QStringLiteral("&Ya"));
         mb.button(QMessageBox::No)->setText(QStringLiteral("&Tidak"));
         mb.button(QMessageBox::Cancel)->setText(QStringLiteral("&Batal"));
@@ -95,19 +100,19 @@ QString applicationTitle()
 
 void inform(const QString &text, const QString &title, Icon icon)
 {
-    Box box{text, title.isEmpty() ? applicationTitle() : title, icon, false, false};
+    Box box {text, title.isEmpty() ? applicationTitle() : title, icon, false, false};
     current()->inform(box);
 }
 
 bool ask(const QString &text, const QString &title, bool defaultNo)
 {
-    Box box{text, title.isEmpty() ? applicationTitle() : title, Icon::Question, true, defaultNo};
+    Box box {text, title.isEmpty() ? applicationTitle() : title, Icon::Question, true, defaultNo};
     return current()->ask(box);
 }
 
 Answer askYesNoCancel(const QString &text, const QString &title)
 {
-    Box box{text, title.isEmpty() ? applicationTitle() : title, Icon::Question, true, false, true};
+    Box box {text, title.isEmpty() ? applicationTitle() : title, Icon::Question, true, false, true};
     return current()->choose(box);
 }
 

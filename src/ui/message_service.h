@@ -9,11 +9,11 @@ enum class Answer { Yes, No, Cancel };
 
 struct Box {
     QString text;
-    QString title;    // the shown caption: the application title when none was given
+    QString title; // the shown caption: the application title when none was given
     Icon icon = Icon::NoIcon;
-    bool question = false;   // Yes and No instead of OK
-    bool defaultNo = false;  // for questions: No is the default button
-    bool cancel = false;     // for questions: a third button, "Batal"
+    bool question = false;  // Yes and No instead of OK
+    bool defaultNo = false; // for questions: No is the default button
+    bool cancel = false;    // for questions: a third button, "Batal"
 };
 
 class Service {

@@ -1,8 +1,8 @@
 #include "ui/report_error.h"
 
-#include "ui/message_service.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
+#include "ui/message_service.h"
 
 #include <new>
 

@@ -14,8 +14,7 @@ void Report_Error(qint64 number, const QString &description);
 
 // Runs `body` under an error trap: a failure skips the rest and is reported.
 // Returns false when it failed.
-template <class F>
-bool withErrorTrap(F &&body)
+template <class F> bool withErrorTrap(F &&body)
 {
     try {
         body();

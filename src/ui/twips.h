@@ -3,6 +3,9 @@
 namespace rostela {
 
 // Pixels for `t` twips, to the nearest pixel.
-constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+}
 
 } // namespace rostela

@@ -14,7 +14,7 @@ namespace {
 // back, Escape or leaving the arrows gives the typing up.
 class TypedYear : public QObject {
 public:
-    TypedYear(QSpinBox *arrows, QLabel *label) : QObject(arrows), m_arrows(arrows), m_label(label) {}
+    TypedYear(QSpinBox *arrows, QLabel *label) : QObject(arrows), m_arrows(arrows), m_label(label) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -92,8 +92,8 @@ YearArrows makeYearArrows(QWidget *parent, int minimum, int maximum, int value)
                                               " selection-background-color: transparent; }"));
 
     QLabel *label = year.label;
-    QObject::connect(year.arrows, &QSpinBox::valueChanged, label,
-                     [label](int shown) { label->setText(yearLabelText(shown)); });
+    QObject::connect(
+        year.arrows, &QSpinBox::valueChanged, label, [label](int shown) { label->setText(yearLabelText(shown)); });
     year.arrows->installEventFilter(new TypedYear(year.arrows, label));
     return year;
 }

@@ -8,15 +8,15 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <numeric>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 namespace rostela {
 
 namespace {
 
-const DateGridLayout kCourseLayout{4, {1, 2, 3}};
+const DateGridLayout kCourseLayout {4, {1, 2, 3}};
 
 // A timetable repeats a few hundred entry texts many times over; each is made
 // once and its cells share it.
@@ -24,8 +24,8 @@ class EntryTexts {
 public:
     const QString &text(const CourseTimetableRow &row)
     {
-        const Key key{row.pertemuanKe, row.mulai.isValid() ? row.mulai.msecsSinceStartOfDay() : -1,
-                      row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1};
+        const Key key {row.pertemuanKe, row.mulai.isValid() ? row.mulai.msecsSinceStartOfDay() : -1,
+            row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1};
         auto it = m_texts.find(key);
         if (it == m_texts.end())
             it = m_texts.emplace(key, courseEntryText(row)).first;
@@ -56,8 +56,8 @@ public:
     {
         QVector<int> order(m_texts.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
+        std::sort(
+            order.begin(), order.end(), [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
         QVector<int> rank(m_texts.size());
         for (int i = 0; i < order.size(); ++i)
             rank[order[i]] = i;
@@ -76,8 +76,8 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
-                                                 const QString &semesterDigit)
+QVector<CourseTimetableRow> queryCourseTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
 {
     // The timetable row joined to the first offer row of its code (a course offered
     // twice in a term has two offer rows under one code; each session is still one
@@ -95,12 +95,12 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     };
     QHash<QString, Offer> firstOffer;
     {
-        QSqlQuery q = runSql(db, QStringLiteral(
-            "SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
+        QSqlQuery q = runSql(
+            db, QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
         while (q.next()) {
             const QString code = q.value(0).toString();
             if (!firstOffer.contains(code))
-                firstOffer.insert(code, Offer{q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4)});
+                firstOffer.insert(code, Offer {q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4)});
         }
     }
 
@@ -115,10 +115,10 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, SEMESTER_MK, NAMA_MK FROM MATA_KULIAH"));
         while (q.next())
             courses.insert(q.value(0).toString(),
-                           Course{{textOf(q.value(1)), q.value(1).isNull()}, {textOf(q.value(2)), q.value(2).isNull()}});
+                Course {{textOf(q.value(1)), q.value(1).isNull()}, {textOf(q.value(2)), q.value(2).isNull()}});
     }
     {
-        QVector<Course *> order{&missingCourse};
+        QVector<Course *> order {&missingCourse};
         for (Course &c : courses)
             order.append(&c);
         auto compare = [](const Course *a, const Course *b) {
@@ -144,10 +144,11 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     };
     QHash<QString, QVector<Times>> sessions;
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"));
+        QSqlQuery q
+            = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"));
         while (q.next())
             sessions[q.value(0).toString()].append(
-                Times{textToTime(textOf(q.value(1))), textToTime(textOf(q.value(2)))});
+                Times {textToTime(textOf(q.value(1))), textToTime(textOf(q.value(2)))});
     }
 
     // Everything a row takes from its offer code, found once per code.
@@ -186,8 +187,8 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     QVector<Pending> pending;
     TextRanks dates, sessionNumbers;
     {
-        QSqlQuery q = runSql(db, QStringLiteral(
-            "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
+        QSqlQuery q = runSql(
+            db, QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
         while (q.next()) {
             const QString code = q.value(0).toString();
             auto found = joinedOf.constFind(code);
@@ -197,8 +198,8 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
             }
             if (!joined[*found].offer)
                 continue;
-            pending.append(Pending{found.key(), dates.id(q.value(1).toString()), sessionNumbers.id(q.value(2).toString()),
-                                   q.value(3).toLongLong(), *found});
+            pending.append(Pending {found.key(), dates.id(q.value(1).toString()),
+                sessionNumbers.id(q.value(2).toString()), q.value(3).toLongLong(), *found});
         }
     }
     // Sorted by small numbers that keep the order of the texts they stand for; the
@@ -211,7 +212,7 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
         const Pending &x = pending[a];
         const Pending &y = pending[b];
         return std::make_tuple(dateRank[x.date], joined[x.joined].course->rank, sessionRank[x.session], a)
-             < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], b);
+            < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], b);
     });
     QVector<QDate> dateValues;
     for (int i = 0; i < dates.size(); ++i)
@@ -246,19 +247,19 @@ QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const Q
     return rows;
 }
 
-QVector<OfferedCourseRow> queryOfferedCourses(const QSqlDatabase &db, const QString &tahun,
-                                              const QString &semesterDigit)
+QVector<OfferedCourseRow> queryOfferedCourses(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
 {
-    QSqlQuery q = runSql(db, QStringLiteral(
-        "SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK,"
-        " MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN,"
-        " DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.SEMESTER, MATA_KULIAH.KODE_MK IS NOT NULL"
-        " FROM DITAWAR_MK"
-        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-        " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
-        " ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, MATA_KULIAH.SKS_MK DESC NULLS LAST,"
-        " DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK,"
+                       " MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN,"
+                       " DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.SEMESTER, MATA_KULIAH.KODE_MK IS NOT NULL"
+                       " FROM DITAWAR_MK"
+                       " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+                       " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+                       " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
+                       " ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, MATA_KULIAH.SKS_MK DESC NULLS LAST,"
+                       " DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
         {tahun.trimmed(), semesterDigit});
     QVector<OfferedCourseRow> rows;
     while (q.next()) {
@@ -281,12 +282,12 @@ QVector<OfferedCourseRow> queryOfferedCourses(const QSqlDatabase &db, const QStr
 
 QString courseEntryText(const CourseTimetableRow &row)
 {
-    return signedNumberText(row.pertemuanKe) + QStringLiteral("- ") + timeToText(row.mulai)
-         + QLatin1Char('-') + timeToText(row.selesai);
+    return signedNumberText(row.pertemuanKe) + QStringLiteral("- ") + timeToText(row.mulai) + QLatin1Char('-')
+        + timeToText(row.selesai);
 }
 
-TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
-                              const QVector<OfferedCourseRow> &offered, const QLocale &locale)
+TimetableGrid buildCourseGrid(
+    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QLocale &locale)
 {
     TimetableGrid grid;
     if (timetable.isEmpty()) {
@@ -340,7 +341,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
             QStringList lower;
         };
         QHash<int, QVector<Meeting>> meetingsOf; // by the course's upper row
-        QHash<int, QString> tipOf;                // the course and its lecturer
+        QHash<int, QString> tipOf;               // the course and its lecturer
         QVector<int> courseOrder;
         for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
             const CourseTimetableRow &row = timetable[i];
@@ -352,8 +353,8 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
                 tipOf.insert(*found, grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
             }
             QVector<Meeting> &meetings = meetingsOf[*found];
-            auto it = std::find_if(meetings.begin(), meetings.end(),
-                                   [&](const Meeting &m) { return m.number == row.pertemuanKe; });
+            auto it = std::find_if(
+                meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
             if (it == meetings.end())
                 meetings.append({row.pertemuanKe, entries.text(row), {}});
             else
@@ -379,8 +380,8 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
     return grid;
 }
 
-TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-                             const QLocale &locale)
+TimetableGrid loadCourseGrid(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
 {
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);

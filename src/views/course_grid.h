@@ -17,7 +17,7 @@ struct CourseTimetableRow {
     QString namaDn;
     QString kodeTawar;
     QString tahun;
-    QTime mulai;   // invalid when the session has no clock time
+    QTime mulai; // invalid when the session has no clock time
     QTime selesai;
     qint64 pertemuanKe = 0;
 };
@@ -38,20 +38,20 @@ struct OfferedCourseRow {
 };
 
 // Every stored session of an offered course of one term.
-QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
-                                                 const QString &semesterDigit);
+QVector<CourseTimetableRow> queryCourseTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
 // The offered courses of one term, in the order the grid lists them.
-QVector<OfferedCourseRow> queryOfferedCourses(const QSqlDatabase &db, const QString &tahun,
-                                              const QString &semesterDigit);
+QVector<OfferedCourseRow> queryOfferedCourses(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
 
 // " 3- 09:00-10:20"
 QString courseEntryText(const CourseTimetableRow &row);
 
-TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable,
-                              const QVector<OfferedCourseRow> &offered, const QLocale &locale);
+TimetableGrid buildCourseGrid(
+    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QLocale &locale);
 
 // Both queries for the term, then the grid. Throws DbError when a query fails.
-TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-                             const QLocale &locale);
+TimetableGrid loadCourseGrid(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale);
 
 } // namespace rostela

@@ -18,7 +18,7 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     source.view = TimetableView::Course;
     source.topic = QStringLiteral("View Jadwal");
     source.database = [] { return Conn_DB(); };
-    source.term = [this] { return m_term.value_or(Term{}); };
+    source.term = [this] { return m_term.value_or(Term {}); };
     Output_Bar = new OutputToolBar(source, this);
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
@@ -38,7 +38,7 @@ void Frm_Report::Form_Load()
     setWindowTitle(termCaption(QStringLiteral("Jadwal Kuliah"), QStringLiteral("View Jadwal"), m_term));
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
-        const Term term = m_term.value_or(Term{});
+        const Term term = m_term.value_or(Term {});
         return loadCourseGrid(Conn_DB(), term.year, term.semester, QLocale());
     });
 }

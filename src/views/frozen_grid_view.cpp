@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QSet>
 #include <QHeaderView>
-#include <QStyle>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -19,8 +19,7 @@ class VisiblePartDelegate : public QStyledItemDelegate {
 public:
     VisiblePartDelegate(QTableView *view, std::function<QRect()> area)
         : QStyledItemDelegate(view), m_view(view), m_area(std::move(area))
-    {
-    }
+    { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -87,8 +86,7 @@ Qt::ItemFlags TimetableGridModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-FrozenGridView::FrozenGridView(QWidget *parent)
-    : QTableView(parent), m_model(new TimetableGridModel(this))
+FrozenGridView::FrozenGridView(QWidget *parent) : QTableView(parent), m_model(new TimetableGridModel(this))
 {
     setModel(m_model);
     setEditTriggers(NoEditTriggers);
@@ -114,15 +112,12 @@ FrozenGridView::FrozenGridView(QWidget *parent)
     // Where each view's merged ranges can be seen, in its viewport's coordinates.
     auto frozenW = [this] { return m_shownColumns ? frozenWidth(m_shownColumns) : 0; };
     auto frozenH = [this] { return m_shownRows ? frozenHeight(m_shownRows) : 0; };
-    setItemDelegate(new VisiblePartDelegate(this, [=] {
-        return viewport()->rect().adjusted(frozenW(), frozenH(), 0, 0);
-    }));
-    m_top->setItemDelegate(new VisiblePartDelegate(m_top, [=] {
-        return m_top->viewport()->rect().adjusted(frozenW(), 0, 0, 0);
-    }));
-    m_left->setItemDelegate(new VisiblePartDelegate(m_left, [=] {
-        return m_left->viewport()->rect().adjusted(0, frozenH(), 0, 0);
-    }));
+    setItemDelegate(
+        new VisiblePartDelegate(this, [=] { return viewport()->rect().adjusted(frozenW(), frozenH(), 0, 0); }));
+    m_top->setItemDelegate(
+        new VisiblePartDelegate(m_top, [=] { return m_top->viewport()->rect().adjusted(frozenW(), 0, 0, 0); }));
+    m_left->setItemDelegate(
+        new VisiblePartDelegate(m_left, [=] { return m_left->viewport()->rect().adjusted(0, frozenH(), 0, 0); }));
     // Scrolling moves the painted pixels; merged ranges must be painted afresh.
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
@@ -162,8 +157,8 @@ bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
     // Only the overlays' wheel goes on to the main view: the view also watches its
     // own scroll bars, and sending their wheel to the viewport sent it back to them
     // without end.
-    const bool overlay = m_corner && (watched == m_left->viewport() || watched == m_top->viewport()
-                                      || watched == m_corner->viewport());
+    const bool overlay = m_corner
+        && (watched == m_left->viewport() || watched == m_top->viewport() || watched == m_corner->viewport());
     if (event->type() == QEvent::Wheel && overlay) {
         QApplication::sendEvent(viewport(), event);
         return true;
@@ -171,8 +166,8 @@ bool FrozenGridView::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
-void FrozenGridView::applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane,
-                                 const QVector<GridSpan> &spans)
+void FrozenGridView::applyLayout(
+    QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane, const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
     for (int c = 0; c < g.columnCount(); ++c) {
@@ -248,8 +243,8 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
     for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
         for (int r = 0; r < grid.rowCount(); ++r)
             if (view->rowHeight(r) != standard || lines.contains(r))
-                view->setRowHeight(r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8)
-                                                        : standard);
+                view->setRowHeight(
+                    r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8) : standard);
     placeOverlays();
 }
 

@@ -51,8 +51,8 @@ protected:
 
 private:
     void setUpOverlay(QTableView *overlay);
-    void applyLayout(QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane,
-                     const QVector<rostela::GridSpan> &spans);
+    void applyLayout(
+        QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane, const QVector<rostela::GridSpan> &spans);
     void placeOverlays();
     int frozenWidth(int columns) const;
     int frozenHeight(int rows) const;

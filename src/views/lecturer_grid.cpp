@@ -14,21 +14,21 @@ namespace rostela {
 
 namespace {
 
-const DateGridLayout kLecturerLayout{3, {1}};
+const DateGridLayout kLecturerLayout {3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
 // Both queries read the same rows; the date-ordered one lists the date first. The
 // session's clock times are read once, by the session row's id.
-QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, const QString &tahun,
-                                                     const QString &semesterDigit, bool dateFirst)
+QVector<LecturerTimetableRow> queryLecturerTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
 {
     QHash<qint64, std::pair<QTime, QTime>> times;
     {
         QSqlQuery q = runSql(db, QStringLiteral("SELECT rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
         while (q.next())
-            times.insert(q.value(0).toLongLong(),
-                         {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
+            times.insert(
+                q.value(0).toLongLong(), {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
     }
     const QString columns = dateFirst
         ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK")
@@ -36,20 +36,23 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(const QSqlDatabase &db, con
     // Two session rows of one number (SQL leaves their order open) come the last first,
     // as the course view takes them.
     const QString order = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN NULLS FIRST, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
-                         " SESSION_KULIAH.rowid DESC NULLS LAST")
-        : QStringLiteral("DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
-                         " SESSION_KULIAH.rowid DESC NULLS LAST");
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT ") + columns + QStringLiteral(
-        " FROM JADUAL_MK"
-        " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-        " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-        // One term's rows, also those whose offered course is gone.
-        " WHERE ") + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(
-        " ORDER BY ") + order,
-        {termCode(Term{tahun.trimmed(), semesterDigit})});
+        ? QStringLiteral(
+            "JADUAL_MK.TANGGAL, DOSEN.NAMA_DN NULLS FIRST, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
+            " SESSION_KULIAH.rowid DESC NULLS LAST")
+        : QStringLiteral(
+            "DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
+            " SESSION_KULIAH.rowid DESC NULLS LAST");
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT ") + columns
+            + QStringLiteral(" FROM JADUAL_MK"
+                             " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                             " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+                             " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+                             " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
+                             // One term's rows, also those whose offered course is gone.
+                             " WHERE ")
+            + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(" ORDER BY ") + order,
+        {termCode(Term {tahun.trimmed(), semesterDigit})});
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
@@ -87,8 +90,8 @@ int halfRoundedToEven(int n)
 
 // `lecturers`: the distinct names in name order, one block each; `rowCount`: the
 // number of timetable rows.
-TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
-                        const QLocale &locale)
+TimetableGrid buildGrid(
+    const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
 {
     TimetableGrid grid;
     if (rowCount == 0) {
@@ -128,8 +131,9 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             if (k == 0)
                 continue; // a start time none of the seven sessions has
             // Entries repeat the seven sessions' texts; their cells share them.
-            const quint64 key = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
-                              | quint32(row.mulai.msecsSinceStartOfDay());
+            const quint64 key
+                = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
+                | quint32(row.mulai.msecsSinceStartOfDay());
             auto text = entries.constFind(key);
             if (text == entries.cend())
                 text = entries.insert(key, lecturerEntryText(row));
@@ -144,14 +148,14 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
 
 } // namespace
 
-QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db, const QString &tahun,
-                                                               const QString &semesterDigit)
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
 {
     return queryLecturerTimetable(db, tahun, semesterDigit, false);
 }
 
-QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db, const QString &tahun,
-                                                           const QString &semesterDigit)
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
 {
     return queryLecturerTimetable(db, tahun, semesterDigit, true);
 }
@@ -175,8 +179,8 @@ QString lecturerEntryText(const LecturerTimetableRow &row)
     return timeToText(row.mulai) + QLatin1Char('-') + timeToText(row.selesai);
 }
 
-TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
-                                const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
+TimetableGrid buildLecturerGrid(
+    const QVector<LecturerTimetableRow> &byLecturer, const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
 {
     QStringList lecturers;
     for (const LecturerTimetableRow &row : byLecturer)
@@ -185,8 +189,8 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     return buildGrid(lecturers, int(byLecturer.size()), byDate, locale);
 }
 
-TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-                               const QLocale &locale)
+TimetableGrid loadLecturerGrid(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
 {
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
@@ -196,7 +200,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
         if (!row.namaDn.isEmpty())
             lecturers.append(row.namaDn);
     std::sort(lecturers.begin(), lecturers.end(),
-              [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
+        [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
     lecturers.erase(std::unique(lecturers.begin(), lecturers.end()), lecturers.end());
     return buildGrid(lecturers, int(byDate.size()), byDate, locale);
 }

@@ -12,17 +12,17 @@ namespace rostela {
 struct LecturerTimetableRow {
     QString namaDn; // empty when the offered course or its lecturer is missing
     QDate tanggal;
-    QTime mulai;    // invalid when the session has no clock time
+    QTime mulai; // invalid when the session has no clock time
     QTime selesai;
     QString namaMk; // the course taught, for the entry's tip; empty when missing
 };
 
 // Every stored session of one term, ordered by lecturer name, date and start time.
-QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(const QSqlDatabase &db, const QString &tahun,
-                                                               const QString &semesterDigit);
+QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
 // The same rows ordered by date, lecturer name and start time.
-QVector<LecturerTimetableRow> queryLecturerTimetableByDate(const QSqlDatabase &db, const QString &tahun,
-                                                           const QString &semesterDigit);
+QVector<LecturerTimetableRow> queryLecturerTimetableByDate(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
 
 // "Session -  3"
 QString sessionLabel(int blockRow);
@@ -32,10 +32,10 @@ int blockRowOfStart(const QTime &start);
 QString lecturerEntryText(const LecturerTimetableRow &row);
 
 TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
-                                const QVector<LecturerTimetableRow> &byDate, const QLocale &locale);
+    const QVector<LecturerTimetableRow> &byDate, const QLocale &locale);
 
 // Both queries for the term, then the grid. Throws DbError when a query fails.
-TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-                               const QLocale &locale);
+TimetableGrid loadLecturerGrid(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale);
 
 } // namespace rostela

@@ -68,7 +68,7 @@ void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignm
     if (text.isEmpty() && alignment == kDefaultAlignment)
         m_cells.remove(key(row, column));
     else
-        m_cells.insert(key(row, column), Cell{text, alignment});
+        m_cells.insert(key(row, column), Cell {text, alignment});
 }
 
 QString TimetableGrid::toolTip(int row, int column) const
@@ -134,11 +134,11 @@ QVector<GridSpan> TimetableGrid::spans() const
         for (int a = 0; a < cells.size();) {
             const QString &t = *cells[a].second;
             int b = a + 1;
-            while (!t.isEmpty() && b < cells.size() && cells[b].first == cells[b - 1].first + 1
-                   && *cells[b].second == t && pane(cells[b].first, m_frozenRows) == pane(cells[a].first, m_frozenRows))
+            while (!t.isEmpty() && b < cells.size() && cells[b].first == cells[b - 1].first + 1 && *cells[b].second == t
+                && pane(cells[b].first, m_frozenRows) == pane(cells[a].first, m_frozenRows))
                 ++b;
             if (b - a > 1) {
-                out.append(GridSpan{cells[a].first, columns[i], b - a, 1});
+                out.append(GridSpan {cells[a].first, columns[i], b - a, 1});
                 for (int k = a; k < b; ++k)
                     if (m_mergeRows.contains(cells[k].first))
                         taken.insert(key(cells[k].first, columns[i]));
@@ -161,11 +161,12 @@ QVector<GridSpan> TimetableGrid::spans() const
             const int c = cells[a].first;
             int b = a + 1;
             while (!t.isEmpty() && !taken.contains(key(r, c)) && b < cells.size()
-                   && cells[b].first == cells[b - 1].first + 1 && *cells[b].second == t
-                   && !taken.contains(key(r, cells[b].first)) && pane(cells[b].first, m_frozenColumns) == pane(c, m_frozenColumns))
+                && cells[b].first == cells[b - 1].first + 1 && *cells[b].second == t
+                && !taken.contains(key(r, cells[b].first))
+                && pane(cells[b].first, m_frozenColumns) == pane(c, m_frozenColumns))
                 ++b;
             if (b - a > 1)
-                out.append(GridSpan{r, c, 1, b - a});
+                out.append(GridSpan {r, c, 1, b - a});
             a = b;
         }
     }
@@ -180,8 +181,7 @@ void DateGridLayout::shape(TimetableGrid &grid, int minimumRows, int dateCount) 
     grid.setMerging(mergeColumns, {1});
 }
 
-void DateGridLayout::writeDateColumn(TimetableGrid &grid, int column, const QDate &date,
-                                     const QLocale &locale) const
+void DateGridLayout::writeDateColumn(TimetableGrid &grid, int column, const QDate &date, const QLocale &locale) const
 {
     grid.setColumnWidth(column, kDateColumnWidth);
     // The month stands alone here: its nominative name, not the form used inside a date.

@@ -3,8 +3,8 @@
 // column widths, merged ranges and frozen panes. Built by the view builders,
 // painted by the windows, written out by the export.
 #include <QDate>
-#include <QLocale>
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QString>
 #include <QVector>
@@ -13,8 +13,8 @@
 namespace rostela {
 
 // The box both views show when there is nothing to show.
-inline const QString kEmptyTimetableText =
-    QStringLiteral("BELUM ADA DATA JADWAL KULIAH\r\nSilahkan Periksa Kembali Prosesnya.");
+inline const QString kEmptyTimetableText
+    = QStringLiteral("BELUM ADA DATA JADWAL KULIAH\r\nSilahkan Periksa Kembali Prosesnya.");
 inline const QString kEmptyTimetableTitle = QStringLiteral("View");
 
 inline constexpr int kDefaultWidth = -1;      // the grid's own default column width
@@ -75,15 +75,13 @@ public:
     int storedCellCount() const { return int(m_cells.size()); }
     // Calls visit(row, column, text, alignment) for every stored cell, row by row
     // and left to right within a row; every other cell is empty.
-    template <class Visit>
-    void forEachCell(Visit &&visit) const
+    template <class Visit> void forEachCell(Visit &&visit) const
     {
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
             visit(rowOf(it.key()), columnOf(it.key()), it->text, it->alignment);
     }
     // The same for the stored cells of one row.
-    template <class Visit>
-    void forEachCellOfRow(int row, Visit &&visit) const
+    template <class Visit> void forEachCellOfRow(int row, Visit &&visit) const
     {
         if (row < 0)
             return;
@@ -107,7 +105,7 @@ private:
 
     int m_rows = 0;
     int m_columns = 0;
-    QMap<quint64, Cell> m_cells; // ordered row by row, then by column
+    QMap<quint64, Cell> m_cells;    // ordered row by row, then by column
     QHash<quint64, QString> m_tips; // by key(); few cells have one
     QVector<int> m_widths;
     int m_frozenRows = 1;

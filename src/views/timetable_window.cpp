@@ -12,8 +12,8 @@ namespace rostela {
 FrozenGridView *setUpTimetableWindow(QDialog *window, const QString &caption, const QSize &clientSize)
 {
     window->setWindowTitle(caption);
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint);
     window->setSizeGripEnabled(true);
     auto *grid = new FrozenGridView(window);
     grid->setObjectName(QStringLiteral("MSFlexGrid1"));

@@ -18,7 +18,7 @@ public:
 
     void setValue(Root root, const QString &key, const QString &name, quint32 type, const QByteArray &bytes)
     {
-        m_keys[{root, key.toLower()}][name.toLower()] = Value{type, bytes};
+        m_keys[{root, key.toLower()}][name.toLower()] = Value {type, bytes};
     }
     void setText(Root root, const QString &key, const QString &name, const QString &text)
     {

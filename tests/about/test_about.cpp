@@ -1,7 +1,7 @@
-#include "shell/frm_about.h"
-#include "shell/mdi_main_menu.h"
 #include "memory_registry.h"
 #include "scripted_messages.h"
+#include "shell/frm_about.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 
 #include <QAction>
@@ -75,14 +75,14 @@ void TestAbout::getKeyValue_data()
         << true << true << 1u << QByteArray(1024, 'x') << true << QString(1024, QLatin1Char('x'));
     QTest::newRow("text beyond the buffer") << true << true << 1u << QByteArray(1025, 'x') << false << QString();
     QTest::newRow("number 16") << true << true << 4u << bytes({0x10, 0, 0, 0}) << true << QStringLiteral("&h0010");
-    QTest::newRow("number 12345678")
-        << true << true << 4u << bytes({0x78, 0x56, 0x34, 0x12}) << true << QStringLiteral("&h12345678");
+    QTest::newRow("number 12345678") << true << true << 4u << bytes({0x78, 0x56, 0x34, 0x12}) << true
+                                     << QStringLiteral("&h12345678");
     QTest::newRow("number, digits without leading zeros")
         << true << true << 4u << bytes({0x04, 0x03, 0x02, 0x01}) << true << QStringLiteral("&h1234");
-    QTest::newRow("number FFFFFFFF")
-        << true << true << 4u << bytes({0xFF, 0xFF, 0xFF, 0xFF}) << true << QStringLiteral("&hFFFFFFFF");
-    QTest::newRow("other type keeps the output") << true << true << 3u << bytes({1, 2, 3}) << true
-                                                  << QStringLiteral("before");
+    QTest::newRow("number FFFFFFFF") << true << true << 4u << bytes({0xFF, 0xFF, 0xFF, 0xFF}) << true
+                                     << QStringLiteral("&hFFFFFFFF");
+    QTest::newRow("other type keeps the output")
+        << true << true << 3u << bytes({1, 2, 3}) << true << QStringLiteral("before");
     QTest::newRow("key missing") << false << false << 1u << QByteArray() << false << QString();
     QTest::newRow("value missing") << true << false << 1u << QByteArray() << false << QString();
 }
@@ -99,8 +99,8 @@ void TestAbout::getKeyValue()
     // Every key lives under the machine-wide root, which a standard user may only read.
     MemoryRegistry registry;
     if (keyExists)
-        registry.setValue(Registry::Root::LocalMachine, kToolKey, valueExists ? QStringLiteral("PATH") : QStringLiteral("Other"),
-                          type, data);
+        registry.setValue(Registry::Root::LocalMachine, kToolKey,
+            valueExists ? QStringLiteral("PATH") : QStringLiteral("Other"), type, data);
     frmAbout about;
     about.setRegistry(&registry);
     QString out = QStringLiteral("before");
@@ -150,7 +150,7 @@ void TestAbout::startSysInfo()
         registry.setText(Registry::Root::LocalMachine, kToolKey, QStringLiteral("PATH"), toolProgram);
     if (locationKey)
         registry.setText(Registry::Root::LocalMachine, kLocationKey, QStringLiteral("MSINFO"),
-                         QDir::toNativeSeparators(folder.path()));
+            QDir::toNativeSeparators(folder.path()));
     RecordingStarter starter;
     starter.works = startWorks;
     ScriptedMessages boxes;
@@ -192,7 +192,7 @@ void TestAbout::withoutRegistryTheToolIsUnavailable()
     about.show();
     QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
     QVERIFY(starter.started.isEmpty());
-    QCOMPARE(boxes.texts(), QStringList{kUnavailable});
+    QCOMPARE(boxes.texts(), QStringList {kUnavailable});
 }
 
 void TestAbout::showsItsTextsInPlace()
@@ -222,8 +222,8 @@ void TestAbout::showsItsTextsInPlace()
 
     // Every text fits its label in the font it is shown in.
     for (QLabel *label : {about.lblTitle, about.lblVersion, about.lblDescription, about.lblDisclaimer}) {
-        const QRect needed = QFontMetrics(label->font()).boundingRect(label->contentsRect(),
-                                                                       Qt::AlignLeft | Qt::AlignTop, label->text());
+        const QRect needed = QFontMetrics(label->font())
+                                 .boundingRect(label->contentsRect(), Qt::AlignLeft | Qt::AlignTop, label->text());
         QVERIFY2(label->contentsRect().contains(needed), qPrintable(label->objectName()));
         QVERIFY2(about.rect().contains(label->geometry()), qPrintable(label->objectName()));
     }

@@ -1,8 +1,5 @@
 // Opening the database file: only an existing, writable SQLite file gives a
 // connection; every other file is reported and left exactly as it was.
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
-#include "ui/status_line.h"
 #include "data/busy_bound.h"
 #include "data/database.h"
 #include "data/db_error.h"
@@ -10,7 +7,10 @@
 #include "data/program_folder.h"
 #include "data/sql.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
+#include "ui/form_registry.h"
+#include "ui/status_line.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -75,8 +75,7 @@ void TestConnection::waitsInOneTransactionShareOneBound()
                 }
             }
         });
-    } catch (const DbError &) {
-    }
+    } catch (const DbError &) { }
     const qint64 waited = clock.elapsed();
     runSql(other, "ROLLBACK");
     other.close();
@@ -90,9 +89,13 @@ void TestConnection::failuresAboutTheFileNameIt_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("report");
-    QTest::newRow("disk full") << "full" << "nomor ado error : 13\r\nketerangan : database or disk is full: ";
-    QTest::newRow("locked by another program") << "locked" << "nomor ado error : 5\r\nketerangan : database is locked: ";
-    QTest::newRow("a statement's own fault names no file") << "syntax" << "nomor ado error : 1\r\nketerangan : no such table: NOWHERE";
+    QTest::newRow("disk full") << "full"
+                               << "nomor ado error : 13\r\nketerangan : database or disk is full: ";
+    QTest::newRow("locked by another program") << "locked"
+                                               << "nomor ado error : 5\r\nketerangan : database is locked: ";
+    QTest::newRow("a statement's own fault names no file")
+        << "syntax"
+        << "nomor ado error : 1\r\nketerangan : no such table: NOWHERE";
 }
 
 void TestConnection::failuresAboutTheFileNameIt()
@@ -145,17 +148,27 @@ void TestConnection::startUp_data()
     QTest::addColumn<QString>("content"); // "none", "valid" or raw bytes of the file
     QTest::addColumn<QString>("report");  // the start of the one box shown, empty for none
     QTest::addColumn<QString>("panel");
-    QTest::newRow("missing file") << "none" << "nomor ado error : 14\r\nketerangan : unable to open database file: "
+    QTest::newRow("missing file") << "none"
+                                  << "nomor ado error : 14\r\nketerangan : unable to open database file: "
                                   << "";
-    QTest::newRow("valid database") << "valid" << "" << "Connected...";
-    QTest::newRow("old Jet file") << QString("\1") + QString(255, QChar('\0')) + "Standard Jet DB" + QString(1000, QChar('x'))
-                                  << "nomor ado error : 26\r\nketerangan : file is not a database: " << "";
+    QTest::newRow("valid database") << "valid"
+                                    << ""
+                                    << "Connected...";
+    QTest::newRow("old Jet file") << QString("\1") + QString(255, QChar('\0')) + "Standard Jet DB"
+            + QString(1000, QChar('x'))
+                                  << "nomor ado error : 26\r\nketerangan : file is not a database: "
+                                  << "";
     // SQLite opens these as empty databases; they hold nothing of the program's.
-    QTest::newRow("empty file") << "" << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: " << "";
+    QTest::newRow("empty file") << ""
+                                << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: "
+                                << "";
     QTest::newRow("other program's database") << "foreign"
-                                              << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: " << "";
+                                              << "nomor ado error : 26\r\nketerangan : bukan basis data Rostela: "
+                                              << "";
     // The tables decide, never the version number alone.
-    QTest::newRow("the tables, version 0") << "version0" << "" << "Connected...";
+    QTest::newRow("the tables, version 0") << "version0"
+                                           << ""
+                                           << "Connected...";
 }
 
 void TestConnection::startUp()
@@ -217,9 +230,9 @@ void TestConnection::startUp()
 void TestConnection::readOnlyFileIsRefused()
 {
     QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                          | QFileDevice::ExeGroup);
+    QFile::setPermissions(dir.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     const QString path = dir.path() + "/rostela.mdb";
     createDatabaseFile(path);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -234,7 +247,7 @@ void TestConnection::readOnlyFileIsRefused()
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()),
-             QString("nomor ado error : 8\r\nketerangan : attempt to write a readonly database: ") + path);
+        QString("nomor ado error : 8\r\nketerangan : attempt to write a readonly database: ") + path);
     QCOMPARE(digest(path), before);
 }
 
@@ -254,7 +267,7 @@ void TestConnection::lockedFileIsReported()
         } catch (const DbError &e) {
             QCOMPARE(e.number(), 5);
             QCOMPARE(adoErrorsText(connErrors()),
-                     QString("nomor ado error : 5\r\nketerangan : database is locked: ") + db.path());
+                QString("nomor ado error : 5\r\nketerangan : database is locked: ") + db.path());
         }
         QVERIFY(!Conn_DB().isOpen());
         // The program's start reports the lock, naming the file, and stays without a connection.
@@ -264,8 +277,9 @@ void TestConnection::lockedFileIsReported()
             MDIfrmMainMenu main(nullptr, false);
             QCOMPARE(boxes.count(), 0);
             main.connectAtStart();
-            QCOMPARE(boxes.texts(), QStringList(QString("nomor ado error : 5\r\nketerangan : database is locked: ")
-                                                + QDir::toNativeSeparators(db.path())));
+            QCOMPARE(boxes.texts(),
+                QStringList(QString("nomor ado error : 5\r\nketerangan : database is locked: ")
+                    + QDir::toNativeSeparators(db.path())));
             QCOMPARE(main.statusPanel(4)->text(), QString());
             QVERIFY(!Conn_DB().isOpen());
             main.close();

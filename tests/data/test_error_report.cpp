@@ -1,20 +1,20 @@
 // The one error report: its texts, and that it only ever shows the failure at hand.
-#include "ui/report_error.h"
+#include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
-#include "data/database.h"
 #include "data/sql.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
+#include "ui/report_error.h"
 
 #include <QRegularExpression>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSqlError>
 #include <QTest>
 #include <QTimer>
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QApplication>
 
 using namespace rostela;
 
@@ -44,21 +44,32 @@ void TestErrorReport::mapSqlError_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("description"); // empty: the engine's message
-    QTest::newRow("primary key") << "1555" << "UNIQUE constraint failed: DOSEN.KODE_DN" << 2627 << "";
-    QTest::newRow("unique index") << "2067" << "UNIQUE constraint failed: X.Y" << 2627 << "";
-    QTest::newRow("named length check") << "275" << "CHECK constraint failed: len_NAMA_MK" << 8152 << "";
-    QTest::newRow("length check, plain code") << "19" << "CHECK constraint failed: len_KODE_MK" << 8152 << "";
-    QTest::newRow("kind check keeps its code") << "275" << "CHECK constraint failed: kind_TAHUN" << 275
-                                               << "Tahun harus empat angka.";
-    QTest::newRow("interrupted") << "9" << "interrupted" << 3621 << "";
-    QTest::newRow("locked keeps its code") << "5" << "database is locked" << 5 << "";
-    QTest::newRow("not null keeps its code") << "1299" << "NOT NULL constraint failed: DOSEN.NAMA_DN" << 1299
-                                             << "Nama dosen harus diisi.";
-    QTest::newRow("the server's check") << "23514"
-                                        << "new row for relation \"mata_kuliah\" violates check constraint \"kind_SKS_MK\""
-                                        << 23514 << "Jumlah SKS harus satu angka.";
-    QTest::newRow("an unknown check keeps its text") << "275" << "CHECK constraint failed: other_X" << 275 << "";
-    QTest::newRow("no code") << "" << "Driver not loaded" << -1 << "";
+    QTest::newRow("primary key") << "1555"
+                                 << "UNIQUE constraint failed: DOSEN.KODE_DN" << 2627 << "";
+    QTest::newRow("unique index") << "2067"
+                                  << "UNIQUE constraint failed: X.Y" << 2627 << "";
+    QTest::newRow("named length check") << "275"
+                                        << "CHECK constraint failed: len_NAMA_MK" << 8152 << "";
+    QTest::newRow("length check, plain code") << "19"
+                                              << "CHECK constraint failed: len_KODE_MK" << 8152 << "";
+    QTest::newRow("kind check keeps its code")
+        << "275"
+        << "CHECK constraint failed: kind_TAHUN" << 275 << "Tahun harus empat angka.";
+    QTest::newRow("interrupted") << "9"
+                                 << "interrupted" << 3621 << "";
+    QTest::newRow("locked keeps its code") << "5"
+                                           << "database is locked" << 5 << "";
+    QTest::newRow("not null keeps its code")
+        << "1299"
+        << "NOT NULL constraint failed: DOSEN.NAMA_DN" << 1299 << "Nama dosen harus diisi.";
+    QTest::newRow("the server's check")
+        << "23514"
+        << "new row for relation \"mata_kuliah\" violates check constraint \"kind_SKS_MK\"" << 23514
+        << "Jumlah SKS harus satu angka.";
+    QTest::newRow("an unknown check keeps its text") << "275"
+                                                     << "CHECK constraint failed: other_X" << 275 << "";
+    QTest::newRow("no code") << ""
+                             << "Driver not loaded" << -1 << "";
 }
 
 void TestErrorReport::mapSqlError()
@@ -67,8 +78,8 @@ void TestErrorReport::mapSqlError()
     QFETCH(QString, message);
     QFETCH(int, number);
     QFETCH(QString, description);
-    const ProviderError mapped =
-        rostela::mapSqlError(QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::StatementError, code));
+    const ProviderError mapped = rostela::mapSqlError(
+        QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::StatementError, code));
     QCOMPARE(mapped.number, number);
     QCOMPARE(mapped.description, description.isEmpty() ? message : description);
 }
@@ -78,26 +89,30 @@ void TestErrorReport::refusedValuesAreDescribed_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("report");
-    const QString course = QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, NAMA_MK, SKS_MK, SEMESTER_MK) VALUES (?, ?, ?, ?)");
-    QTest::newRow("course code with letters") << course << QVariantList{"1A", "X", "2", "1"}
-                                              << "nomor ado error : 275\r\nketerangan : Kode mata kuliah harus diisi dan hanya berisi angka.";
-    QTest::newRow("credit units not a digit") << course << QVariantList{"101", "X", "x", "1"}
+    const QString course
+        = QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, NAMA_MK, SKS_MK, SEMESTER_MK) VALUES (?, ?, ?, ?)");
+    QTest::newRow("course code with letters")
+        << course << QVariantList {"1A", "X", "2", "1"}
+        << "nomor ado error : 275\r\nketerangan : Kode mata kuliah harus diisi dan hanya berisi angka.";
+    QTest::newRow("credit units not a digit") << course << QVariantList {"101", "X", "x", "1"}
                                               << "nomor ado error : 275\r\nketerangan : Jumlah SKS harus satu angka.";
-    QTest::newRow("credit units too long") << course << QVariantList{"101", "X", "12", "1"}
-                                           << " pajang data melebihi batas!!!\r\n";
-    QTest::newRow("lecturer without a name") << "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)" << QVariantList{"1", ""}
-                                             << "nomor ado error : 275\r\nketerangan : Nama dosen harus diisi.";
-    QTest::newRow("lecturer name missing") << "INSERT INTO DOSEN (KODE_DN) VALUES (?)" << QVariantList{"1"}
+    QTest::newRow("credit units too long")
+        << course << QVariantList {"101", "X", "12", "1"} << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("lecturer without a name")
+        << "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)" << QVariantList {"1", ""}
+        << "nomor ado error : 275\r\nketerangan : Nama dosen harus diisi.";
+    QTest::newRow("lecturer name missing") << "INSERT INTO DOSEN (KODE_DN) VALUES (?)" << QVariantList {"1"}
                                            << "nomor ado error : 1299\r\nketerangan : Nama dosen harus diisi.";
-    QTest::newRow("a date that is not one") << "INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"
-                                            << QVariantList{"2004", "2004-02-30"}
-                                            << "nomor ado error : 275\r\nketerangan : Tanggal harus tanggal yang ada di kalender.";
+    QTest::newRow("a date that is not one")
+        << "INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)" << QVariantList {"2004", "2004-02-30"}
+        << "nomor ado error : 275\r\nketerangan : Tanggal harus tanggal yang ada di kalender.";
     QTest::newRow("student count out of range")
         << "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, JUMLAH_MHS) VALUES (?, ?, ?, ?)"
-        << QVariantList{"10120040", "2004", "0", 5000}
+        << QVariantList {"10120040", "2004", "0", 5000}
         << "nomor ado error : 275\r\nketerangan : Jumlah mahasiswa harus bilangan bulat dari 0 sampai 999.";
-    QTest::newRow("definitions not numbers") << "UPDATE DEFINISI_UMUM SET DEF_UMUM1 = ?" << QVariantList{"delapan"}
-                                             << "nomor ado error : 275\r\nketerangan : Jumlah sesi per SKS harus bilangan bulat dari 0 sampai 99.";
+    QTest::newRow("definitions not numbers")
+        << "UPDATE DEFINISI_UMUM SET DEF_UMUM1 = ?" << QVariantList {"delapan"}
+        << "nomor ado error : 275\r\nketerangan : Jumlah sesi per SKS harus bilangan bulat dari 0 sampai 99.";
 }
 
 // What the database refuses is reported as the error report always does, with
@@ -110,7 +125,7 @@ void TestErrorReport::refusedValuesAreDescribed()
     TempDatabase db;
     ScriptedMessages boxes;
     withErrorTrap([&] { runSql(db.db(), sql, values); });
-    QCOMPARE(boxes.texts(), QStringList{report});
+    QCOMPARE(boxes.texts(), QStringList {report});
 }
 
 // Every named check of the schema has its description.
@@ -133,19 +148,17 @@ void TestErrorReport::adoErrorsText_data()
 {
     QTest::addColumn<ErrorList>("errors");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty list") << ErrorList{} << QString();
-    QTest::newRow("duplicate key") << ErrorList{{2627, "UNIQUE constraint failed"}}
-                                   << " kodekursus sudah ada!!!\r\n";
-    QTest::newRow("row gone") << ErrorList{{32, "x"}} << " Data sudah dihapus oleh orang lain...\r\n";
-    QTest::newRow("relation") << ErrorList{{547, "x"}} << " ada relational dengan tabel yang lain..\r\n";
-    QTest::newRow("interrupted") << ErrorList{{3621, "x"}} << " perintah dibatalkan!!!\r\n";
-    QTest::newRow("too long") << ErrorList{{8152, "x"}} << " pajang data melebihi batas!!!\r\n";
-    QTest::newRow("unlisted then listed")
-        << ErrorList{{5, "database is locked"}, {2627, "dup"}}
-        << "nomor ado error : 5\r\nketerangan : database is locked kodekursus sudah ada!!!\r\n";
-    QTest::newRow("negative number") << ErrorList{{-2147467259, "Unspecified error"}}
+    QTest::newRow("empty list") << ErrorList {} << QString();
+    QTest::newRow("duplicate key") << ErrorList {{2627, "UNIQUE constraint failed"}} << " kodekursus sudah ada!!!\r\n";
+    QTest::newRow("row gone") << ErrorList {{32, "x"}} << " Data sudah dihapus oleh orang lain...\r\n";
+    QTest::newRow("relation") << ErrorList {{547, "x"}} << " ada relational dengan tabel yang lain..\r\n";
+    QTest::newRow("interrupted") << ErrorList {{3621, "x"}} << " perintah dibatalkan!!!\r\n";
+    QTest::newRow("too long") << ErrorList {{8152, "x"}} << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("unlisted then listed") << ErrorList {{5, "database is locked"},
+        {2627, "dup"}} << "nomor ado error : 5\r\nketerangan : database is locked kodekursus sudah ada!!!\r\n";
+    QTest::newRow("negative number") << ErrorList {{-2147467259, "Unspecified error"}}
                                      << "nomor ado error : -2147467259\r\nketerangan : Unspecified error";
-    QTest::newRow("two fixed") << ErrorList{{8152, "a"}, {32, "b"}}
+    QTest::newRow("two fixed") << ErrorList {{8152, "a"}, {32, "b"}}
                                << " pajang data melebihi batas!!!\r\n Data sudah dihapus oleh orang lain...\r\n";
 }
 
@@ -186,9 +199,15 @@ void TestErrorReport::reportError()
     QFETCH(QString, text);
     ScriptedMessages boxes;
     switch (kind) {
-    case 0: Report_Error(DbError(2627, "UNIQUE constraint failed: MATA_KULIAH.KODE_MK")); break;
-    case 1: Report_Error(AppError(13, "Type mismatch")); break;
-    default: Report_Error(std::runtime_error("boom")); break;
+    case 0:
+        Report_Error(DbError(2627, "UNIQUE constraint failed: MATA_KULIAH.KODE_MK"));
+        break;
+    case 1:
+        Report_Error(AppError(13, "Type mismatch"));
+        break;
+    default:
+        Report_Error(std::runtime_error("boom"));
+        break;
     }
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, text);
@@ -201,7 +220,8 @@ void TestErrorReport::staleErrorsAreNotShownAgain()
     ScriptedMessages boxes;
     withErrorTrap([] { throw DbError(8152, "CHECK constraint failed: len_NAMA_MK"); });
     withErrorTrap([] { throw AppError(91, "Object variable not set"); });
-    QCOMPARE(boxes.texts(), (QStringList{" pajang data melebihi batas!!!\r\n", "error number =91->Object variable not set"}));
+    QCOMPARE(boxes.texts(),
+        (QStringList {" pajang data melebihi batas!!!\r\n", "error number =91->Object variable not set"}));
 }
 
 void TestErrorReport::realBoxesAreDialogs_data()
@@ -209,9 +229,9 @@ void TestErrorReport::realBoxesAreDialogs_data()
     QTest::addColumn<int>("kind"); // 0 notice, 1 Yes/No, 2 Ya/Tidak/Batal
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("icon");
-    QTest::newRow("notice") << 0 << QStringList{"OK"} << int(QMessageBox::Information);
-    QTest::newRow("question") << 1 << QStringList{"&Yes", "&No"} << int(QMessageBox::Question);
-    QTest::newRow("three answers") << 2 << QStringList{"&Ya", "&Tidak", "&Batal"} << int(QMessageBox::Question);
+    QTest::newRow("notice") << 0 << QStringList {"OK"} << int(QMessageBox::Information);
+    QTest::newRow("question") << 1 << QStringList {"&Yes", "&No"} << int(QMessageBox::Question);
+    QTest::newRow("three answers") << 2 << QStringList {"&Ya", "&Tidak", "&Batal"} << int(QMessageBox::Question);
 }
 
 // The real boxes: dialogs without minimise or maximise, as wide as their title,

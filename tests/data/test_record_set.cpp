@@ -28,7 +28,7 @@ void threeCourses(const TempDatabase &db)
 {
     db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
     db.addCourse(QStringLiteral("102"), QStringLiteral("Fisika"), QStringLiteral("2"), QStringLiteral("1"),
-                 QStringLiteral("W"), QStringLiteral("101"));
+        QStringLiteral("W"), QStringLiteral("101"));
     db.addCourse(QStringLiteral("201"), QStringLiteral("Basis Data"), QStringLiteral("3"), QStringLiteral("3"));
 }
 } // namespace
@@ -40,7 +40,7 @@ void TestRecordSet::opensWholeTableAtFirstRecord()
     RecordSet rs(QStringLiteral("Select * from MATA_KULIAH"));
     rs.open();
     QVERIFY(rs.isOpen());
-    QCOMPARE(rs.columns(), (QStringList{"KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK", "PRASYARAT_MK1"}));
+    QCOMPARE(rs.columns(), (QStringList {"KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK", "PRASYARAT_MK1"}));
     QCOMPARE(rs.recordCount(), 3);
     QCOMPARE(rs.absolutePosition(), 1);
     QCOMPARE(rs.value(QStringLiteral("kode_mk")).toString(), QStringLiteral("101"));
@@ -118,7 +118,7 @@ void TestRecordSet::addNewInsertsAndCancelReturns()
     QCOMPARE(rs.absolutePosition(), 4);
     QCOMPARE(rs.value(QStringLiteral("NAMA_MK")).toString(), QStringLiteral("Jaringan"));
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM MATA_KULIAH WHERE KODE_MK = '301'")),
-             QStringList{"301|NULL|Jaringan|NULL|NULL|"});
+        QStringList {"301|NULL|Jaringan|NULL|NULL|"});
 }
 
 void TestRecordSet::editWritesByRowidAndCancelRestores()
@@ -139,7 +139,7 @@ void TestRecordSet::editWritesByRowidAndCancelRestores()
     rs.update();
     QCOMPARE(rs.absolutePosition(), 2);
     QCOMPARE(db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH ORDER BY rowid")),
-             (QStringList{"101|Kalkulus", "105|Fisika Dasar", "201|Basis Data"}));
+        (QStringList {"101|Kalkulus", "105|Fisika Dasar", "201|Basis Data"}));
 }
 
 void TestRecordSet::refusedWriteKeepsPendingValues()
@@ -168,7 +168,7 @@ void TestRecordSet::refusedWriteKeepsPendingValues()
     QCOMPARE(rs.recordCount(), 4);
     QVERIFY(connErrors().isEmpty());
     QCOMPARE(db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '109'")).toString(),
-             QStringLiteral("Kembar"));
+        QStringLiteral("Kembar"));
 }
 
 void TestRecordSet::writeOfVanishedRowIsRowGone()
@@ -196,9 +196,12 @@ void TestRecordSet::deleteLeavesPositionForNext_data()
     QTest::addColumn<int>("deleteAt");
     QTest::addColumn<QString>("nextShows"); // after moveNext (moveLast when beyond the end)
     QTest::addColumn<QString>("previousShows");
-    QTest::newRow("first") << 1 << "102" << "";
-    QTest::newRow("middle") << 2 << "201" << "101";
-    QTest::newRow("last") << 3 << "" << "102";
+    QTest::newRow("first") << 1 << "102"
+                           << "";
+    QTest::newRow("middle") << 2 << "201"
+                            << "101";
+    QTest::newRow("last") << 3 << ""
+                          << "102";
 }
 
 void TestRecordSet::deleteLeavesPositionForNext()

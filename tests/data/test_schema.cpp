@@ -52,21 +52,21 @@ void TestSchema::columnOrder_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("DOSEN") << "DOSEN"
-                           << QStringList{"KODE_DN", "NAMA_DN", "ALAMAT_DN", "TEL_DN", "MOBILE_DN", "EMAIL_DN",
-                                          "FOTO_DN"};
+                           << QStringList {
+                                  "KODE_DN", "NAMA_DN", "ALAMAT_DN", "TEL_DN", "MOBILE_DN", "EMAIL_DN", "FOTO_DN"};
     QTest::newRow("MATA_KULIAH") << "MATA_KULIAH"
-                                 << QStringList{"KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK",
-                                                "PRASYARAT_MK1"};
+                                 << QStringList {
+                                        "KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK", "PRASYARAT_MK1"};
     QTest::newRow("DITAWAR_MK") << "DITAWAR_MK"
-                                << QStringList{"KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS"};
-    QTest::newRow("JADUAL_MK") << "JADUAL_MK" << QStringList{"KODE_TAWAR", "TANGGAL", "SESSION_KE", "PERTEMUAN_KE"};
+                                << QStringList {"KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS"};
+    QTest::newRow("JADUAL_MK") << "JADUAL_MK" << QStringList {"KODE_TAWAR", "TANGGAL", "SESSION_KE", "PERTEMUAN_KE"};
     QTest::newRow("JADUAL_DN") << "JADUAL_DN"
-                               << QStringList{"KODE_DN", "TAHUN", "SEMESTER", "TANGGAL_OFF", "SESSION_KE"};
-    QTest::newRow("HARI_LIBUR") << "HARI_LIBUR" << QStringList{"TAHUN", "TANGGAL"};
-    QTest::newRow("DEFINISI_UMUM") << "DEFINISI_UMUM" << QStringList{"DEF_UMUM1", "DEF_UMUM2"};
-    QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList{"SESSION_KE", "MULAI", "SELESAI"};
+                               << QStringList {"KODE_DN", "TAHUN", "SEMESTER", "TANGGAL_OFF", "SESSION_KE"};
+    QTest::newRow("HARI_LIBUR") << "HARI_LIBUR" << QStringList {"TAHUN", "TANGGAL"};
+    QTest::newRow("DEFINISI_UMUM") << "DEFINISI_UMUM" << QStringList {"DEF_UMUM1", "DEF_UMUM2"};
+    QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList {"SESSION_KE", "MULAI", "SELESAI"};
     QTest::newRow("PROSES_JADUAL") << "PROSES_JADUAL"
-                                   << QStringList{"TAHUN", "SEMESTER", "AWAL_KULIAH", "AKHIR_KULIAH", "WAKTU_PROSES"};
+                                   << QStringList {"TAHUN", "SEMESTER", "AWAL_KULIAH", "AKHIR_KULIAH", "WAKTU_PROSES"};
 }
 
 void TestSchema::columnOrder()
@@ -99,44 +99,42 @@ void TestSchema::refusals_data()
     auto kind = [](const char *name) {
         const QString described = constraintDescription(QStringLiteral("kind_") + QLatin1String(name));
         return QStringLiteral("nomor ado error : 275\r\nketerangan : ")
-             + (described.isEmpty() ? QStringLiteral("(no description)") : described);
+            + (described.isEmpty() ? QStringLiteral("(no description)") : described);
     };
 
-    QTest::newRow("duplicate course code") << mk << QVariantList{"101", "W", "X", "2", "1", {}} << 2627 << dup;
-    QTest::newRow("duplicate lecturer code") << dn << QVariantList{"1", "Ani"} << 2627 << dup;
-    QTest::newRow("course code of 7") << mk << QVariantList{"1234567", "W", "X", "2", "1", {}} << 8152 << tooLong;
-    QTest::newRow("kind of 4") << mk << QVariantList{"102", "WAJB", "X", "2", "1", {}} << 8152 << tooLong;
-    QTest::newRow("name of 51") << mk << QVariantList{"102", "W", QString(51, 'a'), "2", "1", {}} << 8152 << tooLong;
-    QTest::newRow("credits of 2 digits") << mk << QVariantList{"102", "W", "X", "12", "1", {}} << 8152 << tooLong;
-    QTest::newRow("prerequisite of 7") << mk << QVariantList{"102", "W", "X", "2", "1", "1234567"} << 8152 << tooLong;
-    QTest::newRow("offer code of 12")
-        << tawar << QVariantList{"123456200401", "2004", "0", "101", "1", 5} << 8152 << tooLong;
-    QTest::newRow("course code with letter") << mk << QVariantList{"10a", "W", "X", "2", "1", {}} << 275
-                                             << kind("KODE_MK");
-    QTest::newRow("empty course code") << mk << QVariantList{"", "W", "X", "2", "1", {}} << 275 << kind("KODE_MK");
-    QTest::newRow("credits a letter") << mk << QVariantList{"102", "W", "X", "x", "1", {}} << 275 << kind("SKS_MK");
-    QTest::newRow("empty lecturer name") << dn << QVariantList{"2", ""} << 275 << kind("NAMA_DN");
-    QTest::newRow("semester digit 2") << tawar << QVariantList{"10120042", "2004", "2", "101", "1", 5} << 275
+    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627 << dup;
+    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << dup;
+    QTest::newRow("course code of 7") << mk << QVariantList {"1234567", "W", "X", "2", "1", {}} << 8152 << tooLong;
+    QTest::newRow("kind of 4") << mk << QVariantList {"102", "WAJB", "X", "2", "1", {}} << 8152 << tooLong;
+    QTest::newRow("name of 51") << mk << QVariantList {"102", "W", QString(51, 'a'), "2", "1", {}} << 8152 << tooLong;
+    QTest::newRow("credits of 2 digits") << mk << QVariantList {"102", "W", "X", "12", "1", {}} << 8152 << tooLong;
+    QTest::newRow("prerequisite of 7") << mk << QVariantList {"102", "W", "X", "2", "1", "1234567"} << 8152 << tooLong;
+    QTest::newRow("offer code of 12") << tawar << QVariantList {"123456200401", "2004", "0", "101", "1", 5} << 8152
+                                      << tooLong;
+    QTest::newRow("course code with letter")
+        << mk << QVariantList {"10a", "W", "X", "2", "1", {}} << 275 << kind("KODE_MK");
+    QTest::newRow("empty course code") << mk << QVariantList {"", "W", "X", "2", "1", {}} << 275 << kind("KODE_MK");
+    QTest::newRow("credits a letter") << mk << QVariantList {"102", "W", "X", "x", "1", {}} << 275 << kind("SKS_MK");
+    QTest::newRow("empty lecturer name") << dn << QVariantList {"2", ""} << 275 << kind("NAMA_DN");
+    QTest::newRow("semester digit 2") << tawar << QVariantList {"10120042", "2004", "2", "101", "1", 5} << 275
                                       << kind("SEMESTER");
-    QTest::newRow("two-digit year") << tawar << QVariantList{"101040", "04", "0", "101", "1", 5} << 275
+    QTest::newRow("two-digit year") << tawar << QVariantList {"101040", "04", "0", "101", "1", 5} << 275
                                     << kind("TAHUN");
-    QTest::newRow("students 1000") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", 1000} << 275
+    QTest::newRow("students 1000") << tawar << QVariantList {"10120040", "2004", "0", "101", "1", 1000} << 275
                                    << kind("JUMLAH_MHS");
-    QTest::newRow("students -1") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", -1} << 275
+    QTest::newRow("students -1") << tawar << QVariantList {"10120040", "2004", "0", "101", "1", -1} << 275
                                  << kind("JUMLAH_MHS");
-    QTest::newRow("students as text") << tawar << QVariantList{"10120040", "2004", "0", "101", "1", "banyak"}
-                                      << 275 << kind("JUMLAH_MHS");
-    QTest::newRow("date with time") << libur << QVariantList{"2004", "2004-09-04 10:00:00"} << 275
-                                    << kind("TANGGAL");
-    QTest::newRow("date 30 February") << libur << QVariantList{"2004", "2004-02-30"} << 275 << kind("TANGGAL");
-    QTest::newRow("date in other order") << libur << QVariantList{"2004", "04/09/2004"} << 275 << kind("TANGGAL");
-    QTest::newRow("session as word") << jadual << QVariantList{"10120040", "2004-09-04", "empat", 1} << 275
+    QTest::newRow("students as text") << tawar << QVariantList {"10120040", "2004", "0", "101", "1", "banyak"} << 275
+                                      << kind("JUMLAH_MHS");
+    QTest::newRow("date with time") << libur << QVariantList {"2004", "2004-09-04 10:00:00"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 30 February") << libur << QVariantList {"2004", "2004-02-30"} << 275 << kind("TANGGAL");
+    QTest::newRow("date in other order") << libur << QVariantList {"2004", "04/09/2004"} << 275 << kind("TANGGAL");
+    QTest::newRow("session as word") << jadual << QVariantList {"10120040", "2004-09-04", "empat", 1} << 275
                                      << kind("SESSION_KE");
-    QTest::newRow("time without leading zero") << sesi << QVariantList{"8", "9:00", "10:20"} << 275
-                                               << kind("MULAI");
-    QTest::newRow("time 24:10") << sesi << QVariantList{"8", "24:10", "10:20"} << 275 << kind("MULAI");
+    QTest::newRow("time without leading zero") << sesi << QVariantList {"8", "9:00", "10:20"} << 275 << kind("MULAI");
+    QTest::newRow("time 24:10") << sesi << QVariantList {"8", "24:10", "10:20"} << 275 << kind("MULAI");
     QTest::newRow("definitions as letters")
-        << QString("INSERT INTO DEFINISI_UMUM VALUES (?, ?)") << QVariantList{"ab", 2} << 275 << kind("DEF_UMUM1");
+        << QString("INSERT INTO DEFINISI_UMUM VALUES (?, ?)") << QVariantList {"ab", 2} << 275 << kind("DEF_UMUM1");
 }
 
 void TestSchema::refusals()
@@ -154,13 +152,14 @@ void TestSchema::refusals()
             // A server refuses by the same check under its own code, told in the same words;
             // a number column refuses text before any check runs.
             const QString described = shown.mid(shown.indexOf(QLatin1String("keterangan : ")) + 13);
-            const bool typed = values.contains(QVariant(QStringLiteral("banyak"))) || values.contains(QVariant(QStringLiteral("ab")));
+            const bool typed = values.contains(QVariant(QStringLiteral("banyak")))
+                || values.contains(QVariant(QStringLiteral("ab")));
             QCOMPARE(e.number(), 0);
             QCOMPARE(e.errors().first().code, typed ? QStringLiteral("22P02") : QStringLiteral("23514"));
             const QString text = adoErrorsText(connErrors());
             QVERIFY2(text.startsWith(QStringLiteral("nomor ado error : ") + e.errors().first().code
-                                     + QStringLiteral("\r\nketerangan : ")),
-                     qPrintable(text));
+                         + QStringLiteral("\r\nketerangan : ")),
+                qPrintable(text));
             if (!typed)
                 QCOMPARE(text, QStringLiteral("nomor ado error : 23514\r\nketerangan : ") + described);
             return;
@@ -178,16 +177,16 @@ void TestSchema::acceptsWhatTheFormsWrite()
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
     runSql(m_db->db(), "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)", {"10120041", "2004", "1", "101", "1", 0});
     QCOMPARE(m_db->rows("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '999999'"),
-             QStringList{"999999|NULL"});
-    QCOMPARE(m_db->rows("SELECT TANGGAL FROM HARI_LIBUR"), QStringList{"2004-02-29"});
+        QStringList {"999999|NULL"});
+    QCOMPARE(m_db->rows("SELECT TANGGAL FROM HARI_LIBUR"), QStringList {"2004-02-29"});
 }
 
 void TestSchema::emptyFileHasSessionsAndDefinitions()
 {
     QCOMPARE(m_db->rows("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"),
-             (QStringList{"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
-                          "6|17:00|18:20", "7|18:40|20:00"}));
-    QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList{"8|2"});
+        (QStringList {"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
+            "6|17:00|18:20", "7|18:40|20:00"}));
+    QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList {"8|2"});
     QCOMPARE(m_db->schemaVersion(), 2);
 }
 
@@ -209,10 +208,12 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
 // Every row of every table but the new one, and the text of everything but the new table.
 QStringList everythingElse(const QSqlDatabase &db)
 {
-    QStringList out = rowsOf(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name <> 'PROSES_JADUAL' "
-                                 "ORDER BY name");
-    for (const QString &table : rowsOf(db, "SELECT name FROM sqlite_master WHERE type = 'table' "
-                                           "AND name <> 'PROSES_JADUAL' ORDER BY name")) {
+    QStringList out = rowsOf(db,
+        "SELECT type, name, sql FROM sqlite_master WHERE tbl_name <> 'PROSES_JADUAL' "
+        "ORDER BY name");
+    for (const QString &table : rowsOf(db,
+             "SELECT name FROM sqlite_master WHERE type = 'table' "
+             "AND name <> 'PROSES_JADUAL' ORDER BY name")) {
         for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
             out << table + QLatin1Char(':') + row;
     }
@@ -227,9 +228,9 @@ void TestSchema::versionOneFileUpgradedInPlace()
 {
     if (m_db->isServer())
         QSKIP("a file's upgrade: the file run tests it");
-    const QString freshTable =
-        m_db->rows("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' ORDER BY name")
-            .join('\n');
+    const QString freshTable
+        = m_db->rows("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' ORDER BY name")
+              .join('\n');
     m_db.reset();
     QTemporaryDir dir;
     const QString path = dir.filePath("rostela.mdb");
@@ -242,13 +243,13 @@ void TestSchema::versionOneFileUpgradedInPlace()
         QVERIFY(v1.open(QIODevice::ReadOnly));
         runScript(raw, QString::fromUtf8(v1.readAll()));
         for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
-                                "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
-                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
-                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
-                                "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+                 "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
+                 "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
+                 "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
+                 "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
             runSql(raw, sql);
-        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList{"1"});
-        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PROSES_JADUAL'"), QStringList{"0"});
+        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList {"1"});
+        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PROSES_JADUAL'"), QStringList {"0"});
         before = everythingElse(raw);
         raw.close();
     }
@@ -257,12 +258,13 @@ void TestSchema::versionOneFileUpgradedInPlace()
     for (int opening = 1; opening <= 2; ++opening) {
         openDatabaseFile(path);
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList{"2"});
-        QCOMPARE(rowsOf(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
-                            "ORDER BY name")
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {"2"});
+        QCOMPARE(rowsOf(db,
+                     "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
+                     "ORDER BY name")
                      .join('\n'),
-                 freshTable);
-        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList{"0"});
+            freshTable);
+        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList {"0"});
         QCOMPARE(everythingElse(db), before);
         closeDatabase();
     }
@@ -277,12 +279,13 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
     const QStringList freshColumns = tableColumns(m_db->db(), QStringLiteral("PROSES_JADUAL"));
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
-    const char *const tables[] = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_MK", "JADUAL_DN",
-                                  "HARI_LIBUR", "DEFINISI_UMUM", "SESSION_KULIAH"};
+    const char *const tables[] = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_MK", "JADUAL_DN", "HARI_LIBUR",
+        "DEFINISI_UMUM", "SESSION_KULIAH"};
     const auto everythingElse = [&](const QSqlDatabase &db) {
         QStringList out;
         for (const char *table : tables)
-            for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
+            for (const QString &row :
+                rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
                 out << QLatin1String(table) + QLatin1Char(':') + row;
         return out;
     };
@@ -298,9 +301,9 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
         QVERIFY(v1.open(QIODevice::ReadOnly));
         runScript(raw, QString::fromUtf8(v1.readAll()));
         for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
-                                "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
-                                "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
-                                "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+                 "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
+                 "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
+                 "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
             runSql(raw, QString::fromLatin1(sql));
         QCOMPARE(storeSchemaVersion(raw), 1);
         before = everythingElse(raw);
@@ -313,7 +316,7 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
         const QSqlDatabase db = Conn_DB();
         QCOMPARE(storeSchemaVersion(db), 2);
         QCOMPARE(tableColumns(db, QStringLiteral("PROSES_JADUAL")), freshColumns);
-        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList{"0"});
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList {"0"});
         QCOMPARE(everythingElse(db), before);
         closeDatabase();
     }

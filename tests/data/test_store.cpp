@@ -49,17 +49,25 @@ void TestStore::storeTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("user");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("file") << "/data/rostela.mdb" << false << "" << 5432 << "" << "" << true;
+    QTest::newRow("file") << "/data/rostela.mdb" << false << "" << 5432 << ""
+                          << "" << true;
     QTest::newRow("full url") << "postgresql://staff@db.example.ac.id:5433/rostela" << true << "db.example.ac.id"
-                              << 5433 << "rostela" << "staff" << true;
-    QTest::newRow("short scheme, defaults") << "postgres://db/jadwal" << true << "db" << 5432 << "jadwal" << "" << true;
-    QTest::newRow("socket folder encoded") << "postgresql://staff@%2Frun%2Fpostgresql/rostela" << true
-                                           << "/run/postgresql" << 5432 << "rostela" << "staff" << true;
-    QTest::newRow("socket folder as host=") << "postgresql://staff@:5433/rostela?host=/tmp/pg" << true << "/tmp/pg"
-                                            << 5433 << "rostela" << "staff" << true;
-    QTest::newRow("no database name") << "postgresql://staff@db:5432/" << true << "" << 0 << "" << "" << false;
-    QTest::newRow("port out of range") << "postgresql://db:70000/rostela" << true << "" << 0 << "" << "" << false;
-    QTest::newRow("other scheme") << "mysql://db/rostela" << true << "" << 0 << "" << "" << false;
+                              << 5433 << "rostela"
+                              << "staff" << true;
+    QTest::newRow("short scheme, defaults") << "postgres://db/jadwal" << true << "db" << 5432 << "jadwal"
+                                            << "" << true;
+    QTest::newRow("socket folder encoded")
+        << "postgresql://staff@%2Frun%2Fpostgresql/rostela" << true << "/run/postgresql" << 5432 << "rostela"
+        << "staff" << true;
+    QTest::newRow("socket folder as host=")
+        << "postgresql://staff@:5433/rostela?host=/tmp/pg" << true << "/tmp/pg" << 5433 << "rostela"
+        << "staff" << true;
+    QTest::newRow("no database name") << "postgresql://staff@db:5432/" << true << "" << 0 << ""
+                                      << "" << false;
+    QTest::newRow("port out of range") << "postgresql://db:70000/rostela" << true << "" << 0 << ""
+                                       << "" << false;
+    QTest::newRow("other scheme") << "mysql://db/rostela" << true << "" << 0 << ""
+                                  << "" << false;
 }
 
 void TestStore::storeTexts()
@@ -112,8 +120,8 @@ void TestStore::settingsFile_data()
         << QByteArray("[database]\ndriver=postgresql\nhost=db\nname=rostela\npassword=rahasia\n") << true
         << "Server PostgreSQL: basis data rostela di db:5432" << false;
     QTest::newRow("unknown driver") << QByteArray("[database]\ndriver=oracle\n") << false << "rostela.mdb" << true;
-    QTest::newRow("server without a database name") << QByteArray("[database]\ndriver=postgresql\nhost=db\n") << false
-                                                    << "rostela.mdb" << true;
+    QTest::newRow("server without a database name")
+        << QByteArray("[database]\ndriver=postgresql\nhost=db\n") << false << "rostela.mdb" << true;
 }
 
 void TestStore::settingsFile()
@@ -172,19 +180,24 @@ void TestStore::serverErrors_data()
     QTest::newRow("duplicate key") << "23505"
                                    << "ERROR:  duplicate key value violates unique constraint \"dosen_pkey\"\n(23505)"
                                    << 2627 << " kodekursus sudah ada!!!\r\n";
-    QTest::newRow("length check") << "23514"
-                                  << "ERROR:  new row for relation \"mata_kuliah\" violates check constraint \"len_NAMA_MK\""
-                                  << 8152 << " pajang data melebihi batas!!!\r\n";
-    QTest::newRow("value too long for its type") << "22001" << "ERROR:  value too long for type character varying(6)"
-                                                 << 8152 << " pajang data melebihi batas!!!\r\n";
-    QTest::newRow("statement cancelled") << "57014" << "ERROR:  canceling statement due to statement timeout" << 3621
+    QTest::newRow("length check")
+        << "23514"
+        << "ERROR:  new row for relation \"mata_kuliah\" violates check constraint \"len_NAMA_MK\"" << 8152
+        << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("value too long for its type")
+        << "22001"
+        << "ERROR:  value too long for type character varying(6)" << 8152 << " pajang data melebihi batas!!!\r\n";
+    QTest::newRow("statement cancelled") << "57014"
+                                         << "ERROR:  canceling statement due to statement timeout" << 3621
                                          << " perintah dibatalkan!!!\r\n";
     QTest::newRow("kind check in the users' words, its state kept")
-        << "23514" << "ERROR:  new row for relation \"dosen\" violates check constraint \"kind_KODE_DN\"" << 0
+        << "23514"
+        << "ERROR:  new row for relation \"dosen\" violates check constraint \"kind_KODE_DN\"" << 0
         << "nomor ado error : 23514\r\nketerangan : Kode dosen harus diisi dan hanya berisi angka.";
-    QTest::newRow("missing table keeps its state") << "42P01" << "ERROR:  relation \"dosen\" does not exist\n(42P01)"
-                                                   << 0
-                                                   << "nomor ado error : 42P01\r\nketerangan : relation \"dosen\" does not exist";
+    QTest::newRow("missing table keeps its state")
+        << "42P01"
+        << "ERROR:  relation \"dosen\" does not exist\n(42P01)" << 0
+        << "nomor ado error : 42P01\r\nketerangan : relation \"dosen\" does not exist";
 }
 
 void TestStore::serverErrors()
@@ -193,9 +206,8 @@ void TestStore::serverErrors()
     QFETCH(QString, text);
     QFETCH(int, number);
     QFETCH(QString, shown);
-    const ProviderError e =
-        mapSqlError(QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, state),
-                    true);
+    const ProviderError e = mapSqlError(
+        QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, state), true);
     QCOMPARE(e.number, number);
     QCOMPARE(adoErrorsText({e}), shown);
 }
@@ -221,14 +233,17 @@ void addTwoTerms(const TempDatabase &db)
 
 RunRequest oddTerm()
 {
-    return RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 9, 4), QDate(2005, 1, 29)};
+    return RunRequest {QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 9, 4), QDate(2005, 1, 29)};
 }
 
 QStringList asRows(const QList<JadualRow> &rows)
 {
     QStringList out;
     for (const JadualRow &r : rows)
-        out << QStringLiteral("%1|%2|%3|%4").arg(r.kodeTawar, r.tanggal.toString(Qt::ISODate)).arg(r.session).arg(r.pertemuan);
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(r.kodeTawar, r.tanggal.toString(Qt::ISODate))
+                   .arg(r.session)
+                   .arg(r.pertemuan);
     return out;
 }
 
@@ -239,11 +254,8 @@ const char *const kTimetable = "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUA
 // plain queries only (the program's error list belongs to the main thread).
 class OtherRunThread : public QThread {
 public:
-    OtherRunThread(StoreLocation store, int holdMs)
-        : m_store(std::move(store)), m_holdMs(holdMs)
-    {
-    }
-    QAtomicInt locked{0};
+    OtherRunThread(StoreLocation store, int holdMs) : m_store(std::move(store)), m_holdMs(holdMs) { }
+    QAtomicInt locked {0};
     QString failure;
 
 protected:
@@ -293,7 +305,7 @@ void TestStore::lostConnectionIsReportedAndTheNextActionReconnects()
     const qint64 backend = backendOf(db.db());
     db.open(QStringLiteral("admin"));
     runSql(QSqlDatabase::database(QStringLiteral("admin"), false), QStringLiteral("SELECT pg_terminate_backend(?)"),
-           {backend});
+        {backend});
     closeDatabase(QStringLiteral("admin"));
 
     // The action that finds the connection gone reports it ...
@@ -320,11 +332,12 @@ void TestStore::connectionDroppedMidRunWritesNothing()
     db.exec(QStringLiteral("CREATE FUNCTION drop_me() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                            "IF NEW.PERTEMUAN_KE = 3 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
                            "RETURN NEW; END $$"));
-    db.exec(QStringLiteral("CREATE TRIGGER drop_me BEFORE INSERT ON JADUAL_MK FOR EACH ROW EXECUTE FUNCTION drop_me()"));
+    db.exec(
+        QStringLiteral("CREATE TRIGGER drop_me BEFORE INSERT ON JADUAL_MK FOR EACH ROW EXECUTE FUNCTION drop_me()"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, runGeneration(db.db(), oddTerm()));
     // Reconnected, the timetable is the one before the run.
-    QCOMPARE(db.rows(QLatin1String(kTimetable)), QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QCOMPARE(db.rows(QLatin1String(kTimetable)), QStringList {QStringLiteral("77720031|2003-09-06|4|1")});
 }
 
 void TestStore::secondRunWaitsForTheFirst()
@@ -342,8 +355,8 @@ void TestStore::secondRunWaitsForTheFirst()
     QVERIFY(run.done);
     // The run waited for the other one and then replaced its own term whole; the
     // other run's GENAP row is another term's and stays.
-    QCOMPARE(db.rows(QLatin1String(kTimetable)),
-             QStringList{QStringLiteral("20120041|2005-03-05|4|1")} + asRows(run.rows));
+    QCOMPARE(
+        db.rows(QLatin1String(kTimetable)), QStringList {QStringLiteral("20120041|2005-03-05|4|1")} + asRows(run.rows));
     QVERIFY(!run.rows.isEmpty());
 }
 
@@ -359,11 +372,11 @@ void TestStore::secondRunIsRefusedAfterTheTimeOut()
 
     const RunResult run = runGeneration(db.db(), oddTerm());
     QVERIFY(!run.done);
-    QCOMPARE(run.messages, QStringList{QString::fromUtf8(kMsgOtherRun)});
+    QCOMPARE(run.messages, QStringList {QString::fromUtf8(kMsgOtherRun)});
     other.wait();
     QCOMPARE(other.failure, QString());
     // The other run's timetable stands, whole.
-    QCOMPARE(db.rows(QLatin1String(kTimetable)), QStringList{QStringLiteral("20120041|2005-03-05|4|1")});
+    QCOMPARE(db.rows(QLatin1String(kTimetable)), QStringList {QStringLiteral("20120041|2005-03-05|4|1")});
 }
 
 void TestStore::serverDatabaseWithoutTablesIsRefused()
@@ -397,7 +410,7 @@ void TestStore::readOnlyServerConnectionWritesNothing()
         QCOMPARE(e.errors().first().code, QStringLiteral("25006"));
     }
     closeDatabase(QStringLiteral("reader"));
-    QCOMPARE(db.rows(QStringLiteral("SELECT NAMA_DN FROM DOSEN")), QStringList{QStringLiteral("Budi")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT NAMA_DN FROM DOSEN")), QStringList {QStringLiteral("Budi")});
 }
 
 void TestStore::passwordAskedWhenThePasswordFileHasNone()
@@ -415,8 +428,8 @@ void TestStore::passwordAskedWhenThePasswordFileHasNone()
         users << store.user;
         return asked.size() == 1 ? QStringLiteral("wrong") : password;
     });
-    QCOMPARE(asked, (QList<bool>{false, true}));
-    QCOMPARE(users, (QStringList{login.user, login.user}));
+    QCOMPARE(asked, (QList<bool> {false, true}));
+    QCOMPARE(users, (QStringList {login.user, login.user}));
     QVERIFY(Conn_DB().isOpen());
     closeDatabase();
 
@@ -432,7 +445,7 @@ void TestStore::passwordAskedWhenThePasswordFileHasNone()
         QVERIFY(passwordRefused(e));
         QVERIFY2(!adoErrorsText(e.errors()).contains(password), "the report shows the password");
     }
-    QCOMPARE(asked, QList<bool>{false});
+    QCOMPARE(asked, QList<bool> {false});
     QVERIFY(!Conn_DB().isOpen());
     qunsetenv("PGPASSFILE");
 }

@@ -19,11 +19,10 @@ private slots:
 void TestTextOrder::sameOrderAsTheDatabase()
 {
     // Beyond U+FFFF, just below and above the surrogates, accents, case, prefixes, blanks.
-    const QStringList texts{QStringLiteral("\U0001d538nalisis"), QStringLiteral("\uff3a-Seminar"),
-                            QStringLiteral("\ud7ff"), QStringLiteral("\ue000"), QStringLiteral("\U00010000"),
-                            QStringLiteral("\u00c9tika"), QStringLiteral("Etika"), QStringLiteral("etika"),
-                            QStringLiteral("Aljabar"), QStringLiteral("Aljabar 2"), QStringLiteral("Aljabar2"),
-                            QStringLiteral(""), QStringLiteral(" "), QStringLiteral("10"), QStringLiteral("9")};
+    const QStringList texts {QStringLiteral("\U0001d538nalisis"), QStringLiteral("\uff3a-Seminar"),
+        QStringLiteral("\ud7ff"), QStringLiteral("\ue000"), QStringLiteral("\U00010000"), QStringLiteral("\u00c9tika"),
+        QStringLiteral("Etika"), QStringLiteral("etika"), QStringLiteral("Aljabar"), QStringLiteral("Aljabar 2"),
+        QStringLiteral("Aljabar2"), QStringLiteral(""), QStringLiteral(" "), QStringLiteral("10"), QStringLiteral("9")};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("order"));
         db.setDatabaseName(QStringLiteral(":memory:"));
@@ -42,7 +41,7 @@ void TestTextOrder::sameOrderAsTheDatabase()
 
         QStringList inMemory = texts;
         std::sort(inMemory.begin(), inMemory.end(),
-                  [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
+            [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
         QCOMPARE(inMemory, byDatabase);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("order"));
@@ -51,8 +50,8 @@ void TestTextOrder::sameOrderAsTheDatabase()
 void TestTextOrder::nullFirst()
 {
     const NullableTextKey null;
-    const NullableTextKey empty{QString(), false};
-    const NullableTextKey a{QStringLiteral("a"), false};
+    const NullableTextKey empty {QString(), false};
+    const NullableTextKey a {QStringLiteral("a"), false};
     QVERIFY(compareStoredText(null, empty) < 0);
     QVERIFY(compareStoredText(empty, null) > 0);
     QCOMPARE(compareStoredText(null, null), 0);

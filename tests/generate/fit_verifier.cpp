@@ -8,7 +8,7 @@
 using namespace rostela;
 
 QStringList fitProblems(const QList<OfferedCourse> &courses, const QDate &firstDay, const QDate &lastDay,
-                        const QList<QDate> &holidays, const QList<JadualRow> &rows)
+    const QList<QDate> &holidays, const QList<JadualRow> &rows)
 {
     QStringList problems;
     const QSet<QDate> holidaySet(holidays.begin(), holidays.end());
@@ -32,7 +32,8 @@ QStringList fitProblems(const QList<OfferedCourse> &courses, const QDate &firstD
     for (const OfferedCourse &c : courses) {
         const QList<JadualRow> own = perCourse.value(c.kodeTawar);
         if (own.size() != 2 * c.meetings()) {
-            problems << QStringLiteral("%1: %2 rows for %3 meetings").arg(c.kodeTawar).arg(own.size()).arg(c.meetings());
+            problems
+                << QStringLiteral("%1: %2 rows for %3 meetings").arg(c.kodeTawar).arg(own.size()).arg(c.meetings());
             continue;
         }
         const QSet<QDate> off(c.offDays.begin(), c.offDays.end());
@@ -45,12 +46,16 @@ QStringList fitProblems(const QList<OfferedCourse> &courses, const QDate &firstD
         for (int k = 0; k < c.meetings(); ++k) {
             const JadualRow &a = own.at(2 * k);
             const JadualRow &b = own.at(2 * k + 1);
-            const QString at = QStringLiteral("%1 meeting %2 on %3").arg(c.kodeTawar).arg(k + 1).arg(a.tanggal.toString(Qt::ISODate));
+            const QString at = QStringLiteral("%1 meeting %2 on %3")
+                                   .arg(c.kodeTawar)
+                                   .arg(k + 1)
+                                   .arg(a.tanggal.toString(Qt::ISODate));
             if (a.pertemuan != k + 1 || b.pertemuan != k + 1 || b.tanggal != a.tanggal || b.session != a.session + 1)
                 problems << at + QStringLiteral(": not a pair of rows in meeting order");
             const bool saturday = a.tanggal.dayOfWeek() == Qt::Saturday;
             const bool sunday = a.tanggal.dayOfWeek() == Qt::Sunday;
-            if (!(saturday && (a.session == 4 || a.session == 6)) && !(sunday && (a.session == 1 || a.session == 3 || a.session == 5)))
+            if (!(saturday && (a.session == 4 || a.session == 6))
+                && !(sunday && (a.session == 1 || a.session == 3 || a.session == 5)))
                 problems << at + QStringLiteral(": session %1 is not a pair of that day").arg(a.session);
             if (a.tanggal < firstDay || a.tanggal > lastDay)
                 problems << at + QStringLiteral(": outside the term");
@@ -68,7 +73,8 @@ QStringList fitProblems(const QList<OfferedCourse> &courses, const QDate &firstD
     }
 
     auto sameLecturer = [](const OfferedCourse *x, const OfferedCourse *y) {
-        return (x->kodeDn && y->kodeDn && *x->kodeDn == *y->kodeDn) || (x->namaDn && y->namaDn && *x->namaDn == *y->namaDn);
+        return (x->kodeDn && y->kodeDn && *x->kodeDn == *y->kodeDn)
+            || (x->namaDn && y->namaDn && *x->namaDn == *y->namaDn);
     };
     for (const auto &[key, list] : held) {
         for (int i = 0; i < list.size(); ++i) {

@@ -8,4 +8,4 @@
 // Every rule a fitted timetable of `courses` between the two days breaks, one line each;
 // empty when it keeps them all.
 QStringList fitProblems(const QList<rostela::OfferedCourse> &courses, const QDate &firstDay, const QDate &lastDay,
-                        const QList<QDate> &holidays, const QList<rostela::JadualRow> &rows);
+    const QList<QDate> &holidays, const QList<rostela::JadualRow> &rows);

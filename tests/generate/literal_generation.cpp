@@ -15,23 +15,23 @@ namespace {
 
 // The working view's query, its right joins written as the equivalent left joins
 // so that the row numbers it ties on can be named.
-const char *const kWorkingView =
-    "SELECT JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, "
-    "DOSEN.NAMA_DN, JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE FROM DITAWAR_MK INNER JOIN JADUAL_MK "
-    "ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
-    "LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK ORDER BY JADUAL_MK.TANGGAL, "
-    "MATA_KULIAH.SEMESTER_MK NULLS FIRST, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK NULLS FIRST, JADUAL_MK.rowid, "
-    "DITAWAR_MK.rowid";
+const char *const kWorkingView
+    = "SELECT JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, "
+      "DOSEN.NAMA_DN, JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE FROM DITAWAR_MK INNER JOIN JADUAL_MK "
+      "ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
+      "LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK ORDER BY JADUAL_MK.TANGGAL, "
+      "MATA_KULIAH.SEMESTER_MK NULLS FIRST, JADUAL_MK.SESSION_KE, MATA_KULIAH.NAMA_MK NULLS FIRST, JADUAL_MK.rowid, "
+      "DITAWAR_MK.rowid";
 
-const char *const kOfferedCourses =
-    "SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK, "
-    "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, DITAWAR_MK.JUMLAH_MHS "
-    "FROM MATA_KULIAH RIGHT JOIN (DOSEN RIGHT JOIN (SELECT rowid AS ROW_NO, * FROM DITAWAR_MK) AS DITAWAR_MK "
-    "ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN) "
-    "ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ? "
-    "ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, "
-    "CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS BIGINT) END DESC NULLS LAST, "
-    "MATA_KULIAH.NAMA_MK NULLS FIRST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.ROW_NO";
+const char *const kOfferedCourses
+    = "SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK, "
+      "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, DITAWAR_MK.JUMLAH_MHS "
+      "FROM MATA_KULIAH RIGHT JOIN (DOSEN RIGHT JOIN (SELECT rowid AS ROW_NO, * FROM DITAWAR_MK) AS DITAWAR_MK "
+      "ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN) "
+      "ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ? "
+      "ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, "
+      "CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS BIGINT) END DESC NULLS LAST, "
+      "MATA_KULIAH.NAMA_MK NULLS FIRST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.ROW_NO";
 
 // A record set: every row of a query, each a list of column values.
 using RecordSet = QList<QVariantList>;
@@ -83,10 +83,7 @@ bool sortsAfter(const QVariant &a, const QVariant &b)
 
 class LiteralRun {
 public:
-    LiteralRun(const QSqlDatabase &db, const rostela::RunRequest &request)
-        : m_db(db), m_request(request)
-    {
-    }
+    LiteralRun(const QSqlDatabase &db, const rostela::RunRequest &request) : m_db(db), m_request(request) { }
 
     QString run()
     {
@@ -108,9 +105,10 @@ public:
         bool first = true;
         for (const QVariantList &course : offered) {
             // Load_Lecturer_Off_Days
-            m_lecturer = dateColumn(
-                openSet(m_db, QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = ? ORDER BY rowid"), {course.at(7)}),
-                3);
+            m_lecturer
+                = dateColumn(openSet(m_db, QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = ? ORDER BY rowid"),
+                                 {course.at(7)}),
+                    3);
             m_lecturerLoaded = true;
             const QString sks = course.at(5).toString();
             const int meetings = course.at(5).isNull() || sks.isEmpty() ? 0 : int(std::lround(sks.toInt() * 8.0 / 2.0));
@@ -123,10 +121,7 @@ public:
     }
 
 private:
-    qint64 step(double r) const
-    {
-        return r < 1 ? 0 : qint64(std::floor(r)) * 7;
-    }
+    qint64 step(double r) const { return r < 1 ? 0 : qint64(std::floor(r)) * 7; }
 
     QDate Skip_Blocked_Date(QDate d, double r) const
     {
@@ -187,9 +182,9 @@ private:
     {
         for (int session : {m_session, m_session + 1})
             runSql(m_db,
-                   QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) "
-                                  "VALUES (?, ?, ?, ?)"),
-                   {kode, m_date.toString(QStringLiteral("yyyy-MM-dd")), QString::number(session), k});
+                QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) "
+                               "VALUES (?, ?, ?, ?)"),
+                {kode, m_date.toString(QStringLiteral("yyyy-MM-dd")), QString::number(session), k});
     }
 
     void nextMeeting(double ratio, int spacing)
@@ -245,7 +240,7 @@ private:
                         m_session += 2;
                         atRow = moveTwoRowsOn();
                     } else if (!rowLecturer.isNull() && !lecturer.isNull()
-                               && rowLecturer.toString() == lecturer.toString() && rowSession == session) {
+                        && rowLecturer.toString() == lecturer.toString() && rowSession == session) {
                         m_session += 2;
                         atRow = moveTwoRowsOn();
                     } else if (session < rowSession) {
@@ -286,11 +281,12 @@ private:
 QStringList storedTimetable(const QSqlDatabase &db)
 {
     QStringList rows;
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
-                                            "ORDER BY rowid"));
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+                       "ORDER BY rowid"));
     while (q.next())
-        rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
-                                                 q.value(2).toString(), q.value(3).toString());
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     return rows;
 }
 

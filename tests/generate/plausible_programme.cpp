@@ -14,7 +14,7 @@ namespace {
 
 class Dice {
 public:
-    explicit Dice(quint32 seed) : m_engine(seed) {}
+    explicit Dice(quint32 seed) : m_engine(seed) { }
     int below(int n) { return n <= 1 ? 0 : int(m_engine() % quint32(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
 
@@ -95,17 +95,17 @@ PlausibleProgramme plausibleProgramme(quint32 seed, const PlausibleShape &shape)
         }
     }
 
-    int lecturers = std::max(shape.lecturers, int(units.size() + shape.maxCoursesPerLecturer - 1)
-                                                  / std::max(1, shape.maxCoursesPerLecturer));
+    int lecturers = std::max(shape.lecturers,
+        int(units.size() + shape.maxCoursesPerLecturer - 1) / std::max(1, shape.maxCoursesPerLecturer));
     QList<int> load(lecturers, 0);
     QHash<int, QList<QDate>> offDays;
     for (int i = 0; i < shape.offDays; ++i)
         offDays[dice.below(lecturers)].append(weekendInTerm());
 
-    const QStringList names{QStringLiteral("Ani"),   QStringLiteral("Budi"),  QStringLiteral("Citra"),
-                            QStringLiteral("Dewi"),  QStringLiteral("Eko"),   QStringLiteral("Fitri"),
-                            QStringLiteral("Gita"),  QStringLiteral("Hadi"),  QStringLiteral("Indra"),
-                            QStringLiteral("Joko"),  QStringLiteral("Kartika"), QStringLiteral("Lestari")};
+    const QStringList names {QStringLiteral("Ani"), QStringLiteral("Budi"), QStringLiteral("Citra"),
+        QStringLiteral("Dewi"), QStringLiteral("Eko"), QStringLiteral("Fitri"), QStringLiteral("Gita"),
+        QStringLiteral("Hadi"), QStringLiteral("Indra"), QStringLiteral("Joko"), QStringLiteral("Kartika"),
+        QStringLiteral("Lestari")};
     for (int i = 0; i < units.size(); ++i) {
         int lecturer = dice.below(lecturers);
         while (load[lecturer] >= shape.maxCoursesPerLecturer)
@@ -133,18 +133,19 @@ void writeProgramme(const QSqlDatabase &db, const PlausibleProgramme &p)
         QHash<QString, bool> lecturerWritten;
         for (const OfferedCourse &c : p.courses) {
             runSql(db,
-                   QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) "
-                                  "VALUES (?, 'W', ?, ?, ?)"),
-                   {c.kodeMk, *c.namaMk, QString::number(c.sks), *c.semester});
+                QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) "
+                               "VALUES (?, 'W', ?, ?, ?)"),
+                {c.kodeMk, *c.namaMk, QString::number(c.sks), *c.semester});
             if (!lecturerWritten.value(*c.kodeDn)) {
                 lecturerWritten[*c.kodeDn] = true;
-                runSql(db, QStringLiteral("INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)"), {*c.kodeDn, *c.namaDn});
+                runSql(
+                    db, QStringLiteral("INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)"), {*c.kodeDn, *c.namaDn});
                 for (const QDate &d : c.offDays)
                     runSql(db, QStringLiteral("INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, '0')"),
-                           {*c.kodeDn, p.year, p.semesterDigit, dateToText(d)});
+                        {*c.kodeDn, p.year, p.semesterDigit, dateToText(d)});
             }
             runSql(db, QStringLiteral("INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, 30)"),
-                   {c.kodeTawar, p.year, p.semesterDigit, c.kodeMk, *c.kodeDn});
+                {c.kodeTawar, p.year, p.semesterDigit, c.kodeMk, *c.kodeDn});
         }
         for (const QDate &d : p.holidays)
             runSql(db, QStringLiteral("INSERT INTO HARI_LIBUR VALUES (?, ?)"), {p.year, dateToText(d)});
@@ -153,5 +154,5 @@ void writeProgramme(const QSqlDatabase &db, const PlausibleProgramme &p)
 
 RunRequest runRequestOf(const PlausibleProgramme &p)
 {
-    return RunRequest{QLatin1Char(' ') + p.year, p.semesterDigit, p.firstDay, p.lastDay};
+    return RunRequest {QLatin1Char(' ') + p.year, p.semesterDigit, p.firstDay, p.lastDay};
 }

@@ -8,7 +8,7 @@
 #include <QSqlDatabase>
 
 struct PlausibleShape {
-    QList<int> semesters{1, 3, 5, 7};
+    QList<int> semesters {1, 3, 5, 7};
     int minUnits = 12; // credit units per curriculum semester
     int maxUnits = 20;
     int minCourseUnits = 2;
@@ -18,8 +18,8 @@ struct PlausibleShape {
     int maxWeeks = 18;
     int lecturers = 24; // more are added when they cannot carry the courses
     int maxCoursesPerLecturer = 3;
-    int holidays = 3;  // weekend dates inside the term
-    int offDays = 6;   // lecturers' unavailable weekend dates inside the term
+    int holidays = 3; // weekend dates inside the term
+    int offDays = 6;  // lecturers' unavailable weekend dates inside the term
 };
 
 struct PlausibleProgramme {

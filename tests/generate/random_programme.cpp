@@ -13,12 +13,11 @@ namespace {
 
 class Dice {
 public:
-    explicit Dice(quint32 seed) : m_engine(seed) {}
+    explicit Dice(quint32 seed) : m_engine(seed) { }
     int below(int n) { return n <= 1 ? 0 : int(m_engine() % quint32(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <class T>
-    const T &pick(const QList<T> &list) { return list.at(below(int(list.size()))); }
+    template <class T> const T &pick(const QList<T> &list) { return list.at(below(int(list.size()))); }
 
 private:
     std::mt19937 m_engine;
@@ -53,7 +52,7 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
             first = first.addDays(1);
         const int weeks = messy ? dice.between(14, 30) : dice.between(16, 20);
         const QDate last = first.addDays((weeks - 1) * 7 + dice.below(7));
-        request = RunRequest{QLatin1Char(' ') + tahun, digit, first, last};
+        request = RunRequest {QLatin1Char(' ') + tahun, digit, first, last};
 
         auto termDay = [&] {
             // A weekend day in or a little past the term; now and then any day.
@@ -67,24 +66,23 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
         };
 
         // Lecturers; some share a name.
-        const QStringList givenNames{QStringLiteral("Ani"), QStringLiteral("Budi"), QStringLiteral("Citra"),
-                                     QStringLiteral("Dewi"), QStringLiteral("Eko"), QStringLiteral("Fitri"),
-                                     QStringLiteral("Gunawan"), QStringLiteral("Hadi")};
+        const QStringList givenNames {QStringLiteral("Ani"), QStringLiteral("Budi"), QStringLiteral("Citra"),
+            QStringLiteral("Dewi"), QStringLiteral("Eko"), QStringLiteral("Fitri"), QStringLiteral("Gunawan"),
+            QStringLiteral("Hadi")};
         const int lecturers = std::max(2, n / (messy ? 2 : 3));
         QStringList lecturerCodes;
         for (int i = 0; i < lecturers; ++i) {
             const QString code = QString::number(100 + i);
-            const QString name = messy && dice.chance(30) ? dice.pick(givenNames)
-                                                          : dice.pick(givenNames) + QString::number(i);
+            const QString name
+                = messy && dice.chance(30) ? dice.pick(givenNames) : dice.pick(givenNames) + QString::number(i);
             insert(db, "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)", {code, name});
             lecturerCodes << code;
         }
 
         // Courses; names may repeat and sort by their bytes.
-        const QStringList courseNames{QStringLiteral("Aljabar"), QStringLiteral("Basis Data"),
-                                      QStringLiteral("Ekonomi"), QStringLiteral("\u00c9tika"),
-                                      QStringLiteral("Jaringan"), QStringLiteral("\uff3a-Seminar"),
-                                      QStringLiteral("\U0001d538nalisis"), QStringLiteral("statistika")};
+        const QStringList courseNames {QStringLiteral("Aljabar"), QStringLiteral("Basis Data"),
+            QStringLiteral("Ekonomi"), QStringLiteral("\u00c9tika"), QStringLiteral("Jaringan"),
+            QStringLiteral("\uff3a-Seminar"), QStringLiteral("\U0001d538nalisis"), QStringLiteral("statistika")};
         const int semesters = messy ? dice.between(1, 3) : 8;
         const int courseRows = n + (messy ? 2 : 0);
         QStringList courseCodes;
@@ -96,12 +94,13 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
             QVariant semester = QString::number(dice.between(1, semesters));
             if (messy && dice.chance(3))
                 semester = dice.chance(50) ? QVariant(QString()) : QVariant(QMetaType(QMetaType::QString));
-            QVariant name = messy && dice.chance(40) ? dice.pick(courseNames)
-                                                     : dice.pick(courseNames) + QString::number(i);
+            QVariant name
+                = messy && dice.chance(40) ? dice.pick(courseNames) : dice.pick(courseNames) + QString::number(i);
             if (messy && dice.chance(3))
                 name = QVariant(QMetaType(QMetaType::QString));
-            insert(db, "INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) VALUES (?, 'W', ?, ?, ?)",
-                   {code, name, sks, semester});
+            insert(db,
+                "INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) VALUES (?, 'W', ?, ?, ?)",
+                {code, name, sks, semester});
             courseCodes << code;
         }
 
@@ -116,11 +115,12 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
             QVariant kodeDn = dice.pick(lecturerCodes);
             if (messy && dice.chance(5))
                 kodeDn = dice.chance(50) ? QVariant(QStringLiteral("999")) : QVariant(QMetaType(QMetaType::QString));
-            QVariant students = dice.chance(5) && messy ? QVariant(QMetaType(QMetaType::Int))
-                                                        : QVariant(dice.between(0, 5) * 10);
+            QVariant students
+                = dice.chance(5) && messy ? QVariant(QMetaType(QMetaType::Int)) : QVariant(dice.between(0, 5) * 10);
             const QString kodeTawar = kodeMk + tahun + digit;
-            insert(db, "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)", {kodeTawar, tahun, digit, kodeMk, kodeDn, students});
-            offers << QStringList{kodeMk, kodeTawar};
+            insert(db, "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)",
+                {kodeTawar, tahun, digit, kodeMk, kodeDn, students});
+            offers << QStringList {kodeMk, kodeTawar};
         }
         // Other terms' offers, one of them now and then under an offer code of this term.
         const QString otherDigit = digit == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
@@ -130,21 +130,21 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
             if (messy && dice.chance(15))
                 kodeTawar = dice.pick(offers).at(1);
             insert(db, "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, 20)",
-                   {kodeTawar, tahun, otherDigit, kodeMk, dice.pick(lecturerCodes)});
+                {kodeTawar, tahun, otherDigit, kodeMk, dice.pick(lecturerCodes)});
         }
 
         // Holidays of any year and lecturers' dates of any term, in random order.
         const int holidays = messy ? dice.between(0, 8) : 6;
         for (int i = 0; i < holidays; ++i)
             insert(db, "INSERT INTO HARI_LIBUR VALUES (?, ?)",
-                   {QString::number(dice.between(2000, 2050)), dateToText(termDay())});
+                {QString::number(dice.between(2000, 2050)), dateToText(termDay())});
         if (messy && dice.chance(30))
             insert(db, "INSERT INTO HARI_LIBUR VALUES (?, ?)", {tahun, dateToText(first)});
         const int offDays = messy ? dice.between(0, 3 * lecturers) : lecturers;
         for (int i = 0; i < offDays; ++i)
             insert(db, "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, '0')",
-                   {dice.pick(lecturerCodes), QString::number(dice.between(2000, 2050)),
-                    QString::number(dice.below(2)), dateToText(termDay())});
+                {dice.pick(lecturerCodes), QString::number(dice.between(2000, 2050)), QString::number(dice.below(2)),
+                    dateToText(termDay())});
     });
     return request;
 }
@@ -160,13 +160,13 @@ RunRequest writeRealisticProgramme(const QSqlDatabase &db, quint32 seed)
         while (first.dayOfWeek() != Qt::Saturday)
             first = first.addDays(1);
         const int weeks = dice.between(16, 18);
-        request = RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), first, first.addDays((weeks - 1) * 7)};
+        request = RunRequest {QStringLiteral(" 2004"), QStringLiteral("0"), first, first.addDays((weeks - 1) * 7)};
 
         const int lecturers = 24;
         QList<int> load(lecturers, 0);
         for (int i = 0; i < lecturers; ++i)
             insert(db, "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)",
-                   {QString::number(100 + i), QStringLiteral("Dosen %1").arg(i + 1)});
+                {QString::number(100 + i), QStringLiteral("Dosen %1").arg(i + 1)});
         int course = 0;
         for (int semester : {1, 3, 5, 7}) {
             const int units = dice.between(12, 20);
@@ -174,17 +174,17 @@ RunRequest writeRealisticProgramme(const QSqlDatabase &db, quint32 seed)
                 const int sks = units - sum <= 3 ? units - sum : dice.between(2, 3);
                 sum += sks;
                 const QString kodeMk = QString::number(1000 + course);
-                insert(db, "INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) "
-                           "VALUES (?, 'W', ?, ?, ?)",
-                       {kodeMk, QStringLiteral("Mata Kuliah %1").arg(course + 1), QString::number(sks),
+                insert(db,
+                    "INSERT INTO MATA_KULIAH (KODE_MK, JENIS_MK, NAMA_MK, SKS_MK, SEMESTER_MK) "
+                    "VALUES (?, 'W', ?, ?, ?)",
+                    {kodeMk, QStringLiteral("Mata Kuliah %1").arg(course + 1), QString::number(sks),
                         QString::number(semester)});
                 int lecturer = dice.below(lecturers);
                 while (load.at(lecturer) >= 3)
                     lecturer = (lecturer + 1) % lecturers;
                 ++load[lecturer];
                 insert(db, "INSERT INTO DITAWAR_MK VALUES (?, '2004', '0', ?, ?, ?)",
-                       {kodeMk + QStringLiteral("20040"), kodeMk, QString::number(100 + lecturer),
-                        dice.between(10, 60)});
+                    {kodeMk + QStringLiteral("20040"), kodeMk, QString::number(100 + lecturer), dice.between(10, 60)});
                 ++course;
             }
         }
@@ -194,7 +194,7 @@ RunRequest writeRealisticProgramme(const QSqlDatabase &db, quint32 seed)
             insert(db, "INSERT INTO HARI_LIBUR VALUES ('2004', ?)", {dateToText(weekendDay())});
         for (int i = 0, n = dice.between(3, 8); i < n; ++i)
             insert(db, "INSERT INTO JADUAL_DN VALUES (?, '2004', '0', ?, '0')",
-                   {QString::number(100 + dice.below(lecturers)), dateToText(weekendDay())});
+                {QString::number(100 + dice.below(lecturers)), dateToText(weekendDay())});
     });
     return request;
 }

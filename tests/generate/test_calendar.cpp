@@ -43,62 +43,71 @@ void TestCalendar::dateRules_data()
     QTest::addColumn<QDate>("expected");
 
     // 6 March 2004 is a Saturday.
-    QTest::newRow("next past lecturer date then holiday")
-        << "next" << day("2004-03-06") << 1.0 << "2004-03-20" << "2004-03-13" << day("2004-03-27");
-    QTest::newRow("lecturer dates descending are all skipped")
-        << "next" << day("2004-03-06") << 1.0 << "" << "2004-03-20,2004-03-13" << day("2004-03-27");
+    QTest::newRow("next past lecturer date then holiday") << "next" << day("2004-03-06") << 1.0 << "2004-03-20"
+                                                          << "2004-03-13" << day("2004-03-27");
+    QTest::newRow("lecturer dates descending are all skipped") << "next" << day("2004-03-06") << 1.0 << ""
+                                                               << "2004-03-20,2004-03-13" << day("2004-03-27");
     QTest::newRow("holidays descending are compared once each")
-        << "next" << day("2004-03-06") << 1.0 << "2004-03-20,2004-03-13" << "" << day("2004-03-20");
-    QTest::newRow("holidays ascending are all skipped")
-        << "next" << day("2004-03-06") << 1.0 << "2004-03-13,2004-03-20" << "" << day("2004-03-27");
-    QTest::newRow("holiday pass onto a lecturer date stays there")
-        << "date" << day("2004-03-06") << 1.0 << "2004-03-06" << "2004-03-13" << day("2004-03-13");
-    QTest::newRow("date tests the day itself")
-        << "date" << day("2004-03-06") << 1.0 << "" << "2004-03-06" << day("2004-03-13");
-    QTest::newRow("ahead never tests the day itself")
-        << "ahead" << day("2004-03-06") << 1.0 << "" << "2004-03-06" << day("2004-03-06");
-    QTest::newRow("ahead stops before the first free date")
-        << "ahead" << day("2004-03-06") << 1.0 << "2004-03-13" << "" << day("2004-03-13");
-    QTest::newRow("lecturer list not loaded is ignored")
-        << "date" << day("2004-03-06") << 1.0 << "" << "-" << day("2004-03-06");
-    QTest::newRow("step is the whole part of the ratio")
-        << "date" << day("2004-03-06") << 2.9 << "2004-03-06" << "" << day("2004-03-20");
-    QTest::newRow("next with spacing of two weeks")
-        << "next" << day("2004-03-06") << 2.0 << "2004-03-20" << "" << day("2004-04-03");
-    QTest::newRow("step 0 leaves a blocked date")
-        << "date" << day("2004-03-06") << 0.8 << "2004-03-06" << "2004-03-06" << day("2004-03-06");
-    QTest::newRow("step 0 next date is the same date")
-        << "next" << day("2004-03-06") << 0.8 << "" << "2004-03-06" << day("2004-03-06");
-    QTest::newRow("saturday full goes to its sunday")
-        << "saturday" << day("2004-03-06") << 1.0 << "" << "" << day("2004-03-07");
+        << "next" << day("2004-03-06") << 1.0 << "2004-03-20,2004-03-13"
+        << "" << day("2004-03-20");
+    QTest::newRow("holidays ascending are all skipped") << "next" << day("2004-03-06") << 1.0 << "2004-03-13,2004-03-20"
+                                                        << "" << day("2004-03-27");
+    QTest::newRow("holiday pass onto a lecturer date stays there") << "date" << day("2004-03-06") << 1.0 << "2004-03-06"
+                                                                   << "2004-03-13" << day("2004-03-13");
+    QTest::newRow("date tests the day itself") << "date" << day("2004-03-06") << 1.0 << ""
+                                               << "2004-03-06" << day("2004-03-13");
+    QTest::newRow("ahead never tests the day itself") << "ahead" << day("2004-03-06") << 1.0 << ""
+                                                      << "2004-03-06" << day("2004-03-06");
+    QTest::newRow("ahead stops before the first free date") << "ahead" << day("2004-03-06") << 1.0 << "2004-03-13"
+                                                            << "" << day("2004-03-13");
+    QTest::newRow("lecturer list not loaded is ignored") << "date" << day("2004-03-06") << 1.0 << ""
+                                                         << "-" << day("2004-03-06");
+    QTest::newRow("step is the whole part of the ratio") << "date" << day("2004-03-06") << 2.9 << "2004-03-06"
+                                                         << "" << day("2004-03-20");
+    QTest::newRow("next with spacing of two weeks") << "next" << day("2004-03-06") << 2.0 << "2004-03-20"
+                                                    << "" << day("2004-04-03");
+    QTest::newRow("step 0 leaves a blocked date") << "date" << day("2004-03-06") << 0.8 << "2004-03-06"
+                                                  << "2004-03-06" << day("2004-03-06");
+    QTest::newRow("step 0 next date is the same date") << "next" << day("2004-03-06") << 0.8 << ""
+                                                       << "2004-03-06" << day("2004-03-06");
+    QTest::newRow("saturday full goes to its sunday") << "saturday" << day("2004-03-06") << 1.0 << ""
+                                                      << "" << day("2004-03-07");
     QTest::newRow("saturday full past a blocked sunday by the course step")
-        << "saturday" << day("2004-03-06") << 2.0 << "2004-03-07" << "" << day("2004-03-21");
+        << "saturday" << day("2004-03-06") << 2.0 << "2004-03-07"
+        << "" << day("2004-03-21");
     QTest::newRow("saturday full with step 0 keeps a blocked sunday")
-        << "saturday" << day("2004-03-06") << 0.5 << "2004-03-07" << "" << day("2004-03-07");
-    QTest::newRow("sunday full goes to the saturday six days later")
-        << "sunday" << day("2004-03-07") << 1.0 << "" << "" << day("2004-03-13");
-    QTest::newRow("sunday full past a blocked saturday")
-        << "sunday" << day("2004-03-07") << 1.0 << "2004-03-13" << "" << day("2004-03-20");
-    QTest::newRow("sunday full past lecturer date and holiday")
-        << "sunday" << day("2004-03-07") << 3.0 << "2004-03-20" << "2004-03-13" << day("2004-03-27");
+        << "saturday" << day("2004-03-06") << 0.5 << "2004-03-07"
+        << "" << day("2004-03-07");
+    QTest::newRow("sunday full goes to the saturday six days later") << "sunday" << day("2004-03-07") << 1.0 << ""
+                                                                     << "" << day("2004-03-13");
+    QTest::newRow("sunday full past a blocked saturday") << "sunday" << day("2004-03-07") << 1.0 << "2004-03-13"
+                                                         << "" << day("2004-03-20");
+    QTest::newRow("sunday full past lecturer date and holiday") << "sunday" << day("2004-03-07") << 3.0 << "2004-03-20"
+                                                                << "2004-03-13" << day("2004-03-27");
 
     // The placement's own dates go on until the date is free.
     QTest::newRow("placement: first date past a holiday onto a lecturer date goes on")
-        << "open first" << day("2004-03-06") << 1.0 << "2004-03-06" << "2004-03-13" << day("2004-03-20");
+        << "open first" << day("2004-03-06") << 1.0 << "2004-03-06"
+        << "2004-03-13" << day("2004-03-20");
     QTest::newRow("placement: first date with step 0 leaves a blocked date by a week")
-        << "open first" << day("2004-03-06") << 0.8 << "2004-03-06" << "2004-03-13" << day("2004-03-20");
-    QTest::newRow("placement: first date free stays")
-        << "open first" << day("2004-03-06") << 1.0 << "2004-03-13" << "" << day("2004-03-06");
+        << "open first" << day("2004-03-06") << 0.8 << "2004-03-06"
+        << "2004-03-13" << day("2004-03-20");
+    QTest::newRow("placement: first date free stays") << "open first" << day("2004-03-06") << 1.0 << "2004-03-13"
+                                                      << "" << day("2004-03-06");
     QTest::newRow("placement: holidays descending are all left")
-        << "open next" << day("2004-03-06") << 1.0 << "2004-03-20,2004-03-13" << "" << day("2004-03-27");
+        << "open next" << day("2004-03-06") << 1.0 << "2004-03-20,2004-03-13"
+        << "" << day("2004-03-27");
     QTest::newRow("placement: next with spacing of two weeks")
-        << "open next" << day("2004-03-06") << 2.0 << "2004-03-20" << "" << day("2004-04-03");
-    QTest::newRow("placement: step 0 next date is the same date")
-        << "open next" << day("2004-03-06") << 0.8 << "" << "" << day("2004-03-06");
+        << "open next" << day("2004-03-06") << 2.0 << "2004-03-20"
+        << "" << day("2004-04-03");
+    QTest::newRow("placement: step 0 next date is the same date") << "open next" << day("2004-03-06") << 0.8 << ""
+                                                                  << "" << day("2004-03-06");
     QTest::newRow("placement: saturday full with step 0 leaves a blocked sunday by a week")
-        << "open saturday" << day("2004-03-06") << 0.5 << "2004-03-07" << "" << day("2004-03-14");
+        << "open saturday" << day("2004-03-06") << 0.5 << "2004-03-07"
+        << "" << day("2004-03-14");
     QTest::newRow("placement: sunday full past lecturer date and holiday")
-        << "open sunday" << day("2004-03-07") << 3.0 << "2004-03-20" << "2004-03-13" << day("2004-03-27");
+        << "open sunday" << day("2004-03-07") << 3.0 << "2004-03-20"
+        << "2004-03-13" << day("2004-03-27");
 }
 
 void TestCalendar::dateRules()

@@ -1,3 +1,4 @@
+#include "checks.h"
 #include "data/db_error.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
@@ -5,7 +6,6 @@
 #include "literal_generation.h"
 #include "random_programme.h"
 #include "temp_database.h"
-#include "checks.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -37,8 +37,8 @@ QStringList shown(const QList<Finding> &findings)
 {
     QStringList out;
     for (const Finding &f : findings)
-        out << QStringList{findingKindText(f.kind), f.kodeTawar, f.namaMk, f.namaDn, f.tanggal.toString(Qt::ISODate),
-                           f.sessions, f.text}
+        out << QStringList {findingKindText(f.kind), f.kodeTawar, f.namaMk, f.namaDn, f.tanggal.toString(Qt::ISODate),
+            f.sessions, f.text}
                    .join(QLatin1Char('|'));
     return out;
 }
@@ -54,7 +54,7 @@ QStringList placementFaults(const QSqlDatabase &db, const RunRequest &request)
         if (placementFault(f.kind))
             faults << QStringLiteral("%1 %2 %3 %4: %5")
                           .arg(findingKindText(f.kind), f.kodeTawar, f.tanggal.toString(Qt::ISODate), f.sessions,
-                               f.text);
+                              f.text);
     }
     return faults;
 }
@@ -81,9 +81,9 @@ QString literalBlockedDate(const QSqlDatabase &db, const RunRequest &request, co
     }
     for (auto it = dates.cbegin(); it != dates.cend(); ++it) {
         q = runSql(db,
-                   QStringLiteral("SELECT DITAWAR_MK.KODE_DN, MATA_KULIAH.SKS_MK FROM DITAWAR_MK LEFT JOIN MATA_KULIAH "
-                                  "ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK WHERE KODE_TAWAR = ?"),
-                   {it.key()});
+            QStringLiteral("SELECT DITAWAR_MK.KODE_DN, MATA_KULIAH.SKS_MK FROM DITAWAR_MK LEFT JOIN MATA_KULIAH "
+                           "ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK WHERE KODE_TAWAR = ?"),
+            {it.key()});
         if (!q.next())
             return QStringLiteral("?");
         const QString kodeDn = q.value(0).toString();
@@ -95,9 +95,8 @@ QString literalBlockedDate(const QSqlDatabase &db, const RunRequest &request, co
         while (q.next())
             off << QDate::fromString(q.value(0).toString(), Qt::ISODate);
         const LecturerDays lecturer(off);
-        auto blocked = [&](const QDate &d) {
-            return holidays.dates().contains(d) || lecturer.contains(d.toJulianDay());
-        };
+        auto blocked
+            = [&](const QDate &d) { return holidays.dates().contains(d) || lecturer.contains(d.toJulianDay()); };
         QDate at = Skip_Blocked_Date(request.firstDay, ratio, holidays, lecturer);
         for (const QDate &placed : it.value()) {
             while (at < placed) {
@@ -156,16 +155,16 @@ bool TestDifferential::compareSeeds()
     const quint32 seeds = db.isServer() ? 100 : 400;
     for (quint32 seed = 1; seed <= seeds; ++seed) {
         // Mostly small programmes, where every rule is met often; now and then a crowded one.
-        const ProgrammeShape shape{seed % 25 == 0 ? 10 + int(seed % 4) : 1 + int(seed % 9), seed % 5 != 0};
+        const ProgrammeShape shape {seed % 25 == 0 ? 10 + int(seed % 4) : 1 + int(seed % 9), seed % 5 != 0};
         const RunRequest request = writeRandomProgramme(db.db(), seed, shape);
         const QString context = QStringLiteral("seed %1").arg(seed);
 
         const LiteralOutcome literal = literalGeneration(db.db(), request);
-        const QString passedBlocked =
-            literal.refusal.isEmpty() ? literalBlockedDate(db.db(), request, literal.rows) : QString();
+        const QString passedBlocked
+            = literal.refusal.isEmpty() ? literalBlockedDate(db.db(), request, literal.rows) : QString();
         CHECK2(!passedBlocked.startsWith(QLatin1Char('!')), qPrintable(context + passedBlocked));
-        const bool literalSound =
-            literal.refusal.isEmpty() && placementFaults(db.db(), request).isEmpty() && passedBlocked.isEmpty();
+        const bool literalSound
+            = literal.refusal.isEmpty() && placementFaults(db.db(), request).isEmpty() && passedBlocked.isEmpty();
         runSql(db.db(), QStringLiteral("DELETE FROM JADUAL_MK"));
         const RunResult run = runGeneration(db.db(), request);
 
@@ -178,7 +177,7 @@ bool TestDifferential::compareSeeds()
         }
         // The run judged the rows at hand; read back from the file they must be judged alike.
         CHECK_COMPARE(shown(run.findings),
-                      shown(checkTimetable(loadCheckInput(db.db(), request.year.trimmed(), request.semesterDigit))));
+            shown(checkTimetable(loadCheckInput(db.db(), request.year.trimmed(), request.semesterDigit))));
         const QStringList faults = placementFaults(db.db(), request);
         CHECK2(faults.isEmpty(), qPrintable(context + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         const QStringList stored = storedTimetable(db.db());
@@ -190,10 +189,11 @@ bool TestDifferential::compareSeeds()
             int i = 0;
             while (i < stored.size() && i < literal.rows.size() && stored.at(i) == literal.rows.at(i))
                 ++i;
-            CHECK2(false, qPrintable(QStringLiteral("%1: row %2 differs: run %3, literal %4")
-                                 .arg(context)
-                                 .arg(i)
-                                 .arg(stored.value(i), literal.rows.value(i))));
+            CHECK2(false,
+                qPrintable(QStringLiteral("%1: row %2 differs: run %3, literal %4")
+                               .arg(context)
+                               .arg(i)
+                               .arg(stored.value(i), literal.rows.value(i))));
         }
         ++compared;
     }
@@ -229,7 +229,7 @@ void TestDifferential::realisticProgrammesAreSound()
             }
         }
         qInfo("literal rules with a clash or blocked date in %d of 20; %d courses with meetings after the last day",
-              literalFaulty, afterTheEnd);
+            literalFaulty, afterTheEnd);
     } catch (const DbError &e) {
         QFAIL(qPrintable(e.description()));
     }

@@ -39,7 +39,7 @@ void addTerm(const TempDatabase &db)
     db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '5', 1)"));
 }
 
-const RunRequest kRequest{QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 20)};
+const RunRequest kRequest {QStringLiteral(" 2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 20)};
 
 } // namespace
 
@@ -67,26 +67,26 @@ void TestFitRun::fitsWhereTheSequentialMethodSpills()
     writeProgramme(db.db(), p);
     const RunResult parts = runGeneration(db.db(), runRequestOf(p));
     QVERIFY(parts.done);
-    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)})
-                .toInt()
-            > 0);
+    QVERIFY(
+        db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)}).toInt()
+        > 0);
 
     const FitRunResult fit = runFitGeneration(db.db(), runRequestOf(p));
     QVERIFY2(fit.run.done, qPrintable(fit.run.refusal));
     QCOMPARE(fit.run.messages, QStringList());
     QCOMPARE(db.rows(QLatin1String(kStored)), asStored(fit.run.rows));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)})
-                 .toInt(),
-             0);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"), {dateToText(p.lastDay)}).toInt(),
+        0);
     QCOMPARE(fit.courses.size(), p.courses.size());
     QCOMPARE(fitProblems(fit.courses, p.firstDay, p.lastDay, p.holidays, fit.run.rows), QStringList());
     // The check every run gets, on what was stored, and the run's own row.
     QCOMPARE(fit.run.findings.size(), 0);
     QCOMPARE(checkTimetable(loadCheckInput(db.db(), p.year, p.semesterDigit)).size(), 0);
-    const QString runRow =
-        QStringList{p.year, p.semesterDigit, dateToText(p.firstDay), dateToText(p.lastDay)}.join(QLatin1Char('|'));
+    const QString runRow
+        = QStringList {p.year, p.semesterDigit, dateToText(p.firstDay), dateToText(p.lastDay)}.join(QLatin1Char('|'));
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
-             QStringList{runRow});
+        QStringList {runRow});
     QVERIFY(fit.run.term);
     QCOMPARE(fit.run.term->year, p.year);
     QCOMPARE(fit.run.term->semester, p.semesterDigit);
@@ -107,9 +107,9 @@ void TestFitRun::realisticProgrammesFitOrAreExplained()
             ++fitted;
             QVERIFY2(r.run.findings.isEmpty(), qPrintable(context + findingsSummary(r.run.findings)));
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > ?"),
-                               {dateToText(request.lastDay)})
+                           {dateToText(request.lastDay)})
                          .toInt(),
-                     0);
+                0);
             continue;
         }
         QVERIFY2(r.fit.status == FitStatus::Refused && !r.fit.shortfalls.isEmpty(), qPrintable(context));
@@ -123,7 +123,7 @@ void TestFitRun::realisticProgrammesFitOrAreExplained()
 
 void TestFitRun::notFittedKeepsTheTimetable_data()
 {
-    QTest::addColumn<QString>("extra");   // SQL run on the fixture
+    QTest::addColumn<QString>("extra"); // SQL run on the fixture
     QTest::addColumn<QDate>("last");
     QTest::addColumn<int>("timeLimitMs");
     QTest::addColumn<bool>("cancel");
@@ -161,7 +161,7 @@ void TestFitRun::notFittedKeepsTheTimetable()
         db.exec(extra);
     const QStringList old = db.rows(QLatin1String(kStored));
 
-    std::atomic_bool cancelled{cancel};
+    std::atomic_bool cancelled {cancel};
     FitOptions options;
     options.timeLimitMs = timeLimitMs;
     options.cancel = &cancelled;
@@ -170,7 +170,7 @@ void TestFitRun::notFittedKeepsTheTimetable()
     const FitRunResult r = runFitGeneration(db.db(), request, options);
     QVERIFY(!r.run.done);
     QVERIFY2(r.run.refusal.split(QLatin1Char('\n')).contains(reason), qPrintable(r.run.refusal));
-    QCOMPARE(r.run.messages, QStringList{r.run.refusal});
+    QCOMPARE(r.run.messages, QStringList {r.run.refusal});
     if (reason != QString::fromUtf8(kMsgTermTooShort))
         QVERIFY(r.run.refusal.endsWith(QStringLiteral("\nJadwal yang tersimpan tidak diubah.")));
     QCOMPARE(db.rows(QLatin1String(kStored)), old);

@@ -15,7 +15,7 @@ const QDate kFirst(2026, 9, 5);
 const QDate kLast(2026, 12, 20);
 
 OfferedCourse course(const QString &kodeMk, int semester, int sks, const QString &kodeDn, const QString &namaDn,
-                     const QList<QDate> &offDays = {})
+    const QList<QDate> &offDays = {})
 {
     OfferedCourse c;
     c.kodeMk = kodeMk;
@@ -94,9 +94,9 @@ void TestFitSolver::candidateDates()
 {
     // From a Sunday to a Saturday, a holiday between: weekend days only, the holiday left out.
     const QList<QDate> dates = fitDates(QDate(2026, 9, 6), QDate(2026, 9, 19), {QDate(2026, 9, 12)});
-    QCOMPARE(dates, (QList<QDate>{QDate(2026, 9, 6), QDate(2026, 9, 13), QDate(2026, 9, 19)}));
-    const FitResult r = fitTimetable(term({course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), QStringLiteral("Ani"))},
-                                          {kFirst}));
+    QCOMPARE(dates, (QList<QDate> {QDate(2026, 9, 6), QDate(2026, 9, 13), QDate(2026, 9, 19)}));
+    const FitResult r = fitTimetable(
+        term({course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), QStringLiteral("Ani"))}, {kFirst}));
     QCOMPARE(r.sessionPairs, 80 - 2);
 }
 
@@ -104,9 +104,9 @@ void TestFitSolver::candidateDates()
 // courses follow their list order; a course without units is left out and reported.
 void TestFitSolver::storedAsPairsInMeetingOrder()
 {
-    const QList<OfferedCourse> courses{course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), QStringLiteral("Ani")),
-                                       course(QStringLiteral("102"), 1, 0, QStringLiteral("2"), QStringLiteral("Budi")),
-                                       course(QStringLiteral("103"), 3, 1, QStringLiteral("1"), QStringLiteral("Ani"))};
+    const QList<OfferedCourse> courses {course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), QStringLiteral("Ani")),
+        course(QStringLiteral("102"), 1, 0, QStringLiteral("2"), QStringLiteral("Budi")),
+        course(QStringLiteral("103"), 3, 1, QStringLiteral("1"), QStringLiteral("Ani"))};
     const FitResult r = fitTimetable(term(courses));
     QCOMPARE(r.status, FitStatus::Fitted);
     QCOMPARE(r.rows.size(), 16);
@@ -128,14 +128,14 @@ void TestFitSolver::evenSpread_data()
 {
     QTest::addColumn<int>("sks");
     QTest::addColumn<QList<int>>("days");
-    QTest::newRow("1 unit: every 4 weeks") << 1 << QList<int>{0, 28, 56, 84};
-    QTest::newRow("2 units: every 2 weeks") << 2 << QList<int>{0, 14, 28, 42, 56, 70, 84, 98};
+    QTest::newRow("1 unit: every 4 weeks") << 1 << QList<int> {0, 28, 56, 84};
+    QTest::newRow("2 units: every 2 weeks") << 2 << QList<int> {0, 14, 28, 42, 56, 70, 84, 98};
     QList<int> weekly;
     for (int w = 0; w < 16; ++w)
         weekly << 7 * w;
     QTest::newRow("4 units: every week") << 4 << weekly;
     // 16 ÷ 12 weeks: 9⅓ days, as weekend days allow: 8, 7 and 13 days, every fourth meeting on its week.
-    QTest::newRow("3 units: every 1⅓ weeks") << 3 << QList<int>{0, 8, 15, 28, 36, 43, 56, 64, 71, 84, 92, 99};
+    QTest::newRow("3 units: every 1⅓ weeks") << 3 << QList<int> {0, 8, 15, 28, 36, 43, 56, 64, 71, 84, 92, 99};
 }
 
 // A course alone in the term meets weeks ÷ meetings apart from the first weekend on.
@@ -143,7 +143,8 @@ void TestFitSolver::evenSpread()
 {
     QFETCH(int, sks);
     QFETCH(QList<int>, days);
-    const FitResult r = fitTimetable(term({course(QStringLiteral("101"), 1, sks, QStringLiteral("1"), QStringLiteral("Ani"))}));
+    const FitResult r
+        = fitTimetable(term({course(QStringLiteral("101"), 1, sks, QStringLiteral("1"), QStringLiteral("Ani"))}));
     QCOMPARE(r.status, FitStatus::Fitted);
     QCOMPARE(meetingDays(r, QStringLiteral("10120260")), days);
 }
@@ -158,7 +159,7 @@ void TestFitSolver::moreMeetingsThanDates()
     const FitResult r = fitTimetable(term({c}));
     QCOMPARE(r.status, FitStatus::Fitted);
     QCOMPARE(fitProblems({c}, kFirst, kLast, {}, r.rows), QStringList());
-    QCOMPARE(meetingDays(r, c.kodeTawar), (QList<int>{8, 8, 8, 36, 36, 36, 64, 64, 64, 92, 92, 92}));
+    QCOMPARE(meetingDays(r, c.kodeTawar), (QList<int> {8, 8, 8, 36, 36, 36, 64, 64, 64, 92, 92, 92}));
 }
 
 void TestFitSolver::countingBounds_data()
@@ -171,46 +172,50 @@ void TestFitSolver::countingBounds_data()
     for (int i = 0; i < 5; ++i)
         full << course(QString::number(101 + i), 1, 4, QString::number(i + 1), QStringLiteral("D%1").arg(i));
     QTest::newRow("a curriculum semester")
-        << (full + QList<OfferedCourse>{course(QStringLiteral("106"), 1, 1, QStringLiteral("9"), QStringLiteral("E"))})
-        << QStringList{QStringLiteral("Semester 1 perlu 84 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
-                                      "kurang 4 pertemuan.")};
+        << (full + QList<OfferedCourse> {course(QStringLiteral("106"), 1, 1, QStringLiteral("9"), QStringLiteral("E"))})
+        << QStringList {
+               QStringLiteral("Semester 1 perlu 84 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                              "kurang 4 pertemuan.")};
 
     QList<OfferedCourse> unnamed;
     for (int i = 0; i < 6; ++i)
         unnamed << course(QString::number(201 + i), 0, 4, QString::number(i + 1), QStringLiteral("D%1").arg(i));
     QTest::newRow("courses without a semester count as one")
         << unnamed
-        << QStringList{QStringLiteral("Mata kuliah tanpa semester perlu 96 pertemuan, tetapi dalam masa kuliah hanya ada "
-                                      "80 pasang sesi: kurang 16 pertemuan.")};
+        << QStringList {
+               QStringLiteral("Mata kuliah tanpa semester perlu 96 pertemuan, tetapi dalam masa kuliah hanya ada "
+                              "80 pasang sesi: kurang 16 pertemuan.")};
 
     // Off on ten weekends: six left, 30 pairs, for 32 meetings.
     QTest::newRow("a lecturer after the unavailable dates")
-        << QList<OfferedCourse>{course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), a, weekends(0, 9)),
-                                course(QStringLiteral("301"), 3, 4, QStringLiteral("1"), a, weekends(0, 9))}
-        << QStringList{QStringLiteral("Dosen Ani (kode 1) perlu 32 pertemuan, tetapi di luar tanggal berhalangannya "
-                                      "hanya ada 30 pasang sesi: kurang 2 pertemuan.")};
+        << QList<OfferedCourse> {course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), a, weekends(0, 9)),
+               course(QStringLiteral("301"), 3, 4, QStringLiteral("1"), a, weekends(0, 9))}
+        << QStringList {QStringLiteral("Dosen Ani (kode 1) perlu 32 pertemuan, tetapi di luar tanggal berhalangannya "
+                                       "hanya ada 30 pasang sesi: kurang 2 pertemuan.")};
 
     QTest::newRow("one name under two codes is one lecturer")
-        << QList<OfferedCourse>{course(QStringLiteral("101"), 1, 7, QStringLiteral("1"), QStringLiteral("Budi")),
-                                course(QStringLiteral("301"), 3, 7, QStringLiteral("1"), QStringLiteral("Budi")),
-                                course(QStringLiteral("501"), 5, 7, QStringLiteral("2"), QStringLiteral("Budi"))}
-        << QStringList{QStringLiteral("Dosen bernama Budi perlu 84 pertemuan, tetapi di luar tanggal berhalangannya "
-                                      "hanya ada 80 pasang sesi: kurang 4 pertemuan.")};
+        << QList<OfferedCourse> {course(QStringLiteral("101"), 1, 7, QStringLiteral("1"), QStringLiteral("Budi")),
+               course(QStringLiteral("301"), 3, 7, QStringLiteral("1"), QStringLiteral("Budi")),
+               course(QStringLiteral("501"), 5, 7, QStringLiteral("2"), QStringLiteral("Budi"))}
+        << QStringList {QStringLiteral("Dosen bernama Budi perlu 84 pertemuan, tetapi di luar tanggal berhalangannya "
+                                       "hanya ada 80 pasang sesi: kurang 4 pertemuan.")};
 
     // Off on thirteen weekends: three left, 15 pairs, for 16 meetings.
     QTest::newRow("a single course")
-        << QList<OfferedCourse>{course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), a, weekends(3, 15))}
-        << QStringList{QStringLiteral("Mata kuliah MK101 (10120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
-                                      "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
+        << QList<OfferedCourse> {course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), a, weekends(3, 15))}
+        << QStringList {QStringLiteral("Mata kuliah MK101 (10120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
+                                       "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
 
     QTest::newRow("every bound that fails, semester first")
-        << (QList<OfferedCourse>{course(QStringLiteral("701"), 7, 4, QStringLiteral("7"), QStringLiteral("Gita"),
-                                        weekends(3, 15))}
-            + full + QList<OfferedCourse>{course(QStringLiteral("106"), 1, 1, QStringLiteral("9"), QStringLiteral("E"))})
-        << QStringList{QStringLiteral("Semester 1 perlu 84 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
-                                      "kurang 4 pertemuan."),
-                       QStringLiteral("Mata kuliah MK701 (70120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
-                                      "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
+        << (QList<OfferedCourse> {
+                course(QStringLiteral("701"), 7, 4, QStringLiteral("7"), QStringLiteral("Gita"), weekends(3, 15))}
+               + full
+               + QList<OfferedCourse> {course(QStringLiteral("106"), 1, 1, QStringLiteral("9"), QStringLiteral("E"))})
+        << QStringList {
+               QStringLiteral("Semester 1 perlu 84 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                              "kurang 4 pertemuan."),
+               QStringLiteral("Mata kuliah MK701 (70120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
+                              "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
 }
 
 // A term that cannot hold its courses by counting alone is refused with every
@@ -223,26 +228,27 @@ void TestFitSolver::countingBounds()
     QCOMPARE(r.status, FitStatus::Refused);
     QVERIFY(r.rows.isEmpty());
     QCOMPARE(r.whyNot,
-             (QStringList{QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.")} + lines)
-                 .join(QLatin1Char('\n')));
+        (QStringList {QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.")}
+            + lines)
+            .join(QLatin1Char('\n')));
 }
 
 // Two courses of one semester whose lecturers are both free on the same four weekends only:
 // each fits on its own and every count passes, but together they need 24 of those 20 pairs.
 void TestFitSolver::provedInfeasible()
 {
-    const FitResult r =
-        fitTimetable(term({course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), QStringLiteral("Ani"), weekends(4, 15)),
-                           course(QStringLiteral("102"), 1, 2, QStringLiteral("2"), QStringLiteral("Budi"), weekends(4, 15)),
-                           course(QStringLiteral("103"), 1, 2, QStringLiteral("3"), QStringLiteral("Citra"))}));
+    const FitResult r = fitTimetable(
+        term({course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), QStringLiteral("Ani"), weekends(4, 15)),
+            course(QStringLiteral("102"), 1, 2, QStringLiteral("2"), QStringLiteral("Budi"), weekends(4, 15)),
+            course(QStringLiteral("103"), 1, 2, QStringLiteral("3"), QStringLiteral("Citra"))}));
     QCOMPARE(r.status, FitStatus::Infeasible);
     QVERIFY(r.shortfalls.isEmpty());
     QVERIFY(r.rows.isEmpty());
     QCOMPARE(r.whyNot,
-             QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.\n"
-                            "Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran lengkap "
-                            "membuktikan bahwa tidak ada jadwal yang memuat semua 32 pertemuan dalam masa kuliah tanpa "
-                            "bentrok semester atau dosen."));
+        QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.\n"
+                       "Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran lengkap "
+                       "membuktikan bahwa tidak ada jadwal yang memuat semua 32 pertemuan dalam masa kuliah tanpa "
+                       "bentrok semester atau dosen."));
 }
 
 // A search that runs out of its time says so and places nothing.
@@ -254,16 +260,17 @@ void TestFitSolver::timeLimit()
     const FitResult r = fitTimetable(request);
     QCOMPARE(r.status, FitStatus::TimedOut);
     QVERIFY(r.rows.isEmpty());
-    QCOMPARE(r.whyNot, QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua %1 "
-                                      "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
-                           .arg(r.meetings));
+    QCOMPARE(r.whyNot,
+        QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua %1 "
+                       "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
+            .arg(r.meetings));
 }
 
 // Cancelled from the progress report, as a window's button would while the search runs.
 void TestFitSolver::cancel()
 {
     const PlausibleProgramme p = plausibleProgramme(7);
-    std::atomic_bool cancelled{false};
+    std::atomic_bool cancelled {false};
     QList<int> reports;
     FitRequest request = requestOf(p);
     request.cancel = &cancelled;
@@ -308,12 +315,13 @@ void TestFitSolver::plausibleProgrammesFit()
         const double ideal = 7.0 * p.weeks / c.meetings();
         for (int i = 1; i < days.size(); ++i) {
             const double d = std::abs(days.at(i) - days.at(i - 1) - ideal);
-            QVERIFY2(d <= 21, qPrintable(QStringLiteral("%1: meetings %2 and %3 are %4 days apart, %5 wanted")
-                                             .arg(c.kodeTawar)
-                                             .arg(i)
-                                             .arg(i + 1)
-                                             .arg(days.at(i) - days.at(i - 1))
-                                             .arg(ideal)));
+            QVERIFY2(d <= 21,
+                qPrintable(QStringLiteral("%1: meetings %2 and %3 are %4 days apart, %5 wanted")
+                               .arg(c.kodeTawar)
+                               .arg(i)
+                               .arg(i + 1)
+                               .arg(days.at(i) - days.at(i - 1))
+                               .arg(ideal)));
             off += d;
             ++gaps;
         }

@@ -1,13 +1,13 @@
-#include "shell/mdi_main_menu.h"
 #include "generate/frm_periksa.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -93,26 +93,26 @@ void TestFrmPeriksa::listsEveryFindingSortably()
     QCOMPARE(w.windowTitle(), QStringLiteral("Periksa Jadwal"));
     QCOMPARE(w.lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL, perkuliahan 06/03/2004 s.d. 19/06/2004"));
     QCOMPARE(w.lblJumlah->text(),
-             QStringLiteral("3 temuan. Bentrok semester: 1; Dosen berhalangan: 1; Jumlah pertemuan: 1"));
+        QStringLiteral("3 temuan. Bentrok semester: 1; Dosen berhalangan: 1; Jumlah pertemuan: 1"));
     QStringList headers;
     for (int c = 0; c < Frm_Periksa::ColumnCount; ++c)
         headers << w.grdTemuan->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Jenis", "Mata Kuliah", "Dosen", "Hari, Tanggal", "Sesi", "Keterangan"}));
+    QCOMPARE(headers, (QStringList {"Jenis", "Mata Kuliah", "Dosen", "Hari, Tanggal", "Sesi", "Keterangan"}));
     QCOMPARE(column(w.grdTemuan, Frm_Periksa::Jenis),
-             (QStringList{"Bentrok semester", "Dosen berhalangan", "Jumlah pertemuan"}));
-    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Tanggal), (QStringList{"Sabtu, 13/03/2004", "Minggu, 07/03/2004", ""}));
-    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Dosen), (QStringList{"Budi", "Budi", "Budi"}));
-    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Sesi), (QStringList{"4-5", "1-2", ""}));
+        (QStringList {"Bentrok semester", "Dosen berhalangan", "Jumlah pertemuan"}));
+    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Tanggal), (QStringList {"Sabtu, 13/03/2004", "Minggu, 07/03/2004", ""}));
+    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Dosen), (QStringList {"Budi", "Budi", "Budi"}));
+    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Sesi), (QStringList {"4-5", "1-2", ""}));
     QCOMPARE(column(w.grdTemuan, Frm_Periksa::Keterangan).at(0),
-             QStringLiteral("Bentrok dengan Aljabar dari semester yang sama pada sesi 4-5."));
+        QStringLiteral("Bentrok dengan Aljabar dari semester yang sama pada sesi 4-5."));
 
     // By date, earliest first (no date last), then the other way round.
     clickHeader(w.grdTemuan, Frm_Periksa::Tanggal);
-    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Tanggal), (QStringList{"", "Minggu, 07/03/2004", "Sabtu, 13/03/2004"}));
+    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Tanggal), (QStringList {"", "Minggu, 07/03/2004", "Sabtu, 13/03/2004"}));
     clickHeader(w.grdTemuan, Frm_Periksa::Tanggal);
-    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Tanggal), (QStringList{"Sabtu, 13/03/2004", "Minggu, 07/03/2004", ""}));
+    QCOMPARE(column(w.grdTemuan, Frm_Periksa::Tanggal), (QStringList {"Sabtu, 13/03/2004", "Minggu, 07/03/2004", ""}));
     clickHeader(w.grdTemuan, Frm_Periksa::MataKuliah);
-    QCOMPARE(column(w.grdTemuan, Frm_Periksa::MataKuliah), (QStringList{"Basis Data", "Ekonomi", "Ekonomi"}));
+    QCOMPARE(column(w.grdTemuan, Frm_Periksa::MataKuliah), (QStringList {"Basis Data", "Ekonomi", "Ekonomi"}));
     QCOMPARE(boxes.count(), 0);
 
     w.activateWindow();
@@ -130,7 +130,8 @@ void TestFrmPeriksa::termWithoutItsRun()
     addOldTimetable(db, false);
     Frm_Periksa w;
     QVERIFY(w.checkTerm(QStringLiteral("2004"), QStringLiteral("0")));
-    QCOMPARE(w.lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL (awal dan akhir perkuliahan tidak tersimpan)"));
+    QCOMPARE(
+        w.lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL (awal dan akhir perkuliahan tidak tersimpan)"));
     QCOMPARE(w.grdTemuan->model()->rowCount(), 3);
 }
 
@@ -164,7 +165,8 @@ void TestFrmPeriksa::menuChecksTheStoredTerm()
     main.mnuPeriksa->trigger();
     QPointer<Frm_Periksa> w = findOpen();
     QVERIFY(w);
-    QCOMPARE(w->lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL (awal dan akhir perkuliahan tidak tersimpan)"));
+    QCOMPARE(
+        w->lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL (awal dan akhir perkuliahan tidak tersimpan)"));
     QCOMPARE(w->grdTemuan->model()->rowCount(), 3);
 
     // The latest run's term; the open window shows it instead of opening a second one.

@@ -1,11 +1,11 @@
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
 #include "data/session.h"
 #include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
 #include "generate/generation_run.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
+#include "ui/form_registry.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -170,8 +170,8 @@ void TestFrmProses::clickedSectionTakesTypedDigits()
     const QString text = edit->text();
     const QFontMetrics metrics(edit->font());
     const QPoint at(edit->contentsRect().left() + 2 + metrics.horizontalAdvance(text.left(position))
-                        + metrics.horizontalAdvance(text.at(position)) / 2,
-                    edit->height() / 2);
+            + metrics.horizontalAdvance(text.at(position)) / 2,
+        edit->height() / 2);
     QTest::mouseClick(edit, Qt::LeftButton, {}, at);
     QTest::keyClicks(w->DTPicker1, typed);
     QCOMPARE(w->DTPicker1->date(), expected);
@@ -242,8 +242,8 @@ void TestFrmProses::refusalsKeepTheWindow()
     QCOMPARE(w->ProgressBar1->maximum(), barMaximum);
     if (barMaximum == 2)
         QCOMPARE(w->ProgressBar1->value(), 1);
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
-             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList {QStringLiteral("77720031|2003-09-06|4|1")});
     // The term stays the stored timetable's, as the main window found it at its start.
     QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
     QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
@@ -266,7 +266,7 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QTest::keyClick(w, Qt::Key_P, Qt::AltModifier); // the button's click follows a moment later
     QTRY_COMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text,
-             QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n99920040 "));
+        QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n99920040 "));
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);
@@ -296,17 +296,18 @@ void TestFrmProses::runWithFindingsIsStoredAndListed()
     boxes.answerNo(); // the notice offers the fitting method; without it the run stands
     w->cmd_Proses->click();
     QCOMPARE(boxes.count(), 2);
-    QCOMPARE(boxes.last().text, QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:\r\n"
-                                               "Setelah akhir kuliah: 1\r\n"
-                                               "Rinciannya ada di jendela Periksa Jadwal.\r\n\r\n")
-                                    + QString::fromUtf8(kMsgOfferFit));
+    QCOMPARE(boxes.last().text,
+        QStringLiteral("Jadwal sudah disimpan, tetapi pemeriksaan jadwal menemukan:\r\n"
+                       "Setelah akhir kuliah: 1\r\n"
+                       "Rinciannya ada di jendela Periksa Jadwal.\r\n\r\n")
+            + QString::fromUtf8(kMsgOfferFit));
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QCOMPARE(boxes.last().icon, Msg::Icon::Question);
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 32);
     QCOMPARE(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString(), QStringLiteral("2004-06-26"));
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
-             QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
+        QStringList {QStringLiteral("2004|0|2004-03-06|2004-06-19")});
     QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
 
     QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
@@ -315,9 +316,9 @@ void TestFrmProses::runWithFindingsIsStoredAndListed()
     QVERIFY(check);
     QCOMPARE(check->grdTemuan->model()->rowCount(), 1);
     QCOMPARE(check->grdTemuan->model()->index(0, Frm_Periksa::Keterangan).data().toString(),
-             QStringLiteral("1 pertemuan jatuh setelah akhir perkuliahan 19/06/2004; pertemuan terakhir 26/06/2004."));
-    QCOMPARE(check->lblTerm->text(),
-             QStringLiteral("Tahun 2004, Semester GANJIL, perkuliahan 06/03/2004 s.d. 19/06/2004"));
+        QStringLiteral("1 pertemuan jatuh setelah akhir perkuliahan 19/06/2004; pertemuan terakhir 26/06/2004."));
+    QCOMPARE(
+        check->lblTerm->text(), QStringLiteral("Tahun 2004, Semester GANJIL, perkuliahan 06/03/2004 s.d. 19/06/2004"));
     check->close();
     view->close();
 }
@@ -329,7 +330,7 @@ void TestFrmProses::failedWriteIsReported()
     addCourses(db, 2);
     db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('77720031', '2003-09-06', '4', 1)"));
     db.refuseWrites(QStringLiteral("disk_full"), QStringLiteral("INSERT"), QStringLiteral("JADUAL_MK"),
-                    QStringLiteral("database or disk is full"), QStringLiteral("NEW.PERTEMUAN_KE = 5"));
+        QStringLiteral("database or disk is full"), QStringLiteral("NEW.PERTEMUAN_KE = 5"));
     QPointer<Frm_Proses> w = openWindow();
     w->lockTerm(2004, QStringLiteral("GENAP"));
     w->Opt_Ganjil->setChecked(true); // the term of the offers
@@ -343,8 +344,8 @@ void TestFrmProses::failedWriteIsReported()
     QCOMPARE(boxes.last().title, Msg::applicationTitle());
     QCoreApplication::processEvents();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
-             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList {QStringLiteral("77720031|2003-09-06|4|1")});
     // The term stays the stored timetable's, as the main window found it at its start.
     QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2003"));
     QCOMPARE(rostela::session().Gen_Semester(), QStringLiteral("1"));
@@ -373,7 +374,7 @@ void TestFrmProses::fitRunStoresAndOpensTheView()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-20' "
                                       "OR TANGGAL = '2004-03-13'"))
                  .toInt(),
-             0);
+        0);
     QCOMPARE(rostela::session().Gen_Tahun(), QStringLiteral("2004"));
     QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
     QVERIFY(view);
@@ -406,9 +407,9 @@ void TestFrmProses::sequentialSpillFitsAtOnce()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL > '2004-06-19' "
                                       "OR TANGGAL = '2004-03-20'"))
                  .toInt(),
-             0);
+        0);
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH FROM PROSES_JADUAL")),
-             QStringList{QStringLiteral("2004|0|2004-03-06|2004-06-19")});
+        QStringList {QStringLiteral("2004|0|2004-03-06|2004-06-19")});
     QWidget *view = openTopLevel(QStringLiteral("Frm_Report"));
     QVERIFY(view);
     view->close();
@@ -435,15 +436,16 @@ void TestFrmProses::fitRefusalKeepsTheWindow()
     w->cmd_Proses->click();
     QTRY_COMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text,
-             QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 06/03/2004 s.d. 20/06/2004.\n"
-                            "Semester 1 perlu 108 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
-                            "kurang 28 pertemuan.\nJadwal yang tersimpan tidak diubah."));
+        QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 06/03/2004 s.d. 20/06/2004.\n"
+                       "Semester 1 perlu 108 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
+                       "kurang 28 pertemuan.\nJadwal yang tersimpan tidak diubah."));
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QVERIFY(w && w->isVisible() && w->cmd_Proses->isEnabled());
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
-             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList {QStringLiteral("77720031|2003-09-06|4|1")});
     // The term stays the stored timetable's, as the main window found it at its start.
-    QCOMPARE(rostela::session().lastRun, std::optional<rostela::Term>(rostela::Term{QStringLiteral("2003"), QStringLiteral("1")}));
+    QCOMPARE(rostela::session().lastRun,
+        std::optional<rostela::Term>(rostela::Term {QStringLiteral("2003"), QStringLiteral("1")}));
 }
 
 void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable_data()
@@ -469,15 +471,16 @@ void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
     w->Opt_Muat->setChecked(true);
     QTRY_COMPARE(boxes.count(), 1);
 
-    std::atomic_bool held{false};
-    std::atomic_bool release{false};
-    connect(w, &Frm_Proses::fitProgress, w,
-            [&](int, int) {
-                held = true;
-                while (!release)
-                    QThread::msleep(5);
-            },
-            Qt::DirectConnection);
+    std::atomic_bool held {false};
+    std::atomic_bool release {false};
+    connect(
+        w, &Frm_Proses::fitProgress, w,
+        [&](int, int) {
+            held = true;
+            while (!release)
+                QThread::msleep(5);
+        },
+        Qt::DirectConnection);
     QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
     QTRY_VERIFY(held);
     QVERIFY(w->isSolving());
@@ -498,10 +501,11 @@ void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
         QVERIFY(w && w->isVisible() && !w->isSolving());
         QVERIFY(w->cmd_Proses->isEnabled() && w->DTPicker1->isEnabled() && !w->cmd_Batal->isEnabled());
     }
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")),
-             QStringList{QStringLiteral("77720031|2003-09-06|4|1")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM JADUAL_MK")), QStringList {QStringLiteral("77720031|2003-09-06|4|1")});
     // The term stays the stored timetable's, as the main window found it at its start.
-    QCOMPARE(rostela::session().lastRun, std::optional<rostela::Term>(rostela::Term{QStringLiteral("2003"), QStringLiteral("1")}));
+    QCOMPARE(rostela::session().lastRun,
+        std::optional<rostela::Term>(rostela::Term {QStringLiteral("2003"), QStringLiteral("1")}));
 }
 
 QTEST_MAIN(TestFrmProses)

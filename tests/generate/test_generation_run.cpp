@@ -20,7 +20,7 @@ QString storedMeetings(const TempDatabase &db, const QString &kode, const QDate 
     QStringList out;
     const QStringList rows = db.rows(QStringLiteral("SELECT TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
                                                     "WHERE KODE_TAWAR = ? ORDER BY rowid"),
-                                     {kode});
+        {kode});
     for (int i = 0; i + 1 < rows.size(); i += 2) {
         const QStringList a = rows.at(i).split(QLatin1Char('|'));
         const QStringList b = rows.at(i + 1).split(QLatin1Char('|'));
@@ -66,7 +66,7 @@ void addExample(const TempDatabase &db)
 
 RunRequest request(const QDate &first = kSaturday, const QDate &last = kSaturday.addDays(105))
 {
-    return RunRequest{QStringLiteral(" 2004"), QStringLiteral("0"), first, last};
+    return RunRequest {QStringLiteral(" 2004"), QStringLiteral("0"), first, last};
 }
 
 } // namespace
@@ -125,23 +125,38 @@ void TestGenerationRun::checks_data()
     QTest::addColumn<QString>("message"); // empty: the run goes through
 
     const QDate sat = kSaturday;
-    QTest::newRow("empty year") << "" << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
-    QTest::newRow("blank year") << "  " << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
-    QTest::newRow("no offered course in the term") << " 2004" << "1" << sat << sat.addDays(105) << "" << kMsgNoOffers;
-    QTest::newRow("no offered course in the year") << " 2005" << "0" << sat << sat.addDays(105) << "" << kMsgNoOffers;
-    QTest::newRow("monday start") << " 2004" << "0" << sat.addDays(2) << sat.addDays(400) << ""
-                                  << kMsgFirstDayNotWeekend;
-    QTest::newRow("friday start, short term too") << " 2004" << "0" << sat.addDays(-1) << sat.addDays(20) << ""
-                                                  << kMsgFirstDayNotWeekend;
-    QTest::newRow("105 days from a saturday") << " 2004" << "0" << sat << sat.addDays(105) << "" << "";
-    QTest::newRow("98 days from a saturday") << " 2004" << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
-    QTest::newRow("105 days from a sunday") << " 2004" << "0" << sat.addDays(1) << sat.addDays(106) << "" << "";
-    QTest::newRow("last day before the first") << " 2004" << "0" << sat << sat.addDays(-7) << "" << kMsgTermTooShort;
-    QTest::newRow("380 days") << " 2004" << "0" << sat << sat.addDays(380) << "" << "";
+    QTest::newRow("empty year") << ""
+                                << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
+    QTest::newRow("blank year") << "  "
+                                << "0" << sat << sat.addDays(105) << "" << kMsgNoYear;
+    QTest::newRow("no offered course in the term") << " 2004"
+                                                   << "1" << sat << sat.addDays(105) << "" << kMsgNoOffers;
+    QTest::newRow("no offered course in the year") << " 2005"
+                                                   << "0" << sat << sat.addDays(105) << "" << kMsgNoOffers;
+    QTest::newRow("monday start") << " 2004"
+                                  << "0" << sat.addDays(2) << sat.addDays(400) << "" << kMsgFirstDayNotWeekend;
+    QTest::newRow("friday start, short term too")
+        << " 2004"
+        << "0" << sat.addDays(-1) << sat.addDays(20) << "" << kMsgFirstDayNotWeekend;
+    QTest::newRow("105 days from a saturday") << " 2004"
+                                              << "0" << sat << sat.addDays(105) << ""
+                                              << "";
+    QTest::newRow("98 days from a saturday") << " 2004"
+                                             << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
+    QTest::newRow("105 days from a sunday") << " 2004"
+                                            << "0" << sat.addDays(1) << sat.addDays(106) << ""
+                                            << "";
+    QTest::newRow("last day before the first") << " 2004"
+                                               << "0" << sat << sat.addDays(-7) << "" << kMsgTermTooShort;
+    QTest::newRow("380 days") << " 2004"
+                              << "0" << sat << sat.addDays(380) << ""
+                              << "";
     QTest::newRow("first day a holiday: weeks count from the next")
-        << " 2004" << "0" << sat << sat.addDays(105) << "2004-03-06" << kMsgTermTooShort;
-    QTest::newRow("first day a holiday, one week more")
-        << " 2004" << "0" << sat << sat.addDays(112) << "2004-03-06" << "";
+        << " 2004"
+        << "0" << sat << sat.addDays(105) << "2004-03-06" << kMsgTermTooShort;
+    QTest::newRow("first day a holiday, one week more") << " 2004"
+                                                        << "0" << sat << sat.addDays(112) << "2004-03-06"
+                                                        << "";
 }
 
 // A refused run changes nothing; a run that goes through replaces the old timetable.
@@ -161,16 +176,16 @@ void TestGenerationRun::checks()
     addOldTimetable(db);
     const QStringList old = db.rows(QLatin1String(kOldTimetable));
     // The run reports its term; the session's last run is the window's to record.
-    rostela::session().lastRun = rostela::Term{QStringLiteral("2003"), QStringLiteral("1")};
+    rostela::session().lastRun = rostela::Term {QStringLiteral("2003"), QStringLiteral("1")};
 
-    const RunResult r = runGeneration(db.db(), RunRequest{year, semester, first, last});
+    const RunResult r = runGeneration(db.db(), RunRequest {year, semester, first, last});
     if (!message.isEmpty()) {
         QVERIFY(!r.done);
         QCOMPARE(r.refusal, message);
-        QCOMPARE(r.messages, QStringList{message});
+        QCOMPARE(r.messages, QStringList {message});
         QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
         QCOMPARE(db.rows(QLatin1String(kRuns)),
-                 QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
+            QStringList {QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
         QVERIFY(!r.term);
     } else {
         QVERIFY(r.done);
@@ -208,10 +223,10 @@ void TestGenerationRun::progressBar()
     }
     QList<QPair<int, int>> ranges;
     QList<int> steps;
-    RunProgress progress{[&](int lo, int hi) { ranges << qMakePair(lo, hi); }, [&](int v) { steps << v; }};
+    RunProgress progress {[&](int lo, int hi) { ranges << qMakePair(lo, hi); }, [&](int v) { steps << v; }};
     const RunResult r = runGeneration(db.db(), request(), progress);
     QVERIFY(r.done);
-    QCOMPARE(ranges, (QList<QPair<int, int>>{{1, maximum}}));
+    QCOMPARE(ranges, (QList<QPair<int, int>> {{1, maximum}}));
     QCOMPARE(steps, expectedSteps);
     QCOMPARE(r.progressSteps, expectedSteps);
     QCOMPARE(r.progressMaximum, maximum);
@@ -233,17 +248,17 @@ void TestGenerationRun::skippedCoursesNotice()
 
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
-    const QString notice = QStringLiteral(
-        "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
-        "99920040 \r\n"
-        "10220040 Seminar\r\n"
-        "10320040 Kerja Praktek");
+    const QString notice
+        = QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
+                         "99920040 \r\n"
+                         "10220040 Seminar\r\n"
+                         "10320040 Kerja Praktek");
     QCOMPARE(r.skippedNotice, notice);
-    QCOMPARE(r.messages, QStringList{notice});
+    QCOMPARE(r.messages, QStringList {notice});
     // Five units in sixteen weeks: spacing 0, so the meetings fill the free pairs weekend by weekend.
     QCOMPARE(storedMeetings(db, QStringLiteral("10120040")),
-             QStringLiteral("0@4 0@6 1@1 1@3 1@5 7@4 7@6 8@1 8@3 8@5 14@4 14@6 15@1 15@3 15@5 "
-                            "21@4 21@6 22@1 22@3 22@5"));
+        QStringLiteral("0@4 0@6 1@1 1@3 1@5 7@4 7@6 8@1 8@3 8@5 14@4 14@6 15@1 15@3 15@5 "
+                       "21@4 21@6 22@1 22@3 22@5"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 40);
 }
 
@@ -266,7 +281,8 @@ void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
     db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("2"), QStringLiteral("1"));
     // A server cannot set its checks aside for one row; they go for this test.
     if (db.isServer())
-        db.exec(QStringLiteral("ALTER TABLE MATA_KULIAH DROP CONSTRAINT \"len_SKS_MK\", DROP CONSTRAINT \"kind_SKS_MK\""));
+        db.exec(
+            QStringLiteral("ALTER TABLE MATA_KULIAH DROP CONSTRAINT \"len_SKS_MK\", DROP CONSTRAINT \"kind_SKS_MK\""));
     else
         db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
     db.addCourse(QStringLiteral("102"), QStringLiteral("Raksasa"), sks, QStringLiteral("1"));
@@ -329,7 +345,7 @@ void TestGenerationRun::failedWriteKeepsTimetable()
         }
     } else {
         db.refuseWrites(QStringLiteral("disk_full"), QStringLiteral("INSERT"), QStringLiteral("JADUAL_MK"),
-                        QStringLiteral("database or disk is full"), QStringLiteral("NEW.PERTEMUAN_KE = 3"));
+            QStringLiteral("database or disk is full"), QStringLiteral("NEW.PERTEMUAN_KE = 3"));
     }
 
     bool failed = false;
@@ -349,7 +365,7 @@ void TestGenerationRun::failedWriteKeepsTimetable()
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old);
     QCOMPARE(db.indexes(QStringLiteral("JADUAL_MK")), indexes);
     QCOMPARE(db.rows(QLatin1String(kRuns)),
-             QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
+        QStringList {QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00")});
     QVERIFY(!rostela::session().lastRun);
 }
 
@@ -363,8 +379,8 @@ void TestGenerationRun::runIsStoredWithItsTerm()
     QVERIFY(result.done);
     QCOMPARE(result.findings.size(), 0);
     QCOMPARE(db.rows(QLatin1String(kRuns)),
-             (QStringList{QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00"),
-                          QStringLiteral("2004|0|2004-03-06|2004-06-19|2004-03-01 09:30:05")}));
+        (QStringList {QStringLiteral("2003|1|2003-09-06|2003-12-27|2003-09-01 08:00:00"),
+            QStringLiteral("2004|0|2004-03-06|2004-06-19|2004-03-01 09:30:05")}));
     const std::optional<StoredRun> latest = latestRunRecord(db.db());
     QVERIFY(latest);
     QCOMPARE(latest->year, QStringLiteral("2004"));
@@ -388,8 +404,9 @@ void TestGenerationRun::findingsOfTheStoredTimetable()
     QCOMPARE(f.namaMk, QStringLiteral("A"));
     QCOMPARE(f.namaDn, QStringLiteral("Ani"));
     QCOMPARE(f.tanggal, QDate(2004, 7, 3));
-    QCOMPARE(f.text, QStringLiteral("2 pertemuan jatuh setelah akhir perkuliahan 26/06/2004; pertemuan terakhir "
-                                    "10/07/2004."));
+    QCOMPARE(f.text,
+        QStringLiteral("2 pertemuan jatuh setelah akhir perkuliahan 26/06/2004; pertemuan terakhir "
+                       "10/07/2004."));
     QCOMPARE(findingsSummary(r.findings), QStringLiteral("1 temuan: Setelah akhir kuliah: 1"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * (16 + 12 + 8));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 1);
@@ -407,11 +424,13 @@ void TestGenerationRun::storeKeepsOrderAndIndexes()
     QList<JadualRow> rows;
     QStringList expected;
     for (int i = 0; i < 2 * 32 + 3; ++i) {
-        const JadualRow row{QStringLiteral("%1").arg(101 + i % 5) + QStringLiteral("20040"),
-                            kSaturday.addDays(7 * (i % 9)), 4 + i % 3, 1 + i};
+        const JadualRow row {QStringLiteral("%1").arg(101 + i % 5) + QStringLiteral("20040"),
+            kSaturday.addDays(7 * (i % 9)), 4 + i % 3, 1 + i};
         rows << row;
-        expected << QStringLiteral("%1|%2|%3|%4").arg(row.kodeTawar, row.tanggal.toString(Qt::ISODate))
-                        .arg(row.session).arg(row.pertemuan);
+        expected << QStringLiteral("%1|%2|%3|%4")
+                        .arg(row.kodeTawar, row.tanggal.toString(Qt::ISODate))
+                        .arg(row.session)
+                        .arg(row.pertemuan);
     }
     storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);

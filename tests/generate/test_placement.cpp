@@ -99,13 +99,12 @@ void TestPlacement::placement_data()
     // Its own earlier meetings take the pairs: two on a Saturday, three on a Sunday.
     QTest::newRow("spacing 0, first course spreads over the weekends")
         << "A:1:La:5" << kSaturday << 16 << "A"
-        << join({"0@4 0@6 1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5",
-                 "21@4 21@6 22@1 22@3 22@5"});
+        << join({"0@4 0@6 1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5", "21@4 21@6 22@1 22@3 22@5"});
     // X takes session 4 every fourth Saturday; Y crowds the free pairs week by week.
     QTest::newRow("spacing 0, later course crowds its own meetings")
         << "X:1:Lx:1;Y:1:Ly:5" << kSaturday << 16 << "Y"
-        << join({"0@6", "1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5",
-                 "21@4 21@6 22@1 22@3 22@5", "28@6"});
+        << join({"0@6", "1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5", "21@4 21@6 22@1 22@3 22@5",
+               "28@6"});
     QTest::newRow("scan runs out of rows: other semester shares the pair")
         << "A:1:La:2;B:2:Lb:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 4);
     QTest::newRow("lecturer of a lower semester moves the course on")
@@ -117,15 +116,14 @@ void TestPlacement::placement_data()
     QTest::newRow("a clash further on the date is seen")
         << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "R" << weekly(1, 16, 1, 1);
     QTest::newRow("the one further on") << "P:1:L:4;Q:2:M:4;S:2:N:4;R:2:L:4" << kSaturday << 16 << "S"
-                                         << weekly(0, 16, 1, 6);
+                                        << weekly(0, 16, 1, 6);
     QTest::newRow("lecturer code without a name clashes by code")
         << "A:1:-=7:4;B:2:-=7:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 6);
     QTest::newRow("unit count 0 gets no rows, the next is laid out directly")
         << "Z:1:Lz:0;A:1:La:5" << kSaturday << 16 << "A"
-        << join({"0@4 0@6 1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5",
-                 "21@4 21@6 22@1 22@3 22@5"});
-    QTest::newRow("no lecturer never clashes by lecturer") << "A:1:-:4;B:2:-:4" << kSaturday << 16 << "B"
-                                                           << weekly(0, 16, 1, 4);
+        << join({"0@4 0@6 1@1 1@3 1@5", "7@4 7@6 8@1 8@3 8@5", "14@4 14@6 15@1 15@3 15@5", "21@4 21@6 22@1 22@3 22@5"});
+    QTest::newRow("no lecturer never clashes by lecturer")
+        << "A:1:-:4;B:2:-:4" << kSaturday << 16 << "B" << weekly(0, 16, 1, 4);
 }
 
 void TestPlacement::placement()
@@ -165,18 +163,18 @@ void TestPlacement::fullWeekends_data()
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("one pair of a Saturday is not full") << "0:0:4" << 0 << QList<int>{0} << 0;
-    QTest::newRow("both pairs of a Saturday") << "0:0:4 0:0:6" << 0 << QList<int>{0} << 1;
-    QTest::newRow("a Sunday needs three pairs") << "0:1:1 0:1:3" << 1 << QList<int>{0} << 1;
-    QTest::newRow("a Saturday and its Sunday") << "0:0:4 0:0:6 0:1:1 0:1:3 0:1:5" << 0 << QList<int>{0} << 7;
-    QTest::newRow("filled in any order") << "0:1:1 0:1:3 0:1:5 0:7:4 0:7:6 0:0:4 0:0:6" << 0 << QList<int>{0} << 8;
+    QTest::newRow("one pair of a Saturday is not full") << "0:0:4" << 0 << QList<int> {0} << 0;
+    QTest::newRow("both pairs of a Saturday") << "0:0:4 0:0:6" << 0 << QList<int> {0} << 1;
+    QTest::newRow("a Sunday needs three pairs") << "0:1:1 0:1:3" << 1 << QList<int> {0} << 1;
+    QTest::newRow("a Saturday and its Sunday") << "0:0:4 0:0:6 0:1:1 0:1:3 0:1:5" << 0 << QList<int> {0} << 7;
+    QTest::newRow("filled in any order") << "0:1:1 0:1:3 0:1:5 0:7:4 0:7:6 0:0:4 0:0:6" << 0 << QList<int> {0} << 8;
     // Sessions 2, 4 and 6 block every pair a walk from session 1 tries.
-    QTest::newRow("pairs taken one session later") << "0:1:2 0:1:4 0:1:6" << 1 << QList<int>{0} << 7;
+    QTest::newRow("pairs taken one session later") << "0:1:2 0:1:4 0:1:6" << 1 << QList<int> {0} << 7;
     QTest::newRow("another key's full days go on")
-        << "0:0:4 0:0:6 1:1:1 1:1:3 1:1:5 0:7:4 0:7:6" << 0 << QList<int>{0, 1} << 8;
-    QTest::newRow("only the keys asked for") << "0:0:4 0:0:6 1:1:1 1:1:3 1:1:5" << 0 << QList<int>{0} << 1;
-    QTest::newRow("two keys sharing a day fill it for neither") << "0:0:4 1:0:6" << 0 << QList<int>{0, 1} << 0;
-    QTest::newRow("a weekday is itself") << "0:0:4 0:0:6" << 2 << QList<int>{0} << 2;
+        << "0:0:4 0:0:6 1:1:1 1:1:3 1:1:5 0:7:4 0:7:6" << 0 << QList<int> {0, 1} << 8;
+    QTest::newRow("only the keys asked for") << "0:0:4 0:0:6 1:1:1 1:1:3 1:1:5" << 0 << QList<int> {0} << 1;
+    QTest::newRow("two keys sharing a day fill it for neither") << "0:0:4 1:0:6" << 0 << QList<int> {0, 1} << 0;
+    QTest::newRow("a weekday is itself") << "0:0:4 0:0:6" << 2 << QList<int> {0} << 2;
 }
 
 // The weekends a key has every pair of taken, which a meeting goes straight past.
@@ -199,8 +197,8 @@ void TestPlacement::fullWeekends()
 
 void TestPlacement::crowdedSemesterWithABlockedDay_data()
 {
-    QTest::addColumn<int>("holiday");  // days after the first day; -1 for none
-    QTest::addColumn<int>("dayOff");   // of B's lecturer
+    QTest::addColumn<int>("holiday"); // days after the first day; -1 for none
+    QTest::addColumn<int>("dayOff");  // of B's lecturer
     QTest::addColumn<QString>("expected");
 
     // A (spacing 0) fills the first four weekends of semester 1, so B's first
@@ -221,7 +219,7 @@ void TestPlacement::crowdedSemesterWithABlockedDay()
     QList<OfferedCourse> list = courseList(QStringLiteral("A:1:La:5;B:1:Lb:1"));
     if (dayOff >= 0)
         list[1].offDays << kSaturday.addDays(dayOff);
-    const HolidayList holidays(holiday >= 0 ? QList<QDate>{kSaturday.addDays(holiday)} : QList<QDate>());
+    const HolidayList holidays(holiday >= 0 ? QList<QDate> {kSaturday.addDays(holiday)} : QList<QDate>());
     const Placement p = placeTimetable(list, joinRowsOf(list), kSaturday, 16, holidays);
     QCOMPARE(meetingsOf(p.rows, QStringLiteral("B"), kSaturday), expected);
 }

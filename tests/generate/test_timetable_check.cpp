@@ -22,7 +22,7 @@ struct Fixture {
 
     Fixture()
     {
-        input.term = CheckTerm{QStringLiteral("2004"), QStringLiteral("0"), day("2004-03-06"), day("2004-06-19")};
+        input.term = CheckTerm {QStringLiteral("2004"), QStringLiteral("0"), day("2004-03-06"), day("2004-06-19")};
         offer("A", "2004", "Aljabar", "1", "Ani", "1");
         offer("B", "2004", "Basis Data", "1", "Budi", "2");
         offer("C", "2004", "Ekonomi", "2", "Ani", "1");
@@ -36,14 +36,14 @@ struct Fixture {
     }
 
     void offer(const QString &code, const QString &year, const QString &name, const QString &semester,
-               const QString &lecturer, const QString &lecturerCode, const QString &sks = QStringLiteral("1"))
+        const QString &lecturer, const QString &lecturerCode, const QString &sks = QStringLiteral("1"))
     {
-        input.offers << CheckOffer{code, year, QStringLiteral("0"), semester, name, sks, lecturer, lecturerCode};
+        input.offers << CheckOffer {code, year, QStringLiteral("0"), semester, name, sks, lecturer, lecturerCode};
     }
 
     // Commands separated by ';': "move CODE K DATE SESSION" (also adds meeting K),
-    // "again CODE K DATE SESSION" (meeting K once more, written last), "drop CODE K", "holiday DATE", "off LECTURERCODE DATE", "offer CODE YEAR LECTURER",
-    // "norun" (no stored run: first and last day unknown).
+    // "again CODE K DATE SESSION" (meeting K once more, written last), "drop CODE K", "holiday DATE", "off LECTURERCODE
+    // DATE", "offer CODE YEAR LECTURER", "norun" (no stored run: first and last day unknown).
     void apply(const QString &commands)
     {
         for (const QString &command : commands.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -51,13 +51,13 @@ struct Fixture {
             if (w.at(0) == QLatin1String("move"))
                 meetings[w.at(1)][w.at(2).toInt()] = {day(w.at(3)), w.at(4).toInt()};
             else if (w.at(0) == QLatin1String("again"))
-                again << CheckRow{w.at(1), day(w.at(3)), w.at(4), w.at(2).toInt()};
+                again << CheckRow {w.at(1), day(w.at(3)), w.at(4), w.at(2).toInt()};
             else if (w.at(0) == QLatin1String("drop"))
                 meetings[w.at(1)].remove(w.at(2).toInt());
             else if (w.at(0) == QLatin1String("holiday"))
                 input.holidays << day(w.at(1));
             else if (w.at(0) == QLatin1String("off"))
-                input.unavailable << LecturerDate{w.at(1), day(w.at(2))};
+                input.unavailable << LecturerDate {w.at(1), day(w.at(2))};
             else if (w.at(0) == QLatin1String("offer"))
                 offer(w.at(1), w.at(2), QStringLiteral("Aljabar"), QStringLiteral("1"), w.at(3), QStringLiteral("9"));
             else if (w.at(0) == QLatin1String("norun"))
@@ -74,7 +74,7 @@ struct Fixture {
         for (auto course = meetings.cbegin(); course != meetings.cend(); ++course) {
             for (auto m = course->cbegin(); m != course->cend(); ++m) {
                 for (int s : {m->second, m->second + 1})
-                    in.rows << CheckRow{course.key(), m->first, QString::number(s), m.key()};
+                    in.rows << CheckRow {course.key(), m->first, QString::number(s), m.key()};
             }
         }
         for (CheckRow r : again) {
@@ -90,8 +90,8 @@ QStringList shown(const QList<Finding> &findings)
 {
     QStringList out;
     for (const Finding &f : findings)
-        out << QStringList{findingKindText(f.kind), f.kodeTawar, f.namaMk, f.namaDn, f.tanggal.toString(Qt::ISODate),
-                           f.sessions, f.text}
+        out << QStringList {findingKindText(f.kind), f.kodeTawar, f.namaMk, f.namaDn, f.tanggal.toString(Qt::ISODate),
+            f.sessions, f.text}
                    .join(QLatin1Char('|'));
     return out;
 }
@@ -114,75 +114,80 @@ void TestTimetableCheck::findings_data()
     QTest::newRow("nothing wrong") << "" << QStringList();
     QTest::newRow("same semester in the same pair")
         << "move B 3 2004-03-20 4"
-        << QStringList{"Bentrok semester|B|Basis Data|Budi|2004-03-20|4-5|Bentrok dengan Aljabar dari semester yang "
-                       "sama pada sesi 4-5."};
+        << QStringList {"Bentrok semester|B|Basis Data|Budi|2004-03-20|4-5|Bentrok dengan Aljabar dari semester yang "
+                        "sama pada sesi 4-5."};
     QTest::newRow("overlapping by one session")
         << "move B 3 2004-03-20 5"
-        << QStringList{"Bentrok semester|B|Basis Data|Budi|2004-03-20|5-6|Bentrok dengan Aljabar dari semester yang "
-                       "sama pada sesi 5."};
+        << QStringList {"Bentrok semester|B|Basis Data|Budi|2004-03-20|5-6|Bentrok dengan Aljabar dari semester yang "
+                        "sama pada sesi 5."};
     QTest::newRow("against two at once")
         << "move B 3 2004-03-13 5"
-        << QStringList{"Bentrok semester|B|Basis Data|Budi|2004-03-13|5-6|Bentrok dengan Aljabar dan 1 pertemuan lain "
-                       "dari semester yang sama pada sesi 5-6."};
+        << QStringList {"Bentrok semester|B|Basis Data|Budi|2004-03-13|5-6|Bentrok dengan Aljabar dan 1 pertemuan lain "
+                        "dari semester yang sama pada sesi 5-6."};
     QTest::newRow("one lecturer in two places")
         << "move C 1 2004-03-06 4"
-        << QStringList{"Bentrok dosen|C|Ekonomi|Ani|2004-03-06|4-5|Dosen yang sama juga mengajar Aljabar pada sesi 4-5."};
+        << QStringList {
+               "Bentrok dosen|C|Ekonomi|Ani|2004-03-06|4-5|Dosen yang sama juga mengajar Aljabar pada sesi 4-5."};
     QTest::newRow("a course stacked on its own meeting")
         << "move A 2 2004-03-06 4"
-        << QStringList{"Bentrok semester|A|Aljabar|Ani|2004-03-06|4-5|Bentrok dengan pertemuan ke-1 mata kuliah ini "
-                       "pada sesi 4-5."};
+        << QStringList {"Bentrok semester|A|Aljabar|Ani|2004-03-06|4-5|Bentrok dengan pertemuan ke-1 mata kuliah ini "
+                        "pada sesi 4-5."};
     QTest::newRow("holiday") << "holiday 2004-03-13"
-                             << QStringList{"Hari libur|A|Aljabar|Ani|2004-03-13|4-5|Pertemuan ke-2 jatuh pada hari libur.",
-                                            "Hari libur|B|Basis Data|Budi|2004-03-13|6-7|Pertemuan ke-2 jatuh pada hari "
-                                            "libur."};
+                             << QStringList {
+                                    "Hari libur|A|Aljabar|Ani|2004-03-13|4-5|Pertemuan ke-2 jatuh pada hari libur.",
+                                    "Hari libur|B|Basis Data|Budi|2004-03-13|6-7|Pertemuan ke-2 jatuh pada hari "
+                                    "libur."};
     QTest::newRow("lecturer's day off, of any lecturer but this one's")
         << "off 2 2004-03-20; off 1 2004-03-27; off 7 2004-03-06"
-        << QStringList{"Dosen berhalangan|A|Aljabar|Ani|2004-03-27|4-5|Pertemuan ke-4 jatuh pada tanggal dosen "
-                       "berhalangan mengajar.",
-                       "Dosen berhalangan|B|Basis Data|Budi|2004-03-20|6-7|Pertemuan ke-3 jatuh pada tanggal dosen "
-                       "berhalangan mengajar."};
+        << QStringList {"Dosen berhalangan|A|Aljabar|Ani|2004-03-27|4-5|Pertemuan ke-4 jatuh pada tanggal dosen "
+                        "berhalangan mengajar.",
+               "Dosen berhalangan|B|Basis Data|Budi|2004-03-20|6-7|Pertemuan ke-3 jatuh pada tanggal dosen "
+               "berhalangan mengajar."};
     QTest::newRow("a weekday") << "move C 4 2004-03-29 1"
-                               << QStringList{"Bukan Sabtu/Minggu|C|Ekonomi|Ani|2004-03-29|1-2|Pertemuan ke-4 jatuh pada "
-                                              "hari Senin, bukan Sabtu atau Minggu."};
+                               << QStringList {
+                                      "Bukan Sabtu/Minggu|C|Ekonomi|Ani|2004-03-29|1-2|Pertemuan ke-4 jatuh pada "
+                                      "hari Senin, bukan Sabtu atau Minggu."};
     QTest::newRow("saturday before session 4")
         << "move C 1 2004-03-06 2"
-        << QStringList{"Sabtu sebelum sesi 4|C|Ekonomi|Ani|2004-03-06|2-3|Pertemuan ke-1 pada hari Sabtu dimulai "
-                       "sebelum sesi 4."};
+        << QStringList {"Sabtu sebelum sesi 4|C|Ekonomi|Ani|2004-03-06|2-3|Pertemuan ke-1 pada hari Sabtu dimulai "
+                        "sebelum sesi 4."};
     QTest::newRow("session without its times")
         << "move B 4 2004-03-27 8"
-        << QStringList{"Sesi tidak terdaftar|B|Basis Data|Budi|2004-03-27|8-9|Sesi 8, 9 tidak ada dalam daftar sesi "
-                       "kuliah."};
+        << QStringList {"Sesi tidak terdaftar|B|Basis Data|Budi|2004-03-27|8-9|Sesi 8, 9 tidak ada dalam daftar sesi "
+                        "kuliah."};
     QTest::newRow("before the first day")
         << "move A 1 2004-02-28 4"
-        << QStringList{"Sebelum awal kuliah|A|Aljabar|Ani|2004-02-28||1 pertemuan jatuh sebelum awal perkuliahan "
-                       "06/03/2004."};
+        << QStringList {"Sebelum awal kuliah|A|Aljabar|Ani|2004-02-28||1 pertemuan jatuh sebelum awal perkuliahan "
+                        "06/03/2004."};
     QTest::newRow("after the last day")
         << "move B 3 2004-07-03 6; move B 4 2004-06-26 6"
-        << QStringList{"Setelah akhir kuliah|B|Basis Data|Budi|2004-06-26||2 pertemuan jatuh setelah akhir perkuliahan "
-                       "19/06/2004; pertemuan terakhir 03/07/2004."};
+        << QStringList {
+               "Setelah akhir kuliah|B|Basis Data|Budi|2004-06-26||2 pertemuan jatuh setelah akhir perkuliahan "
+               "19/06/2004; pertemuan terakhir 03/07/2004."};
     QTest::newRow("on the last day is inside") << "move B 4 2004-06-19 6" << QStringList();
     QTest::newRow("a meeting short")
-        << "drop A 4" << QStringList{"Jumlah pertemuan|A|Aljabar|Ani|||Terjadwal 3 pertemuan, seharusnya 4 (4 pertemuan "
-                                     "per SKS)."};
-    QTest::newRow("a meeting too many")
-        << "move C 5 2004-04-04 1" << QStringList{"Jumlah pertemuan|C|Ekonomi|Ani|||Terjadwal 5 pertemuan, seharusnya 4 "
-                                                  "(4 pertemuan per SKS)."};
+        << "drop A 4"
+        << QStringList {"Jumlah pertemuan|A|Aljabar|Ani|||Terjadwal 3 pertemuan, seharusnya 4 (4 pertemuan "
+                        "per SKS)."};
+    QTest::newRow("a meeting too many") << "move C 5 2004-04-04 1"
+                                        << QStringList {
+                                               "Jumlah pertemuan|C|Ekonomi|Ani|||Terjadwal 5 pertemuan, seharusnya 4 "
+                                               "(4 pertemuan per SKS)."};
     // Both offer rows' series are counted, and the rows of each belong to both lecturers.
     QTest::newRow("one offer code for two offer rows")
         << "offer A 2004 Dewi; move A 5 2004-03-07 3; move A 6 2004-03-14 3; move A 7 2004-03-21 3; "
            "move A 8 2004-03-28 3; off 9 2004-03-14"
-        << QStringList{"Dosen berhalangan|A|Aljabar|Ani|2004-03-14|3-4|Pertemuan ke-6 jatuh pada tanggal dosen "
-                       "berhalangan mengajar.",
-                       "Kode tawar ganda|A|Aljabar|Ani|||Kode tawar ini dipakai oleh 2 baris mata kuliah ditawarkan; "
-                       "jadwalnya tidak dapat dibedakan."};
+        << QStringList {"Dosen berhalangan|A|Aljabar|Ani|2004-03-14|3-4|Pertemuan ke-6 jatuh pada tanggal dosen "
+                        "berhalangan mengajar.",
+               "Kode tawar ganda|A|Aljabar|Ani|||Kode tawar ini dipakai oleh 2 baris mata kuliah ditawarkan; "
+               "jadwalnya tidak dapat dibedakan."};
     // The rows of one offer code and number on one date are split into pairs again.
     QTest::newRow("two series of one code on the same date")
         << "offer A 2004 Dewi; move B 1 2004-04-03 6; again A 1 2004-03-06 6"
-        << QStringList{"Jumlah pertemuan|A|Aljabar|Ani|||Terjadwal 5 pertemuan, seharusnya 8 (4 pertemuan per SKS).",
-                       "Kode tawar ganda|A|Aljabar|Ani|||Kode tawar ini dipakai oleh 2 baris mata kuliah ditawarkan; "
-                       "jadwalnya tidak dapat dibedakan."};
-    QTest::newRow("a stored timetable without its run")
-        << "norun; move A 4 2004-07-03 4" << QStringList();
+        << QStringList {"Jumlah pertemuan|A|Aljabar|Ani|||Terjadwal 5 pertemuan, seharusnya 8 (4 pertemuan per SKS).",
+               "Kode tawar ganda|A|Aljabar|Ani|||Kode tawar ini dipakai oleh 2 baris mata kuliah ditawarkan; "
+               "jadwalnya tidak dapat dibedakan."};
+    QTest::newRow("a stored timetable without its run") << "norun; move A 4 2004-07-03 4" << QStringList();
     QTest::newRow("rows of another term's offer are not judged")
         << "offer Z 2003 Ani; move Z 1 2004-03-06 4" << QStringList();
 }
@@ -201,8 +206,7 @@ void TestTimetableCheck::countsPerKind()
     Fixture fixture;
     fixture.apply(QStringLiteral("holiday 2004-03-13; move B 3 2004-03-20 4; drop C 4"));
     const QList<Finding> findings = checkTimetable(fixture.build());
-    QCOMPARE(countLines(findings),
-             (QStringList{"Bentrok semester: 1", "Hari libur: 2", "Jumlah pertemuan: 1"}));
+    QCOMPARE(countLines(findings), (QStringList {"Bentrok semester: 1", "Hari libur: 2", "Jumlah pertemuan: 1"}));
     QCOMPARE(countByKind(findings).at(int(FindingKind::Holiday)), 2);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // A main window on a fresh database, with the scripted message boxes, for the master forms.
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
-#include "ui/status_line.h"
+#include "checks.h"
 #include "data/session.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
-#include "checks.h"
+#include "ui/form_registry.h"
+#include "ui/status_line.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,7 +16,7 @@
 
 struct MasterFixture {
     ScriptedMessages boxes;
-    TempDatabase db{false};
+    TempDatabase db {false};
     std::unique_ptr<MDIfrmMainMenu> main;
 
     // The main window opens the connection, as at start-up.
@@ -44,8 +44,7 @@ struct MasterFixture {
     }
 };
 
-template <class W>
-W *child(QWidget *form, const char *name)
+template <class W> W *child(QWidget *form, const char *name)
 {
     W *w = form->findChild<W *>(QString::fromLatin1(name));
     if (!w)

@@ -45,7 +45,7 @@ struct CourseFixture : MasterFixture {
     {
         db.addCourse(QStringLiteral("101"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
         db.addCourse(QStringLiteral("102"), QStringLiteral("Fisika"), QStringLiteral("2"), QStringLiteral("1"),
-                     QStringLiteral("T"), QStringLiteral("101"));
+            QStringLiteral("T"), QStringLiteral("101"));
         db.addCourse(QStringLiteral("201"), QStringLiteral("Basis Data"), QStringLiteral("3"), QStringLiteral("3"));
     }
 
@@ -71,14 +71,13 @@ void TestCourseForm::opensAtFirstRecordInView()
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 3"));
     QCOMPARE(f.main->statusPanel(4)->text(), QStringLiteral("Record : 1 dari 3"));
-    const QStringList shown{text(f.form, "txt_kode_mk"), text(f.form, "txt_jenis_mk"), text(f.form, "txt_mk"),
-                            text(f.form, "txt_jum_sks_mk"), text(f.form, "txt_semester_mk"),
-                            text(f.form, "txt_prasyarat_mk")};
-    QCOMPARE(shown, (QStringList{"101", "W", "Kalkulus", "3", "1", ""}));
-    const QList<int> limits{f.box("txt_kode_mk")->maxLength(), f.box("txt_jenis_mk")->maxLength(),
-                            f.box("txt_mk")->maxLength(), f.box("txt_jum_sks_mk")->maxLength(),
-                            f.box("txt_semester_mk")->maxLength(), f.box("txt_prasyarat_mk")->maxLength()};
-    QCOMPARE(limits, (QList<int>{6, 3, 50, 1, 1, 6}));
+    const QStringList shown {text(f.form, "txt_kode_mk"), text(f.form, "txt_jenis_mk"), text(f.form, "txt_mk"),
+        text(f.form, "txt_jum_sks_mk"), text(f.form, "txt_semester_mk"), text(f.form, "txt_prasyarat_mk")};
+    QCOMPARE(shown, (QStringList {"101", "W", "Kalkulus", "3", "1", ""}));
+    const QList<int> limits {f.box("txt_kode_mk")->maxLength(), f.box("txt_jenis_mk")->maxLength(),
+        f.box("txt_mk")->maxLength(), f.box("txt_jum_sks_mk")->maxLength(), f.box("txt_semester_mk")->maxLength(),
+        f.box("txt_prasyarat_mk")->maxLength()};
+    QCOMPARE(limits, (QList<int> {6, 3, 50, 1, 1, 6}));
     QVERIFY(f.box("txt_mk")->isReadOnly());
     QVERIFY(f.form->cmd_tambah->isEnabled() && f.form->cmdNext->isEnabled());
     QVERIFY(!f.form->cmd_simpan->isEnabled() && !f.form->cmd_batal->isEnabled());
@@ -139,9 +138,12 @@ void TestCourseForm::hapusShowsTheRecordThatFollows_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("status");
-    QTest::newRow("first") << 1 << "102" << "Record : 1 dari 2";
-    QTest::newRow("middle") << 2 << "201" << "Record : 2 dari 2";
-    QTest::newRow("last") << 3 << "102" << "Record : 2 dari 2";
+    QTest::newRow("first") << 1 << "102"
+                           << "Record : 1 dari 2";
+    QTest::newRow("middle") << 2 << "201"
+                            << "Record : 2 dari 2";
+    QTest::newRow("last") << 3 << "102"
+                          << "Record : 2 dari 2";
 }
 
 void TestCourseForm::hapusShowsTheRecordThatFollows()
@@ -207,7 +209,7 @@ void TestCourseForm::editThenBatalShowsStoredValues()
     QCOMPARE(f.code(), QStringLiteral("201"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '201'")).toString(),
-             QStringLiteral("Basis Data"));
+        QStringLiteral("Basis Data"));
 }
 
 void TestCourseForm::simpanAddsAndUpdates()
@@ -229,7 +231,7 @@ void TestCourseForm::simpanAddsAndUpdates()
     QCOMPARE(StatusLine::text(), QStringLiteral("Data sudah diupdate"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM MATA_KULIAH WHERE KODE_MK = '305'")),
-             QStringList{"305|P|Jaringan O'Brien|2|5|"});
+        QStringList {"305|P|Jaringan O'Brien|2|5|"});
     // The written record stays current.
     QVERIFY(click(f.form, "cmdPrevious"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 3 dari 4"));
@@ -240,7 +242,7 @@ void TestCourseForm::simpanAddsAndUpdates()
     f.box("txt_mk")->setText(QStringLiteral("Jaringan Komputer"));
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '305'")).toString(),
-             QStringLiteral("Jaringan Komputer"));
+        QStringLiteral("Jaringan Komputer"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")).toInt(), 4);
 }
 
@@ -266,7 +268,8 @@ void TestCourseForm::savingWhatAnotherUserChanged()
     f.db.open(QStringLiteral("other"));
     {
         QSqlQuery other(QSqlDatabase::database(QStringLiteral("other"), false));
-        QVERIFY(other.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = 'Fisika I', SKS_MK = '4' WHERE KODE_MK = '102'")));
+        QVERIFY(other.exec(
+            QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = 'Fisika I', SKS_MK = '4' WHERE KODE_MK = '102'")));
     }
     rostela::closeDatabase(QStringLiteral("other"));
 
@@ -280,7 +283,7 @@ void TestCourseForm::savingWhatAnotherUserChanged()
     QVERIFY(f.boxes.last().question);
     // Nothing written over: the other user's values stand.
     QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK, SKS_MK FROM MATA_KULIAH WHERE KODE_MK = '102'")),
-             QStringList{"Fisika I|4"});
+        QStringList {"Fisika I|4"});
     if (showLatest) {
         QCOMPARE(f.form->mode(), QStringLiteral("View"));
         QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika I"));
@@ -291,7 +294,7 @@ void TestCourseForm::savingWhatAnotherUserChanged()
         QVERIFY(click(f.form, "cmd_simpan"));
         QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
         QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK, SKS_MK FROM MATA_KULIAH WHERE KODE_MK = '102'")),
-                 QStringList{"Fisika Dasar|4"});
+            QStringList {"Fisika Dasar|4"});
     } else {
         QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
         QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika Dasar"));
@@ -325,7 +328,7 @@ void TestCourseForm::lostServerConnectionIsReportedThenTakenUpAgain()
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '101'")).toString(),
-             QStringLiteral("Kalkulus I"));
+        QStringLiteral("Kalkulus I"));
 }
 
 void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
@@ -350,8 +353,8 @@ void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
     QVERIFY(click(f.form, "cmd_batal"));
     QCOMPARE(f.code(), QStringLiteral("102"));
     QCOMPARE(StatusLine::text(), QStringLiteral("View Data"));
-    QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '101'")),
-             QStringList{"Kalkulus"});
+    QCOMPARE(
+        f.db.rows(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = '101'")), QStringList {"Kalkulus"});
 
     // The same in "Edit": changing a code onto another's is refused, the values stay.
     QVERIFY(click(f.form, "cmd_edit"));
@@ -364,7 +367,7 @@ void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK FROM MATA_KULIAH ORDER BY KODE_MK")),
-             (QStringList{"101", "109", "201"}));
+        (QStringList {"101", "109", "201"}));
 }
 
 void TestCourseForm::nullPrerequisiteSavedUnchangedBecomesEmptyText()
@@ -375,8 +378,8 @@ void TestCourseForm::nullPrerequisiteSavedUnchangedBecomesEmptyText()
     QCOMPARE(text(f.form, "txt_prasyarat_mk"), QString());
     QVERIFY(click(f.form, "cmd_edit"));
     QVERIFY(click(f.form, "cmd_simpan"));
-    QCOMPARE(f.db.rows(QStringLiteral("SELECT PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
-             QStringList{""});
+    QCOMPARE(
+        f.db.rows(QStringLiteral("SELECT PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")), QStringList {""});
 }
 
 void TestCourseForm::recordDeletedBehindTheFormsBack()
@@ -392,7 +395,7 @@ void TestCourseForm::recordDeletedBehindTheFormsBack()
     QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_mk")->setText(QStringLiteral("Fisika Baru"));
     QVERIFY(click(f.form, "cmd_simpan"));
-    QCOMPARE(f.boxes.texts(), QStringList{gone});
+    QCOMPARE(f.boxes.texts(), QStringList {gone});
     QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Fisika Baru"));
     QVERIFY(click(f.form, "cmd_batal"));
@@ -418,19 +421,31 @@ void TestCourseForm::codeBoxKeyRule_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("movesOn");
     QTest::addColumn<int>("cursor"); // where the cursor stands; -1: at the end
-    QTest::newRow("digit") << "12" << int(Qt::Key_3) << "3" << "123" << false << -1;
-    QTest::newRow("letter") << "12" << int(Qt::Key_A) << "a" << "12" << false << -1;
-    QTest::newRow("capital") << "12" << int(Qt::Key_A) << "A" << "12" << false << -1;
-    QTest::newRow("punctuation") << "12" << int(Qt::Key_Period) << "." << "12" << false << -1;
-    QTest::newRow("minus") << "12" << int(Qt::Key_Minus) << "-" << "12" << false << -1;
-    QTest::newRow("blank") << "12" << int(Qt::Key_Space) << " " << "12" << false << -1;
-    QTest::newRow("quote") << "12" << int(Qt::Key_Apostrophe) << "'" << "12" << false << -1;
-    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b" << "1" << false << -1;
-    QTest::newRow("enter after a code") << "12" << int(Qt::Key_Return) << "\r" << "12" << true << -1;
-    QTest::newRow("enter in an empty box") << "" << int(Qt::Key_Return) << "\r" << "" << false << -1;
-    QTest::newRow("seventh digit") << "123456" << int(Qt::Key_7) << "7" << "123456" << false << -1;
+    QTest::newRow("digit") << "12" << int(Qt::Key_3) << "3"
+                           << "123" << false << -1;
+    QTest::newRow("letter") << "12" << int(Qt::Key_A) << "a"
+                            << "12" << false << -1;
+    QTest::newRow("capital") << "12" << int(Qt::Key_A) << "A"
+                             << "12" << false << -1;
+    QTest::newRow("punctuation") << "12" << int(Qt::Key_Period) << "."
+                                 << "12" << false << -1;
+    QTest::newRow("minus") << "12" << int(Qt::Key_Minus) << "-"
+                           << "12" << false << -1;
+    QTest::newRow("blank") << "12" << int(Qt::Key_Space) << " "
+                           << "12" << false << -1;
+    QTest::newRow("quote") << "12" << int(Qt::Key_Apostrophe) << "'"
+                           << "12" << false << -1;
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b"
+                               << "1" << false << -1;
+    QTest::newRow("enter after a code") << "12" << int(Qt::Key_Return) << "\r"
+                                        << "12" << true << -1;
+    QTest::newRow("enter in an empty box") << "" << int(Qt::Key_Return) << "\r"
+                                           << "" << false << -1;
+    QTest::newRow("seventh digit") << "123456" << int(Qt::Key_7) << "7"
+                                   << "123456" << false << -1;
     // Delete is an editing key, not a typed character, though its event carries one.
-    QTest::newRow("delete") << "123" << int(Qt::Key_Delete) << "\x7f" << "23" << false << 0;
+    QTest::newRow("delete") << "123" << int(Qt::Key_Delete) << "\x7f"
+                            << "23" << false << 0;
 }
 
 void TestCourseForm::codeBoxKeyRule()
@@ -483,8 +498,7 @@ void TestCourseForm::emptyTableAddsFirstRecord()
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
     QVERIFY(click(f.form, "cmdFirst"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
-    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK, SKS_MK FROM MATA_KULIAH")),
-             QStringList{"7|Pertama|"});
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK, SKS_MK FROM MATA_KULIAH")), QStringList {"7|Pertama|"});
 }
 
 void TestCourseForm::activationInAddGivesUpThePendingRecord()
@@ -544,23 +558,30 @@ void TestCourseForm::openedOnlyWhileNoPickerWorkflow()
     QVERIFY(FormRegistry::find<Form_MT_Kuliah>());
 }
 
-
 void TestCourseForm::closingWithUnsavedChangesAsks_data()
 {
-    QTest::addColumn<QString>("mode");     // "Add" or "Edit"
-    QTest::addColumn<QString>("typed");    // the name typed; empty: nothing typed
-    QTest::addColumn<int>("answer");       // a Msg::Answer, or -1 for no question
+    QTest::addColumn<QString>("mode");  // "Add" or "Edit"
+    QTest::addColumn<QString>("typed"); // the name typed; empty: nothing typed
+    QTest::addColumn<int>("answer");    // a Msg::Answer, or -1 for no question
     QTest::addColumn<bool>("closed");
-    QTest::addColumn<QString>("stored");   // NAMA_MK of the record afterwards; "none" for no row
-    QTest::newRow("Add, Ya saves") << "Add" << "Statistika" << int(Msg::Answer::Yes) << true << "Statistika";
-    QTest::newRow("Add, Tidak drops") << "Add" << "Statistika" << int(Msg::Answer::No) << true << "none";
-    QTest::newRow("Add, Batal stays") << "Add" << "Statistika" << int(Msg::Answer::Cancel) << false << "none";
-    QTest::newRow("Add, nothing typed") << "Add" << "" << -1 << true << "none";
-    QTest::newRow("Edit, Ya saves") << "Edit" << "Ganti" << int(Msg::Answer::Yes) << true << "Ganti";
-    QTest::newRow("Edit, Tidak drops") << "Edit" << "Ganti" << int(Msg::Answer::No) << true << "Basis Data";
-    QTest::newRow("Edit, nothing changed") << "Edit" << "" << -1 << true << "Basis Data";
+    QTest::addColumn<QString>("stored"); // NAMA_MK of the record afterwards; "none" for no row
+    QTest::newRow("Add, Ya saves") << "Add"
+                                   << "Statistika" << int(Msg::Answer::Yes) << true << "Statistika";
+    QTest::newRow("Add, Tidak drops") << "Add"
+                                      << "Statistika" << int(Msg::Answer::No) << true << "none";
+    QTest::newRow("Add, Batal stays") << "Add"
+                                      << "Statistika" << int(Msg::Answer::Cancel) << false << "none";
+    QTest::newRow("Add, nothing typed") << "Add"
+                                        << "" << -1 << true << "none";
+    QTest::newRow("Edit, Ya saves") << "Edit"
+                                    << "Ganti" << int(Msg::Answer::Yes) << true << "Ganti";
+    QTest::newRow("Edit, Tidak drops") << "Edit"
+                                       << "Ganti" << int(Msg::Answer::No) << true << "Basis Data";
+    QTest::newRow("Edit, nothing changed") << "Edit"
+                                           << "" << -1 << true << "Basis Data";
     // A save the database refuses keeps the form open with what was typed.
-    QTest::newRow("Add, Ya but refused") << "Add" << "dup" << int(Msg::Answer::Yes) << false << "none";
+    QTest::newRow("Add, Ya but refused") << "Add"
+                                         << "dup" << int(Msg::Answer::Yes) << false << "none";
 }
 
 void TestCourseForm::closingWithUnsavedChangesAsks()
@@ -611,7 +632,7 @@ void TestCourseForm::closingWithUnsavedChangesAsks()
     if (!closed)
         QCOMPARE(form->mode(), mode);
     const QVariant name = f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = ?"),
-                                      {typed == QLatin1String("dup") ? QStringLiteral("999") : code});
+        {typed == QLatin1String("dup") ? QStringLiteral("999") : code});
     QCOMPARE(name.isValid() ? name.toString() : QStringLiteral("none"), stored);
 }
 

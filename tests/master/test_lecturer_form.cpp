@@ -98,15 +98,16 @@ const QString NotFound = QStringLiteral("File Not Found: Foto tidak tersimpan di
 void TestLecturerForm::showsEveryFieldInView()
 {
     LecturerFixture f;
-    f.db.exec(QStringLiteral("INSERT INTO DOSEN VALUES ('12', 'Ani', ?, '021-555', NULL, 'ani@kampus.ac.id', 'ani.jpg')"),
-              {QStringLiteral("Jl. Mawar 1\nBandung")});
+    f.db.exec(
+        QStringLiteral("INSERT INTO DOSEN VALUES ('12', 'Ani', ?, '021-555', NULL, 'ani@kampus.ac.id', 'ani.jpg')"),
+        {QStringLiteral("Jl. Mawar 1\nBandung")});
     f.db.addLecturer(QStringLiteral("13"), QStringLiteral("Budi"));
     QVERIFY(f.open());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Data Dosen"));
     QCOMPARE(f.form->Label1->text(), QStringLiteral("DATA INDUK DOSEN"));
-    const QStringList shown{text(f.form, "txt_kode_dn"), text(f.form, "txt_nama_dn"), text(f.form, "txt_alamat_dn"),
-                            text(f.form, "txt_tel_dn"), text(f.form, "txt_hp_dn"), text(f.form, "txt_email_dn")};
-    QCOMPARE(shown, (QStringList{"12", "Ani", "Jl. Mawar 1\nBandung", "021-555", "", "ani@kampus.ac.id"}));
+    const QStringList shown {text(f.form, "txt_kode_dn"), text(f.form, "txt_nama_dn"), text(f.form, "txt_alamat_dn"),
+        text(f.form, "txt_tel_dn"), text(f.form, "txt_hp_dn"), text(f.form, "txt_email_dn")};
+    QCOMPARE(shown, (QStringList {"12", "Ani", "Jl. Mawar 1\nBandung", "021-555", "", "ani@kampus.ac.id"}));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
     QCOMPARE(f.form->filPhotos->count(), 5);
     QCOMPARE(f.form->filPhotos->item(0)->text(), QStringLiteral("(tanpa foto)"));
@@ -126,7 +127,7 @@ void TestLecturerForm::showsEveryFieldInView()
     QVERIFY(f.form->filPhotos->isHidden());
     // Saved unchanged: the nulls become empty texts, nothing else moves.
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM DOSEN WHERE KODE_DN = '12'")),
-             QStringList{"12|Ani|Jl. Mawar 1\nBandung|021-555||ani@kampus.ac.id|ani.jpg"});
+        QStringList {"12|Ani|Jl. Mawar 1\nBandung|021-555||ani@kampus.ac.id|ani.jpg"});
 }
 
 void TestLecturerForm::photoOfTheRecord_data()
@@ -157,7 +158,7 @@ void TestLecturerForm::photoOfTheRecord()
     QVERIFY(f.open());
     QCOMPARE(f.hasPicture(), picture);
     QCOMPARE(f.selected(), selected);
-    QCOMPARE(f.notices(), notice ? QStringList{NotFound} : QStringList{});
+    QCOMPARE(f.notices(), notice ? QStringList {NotFound} : QStringList {});
     if (notice)
         QCOMPARE(f.boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
@@ -192,7 +193,7 @@ void TestLecturerForm::listShowsEachRecordsOwnPhoto()
     QVERIFY(click(f.form, "cmd_edit"));
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '3'")).toString(),
-             QStringLiteral("hilang.jpg"));
+        QStringLiteral("hilang.jpg"));
     QVERIFY(click(f.form, "cmdLast"));
     QCOMPARE(f.selected(), QStringLiteral("budi.bmp"));
     QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
@@ -223,7 +224,7 @@ void TestLecturerForm::clickedFileIsSavedAsBareName()
     QCOMPARE(f.pictureColour(), QStringLiteral("blue"));
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM DOSEN WHERE KODE_DN = '2'")),
-             QStringList{"2|Budi|Baris 1\nBaris 2||||budi.bmp"});
+        QStringList {"2|Budi|Baris 1\nBaris 2||||budi.bmp"});
     QCOMPARE(f.form->mode(), QStringLiteral("View"));
 }
 
@@ -253,10 +254,11 @@ void TestLecturerForm::tambahStoresOnlyAChosenPhoto()
     child<QLineEdit>(f.form, "txt_nama_dn")->setText(QStringLiteral("Eko"));
     QListWidget *list = f.form->filPhotos;
     if (clickedRow == 0)
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
     if (clickedRow >= 0)
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualItemRect(list->item(clickedRow)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(clickedRow)).center());
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).toString(), stored);
     QVERIFY(!f.db.scalar(QStringLiteral("SELECT FOTO_DN FROM DOSEN WHERE KODE_DN = '5'")).isNull());
@@ -269,7 +271,7 @@ void TestLecturerForm::missingPhotoFolderStillOpens()
     f.db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
     QVERIFY(f.open());
     QCOMPARE(f.form->filPhotos->count(), 1);
-    QCOMPARE(f.notices(), QStringList{NotFound});
+    QCOMPARE(f.notices(), QStringList {NotFound});
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 2"));
     QVERIFY(click(f.form, "cmd_tambah"));
     child<QLineEdit>(f.form, "txt_kode_dn")->setText(QStringLiteral("3"));

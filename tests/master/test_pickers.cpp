@@ -60,7 +60,7 @@ public:
         Lbl_KodeDN->setObjectName(QStringLiteral("Lbl_KodeDN"));
         txt_DN = new QLineEdit(this);
         txt_DN->setObjectName(QStringLiteral("txt_DN"));
-        for (QWidget *w : std::initializer_list<QWidget *>{txt_tahun, Lbl_Sems, Lbl_KodeDN, txt_DN})
+        for (QWidget *w : std::initializer_list<QWidget *> {txt_tahun, Lbl_Sems, Lbl_KodeDN, txt_DN})
             layout->addWidget(w);
         connect(txt_DN, &QLineEdit::textChanged, this, [this] { codeAtNameChange = Lbl_KodeDN->text(); });
     }
@@ -106,7 +106,8 @@ struct PickerFixture : MasterFixture {
         db.addCourse(QStringLiteral("202"), QStringLiteral("Bahasa O'Neil"), QStringLiteral("2"), QStringLiteral("2"));
         db.addCourse(QStringLiteral("203"), QStringLiteral("Diskrit 100%"), QStringLiteral("2"), QStringLiteral("1"));
         db.exec(QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, NAMA_MK, SEMESTER_MK) VALUES ('301', NULL, '1')"));
-        db.exec(QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, NAMA_MK, SEMESTER_MK) VALUES ('302', 'Anonim', NULL)"));
+        db.exec(
+            QStringLiteral("INSERT INTO MATA_KULIAH (KODE_MK, NAMA_MK, SEMESTER_MK) VALUES ('302', 'Anonim', NULL)"));
         db.addLecturer(QStringLiteral("1"), QStringLiteral("Budi"));
         db.addLecturer(QStringLiteral("2"), QStringLiteral("bambang"));
         db.addLecturer(QStringLiteral("3"), QStringLiteral("Citra O'Hara"));
@@ -121,8 +122,7 @@ struct PickerFixture : MasterFixture {
         return out;
     }
 
-    template <class P>
-    P *openPicker(const char *mode)
+    template <class P> P *openPicker(const char *mode)
     {
         rostela::session().Browse_Mode = rostela::browseModeFromText(QString::fromLatin1(mode));
         return FormRegistry::open<P>();
@@ -136,10 +136,7 @@ struct PickerFixture : MasterFixture {
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
 
-    static int rowOf(const QTableView *grid, const QString &code)
-    {
-        return int(column(grid, 0).indexOf(code));
-    }
+    static int rowOf(const QTableView *grid, const QString &code) { return int(column(grid, 0).indexOf(code)); }
 };
 } // namespace
 
@@ -148,8 +145,8 @@ void TestPickers::coursePickerListsEveryCourse()
     PickerFixture f;
     auto *picker = f.openPicker<Frm_Browse_MK>("Tawarkan MK");
     QCOMPARE(picker->windowTitle(), QStringLiteral("Browse Mata Kuliah"));
-    QCOMPARE(PickerFixture::column(picker->DataGrid1, 0),
-             (QStringList{"101", "102", "201", "202", "203", "301", "302"}));
+    QCOMPARE(
+        PickerFixture::column(picker->DataGrid1, 0), (QStringList {"101", "102", "201", "202", "203", "301", "302"}));
     QCOMPARE(picker->Adodc_ku->headerData(2, Qt::Horizontal).toString(), QStringLiteral("NAMA_MK"));
     QCOMPARE(picker->DataGrid1->columnWidth(2), 267);
     QCOMPARE(picker->DataGrid1->toolTip(), QStringLiteral("Doubel Klik untuk Memilih"));
@@ -163,17 +160,28 @@ void TestPickers::courseFilters_data()
     QTest::addColumn<QString>("semester");
     QTest::addColumn<QStringList>("codes");
     // An arrow key is a key release too: the query runs and the nulls drop out.
-    QTest::newRow("key release, nothing typed") << "" << "" << QStringList{"101", "102", "201", "202", "203"};
-    QTest::newRow("prefix ignores case") << "a" << "" << QStringList{"102", "201"}; // 302: no semester
-    QTest::newRow("then the semester") << "a" << "1" << QStringList{"102"};
-    QTest::newRow("semester is a prefix too") << "" << "1" << QStringList{"101", "102", "203"};
-    QTest::newRow("the start of a later word") << "linear" << "" << QStringList{"201"};
-    QTest::newRow("not inside a word") << "jabar" << "" << QStringList{};
-    QTest::newRow("typed wildcard") << "%linear" << "" << QStringList{"201"};
-    QTest::newRow("single-character wildcard") << "_lgo" << "" << QStringList{"102"};
-    QTest::newRow("quote is a character") << "Bahasa O'" << "" << QStringList{"202"};
-    QTest::newRow("quote that would end a literal") << "x' or '1'='1" << "" << QStringList{};
-    QTest::newRow("percent sign in the name") << "Diskrit 100%" << "" << QStringList{"203"};
+    QTest::newRow("key release, nothing typed") << ""
+                                                << "" << QStringList {"101", "102", "201", "202", "203"};
+    QTest::newRow("prefix ignores case") << "a"
+                                         << "" << QStringList {"102", "201"}; // 302: no semester
+    QTest::newRow("then the semester") << "a"
+                                       << "1" << QStringList {"102"};
+    QTest::newRow("semester is a prefix too") << ""
+                                              << "1" << QStringList {"101", "102", "203"};
+    QTest::newRow("the start of a later word") << "linear"
+                                               << "" << QStringList {"201"};
+    QTest::newRow("not inside a word") << "jabar"
+                                       << "" << QStringList {};
+    QTest::newRow("typed wildcard") << "%linear"
+                                    << "" << QStringList {"201"};
+    QTest::newRow("single-character wildcard") << "_lgo"
+                                               << "" << QStringList {"102"};
+    QTest::newRow("quote is a character") << "Bahasa O'"
+                                          << "" << QStringList {"202"};
+    QTest::newRow("quote that would end a literal") << "x' or '1'='1"
+                                                    << "" << QStringList {};
+    QTest::newRow("percent sign in the name") << "Diskrit 100%"
+                                              << "" << QStringList {"203"};
 }
 
 void TestPickers::courseFilters()
@@ -318,8 +326,9 @@ void TestPickers::closeBoxWritesNothing()
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(rostela::browseModeText(rostela::session().Browse_Mode), QString());
     }
-    QCOMPARE(offer->value("lbl_Kode_MK") + offer->value("txt_MK") + offer->value("lbl_Kode_DN") + offer->value("txt_DN"),
-             QString());
+    QCOMPARE(
+        offer->value("lbl_Kode_MK") + offer->value("txt_MK") + offer->value("lbl_Kode_DN") + offer->value("txt_DN"),
+        QString());
 }
 
 void TestPickers::reopenedPickerKeepsListAndServesNewCaller()
@@ -330,7 +339,7 @@ void TestPickers::reopenedPickerKeepsListAndServesNewCaller()
     auto *picker = FormRegistry::find<Frm_Browse_MK>();
     QTest::keyClicks(picker->txt_cari, QStringLiteral("al"));
     const QStringList listed = PickerFixture::column(picker->DataGrid1, 0);
-    QCOMPARE(listed, (QStringList{"102", "201"}));
+    QCOMPARE(listed, (QStringList {"102", "201"}));
     auto *offer = FormRegistry::open<OfferStandIn>();
     QCOMPARE(f.openPicker<Frm_Browse_MK>("Tawarkan MK"), picker);
     QCOMPARE(picker->txt_cari->text(), QStringLiteral("al"));
@@ -364,13 +373,13 @@ void TestPickers::lecturerFilter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("nothing typed") << "" << QStringList{"1", "2", "3", "4"};
-    QTest::newRow("prefix ignores case") << "b" << QStringList{"1", "2"};
-    QTest::newRow("quote") << "Citra O'" << QStringList{"3"};
-    QTest::newRow("quote alone") << "'" << QStringList{};
-    QTest::newRow("underscore is a wildcard") << "Dewi_" << QStringList{"4"};
-    QTest::newRow("the start of a later word") << "o'hara" << QStringList{"3"};
-    QTest::newRow("not inside a word") << "hara" << QStringList{};
+    QTest::newRow("nothing typed") << "" << QStringList {"1", "2", "3", "4"};
+    QTest::newRow("prefix ignores case") << "b" << QStringList {"1", "2"};
+    QTest::newRow("quote") << "Citra O'" << QStringList {"3"};
+    QTest::newRow("quote alone") << "'" << QStringList {};
+    QTest::newRow("underscore is a wildcard") << "Dewi_" << QStringList {"4"};
+    QTest::newRow("the start of a later word") << "o'hara" << QStringList {"3"};
+    QTest::newRow("not inside a word") << "hara" << QStringList {};
 }
 
 void TestPickers::lecturerFilter()
@@ -417,7 +426,7 @@ void TestPickers::lecturerChoiceForOfferedCourses()
     picker = f.openPicker<Frm_Browse_DN>("Tawarkan MK");
     guard = picker;
     QTest::mouseClick(picker->DataGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      picker->DataGrid1->visualRect(picker->Adodc_ku->index(3, 0)).center());
+        picker->DataGrid1->visualRect(picker->Adodc_ku->index(3, 0)).center());
     const QPoint below(10, picker->DataGrid1->viewport()->height() - 5);
     QVERIFY(!picker->DataGrid1->indexAt(below).isValid());
     QTest::mouseClick(picker->DataGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
@@ -441,9 +450,9 @@ void TestPickers::lecturersOfTheTerm()
     term->Lbl_Sems->setText(QStringLiteral("0"));
     auto *picker = f.openPicker<Frm_Browse_DN>("Ketersediaan");
     QVERIFY(!picker->txt_cari->isEnabled());
-    QCOMPARE(PickerFixture::column(picker->DataGrid1, 0), (QStringList{"2", "2", "2", "77"}));
-    QCOMPARE(PickerFixture::column(picker->DataGrid1, 1), (QStringList{"bambang", "bambang", "bambang", ""}));
-    QCOMPARE(PickerFixture::column(picker->DataGrid1, 2), (QStringList{"2004", "2004", "2004", "2004"}));
+    QCOMPARE(PickerFixture::column(picker->DataGrid1, 0), (QStringList {"2", "2", "2", "77"}));
+    QCOMPARE(PickerFixture::column(picker->DataGrid1, 1), (QStringList {"bambang", "bambang", "bambang", ""}));
+    QCOMPARE(PickerFixture::column(picker->DataGrid1, 2), (QStringList {"2004", "2004", "2004", "2004"}));
     QCOMPARE(picker->Adodc_ku->columnCount(), 4);
 
     for (int row : {1, 3}) {
@@ -515,7 +524,7 @@ void TestPickers::reopenedFromMasterKeepsTermList()
     QVERIFY(click(form, "cmd_browse"));
     QCOMPARE(FormRegistry::find<Frm_Browse_DN>(), picker);
     QVERIFY(!picker->txt_cari->isEnabled());
-    QCOMPARE(PickerFixture::column(picker->DataGrid1, 0), QStringList{"4"});
+    QCOMPARE(PickerFixture::column(picker->DataGrid1, 0), QStringList {"4"});
     PickerFixture::choose(picker->DataGrid1, 0);
     QCOMPARE(text(form, "txt_kode_dn"), QStringLiteral("4"));
     QCOMPARE(term->Lbl_KodeDN->text(), QString());

@@ -73,37 +73,42 @@ QString describe(const QWidget *w)
         }
     if (const QWidget *top = w->window(); top && top != w)
         text += QStringLiteral(" in ") + QString::fromLatin1(top->metaObject()->className())
-              + (top->objectName().isEmpty() ? QString() : QLatin1Char('#') + top->objectName());
+            + (top->objectName().isEmpty() ? QString() : QLatin1Char('#') + top->objectName());
     return text;
 }
 
 // Answers every box at random, as a user clicking through would.
 class RandomMessages : public Msg::Service {
 public:
-    explicit RandomMessages(QRandomGenerator &random) : m_random(random) {}
+    explicit RandomMessages(QRandomGenerator &random) : m_random(random) { }
     void inform(const Msg::Box &box) override { say(QStringLiteral("  box: ") + oneLine(box.text)); }
     bool ask(const Msg::Box &box) override
     {
         const bool yes = m_random.bounded(2) == 1;
-        say(QStringLiteral("  question: ") + oneLine(box.text) + (yes ? QStringLiteral(" -> Yes") : QStringLiteral(" -> No")));
+        say(QStringLiteral("  question: ") + oneLine(box.text)
+            + (yes ? QStringLiteral(" -> Yes") : QStringLiteral(" -> No")));
         return yes;
     }
     Msg::Answer choose(const Msg::Box &box) override
     {
         const auto answer = static_cast<Msg::Answer>(m_random.bounded(3));
         static const char *const names[] = {"Ya", "Tidak", "Batal"};
-        say(QStringLiteral("  question: ") + oneLine(box.text) + QStringLiteral(" -> ") + QLatin1String(names[int(answer)]));
+        say(QStringLiteral("  question: ") + oneLine(box.text) + QStringLiteral(" -> ")
+            + QLatin1String(names[int(answer)]));
         return answer;
     }
 
 private:
-    static QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char('|')); }
+    static QString oneLine(QString text)
+    {
+        return text.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1Char('|'));
+    }
     QRandomGenerator &m_random;
 };
 
 class Monkey : public QObject {
 public:
-    Monkey(quint32 seed, int steps) : m_random(seed), m_steps(steps), m_messages(m_random) {}
+    Monkey(quint32 seed, int steps) : m_random(seed), m_steps(steps), m_messages(m_random) { }
 
     int run()
     {
@@ -188,8 +193,8 @@ private:
             const QPoint local = pick(4) ? QPoint(target->width() / 2, target->height() / 2) : pointIn(target);
             const QPoint pos = target->mapTo(window, local);
             const bool twice = pick(3) == 0;
-            say(at + (twice ? QStringLiteral("double-click ") : QStringLiteral("click ")) + describe(window->childAt(pos))
-                + QStringLiteral(" at %1,%2").arg(pos.x()).arg(pos.y()));
+            say(at + (twice ? QStringLiteral("double-click ") : QStringLiteral("click "))
+                + describe(window->childAt(pos)) + QStringLiteral(" at %1,%2").arg(pos.x()).arg(pos.y()));
             // The widget under the point takes the click, as the window system would choose it.
             QWidget *under = window->childAt(pos);
             if (!under)
@@ -201,17 +206,22 @@ private:
                 QTest::mouseClick(under, pick(8) ? Qt::LeftButton : Qt::RightButton, Qt::NoModifier, there);
         } else if (action < 42) { // a key
             static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape,
-                                           Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Delete,
-                                           Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
-                                           Qt::Key_PageDown, Qt::Key_Space, Qt::Key_F4, Qt::Key_B, Qt::Key_L,
-                                           Qt::Key_T, Qt::Key_S, Qt::Key_H, Qt::Key_J, Qt::Key_D, Qt::Key_K};
+                Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Home,
+                Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_F4, Qt::Key_B, Qt::Key_L,
+                Qt::Key_T, Qt::Key_S, Qt::Key_H, Qt::Key_J, Qt::Key_D, Qt::Key_K};
             const Qt::Key key = keys[pick(int(std::size(keys)))];
-            const Qt::KeyboardModifiers mods = pick(5) == 0 ? Qt::AltModifier : pick(8) == 0 ? Qt::ControlModifier
-                                                                                             : Qt::NoModifier;
-            say(at + QStringLiteral("key %1 mods %2 to %3").arg(key, 0, 16).arg(int(mods)).arg(describe(keyTarget(window))));
+            const Qt::KeyboardModifiers mods = pick(5) == 0 ? Qt::AltModifier
+                : pick(8) == 0                              ? Qt::ControlModifier
+                                                            : Qt::NoModifier;
+            say(at
+                + QStringLiteral("key %1 mods %2 to %3")
+                      .arg(key, 0, 16)
+                      .arg(int(mods))
+                      .arg(describe(keyTarget(window))));
             QTest::keyClick(keyTarget(window), key, mods);
         } else if (action < 54) { // typed text
-            static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz ABCDEFGHIJK.,-'\"/%*()_?");
+            static const QString alphabet
+                = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz ABCDEFGHIJK.,-'\"/%*()_?");
             QString text;
             for (int i = pick(12) + 1; i > 0; --i)
                 text += alphabet.at(pick(int(alphabet.size())));
@@ -225,13 +235,22 @@ private:
             const int steps = pick(7) - 3;
             const bool sideways = pick(4) == 0;
             const QPoint delta = sideways ? QPoint(steps * 120, 0) : QPoint(0, steps * 120);
-            say(at + QStringLiteral("wheel %1%2 over %3").arg(steps).arg(sideways ? QStringLiteral(" sideways") : QString(), describe(target)));
+            say(at
+                + QStringLiteral("wheel %1%2 over %3")
+                      .arg(steps)
+                      .arg(sideways ? QStringLiteral(" sideways") : QString(), describe(target)));
             QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+                Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &wheel);
         } else if (action < 76) { // a drag
             const QPoint from = pointIn(window), to = pointIn(window);
-            say(at + QStringLiteral("drag %1,%2 to %3,%4 over %5").arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()).arg(describe(window)));
+            say(at
+                + QStringLiteral("drag %1,%2 to %3,%4 over %5")
+                      .arg(from.x())
+                      .arg(from.y())
+                      .arg(to.x())
+                      .arg(to.y())
+                      .arg(describe(window)));
             // The widget pressed keeps the mouse until the release.
             QPointer<QWidget> pressed = window->childAt(from) ? window->childAt(from) : window.data();
             QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(window, from));
@@ -242,8 +261,8 @@ private:
         } else if (action < 83) { // a resize
             const QList<QMdiSubWindow *> frames = m_main->mdiArea()->subWindowList();
             QWidget *target = window != m_main.data() || frames.isEmpty() || pick(3) == 0
-                                  ? window.data()
-                                  : static_cast<QWidget *>(frames.at(pick(int(frames.size()))));
+                ? window.data()
+                : static_cast<QWidget *>(frames.at(pick(int(frames.size()))));
             const QSize size(pick(1300) + 1, pick(950) + 1);
             say(at + QStringLiteral("resize %1 to %2x%3").arg(describe(target)).arg(size.width()).arg(size.height()));
             target->resize(size);
@@ -297,7 +316,7 @@ int runChild(int argc, char *argv[])
     const quint32 seed = quint32(QByteArray(argv[3]).toULong());
     const int steps = QByteArray(argv[4]).toInt();
     // The course view shows the sample's generated term, as after a run.
-    rostela::session().lastRun = rostela::Term{QStringLiteral("2004"), QStringLiteral("0")};
+    rostela::session().lastRun = rostela::Term {QStringLiteral("2004"), QStringLiteral("0")};
     Monkey monkey(seed, steps);
     return monkey.run();
 }
@@ -328,13 +347,13 @@ void TestMonkey::randomInputOverEveryWindow()
     const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
     QCOMPARE(runTool({"sample", db}), QByteArray("ok"));
     QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
-                      "2005-01-09"}),
-             QByteArray("ok"));
+                 "2005-01-09"}),
+        QByteArray("ok"));
 
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--monkey-child"), dir.path(), QString::number(seed), QString::number(steps)});
+        {QStringLiteral("--monkey-child"), dir.path(), QString::number(seed), QString::number(steps)});
     QVERIFY(child.waitForStarted());
     QStringList last;
     QByteArray pending;
@@ -368,15 +387,16 @@ void TestMonkey::randomInputOverEveryWindow()
     const QString err = QString::fromLocal8Bit(child.readAllStandardError());
     const bool sanitizer = err.contains(QLatin1String("Sanitizer")) || err.contains(QLatin1String("runtime error:"));
     const bool finished = !hung && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                       && !last.isEmpty() && last.last().startsWith(QLatin1String("done:"));
+        && !last.isEmpty() && last.last().startsWith(QLatin1String("done:"));
     if (!finished || sanitizer) {
-        QString report = QStringLiteral("random input failed with seed %1 (%2 steps): %3\nlast events:\n%4\nerror output (end):\n%5")
+        QString report = QStringLiteral(
+            "random input failed with seed %1 (%2 steps): %3\nlast events:\n%4\nerror output (end):\n%5")
                              .arg(seed)
                              .arg(steps)
-                             .arg(hung ? QStringLiteral("a step hung")
-                                       : child.exitStatus() != QProcess::NormalExit ? QStringLiteral("crashed")
-                                       : sanitizer ? QStringLiteral("sanitizer report")
-                                                   : QStringLiteral("exit code %1").arg(child.exitCode()))
+                             .arg(hung                                            ? QStringLiteral("a step hung")
+                                     : child.exitStatus() != QProcess::NormalExit ? QStringLiteral("crashed")
+                                     : sanitizer                                  ? QStringLiteral("sanitizer report")
+                                                 : QStringLiteral("exit code %1").arg(child.exitCode()))
                              .arg(last.mid(qMax(0, int(last.size()) - 25)).join(QLatin1Char('\n')))
                              .arg(err.right(3000));
         QFAIL(qPrintable(report));

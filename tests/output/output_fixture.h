@@ -33,8 +33,8 @@ inline QByteArray runProgram(const QString &program, const QStringList &args)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QTest::qFail(qPrintable(QStringLiteral("%1 %2 failed: %3")
                                     .arg(program, args.join(QLatin1Char(' ')),
-                                         QString::fromLocal8Bit(p.readAllStandardError()))),
-                     __FILE__, __LINE__);
+                                        QString::fromLocal8Bit(p.readAllStandardError()))),
+            __FILE__, __LINE__);
         return QByteArray();
     }
     return p.readAllStandardOutput();
@@ -43,8 +43,8 @@ inline QByteArray runProgram(const QString &program, const QStringList &args)
 // The text of every page of a PDF, as poppler reads it.
 inline QStringList pdfPages(const QString &path)
 {
-    QStringList pages = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"),
-                                                     {QStringLiteral("-layout"), path, QStringLiteral("-")}))
+    QStringList pages = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}))
                             .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();

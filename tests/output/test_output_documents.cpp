@@ -57,15 +57,16 @@ QStringList valuesOf(const QStringList &lines, const QString &name)
             inEvent = true;
         else if (l == QLatin1String("END:VEVENT"))
             inEvent = false;
-        else if (inEvent && (l.startsWith(name + QLatin1Char(':')) || (!name.contains(QLatin1Char(';')) && l.startsWith(name + QLatin1Char(';')))))
+        else if (inEvent
+            && (l.startsWith(name + QLatin1Char(':'))
+                || (!name.contains(QLatin1Char(';')) && l.startsWith(name + QLatin1Char(';')))))
             out << l.mid(l.indexOf(QLatin1Char(':')) + 1);
     }
     return out;
 }
 
 // Pages of a document as the PDF writer lays them out.
-template <class Pages, class... Args>
-Pages layoutFor(const QPageLayout &layout, Args &&...args)
+template <class Pages, class... Args> Pages layoutFor(const QPageLayout &layout, Args &&...args)
 {
     QBuffer scratch;
     scratch.open(QIODevice::WriteOnly);
@@ -142,18 +143,20 @@ void TestOutputDocuments::teachingListOfEachLecturer()
             out << line.join(QLatin1Char('|'));
         return out;
     };
-    QCOMPARE(joined(lists[0]), (QStringList{
-        QStringLiteral("1|Sabtu|Sabtu, 7 September 2024|09:00 \u2013 11:40|Statistika|1|1"),
-        QStringLiteral("2|Sabtu|Sabtu, 7 September 2024|14:00 \u2013 17:00|Kalkulus|1|1"),
-        QStringLiteral("3|Sabtu|Sabtu, 14 September 2024|14:00 \u2013 17:00|Kalkulus|1|2"),
-    }));
-    QCOMPARE(joined(lists[1]), (QStringList{
-        QStringLiteral("1|Minggu|Minggu, 8 September 2024|09:00 \u2013 11:40|Basis Data|3|1"),
-        QStringLiteral("2|Minggu|Minggu, 15 September 2024|09:00 \u2013 11:40|Basis Data|3|2"),
-    }));
-    QCOMPARE(teachingListHeader(), (QStringList{QStringLiteral("No."), QStringLiteral("Hari"), QStringLiteral("Tanggal"),
-                                                QStringLiteral("Jam"), QStringLiteral("Mata Kuliah"),
-                                                QStringLiteral("Semester"), QStringLiteral("Pertemuan ke")}));
+    QCOMPARE(joined(lists[0]),
+        (QStringList {
+            QStringLiteral("1|Sabtu|Sabtu, 7 September 2024|09:00 \u2013 11:40|Statistika|1|1"),
+            QStringLiteral("2|Sabtu|Sabtu, 7 September 2024|14:00 \u2013 17:00|Kalkulus|1|1"),
+            QStringLiteral("3|Sabtu|Sabtu, 14 September 2024|14:00 \u2013 17:00|Kalkulus|1|2"),
+        }));
+    QCOMPARE(joined(lists[1]),
+        (QStringList {
+            QStringLiteral("1|Minggu|Minggu, 8 September 2024|09:00 \u2013 11:40|Basis Data|3|1"),
+            QStringLiteral("2|Minggu|Minggu, 15 September 2024|09:00 \u2013 11:40|Basis Data|3|2"),
+        }));
+    QCOMPARE(teachingListHeader(),
+        (QStringList {QStringLiteral("No."), QStringLiteral("Hari"), QStringLiteral("Tanggal"), QStringLiteral("Jam"),
+            QStringLiteral("Mata Kuliah"), QStringLiteral("Semester"), QStringLiteral("Pertemuan ke")}));
 }
 
 void TestOutputDocuments::csvKeepsFormulasAsText_data()
@@ -166,9 +169,10 @@ void TestOutputDocuments::csvKeepsFormulasAsText_data()
     QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
     QTest::newRow("tab") << QStringLiteral("\tx") << QStringLiteral("'\tx");
     QTest::newRow("carriage return, quoted") << QStringLiteral("\rx") << QStringLiteral("\"'\rx\"");
-    QTest::newRow("formula with comma, quoted") << QStringLiteral("=HYPERLINK(\"a\",\"b\")")
-                                                << QStringLiteral("\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\"");
-    QTest::newRow("entry keeps its blank") << QStringLiteral(" 1- 14:00-15:20") << QStringLiteral("\" 1- 14:00-15:20\"");
+    QTest::newRow("formula with comma, quoted")
+        << QStringLiteral("=HYPERLINK(\"a\",\"b\")") << QStringLiteral("\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\"");
+    QTest::newRow("entry keeps its blank")
+        << QStringLiteral(" 1- 14:00-15:20") << QStringLiteral("\" 1- 14:00-15:20\"");
     QTest::newRow("inner minus") << QStringLiteral("Basis-Data") << QStringLiteral("Basis-Data");
     QTest::newRow("empty") << QString() << QString();
 }
@@ -182,7 +186,8 @@ void TestOutputDocuments::csvKeepsFormulasAsText()
     // Through the whole export: a course named like a formula.
     TempDatabase db;
     twoLecturers(db, 1);
-    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = ? WHERE KODE_MK = '101'"), {cell.isEmpty() ? QStringLiteral("x") : cell});
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = ? WHERE KODE_MK = '101'"),
+        {cell.isEmpty() ? QStringLiteral("x") : cell});
     const TimetableDocument doc = courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
     const QStringList lines = gridToCsv(doc.grid).split(QStringLiteral("\r\n"));
     QVERIFY(lines.size() > 3);
@@ -212,21 +217,22 @@ void TestOutputDocuments::calendarHoldsTheMeetings()
     // One event per meeting, in Jakarta time, from the first session's start to the second's end.
     QCOMPARE(lines.count(QStringLiteral("BEGIN:VEVENT")), 3);
     QCOMPARE(valuesOf(lines, QStringLiteral("DTSTART;TZID=Asia/Jakarta")),
-             (QStringList{QStringLiteral("20240907T140000"), QStringLiteral("20240914T140000"),
-                          QStringLiteral("20240921T140000")}));
+        (QStringList {
+            QStringLiteral("20240907T140000"), QStringLiteral("20240914T140000"), QStringLiteral("20240921T140000")}));
     QCOMPARE(valuesOf(lines, QStringLiteral("DTEND;TZID=Asia/Jakarta")),
-             (QStringList{QStringLiteral("20240907T170000"), QStringLiteral("20240914T170000"),
-                          QStringLiteral("20240921T170000")}));
+        (QStringList {
+            QStringLiteral("20240907T170000"), QStringLiteral("20240914T170000"), QStringLiteral("20240921T170000")}));
     QCOMPARE(lines.filter(QStringLiteral("DTSTART;TZID=Asia/Jakarta:")).size(), 3);
     QCOMPARE(valuesOf(lines, QStringLiteral("SUMMARY")), QStringList(3, QStringLiteral("Kalkulus")));
-    QCOMPARE(valuesOf(lines, QStringLiteral("DESCRIPTION")).first(), QStringLiteral("Pertemuan 1 dari 3\\, semester 1"));
+    QCOMPARE(
+        valuesOf(lines, QStringLiteral("DESCRIPTION")).first(), QStringLiteral("Pertemuan 1 dari 3\\, semester 1"));
     QCOMPARE(valuesOf(lines, QStringLiteral("DTSTAMP")), QStringList(3, QStringLiteral("20261220T080000Z")));
 
     // The same timetable exported again later keeps every UID; no two events share one.
     const QStringList uids = valuesOf(lines, QStringLiteral("UID"));
     QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), 3);
-    const QStringList again = unfolded(calendarOf(queryTeachingLists(db.db()).mid(0, 1),
-                                                  QDateTime(QDate(2027, 1, 5), QTime(9, 30), Qt::UTC)));
+    const QStringList again = unfolded(
+        calendarOf(queryTeachingLists(db.db()).mid(0, 1), QDateTime(QDate(2027, 1, 5), QTime(9, 30), Qt::UTC)));
     QCOMPARE(valuesOf(again, QStringLiteral("UID")), uids);
 }
 
@@ -268,7 +274,7 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = '=1+1' WHERE KODE_MK = '201'"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("jadwal.xlsx"));
-    const TimetableWorkbook book = loadTimetableWorkbook(db.db(), Term{QStringLiteral("2024"), QStringLiteral("0")});
+    const TimetableWorkbook book = loadTimetableWorkbook(db.db(), Term {QStringLiteral("2024"), QStringLiteral("0")});
     saveDocument(path, [&book](QIODevice &out) { writeTimetableWorkbook(book, out); });
 
     const QString workbook = zipMember(path, QStringLiteral("xl/workbook.xml"));
@@ -276,10 +282,12 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QStringList names;
     for (auto it = sheetName.globalMatch(workbook); it.hasNext();)
         names << it.next().captured(1);
-    QCOMPARE(names, (QStringList{QStringLiteral("Jadwal Kuliah"), QStringLiteral("Jadwal Dosen"),
-                                 QStringLiteral("Daftar Mengajar")}));
+    QCOMPARE(names,
+        (QStringList {
+            QStringLiteral("Jadwal Kuliah"), QStringLiteral("Jadwal Dosen"), QStringLiteral("Daftar Mengajar")}));
 
-    // Sheet cell (r - 1, c - 1) is grid cell (r, c): row 0 and column 0 of the window are its empty header and hidden column.
+    // Sheet cell (r - 1, c - 1) is grid cell (r, c): row 0 and column 0 of the window are its empty header and hidden
+    // column.
     const QString course = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     for (const char *merge : {"A3:A4", "B3:B4", "C3:C4", "A5:A6", "B5:B6", "C5:C6", "D1:G1"})
         QVERIFY2(course.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merge))), merge);
@@ -293,9 +301,9 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\"")));
 
     const QString strings = zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
-    for (const char *text : {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20",
-                             "Session -  4", "14:00-15:20", "Sabtu, 7 September 2024", "Pertemuan ke",
-                             "Tahun 2024 Semester GANJIL", "09:00 \u2013 11:40"})
+    for (const char *text :
+        {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4", "14:00-15:20",
+            "Sabtu, 7 September 2024", "Pertemuan ke", "Tahun 2024 Semester GANJIL", "09:00 \u2013 11:40"})
         QVERIFY2(strings.contains(QStringLiteral(">%1</t>").arg(QString::fromUtf8(text))), text);
     // Bold header rows: the month cell's style uses a bold font.
     const QString styles = zipMember(path, QStringLiteral("xl/styles.xml"));
@@ -320,13 +328,14 @@ void TestOutputDocuments::timetablePdfPages()
         const QString mk = QString::number(500 + i);
         const QString dn = QString::number(10 + i);
         db.addCourse(mk, QStringLiteral("Mata Kuliah %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("2"),
-                     QStringLiteral("5"));
+            QStringLiteral("5"));
         db.addLecturer(dn, QStringLiteral("Dosen %1").arg(i, 2, 10, QLatin1Char('0')));
         db.addOffer(mk, QStringLiteral("2024"), QStringLiteral("0"), dn, 10);
         addMeeting(db, mk + QStringLiteral("20240"), QStringLiteral("2024-09-07"), 6, 1);
     }
-    const TimetableDocument doc = lecturerView ? lecturerDocument(db.db(), Term{QStringLiteral("2024"), QStringLiteral("0")})
-                                               : courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
+    const TimetableDocument doc = lecturerView
+        ? lecturerDocument(db.db(), Term {QStringLiteral("2024"), QStringLiteral("0")})
+        : courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
     const auto pages = layoutFor<TimetablePages>(timetablePageLayout(), doc);
     QVERIFY(pages.pageCount() > 2);
 
@@ -339,8 +348,8 @@ void TestOutputDocuments::timetablePdfPages()
     for (int i = 0; i < pages.pageCount(); ++i) {
         const QVector<int> rows = pages.rowsOf(i);
         const QVector<int> columns = pages.columnsOf(i);
-        QCOMPARE(rows.mid(0, 2), (QVector<int>{1, 2}));
-        QCOMPARE(columns.mid(0, firstDate - 1), lecturerView ? (QVector<int>{1, 2}) : (QVector<int>{1, 2, 3}));
+        QCOMPARE(rows.mid(0, 2), (QVector<int> {1, 2}));
+        QCOMPARE(columns.mid(0, firstDate - 1), lecturerView ? (QVector<int> {1, 2}) : (QVector<int> {1, 2, 3}));
         const QVector<int> body = rows.mid(2);
         QVERIFY(!body.isEmpty());
         QCOMPARE((body.first() - 3) % group, 0);
@@ -364,19 +373,22 @@ void TestOutputDocuments::timetablePdfPages()
     QCOMPARE(texts.size(), pages.pageCount());
     for (int i = 0; i < texts.size(); ++i) {
         const QString &t = texts[i];
-        QVERIFY2(t.contains(lecturerView ? QStringLiteral("Jadwal Dosen") : QStringLiteral("Jadwal Kuliah")), qPrintable(t));
+        QVERIFY2(
+            t.contains(lecturerView ? QStringLiteral("Jadwal Dosen") : QStringLiteral("Jadwal Kuliah")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Tahun 2024 Semester GANJIL")));
-        QVERIFY(t.contains(QStringLiteral("Hari kuliah pertama Sabtu, 7 September 2024, terakhir Minggu, 19 Januari 2025")));
+        QVERIFY(t.contains(
+            QStringLiteral("Hari kuliah pertama Sabtu, 7 September 2024, terakhir Minggu, 19 Januari 2025")));
         QVERIFY(t.contains(QStringLiteral("Halaman %1 dari %2").arg(i + 1).arg(texts.size())));
         QVERIFY(t.contains(QStringLiteral("Dicetak 20 Desember 2026")));
         // The month row of every page, in Indonesian.
-        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("September|Oktober|November|Desember|Januari"))), qPrintable(t));
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("September|Oktober|November|Desember|Januari"))),
+            qPrintable(t));
         if (!lecturerView)
             QVERIFY(t.contains(QStringLiteral("SEMESTER")));
     }
     // Text extraction folds runs of blanks into one.
-    QVERIFY(texts.first().contains(QRegularExpression(lecturerView ? QStringLiteral("Session -\\s+4")
-                                                                   : QStringLiteral("Kalkulus"))));
+    QVERIFY(texts.first().contains(
+        QRegularExpression(lecturerView ? QStringLiteral("Session -\\s+4") : QStringLiteral("Kalkulus"))));
     if (!lecturerView) {
         // The lecturer's name under the course name: the next line that holds a name.
         const QStringList lines = texts.first().split(QLatin1Char('\n'));
@@ -408,7 +420,8 @@ void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
         QVERIFY(texts[i].contains(QStringLiteral("Pertemuan ke")));
         QVERIFY(texts[i].contains(QStringLiteral("Halaman %1 dari 2").arg(i + 1)));
     }
-    QVERIFY(texts[0].contains(QRegularExpression(QStringLiteral("3\\s+Sabtu\\s+Sabtu, 21 September 2024\\s+14:00 \u2013 17:00\\s+Kalkulus\\s+1\\s+3"))));
+    QVERIFY(texts[0].contains(QRegularExpression(
+        QStringLiteral("3\\s+Sabtu\\s+Sabtu, 21 September 2024\\s+14:00 \u2013 17:00\\s+Kalkulus\\s+1\\s+3"))));
 
     // A list longer than a page goes on, with its column titles, on the next page.
     for (int i = 4; i <= 60; ++i)
@@ -468,7 +481,7 @@ void TestOutputDocuments::failedWriteLeavesNothing()
     QVERIFY2(message.startsWith(QStringLiteral("File tidak dapat disimpan:")), qPrintable(message));
     QVERIFY(message.contains(QDir::toNativeSeparators(target)));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("jadwal.pdf")});
+        QStringList {QStringLiteral("jadwal.pdf")});
     QFile f(old);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("old"));
@@ -479,15 +492,22 @@ void TestOutputDocuments::toolWritesEveryFormat_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("expect");
-    const QStringList course{"--view", "course", "--year", "2024", "--semester", "GANJIL"};
-    const QStringList lecturer{"--view", "lecturer"};
-    QTest::newRow("course pdf") << course + QStringList{"--format", "pdf"} << "jadwal.pdf" << "Jadwal Kuliah";
-    QTest::newRow("lecturer pdf") << lecturer + QStringList{"--format", "pdf"} << "jadwal.pdf" << "Jadwal Dosen";
-    QTest::newRow("course xlsx") << course + QStringList{"--format", "xlsx"} << "jadwal.xlsx" << "Jadwal Kuliah";
-    QTest::newRow("lecturer xlsx") << lecturer + QStringList{"--format", "xlsx"} << "jadwal.xlsx" << "Jadwal Kuliah";
-    QTest::newRow("course csv") << course + QStringList{"--format", "csv"} << "jadwal.csv" << "Kalkulus";
-    QTest::newRow("teaching pdf") << QStringList{"--view", "teaching", "--format", "pdf"} << "daftar.pdf" << "Daftar Mengajar";
-    QTest::newRow("teaching ics") << QStringList{"--view", "teaching", "--format", "ics"} << "kalender" << "1-Ani.ics|2-Budi.ics";
+    const QStringList course {"--view", "course", "--year", "2024", "--semester", "GANJIL"};
+    const QStringList lecturer {"--view", "lecturer"};
+    QTest::newRow("course pdf") << course + QStringList {"--format", "pdf"} << "jadwal.pdf"
+                                << "Jadwal Kuliah";
+    QTest::newRow("lecturer pdf") << lecturer + QStringList {"--format", "pdf"} << "jadwal.pdf"
+                                  << "Jadwal Dosen";
+    QTest::newRow("course xlsx") << course + QStringList {"--format", "xlsx"} << "jadwal.xlsx"
+                                 << "Jadwal Kuliah";
+    QTest::newRow("lecturer xlsx") << lecturer + QStringList {"--format", "xlsx"} << "jadwal.xlsx"
+                                   << "Jadwal Kuliah";
+    QTest::newRow("course csv") << course + QStringList {"--format", "csv"} << "jadwal.csv"
+                                << "Kalkulus";
+    QTest::newRow("teaching pdf") << QStringList {"--view", "teaching", "--format", "pdf"} << "daftar.pdf"
+                                  << "Daftar Mengajar";
+    QTest::newRow("teaching ics") << QStringList {"--view", "teaching", "--format", "ics"} << "kalender"
+                                  << "1-Ani.ics|2-Budi.ics";
 }
 
 void TestOutputDocuments::toolWritesEveryFormat()
@@ -498,8 +518,8 @@ void TestOutputDocuments::toolWritesEveryFormat()
     TempDatabase db;
     twoLecturers(db, 2);
     const QString path = QDir(db.folder()).filePath(output);
-    runProgram(QStringLiteral(ROSTELA_DB_TOOL), QStringList{QStringLiteral("export"), db.target()} + options
-                                                    + QStringList{QStringLiteral("--output"), path});
+    runProgram(QStringLiteral(ROSTELA_DB_TOOL),
+        QStringList {QStringLiteral("export"), db.target()} + options + QStringList {QStringLiteral("--output"), path});
     if (output.endsWith(QLatin1String(".pdf"))) {
         const QStringList pages = pdfPages(path);
         QVERIFY(!pages.isEmpty());
@@ -532,14 +552,16 @@ void TestOutputDocuments::toolReportsAFailedWrite()
     const QStringList before = QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QProcess p;
     p.start(QStringLiteral(ROSTELA_DB_TOOL),
-            {QStringLiteral("export"), db.target(), QStringLiteral("--view"), QStringLiteral("lecturer"),
-             QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
-             QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf"))});
+        {QStringLiteral("export"), db.target(), QStringLiteral("--view"), QStringLiteral("lecturer"),
+            QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
+            QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf"))});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("could not write %1: ").arg(QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf")))),
-             qPrintable(err));
+    QVERIFY2(
+        err.contains(
+            QStringLiteral("could not write %1: ").arg(QDir(db.folder()).filePath(QStringLiteral("file/jadwal.pdf")))),
+        qPrintable(err));
     QCOMPARE(QDir(db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 

@@ -64,7 +64,7 @@ void setTerm(const QString &tahun, const QString &semester)
     if (tahun.isEmpty())
         session().lastRun.reset();
     else
-        session().lastRun = Term{tahun, semester};
+        session().lastRun = Term {tahun, semester};
 }
 
 } // namespace
@@ -92,15 +92,16 @@ void TestOutputWindows::toolBarsOfBothWindows()
     Frm_Report course;
     course.show();
     QVERIFY(QTest::qWaitForWindowExposed(&course));
-    QCOMPARE(buttonTexts(course.Output_Bar), (QStringList{QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."),
-                                                          QStringLiteral("Simpan Excel..."), QStringLiteral("Simpan CSV...")}));
+    QCOMPARE(buttonTexts(course.Output_Bar),
+        (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
+            QStringLiteral("Simpan CSV...")}));
     Frm_Report_DN lecturer;
     lecturer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lecturer));
     QCOMPARE(buttonTexts(lecturer.Output_Bar),
-             (QStringList{QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
-                          QStringLiteral("Simpan CSV..."), QStringLiteral("Daftar Mengajar..."),
-                          QStringLiteral("Simpan Kalender...")}));
+        (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
+            QStringLiteral("Simpan CSV..."), QStringLiteral("Daftar Mengajar..."),
+            QStringLiteral("Simpan Kalender...")}));
     QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Cetak->text(), QStringLiteral("Cetak..."));
     QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Pdf->text(), QStringLiteral("Simpan PDF..."));
     QCOMPARE(boxes.count(), 0);
@@ -129,8 +130,9 @@ void TestOutputWindows::keyboardSavesCsv()
             reached << b->text();
     }
     QCOMPARE(QApplication::focusWidget(), csv);
-    QCOMPARE(reached, (QStringList{QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."),
-                                   QStringLiteral("Simpan Excel..."), QStringLiteral("Simpan CSV...")}));
+    QCOMPARE(reached,
+        (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
+            QStringLiteral("Simpan CSV...")}));
     QTest::keyClick(csv, Qt::Key_Space);
 
     QCOMPARE(dialogs.proposed.size(), 1);
@@ -165,7 +167,7 @@ void TestOutputWindows::failedSaveIsReportedAndLeavesNothing()
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("File tidak dapat disimpan:\r\n")));
     QVERIFY(boxes.last().text.contains(QDir::toNativeSeparators(dialogs.answer)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("file")});
+        QStringList {QStringLiteral("file")});
 }
 
 void TestOutputWindows::printPreviewPaintsThePages()
@@ -214,9 +216,11 @@ void TestOutputWindows::lecturerViewGivesTeachingListsAndCalendars()
     dialogs.answer = dir.filePath(QStringLiteral("kalender"));
     QVERIFY(QDir().mkpath(dialogs.answer));
     QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Kalender), Qt::LeftButton);
-    QCOMPARE(QDir(dialogs.answer).entryList(QDir::Files), (QStringList{QStringLiteral("1-Ani.ics"), QStringLiteral("2-Budi.ics")}));
+    QCOMPARE(QDir(dialogs.answer).entryList(QDir::Files),
+        (QStringList {QStringLiteral("1-Ani.ics"), QStringLiteral("2-Budi.ics")}));
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text, QStringLiteral("2 file kalender disimpan di\r\n%1").arg(QDir::toNativeSeparators(dialogs.answer)));
+    QCOMPARE(boxes.last().text,
+        QStringLiteral("2 file kalender disimpan di\r\n%1").arg(QDir::toNativeSeparators(dialogs.answer)));
     QFile ics(QDir(dialogs.answer).filePath(QStringLiteral("2-Budi.ics")));
     QVERIFY(ics.open(QIODevice::ReadOnly));
     const QByteArray calendar = ics.readAll();
@@ -253,7 +257,8 @@ void TestOutputWindows::workbookFromTheLecturerView()
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Kuliah\"")));
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Dosen\"")));
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Daftar Mengajar\"")));
-    QVERIFY(zipMember(dialogs.answer, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral(">Kalkulus</t>")));
+    QVERIFY(
+        zipMember(dialogs.answer, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral(">Kalkulus</t>")));
 }
 
 void TestOutputWindows::emptyTimetableSavesNothing()
@@ -266,7 +271,7 @@ void TestOutputWindows::emptyTimetableSavesNothing()
     Frm_Report_DN w;
     QCOMPARE(boxes.count(), 1); // the window's own notice
     for (QAction *action : {w.Output_Bar->cmd_Pdf, w.Output_Bar->cmd_Csv, w.Output_Bar->cmd_Excel,
-                            w.Output_Bar->cmd_Kalender, w.Output_Bar->cmd_Daftar_Pdf}) {
+             w.Output_Bar->cmd_Kalender, w.Output_Bar->cmd_Daftar_Pdf}) {
         boxes.clear();
         action->trigger();
         QCOMPARE(boxes.count(), 1);

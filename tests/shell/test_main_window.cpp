@@ -1,21 +1,20 @@
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
-#include "ui/status_line.h"
 #include "data/database.h"
+#include "data/program_folder.h"
 #include "data/session.h"
 #include "data/store.h"
-#include "data/program_folder.h"
-#include "data/database.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
+#include "ui/form_registry.h"
+#include "ui/status_line.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
-#include <QDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -122,22 +121,22 @@ void TestMainWindow::menusAndToolbar()
     QStringList top;
     for (QAction *a : main.menuBar()->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"&Jadwal", "&Data", "&Keluar", "&About"}));
+    QCOMPARE(top, (QStringList {"&Jadwal", "&Data", "&Keluar", "&About"}));
     QStringList jadwal;
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(jadwal, (QStringList{"&Kuliah Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
+    QCOMPARE(jadwal, (QStringList {"&Kuliah Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << a->text();
-    QCOMPARE(data, (QStringList{"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
         texts << a->text();
     }
-    const QStringList buttons{"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah", "Dosen",
-                              "Hari Libur", "Definisi", "About Us"};
+    const QStringList buttons {"Jadwal Baru", "Lihat Jadwal Kuliah", "Lihat Jadwal Dosen", "Mata Kuliah", "Dosen",
+        "Hari Libur", "Definisi", "About Us"};
     QCOMPARE(tips, buttons);
     QCOMPARE(texts, buttons);
     QCOMPARE(main.toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);

@@ -26,8 +26,8 @@ bool ScriptedMessages::ask(const Msg::Box &box)
     }
     const Msg::Answer answer = m_answers.takeFirst();
     if (answer == Msg::Answer::Cancel)
-        QTest::qFail(qPrintable(QStringLiteral("\"Batal\" scripted for a Yes/No question: ") + box.text), __FILE__,
-                     __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("\"Batal\" scripted for a Yes/No question: ") + box.text), __FILE__, __LINE__);
     return answer == Msg::Answer::Yes;
 }
 

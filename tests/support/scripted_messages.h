@@ -7,8 +7,8 @@
 
 class ScriptedMessages : public Msg::Service {
 public:
-    ScriptedMessages();            // installs itself
-    ~ScriptedMessages() override;  // restores the real boxes
+    ScriptedMessages();           // installs itself
+    ~ScriptedMessages() override; // restores the real boxes
 
     void inform(const Msg::Box &box) override;
     bool ask(const Msg::Box &box) override;
@@ -23,10 +23,14 @@ public:
 
     const QList<Msg::Box> &boxes() const { return m_boxes; }
     QStringList texts() const;
-    Msg::Box last() const { return m_boxes.isEmpty() ? Msg::Box{} : m_boxes.last(); }
+    Msg::Box last() const { return m_boxes.isEmpty() ? Msg::Box {} : m_boxes.last(); }
     int count() const { return m_boxes.size(); }
     int pendingAnswers() const { return m_answers.size(); }
-    void clear() { m_boxes.clear(); m_answers.clear(); }
+    void clear()
+    {
+        m_boxes.clear();
+        m_answers.clear();
+    }
 
 private:
     QList<Msg::Box> m_boxes;

@@ -49,8 +49,8 @@ void TempDatabase::open(const QString &name, int timeoutMs) const
     if (m_store.isServer()) {
         openStore(m_store, name);
         if (timeoutMs >= 0)
-            runSql(QSqlDatabase::database(name, false), QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
-                   {QString::number(timeoutMs)});
+            runSql(QSqlDatabase::database(name, false),
+                QStringLiteral("SELECT set_config('statement_timeout', ?, false)"), {QString::number(timeoutMs)});
     } else {
         openDatabaseFile(path(), name, timeoutMs >= 0 ? timeoutMs : kCommandTimeoutMs);
     }
@@ -110,11 +110,11 @@ QVariant TempDatabase::scalar(const QString &sql, const QVariantList &values) co
     return q.next() ? q.value(0) : QVariant();
 }
 
-void TempDatabase::addCourse(const QString &kode, const QString &nama, const QVariant &sks,
-                             const QVariant &semester, const QString &jenis, const QVariant &prasyarat) const
+void TempDatabase::addCourse(const QString &kode, const QString &nama, const QVariant &sks, const QVariant &semester,
+    const QString &jenis, const QVariant &prasyarat) const
 {
     exec(QStringLiteral("INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)"),
-         {kode, jenis, nama, sks, semester, prasyarat});
+        {kode, jenis, nama, sks, semester, prasyarat});
 }
 
 void TempDatabase::addLecturer(const QString &kode, const QString &nama, const QVariant &foto) const
@@ -123,10 +123,10 @@ void TempDatabase::addLecturer(const QString &kode, const QString &nama, const Q
 }
 
 void TempDatabase::addOffer(const QString &kodeMk, const QString &tahun, const QString &semesterDigit,
-                            const QString &kodeDn, int jumlahMhs) const
+    const QString &kodeDn, int jumlahMhs) const
 {
     exec(QStringLiteral("INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)"),
-         {kodeMk + tahun + semesterDigit, tahun, semesterDigit, kodeMk, kodeDn, jumlahMhs});
+        {kodeMk + tahun + semesterDigit, tahun, semesterDigit, kodeMk, kodeDn, jumlahMhs});
 }
 
 void TempDatabase::addHoliday(const QString &tahun, const QString &tanggal) const
@@ -134,14 +134,14 @@ void TempDatabase::addHoliday(const QString &tahun, const QString &tanggal) cons
     exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES (?, ?)"), {tahun, tanggal});
 }
 
-void TempDatabase::addUnavailable(const QString &kodeDn, const QString &tahun, const QString &semesterDigit,
-                                  const QString &tanggal) const
+void TempDatabase::addUnavailable(
+    const QString &kodeDn, const QString &tahun, const QString &semesterDigit, const QString &tanggal) const
 {
     exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, '0')"), {kodeDn, tahun, semesterDigit, tanggal});
 }
 
-void TempDatabase::refuseWrites(const QString &name, const QString &event, const QString &table,
-                                const QString &message, const QString &when) const
+void TempDatabase::refuseWrites(
+    const QString &name, const QString &event, const QString &table, const QString &message, const QString &when) const
 {
     if (!isServer()) {
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
@@ -152,7 +152,8 @@ void TempDatabase::refuseWrites(const QString &name, const QString &event, const
     exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN "
                         "RAISE EXCEPTION '%3'; END IF; RETURN %4; END $$")
              .arg(name, when.isEmpty() ? QStringLiteral("true") : when, message, row));
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
+    exec(
+        QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
 }
 
 void TempDatabase::allowWrites(const QString &name, const QString &table) const
@@ -183,17 +184,19 @@ QStringList TempDatabase::tables() const
 QStringList TempDatabase::indexes(const QString &table) const
 {
     if (isServer())
-        return rows(QStringLiteral("SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
-                                   "AND tablename = lower(?) AND indexname NOT IN (SELECT conname FROM pg_constraint) "
-                                   "ORDER BY indexname"),
-                    {table});
+        return rows(
+            QStringLiteral("SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                           "AND tablename = lower(?) AND indexname NOT IN (SELECT conname FROM pg_constraint) "
+                           "ORDER BY indexname"),
+            {table});
     return rows(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
                                "ORDER BY name"),
-                {table});
+        {table});
 }
 
 int TempDatabase::schemaVersion() const
 {
-    return scalar(isServer() ? QStringLiteral("SELECT rostela_schema_version()") : QStringLiteral("PRAGMA user_version"))
+    return scalar(
+        isServer() ? QStringLiteral("SELECT rostela_schema_version()") : QStringLiteral("PRAGMA user_version"))
         .toInt();
 }

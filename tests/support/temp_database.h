@@ -40,7 +40,7 @@ public:
     // `message`, for the rows that meet `when` (a condition on NEW; empty: every row),
     // as a full disk or a lock would. allowWrites() takes it back.
     void refuseWrites(const QString &name, const QString &event, const QString &table, const QString &message,
-                      const QString &when = QString()) const;
+        const QString &when = QString()) const;
     void allowWrites(const QString &name, const QString &table) const;
     // SQL that gives the name of the stored type of `expression` ("integer", "text").
     QString typeOf(const QString &expression) const;
@@ -54,13 +54,13 @@ public:
 
     // Small fixture builders.
     void addCourse(const QString &kode, const QString &nama, const QVariant &sks, const QVariant &semester,
-                   const QString &jenis = QStringLiteral("W"), const QVariant &prasyarat = QVariant()) const;
+        const QString &jenis = QStringLiteral("W"), const QVariant &prasyarat = QVariant()) const;
     void addLecturer(const QString &kode, const QString &nama, const QVariant &foto = QVariant()) const;
-    void addOffer(const QString &kodeMk, const QString &tahun, const QString &semesterDigit,
-                  const QString &kodeDn, int jumlahMhs = 30) const;
+    void addOffer(const QString &kodeMk, const QString &tahun, const QString &semesterDigit, const QString &kodeDn,
+        int jumlahMhs = 30) const;
     void addHoliday(const QString &tahun, const QString &tanggal) const;
-    void addUnavailable(const QString &kodeDn, const QString &tahun, const QString &semesterDigit,
-                        const QString &tanggal) const;
+    void addUnavailable(
+        const QString &kodeDn, const QString &tahun, const QString &semesterDigit, const QString &tanggal) const;
 
 private:
     QTemporaryDir m_dir;

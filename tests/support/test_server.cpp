@@ -100,7 +100,8 @@ void removeLeftovers()
 {
     const QDir temp(QDir::tempPath());
     const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
-    for (const QFileInfo &folder : temp.entryInfoList({QStringLiteral("rostela-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &folder :
+        temp.entryInfoList({QStringLiteral("rostela-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (folder.lastModified() > old)
             continue;
         QFile pidFile(folder.filePath() + QStringLiteral("/data/postmaster.pid"));
@@ -168,9 +169,9 @@ void TestServer::start()
         initdb.setWorkingDirectory(m_folder);
         initdb.setProcessChannelMode(QProcess::MergedChannels);
         initdb.start(m_binDir + QStringLiteral("/initdb"),
-                     {QStringLiteral("-D"), data, QStringLiteral("-U"), QString::fromLatin1(kUser),
-                      QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                      QStringLiteral("--no-locale"), QStringLiteral("--no-sync")});
+            {QStringLiteral("-D"), data, QStringLiteral("-U"), QString::fromLatin1(kUser),
+                QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                QStringLiteral("--no-locale"), QStringLiteral("--no-sync")});
         if (!initdb.waitForFinished(120000) || initdb.exitStatus() != QProcess::NormalExit || initdb.exitCode() != 0)
             cannotStart(QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll()));
     }
@@ -188,13 +189,11 @@ void TestServer::start()
     server->setProcessChannelMode(QProcess::MergedChannels);
     server->setStandardOutputFile(m_folder + QStringLiteral("/server.log"));
     server->start(m_binDir + QStringLiteral("/postgres"),
-                  {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(kPort),
-                   QStringLiteral("-c"), QStringLiteral("listen_addresses="),
-                   QStringLiteral("-c"), QStringLiteral("unix_socket_directories=") + m_folder,
-                   QStringLiteral("-c"), QStringLiteral("fsync=off"),
-                   QStringLiteral("-c"), QStringLiteral("synchronous_commit=off"),
-                   QStringLiteral("-c"), QStringLiteral("full_page_writes=off"),
-                   QStringLiteral("-c"), QStringLiteral("max_connections=60")});
+        {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(kPort), QStringLiteral("-c"),
+            QStringLiteral("listen_addresses="), QStringLiteral("-c"),
+            QStringLiteral("unix_socket_directories=") + m_folder, QStringLiteral("-c"), QStringLiteral("fsync=off"),
+            QStringLiteral("-c"), QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"),
+            QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("max_connections=60")});
     if (!server->waitForStarted(30000))
         cannotStart(QStringLiteral("postgres did not start: ") + server->errorString());
     m_process = server;
@@ -215,7 +214,8 @@ void TestServer::start()
         if (server->state() != QProcess::Running || waited.elapsed() > 60000) {
             QFile log(m_folder + QStringLiteral("/server.log"));
             log.open(QIODevice::ReadOnly);
-            cannotStart(QStringLiteral("the server did not accept connections: ") + QString::fromLocal8Bit(log.readAll()));
+            cannotStart(
+                QStringLiteral("the server did not accept connections: ") + QString::fromLocal8Bit(log.readAll()));
         }
         QThread::msleep(50);
     }

@@ -1,22 +1,22 @@
 // From an empty term to both timetable views, as a user goes through the windows.
-#include "ui/form_registry.h"
+#include "checks.h"
 #include "data/date_text.h"
-#include "shell/mdi_main_menu.h"
 #include "data/session.h"
 #include "generate/frm_proses.h"
 #include "master/frm_browse_dn.h"
 #include "master/frm_browse_mk.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
 #include "term/frm_ditawar_mk.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
 #include "term/term_widgets.h"
+#include "ui/form_registry.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "checks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -55,8 +55,7 @@ bool chooseInPicker(QTableView *grid, int column, const QString &text)
     return true;
 }
 
-template <class Picker>
-bool pick(QLineEdit *box, int column, const QString &text)
+template <class Picker> bool pick(QLineEdit *box, int column, const QString &text)
 {
     QTest::mouseDClick(box, Qt::LeftButton);
     QPointer<Picker> picker = FormRegistry::find<Picker>();
@@ -109,10 +108,7 @@ bool gridShows(const FrozenGridView *grid, const QString &text)
 class TestChain : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        rostela::resetSession();
-    }
+    void cleanup() { rostela::resetSession(); }
     void emptyTermToBothViews();
 };
 
@@ -146,7 +142,7 @@ void TestChain::emptyTermToBothViews()
     QTest::keyClicks(offers->txt_jumMHS, QStringLiteral("35"));
     QTest::mouseClick(offers->cmdAddMK, Qt::LeftButton);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK ORDER BY KODE_MK")),
-             (QStringList{"20320040|2004|0|203|11|40", "20420040|2004|0|204|12|35"}));
+        (QStringList {"20320040|2004|0|203|11|40", "20420040|2004|0|204|12|35"}));
     QCOMPARE(offers->MSHFlexGrid1->rowCount(), 2);
     QPointer<Frm_Ditawar_MK> offersGuard(offers);
     QTest::mouseClick(offers->cmd_Lanjut, Qt::LeftButton);
@@ -165,7 +161,7 @@ void TestChain::emptyTermToBothViews()
     boxes.answerYes();
     QTest::keyClick(days, Qt::Key_Return);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN")),
-             QStringList{QStringLiteral("11|2004|0|%1|0").arg(dateToText(off))});
+        QStringList {QStringLiteral("11|2004|0|%1|0").arg(dateToText(off))});
     QCOMPARE(avail->MSHFlexGrid1->rowCount(), 1);
     QPointer<Frm_Ketersediaan_DN> availGuard(avail);
     QTest::mouseClick(avail->cmd_Lanjut, Qt::LeftButton);
@@ -183,7 +179,9 @@ void TestChain::emptyTermToBothViews()
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE KODE_TAWAR = '20320040'")).toInt(), 24);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE KODE_TAWAR = '20420040'")).toInt(), 16);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE KODE_TAWAR = '20320040' AND TANGGAL = ?"),
-                       {dateToText(off)}).toInt(), 0);
+                   {dateToText(off)})
+                 .toInt(),
+        0);
 
     // 4. The course view the run opened.
     Frm_Report *courseView = main.findChild<Frm_Report *>();

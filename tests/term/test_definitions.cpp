@@ -1,21 +1,21 @@
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
+#include "checks.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "term/frm_definisi.h"
-#include "checks.h"
+#include "ui/form_registry.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
-#include <QSqlError>
-#include <QStyledItemDelegate>
 
 class TestDefinitions : public QObject {
     Q_OBJECT
@@ -63,11 +63,12 @@ void TestDefinitions::opensWithFirstRowAndSessions()
     QStringList headers;
     for (int c = 0; c < w.Adodc1->columnCount(); ++c)
         headers << w.Adodc1->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"SESSION_KE", "MULAI", "SELESAI"}));
+    QCOMPARE(headers, (QStringList {"SESSION_KE", "MULAI", "SELESAI"}));
     QCOMPARE(w.DataGrid1->columnWidth(0), qMax(1080 / 15, w.DataGrid1->horizontalHeader()->sectionSizeHint(0)));
     QCOMPARE(w.DataGrid1->columnWidth(1), qMax(1740 / 15, w.DataGrid1->horizontalHeader()->sectionSizeHint(1)));
-    QCOMPARE(static_cast<QStyledItemDelegate *>(w.DataGrid1->itemDelegateForColumn(1))->displayText(QStringLiteral("09:00"), QLocale()),
-             QStringLiteral("09:00"));
+    QCOMPARE(static_cast<QStyledItemDelegate *>(w.DataGrid1->itemDelegateForColumn(1))
+                 ->displayText(QStringLiteral("09:00"), QLocale()),
+        QStringLiteral("09:00"));
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -80,7 +81,7 @@ void TestDefinitions::enterWritesUnchangedRowAndCloses()
     w->show();
     QTest::keyClick(w->txt_session, Qt::Key_Return);
     QTRY_VERIFY(w.isNull());
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("8|2")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList {QStringLiteral("8|2")});
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -96,7 +97,7 @@ void TestDefinitions::boxesTakeTwoCharacters()
     w.txt_pertemuan->clear();
     QTest::keyClicks(w.txt_pertemuan, QStringLiteral("3"));
     w.cmd_OK->click();
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("12|3")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList {QStringLiteral("12|3")});
 }
 
 void TestDefinitions::refusedBoxIsReportedAndWindowStays_data()
@@ -124,7 +125,7 @@ void TestDefinitions::refusedBoxIsReportedAndWindowStays()
     QCoreApplication::processEvents();
     QVERIFY(!w.isNull());
     QVERIFY(w->isVisible());
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("8|2")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList {QStringLiteral("8|2")});
     delete w.data();
 }
 
@@ -139,7 +140,7 @@ void TestDefinitions::missingRowIsInsertedByOk()
     w.txt_session->setText(QStringLiteral("8"));
     w.txt_pertemuan->setText(QStringLiteral("2"));
     w.cmd_OK->click();
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("8|2")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList {QStringLiteral("8|2")});
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -153,14 +154,14 @@ void TestDefinitions::sessionTimeStoredWhenRowIsLeft()
     // Another column of the same row: nothing written yet.
     w.DataGrid1->setCurrentIndex(w.Adodc1->index(0, 1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT SELESAI FROM SESSION_KULIAH WHERE SESSION_KE = '1'")).toString(),
-             QStringLiteral("10:20"));
+        QStringLiteral("10:20"));
     w.DataGrid1->setCurrentIndex(w.Adodc1->index(1, 1));
     QCOMPARE(db.scalar(QStringLiteral("SELECT SELESAI FROM SESSION_KULIAH WHERE SESSION_KE = '1'")).toString(),
-             QStringLiteral("10:25"));
+        QStringLiteral("10:25"));
 
     // A time the table refuses is reported and the stored rows show again.
     db.refuseWrites(QStringLiteral("no_sessions"), QStringLiteral("UPDATE"), QStringLiteral("SESSION_KULIAH"),
-                    QStringLiteral("locked"));
+        QStringLiteral("locked"));
     QVERIFY(editTime(w.DataGrid1, 2, 1, QTime(8, 0)));
     w.DataGrid1->setCurrentIndex(w.Adodc1->index(3, 1));
     QCOMPARE(boxes.count(), 1);
@@ -180,15 +181,15 @@ void TestDefinitions::closeBoxKeepsBoxesButWritesGridRow()
     QVERIFY(editTime(w->DataGrid1, 3, 1, QTime(14, 5)));
     w->close();
     QTRY_VERIFY(w.isNull());
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList{QStringLiteral("8|2")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DEFINISI_UMUM")), QStringList {QStringLiteral("8|2")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT MULAI FROM SESSION_KULIAH WHERE SESSION_KE = '4'")).toString(),
-             QStringLiteral("14:05"));
+        QStringLiteral("14:05"));
     QCOMPARE(boxes.count(), 0);
 
     // A pending row the database refuses is reported and the window stays, showing
     // the stored time; the next close goes through.
     db.refuseWrites(QStringLiteral("no_sessions"), QStringLiteral("UPDATE"), QStringLiteral("SESSION_KULIAH"),
-                    QStringLiteral("locked"));
+        QStringLiteral("locked"));
     w = new Frm_Definisi;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
@@ -201,7 +202,7 @@ void TestDefinitions::closeBoxKeepsBoxesButWritesGridRow()
     w->close();
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT MULAI FROM SESSION_KULIAH WHERE SESSION_KE = '4'")).toString(),
-             QStringLiteral("14:05"));
+        QStringLiteral("14:05"));
 }
 
 void TestDefinitions::mainWindowOpensIt()

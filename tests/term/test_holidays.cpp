@@ -1,19 +1,19 @@
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
+#include "data/session.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
 #include "term/frm_harilibur.h"
 #include "term/term_store.h"
-#include "data/session.h"
+#include "ui/form_registry.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QHeaderView>
 #include <QTest>
 
 using namespace rostela;
@@ -82,7 +82,7 @@ void TestHolidays::typedYear()
     QCOMPARE(w.lblYear->text(), QStringLiteral(" %1").arg(year));
     QCOMPARE(w.MonthView1->minimumDate(), QDate(year, 1, 1));
     QCOMPARE(shownDates(w.MSHFlexGrid1),
-             year == 2010 || year == 2001 ? QStringList{QStringLiteral("17/08/%1").arg(year)} : QStringList());
+        year == 2010 || year == 2001 ? QStringList {QStringLiteral("17/08/%1").arg(year)} : QStringList());
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -99,7 +99,7 @@ void TestHolidays::opensOnTheCurrentYear()
     QCOMPARE(w.MonthView1->maximumDate(), QDate(2050, 12, 31));
     QCOMPARE(w.MonthView1->monthShown(), 6);
     QCOMPARE(w.MonthView1->yearShown(), 2006);
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("17/08/2006")});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("17/08/2006")});
     QCOMPARE(w.MSHFlexGrid1->horizontalHeaderItem(1)->text(), QStringLiteral(" TANGGAL LIBUR "));
     QVERIFY(w.MSHFlexGrid1->isColumnHidden(0));
     QCOMPARE(w.MSHFlexGrid1->columnWidth(1), qMax(1400 / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(1)));
@@ -151,7 +151,7 @@ void TestHolidays::arrowsMoveRangeAndList()
     QCOMPARE(w.lblYear->text(), QStringLiteral(" %1").arg(year));
     QCOMPARE(w.MonthView1->minimumDate(), QDate(year, 1, 1));
     QCOMPARE(w.MonthView1->maximumDate(), QDate(year, 12, 31));
-    QCOMPARE(shownDates(w.MSHFlexGrid1), listed.isEmpty() ? QStringList() : QStringList{listed});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), listed.isEmpty() ? QStringList() : QStringList {listed});
 }
 
 void TestHolidays::aDateIsStoredOnceAndDeletedOnce()
@@ -168,13 +168,14 @@ void TestHolidays::aDateIsStoredOnceAndDeletedOnce()
     // Asked again, and for a date filed under another year: said so, nothing stored.
     w.MonthView1_DateDblClick(QDate(2006, 12, 25));
     w.MonthView1_DateDblClick(QDate(2006, 12, 31));
-    QCOMPARE(boxes.texts().mid(1), (QStringList{QStringLiteral("Tanggal 25 Dec 2006 sudah tercatat sebagai hari LIBUR tahun 2006."),
-                                                QStringLiteral("Tanggal 31 Dec 2006 sudah tercatat sebagai hari LIBUR tahun 2007.")}));
+    QCOMPARE(boxes.texts().mid(1),
+        (QStringList {QStringLiteral("Tanggal 25 Dec 2006 sudah tercatat sebagai hari LIBUR tahun 2006."),
+            QStringLiteral("Tanggal 31 Dec 2006 sudah tercatat sebagai hari LIBUR tahun 2007.")}));
     QVERIFY(!boxes.last().question);
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR ORDER BY rowid")),
-             (QStringList{QStringLiteral("2007|2006-12-31"), QStringLiteral("2006|2006-12-25")}));
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("25/12/2006")});
+        (QStringList {QStringLiteral("2007|2006-12-31"), QStringLiteral("2006|2006-12-25")}));
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("25/12/2006")});
 
     // A date stored twice before (by an older version): one deletion removes one of them.
     db.addHoliday(QStringLiteral("2006"), QStringLiteral("2006-12-25"));
@@ -183,7 +184,7 @@ void TestHolidays::aDateIsStoredOnceAndDeletedOnce()
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.last().text, QStringLiteral("HAPUS : 25/12/2006\r\nDARI DAFTAR HARI LIBUR ?"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM HARI_LIBUR WHERE TAHUN = '2006'")).toInt(), 1);
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("25/12/2006")});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("25/12/2006")});
     // Delete on the row does the same.
     boxes.answerYes();
     w.MSHFlexGrid1->setFocus();
@@ -215,8 +216,8 @@ void TestHolidays::deletionAnsweredNoAndEmptyList()
     QTest::mouseClick(w.MSHFlexGrid1->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(w.MSHFlexGrid1->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR")), QStringList{QStringLiteral("2006|2006-05-01")});
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("01/05/2006")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR")), QStringList {QStringLiteral("2006|2006-05-01")});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("01/05/2006")});
 }
 
 void TestHolidays::laterYearDateIsFiledUnderShownYear()
@@ -226,8 +227,8 @@ void TestHolidays::laterYearDateIsFiledUnderShownYear()
     Frm_HariLibur w;
     boxes.answerYes();
     w.MonthView1_DateDblClick(QDate(2008, 3, 5));
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR")), QStringList{QStringLiteral("2006|2008-03-05")});
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("05/03/2008")});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR")), QStringList {QStringLiteral("2006|2008-03-05")});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("05/03/2008")});
 }
 
 void TestHolidays::refusedWriteIsReportedAndListUnchanged()
@@ -236,13 +237,13 @@ void TestHolidays::refusedWriteIsReportedAndListUnchanged()
     TempDatabase db;
     db.addHoliday(QStringLiteral("2006"), QStringLiteral("2006-05-01"));
     db.refuseWrites(QStringLiteral("no_holidays"), QStringLiteral("INSERT"), QStringLiteral("HARI_LIBUR"),
-                    QStringLiteral("read only"));
+        QStringLiteral("read only"));
     Frm_HariLibur w;
     boxes.answerYes();
     w.MonthView1_DateDblClick(QDate(2006, 12, 25));
     QCOMPARE(boxes.count(), 2);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("read only")), qPrintable(boxes.last().text));
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("01/05/2006")});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("01/05/2006")});
 
     // A deletion that finds its row already gone says so.
     db.exec(QStringLiteral("DELETE FROM HARI_LIBUR"));
@@ -260,7 +261,7 @@ void TestHolidays::refusedWriteIsReportedAndListUnchanged()
     w.updYear->stepUp();
     QCOMPARE(boxes.count(), before + 1);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("HARI_LIBUR")), qPrintable(boxes.last().text));
-    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList{QStringLiteral("02/05/2006")});
+    QCOMPARE(shownDates(w.MSHFlexGrid1), QStringList {QStringLiteral("02/05/2006")});
 }
 
 void TestHolidays::mainWindowOpensOneInstance()

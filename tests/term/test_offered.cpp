@@ -1,15 +1,15 @@
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
 #include "data/session.h"
+#include "master/frm_browse_dn.h"
+#include "master/frm_browse_mk.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
 #include "term/frm_ditawar_mk.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
 #include "term/term_widgets.h"
-#include "master/frm_browse_dn.h"
-#include "master/frm_browse_mk.h"
+#include "ui/form_registry.h"
 
 #include "term/frm_salin_mk.h"
 
@@ -17,8 +17,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QTimer>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,8 +27,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTest>
+#include <QTimer>
 
 using namespace rostela;
 
@@ -238,13 +238,15 @@ void TestOffered::addStoresRowAndFixesTerm()
     chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
     QTest::keyClicks(w.txt_jumMHS, QStringLiteral("40"));
     QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")),
-             QStringList{QStringLiteral("20320041|2004|1|203|11|40")});
-    QCOMPARE(db.scalar(QStringLiteral("SELECT ") + db.typeOf(QStringLiteral("JUMLAH_MHS")) + QStringLiteral(" FROM DITAWAR_MK")).toString(),
-             QStringLiteral("integer"));
-    QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList{QStringLiteral("Algoritma")});
-    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Budi")});
-    QCOMPARE(listed(w.MSHFlexGrid1, 8), QStringList{QStringLiteral("40")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList {QStringLiteral("20320041|2004|1|203|11|40")});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT ") + db.typeOf(QStringLiteral("JUMLAH_MHS"))
+                   + QStringLiteral(" FROM DITAWAR_MK"))
+                 .toString(),
+        QStringLiteral("integer"));
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList {QStringLiteral("Algoritma")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList {QStringLiteral("Budi")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 8), QStringList {QStringLiteral("40")});
     QCOMPARE(w.txt_MK->text(), QString());
     QCOMPARE(w.txt_DN->text(), QString());
     QCOMPARE(w.txt_jumMHS->text(), QString());
@@ -264,8 +266,8 @@ void TestOffered::failedAddKeepsBoxesAndTerm()
 {
     ScriptedMessages boxes;
     TempDatabase db;
-    db.refuseWrites(QStringLiteral("no_offers"), QStringLiteral("INSERT"), QStringLiteral("DITAWAR_MK"),
-                    QStringLiteral("locked"));
+    db.refuseWrites(
+        QStringLiteral("no_offers"), QStringLiteral("INSERT"), QStringLiteral("DITAWAR_MK"), QStringLiteral("locked"));
     Frm_Ditawar_MK w;
     chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
     chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
@@ -303,9 +305,9 @@ void TestOffered::secondOfferingInTheTermRefused()
     QCOMPARE(boxes.last().text, QStringLiteral("Mata kuliah ini sudah ditawarkan pada tahun dan semester ini."));
     QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")),
-             QStringList{QStringLiteral("20320040|2004|0|203|11|40")});
-    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Budi")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList {QStringLiteral("20320040|2004|0|203|11|40")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList {QStringLiteral("Budi")});
     QCOMPARE(w.txt_DN->text(), QStringLiteral("Sri"));
 
     // The same course in the other semester of the year is another offer.
@@ -337,30 +339,31 @@ void TestOffered::termsListedApartAndOrdered()
     // Every visible column whole, headings included: the list never scrolls sideways.
     QVERIFY(w.MSHFlexGrid1->viewport()->width() >= w.MSHFlexGrid1->horizontalHeader()->length());
     // Curriculum semester, then credit units (most first), then students (most first).
-    QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList{"45", "30", "20", "50"}));
-    QCOMPARE(listed(w.MSHFlexGrid1, 4), (QStringList{"Algoritma", "Algoritma", "Basis Data", "Jaringan"}));
+    QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList {"45", "30", "20", "50"}));
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), (QStringList {"Algoritma", "Algoritma", "Basis Data", "Jaringan"}));
     QStringList headers;
     for (int c = 0; c < w.MSHFlexGrid1->columnCount(); ++c)
         headers << w.MSHFlexGrid1->horizontalHeaderItem(c)->text();
     QCOMPARE(headers.join(QLatin1Char('|')),
-             QStringLiteral(" Ko_TWR | THN | Kode MK | SEMS | Mata Kuliah | SKS | Dosen | Kode DN | Jumlah MHS "));
-    const QList<int> widths{0, 0, 800, 0, 3000, 0, 3000, 0, 1000};
+        QStringLiteral(" Ko_TWR | THN | Kode MK | SEMS | Mata Kuliah | SKS | Dosen | Kode DN | Jumlah MHS "));
+    const QList<int> widths {0, 0, 800, 0, 3000, 0, 3000, 0, 1000};
     for (int c = 0; c < widths.size(); ++c) {
         QCOMPARE(w.MSHFlexGrid1->isColumnHidden(c), widths.at(c) == 0);
         if (widths.at(c))
-            QCOMPARE(w.MSHFlexGrid1->columnWidth(c), qMax(widths.at(c) / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(c)));
+            QCOMPARE(w.MSHFlexGrid1->columnWidth(c),
+                qMax(widths.at(c) / 15, w.MSHFlexGrid1->horizontalHeader()->sectionSizeHint(c)));
     }
 
     // GENAP of the same year: only its own row; a missing course and lecturer show empty.
     w.Opt_Genap->click();
-    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList{QStringLiteral("999")});
-    QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList{QString()});
-    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QString()});
+    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList {QStringLiteral("999")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), QStringList {QString()});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList {QString()});
     w.Opt_Ganjil->click();
     QCOMPARE(w.MSHFlexGrid1->rowCount(), 4);
     w.updYear->stepUp();
     QCOMPARE(w.lblYear->text(), QStringLiteral(" 2005"));
-    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList{QStringLiteral("204")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList {QStringLiteral("204")});
 }
 
 void TestOffered::deletion()
@@ -389,13 +392,13 @@ void TestOffered::deletion()
     boxes.answerYes();
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, KODE_DN FROM DITAWAR_MK")),
-             QStringList{QStringLiteral("20320040|12")});
-    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList{QStringLiteral("Sri")});
+        QStringList {QStringLiteral("20320040|12")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList {QStringLiteral("Sri")});
 
     // "&Hapus" only explains.
     w.cmd_hapus->click();
     QCOMPARE(boxes.last().text,
-             QStringLiteral("Untuk menghapus, doubel klik pada mata kuliah yang ingin dihapus pada tabel"));
+        QStringLiteral("Untuk menghapus, doubel klik pada mata kuliah yang ingin dihapus pada tabel"));
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DITAWAR_MK")).toInt(), 1);
 }
@@ -412,13 +415,13 @@ void TestOffered::failedDeletionIsReported()
 
     // Refused by the database: reported, the list reloaded.
     db.refuseWrites(QStringLiteral("keep_offers"), QStringLiteral("DELETE"), QStringLiteral("DITAWAR_MK"),
-                    QStringLiteral("locked"));
+        QStringLiteral("locked"));
     db.exec(QStringLiteral("UPDATE DITAWAR_MK SET JUMLAH_MHS = 31 WHERE KODE_MK = '203'"));
     boxes.answerYes();
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.count(), 2);
     QVERIFY(boxes.last().text.contains(QStringLiteral("locked")));
-    QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList{"31", "30"}));
+    QCOMPARE(listed(w.MSHFlexGrid1, 8), (QStringList {"31", "30"}));
     db.allowWrites(QStringLiteral("keep_offers"), QStringLiteral("DITAWAR_MK"));
 
     // Already gone: said so, and the list shows what is left.
@@ -426,7 +429,7 @@ void TestOffered::failedDeletionIsReported()
     boxes.answerYes();
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.last().text, QStringLiteral(" Data sudah dihapus oleh orang lain...\r\n"));
-    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList{QStringLiteral("204")});
+    QCOMPARE(listed(w.MSHFlexGrid1, 2), QStringList {QStringLiteral("204")});
 }
 
 void TestOffered::messagesOfTheBoxes()
@@ -438,9 +441,10 @@ void TestOffered::messagesOfTheBoxes()
     QTest::mouseClick(w.txt_MK, Qt::RightButton);
     QTest::mouseClick(w.txt_DN, Qt::RightButton);
     QTest::mouseDClick(w.txt_jumMHS, Qt::LeftButton);
-    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("Double KLIK jika ingin mengisi DATA"),
-                                         QStringLiteral("Double KLIK jika ingin mengisi DATA"),
-                                         QStringLiteral("Langsung Masukan Jumlah Mahasiswa\r\npada kotak isian.")}));
+    QCOMPARE(boxes.texts(),
+        (QStringList {QStringLiteral("Double KLIK jika ingin mengisi DATA"),
+            QStringLiteral("Double KLIK jika ingin mengisi DATA"),
+            QStringLiteral("Langsung Masukan Jumlah Mahasiswa\r\npada kotak isian.")}));
     for (const Msg::Box &b : boxes.boxes()) {
         QCOMPARE(b.title, QStringLiteral("Mata Kuliah Ditawarkan"));
         QCOMPARE(b.icon, Msg::Icon::Information);
@@ -550,7 +554,8 @@ void TestOffered::pickersWriteBack()
     w->txt_jumMHS->setText(QStringLiteral("25"));
     QVERIFY(w->cmdAddMK->isEnabled());
     w->cmdAddMK->click();
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList{QStringLiteral("20420040|2004|0|204|12|25")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList {QStringLiteral("20420040|2004|0|204|12|25")});
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -579,20 +584,20 @@ void TestOffered::copyFromAnEarlierTerm()
         QTest::keyClick(chooser, Qt::Key_S, Qt::AltModifier); // the button's click follows a moment later
         QTRY_VERIFY(!chooser->isVisible());
     }));
-    QCOMPARE(entries, (QStringList{QStringLiteral("2003 GENAP (1 mata kuliah)"),
-                                   QStringLiteral("2004 GANJIL (4 mata kuliah)"),
-                                   QStringLiteral("2004 GENAP (1 mata kuliah)")}));
+    QCOMPARE(entries,
+        (QStringList {QStringLiteral("2003 GENAP (1 mata kuliah)"), QStringLiteral("2004 GANJIL (4 mata kuliah)"),
+            QStringLiteral("2004 GENAP (1 mata kuliah)")}));
     // Last year's GANJIL rather than the GENAP between.
     QCOMPARE(preselected, QStringLiteral("2004 GANJIL (4 mata kuliah)"));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("2 mata kuliah disalin, 2 sudah ada."));
     QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK WHERE TAHUN = '2005' ORDER BY rowid")),
-             (QStringList{QStringLiteral("20420050|2005|0|204|11|99"), QStringLiteral("20320050|2005|0|203|11|40"),
-                          QStringLiteral("30120050|2005|0|301|11|10")}));
+        (QStringList {QStringLiteral("20420050|2005|0|204|11|99"), QStringLiteral("20320050|2005|0|203|11|40"),
+            QStringLiteral("30120050|2005|0|301|11|10")}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN <> '2005'")).toInt(), 6);
     QCOMPARE(listed(w.MSHFlexGrid1, 4),
-             (QStringList{QStringLiteral("Algoritma"), QStringLiteral("Basis Data"), QStringLiteral("Jaringan")}));
+        (QStringList {QStringLiteral("Algoritma"), QStringLiteral("Basis Data"), QStringLiteral("Jaringan")}));
     QVERIFY(!w.frame_tahun->isEnabled());
 
     // Copying again finds everything there.

@@ -1,30 +1,30 @@
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
 #include "data/session.h"
+#include "generate/frm_proses.h"
+#include "master/frm_browse_dn.h"
 #include "scripted_messages.h"
+#include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "term/flex_grid.h"
 #include "term/frm_ketersediaan_dn.h"
 #include "term/term_store.h"
 #include "term/term_widgets.h"
-#include "master/frm_browse_dn.h"
-#include "generate/frm_proses.h"
+#include "ui/form_registry.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlQueryModel>
-#include <QTableView>
-#include <QHeaderView>
-#include <QTest>
-#include <QDateEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTest>
 
 using namespace rostela;
 
@@ -102,7 +102,7 @@ void TestUnavailability::markingWithoutLecturerIsRefused()
     QCOMPARE(w.windowTitle(), QStringLiteral("Jadual Ketersediaan Dosen"));
     QCOMPARE(w.MSHFlexGrid1->rowCount(), 0);
     w.MonthView1_DateDblClick(QDate(2006, 3, 5));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tentukan dahulu data Dosennya.")});
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("Tentukan dahulu data Dosennya.")});
     QCOMPARE(boxes.last().title, QStringLiteral("Ketersediaan Dosen"));
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 0);
@@ -125,8 +125,9 @@ void TestUnavailability::markedDateIsStoredAndListed()
 
     boxes.answerYes();
     w.MonthView1_DateDblClick(QDate(2006, 3, 5));
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN")), QStringList{QStringLiteral("11|2006|1|2006-03-05|0")});
-    QCOMPARE(listed(w.MSHFlexGrid1), QStringList{QStringLiteral("05/03/2006")});
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT * FROM JADUAL_DN")), QStringList {QStringLiteral("11|2006|1|2006-03-05|0")});
+    QCOMPARE(listed(w.MSHFlexGrid1), QStringList {QStringLiteral("05/03/2006")});
     QCOMPARE(w.MSHFlexGrid1->horizontalHeaderItem(3)->text(), QStringLiteral(" TANGGAL OFF "));
     for (int c : {0, 1, 2, 4})
         QVERIFY(w.MSHFlexGrid1->isColumnHidden(c));
@@ -135,7 +136,7 @@ void TestUnavailability::markedDateIsStoredAndListed()
     // A long list scrolls down only; its heading stays whole.
     for (int day = 1; day <= 20; ++day)
         db.addUnavailable(QStringLiteral("11"), QStringLiteral("2006"), QStringLiteral("1"),
-                          QDate(2006, 4, day).toString(Qt::ISODate));
+            QDate(2006, 4, day).toString(Qt::ISODate));
     w.resize(6840 / 15, 5085 / 15);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -174,8 +175,8 @@ void TestUnavailability::calendarBounds()
     QVERIFY(offers);
     auto *year = FormRegistry::control<QLabel>(QStringLiteral("Frm_Ditawar_MK"), QStringLiteral("lblYear"));
     year->setText(QStringLiteral(" 2006"));
-    FormRegistry::control<QRadioButton>(QStringLiteral("Frm_Ditawar_MK"), even ? QStringLiteral("Opt_Genap")
-                                                                                : QStringLiteral("Opt_Ganjil"))
+    FormRegistry::control<QRadioButton>(
+        QStringLiteral("Frm_Ditawar_MK"), even ? QStringLiteral("Opt_Genap") : QStringLiteral("Opt_Ganjil"))
         ->setChecked(true);
     auto *w = FormRegistry::open<Frm_Ketersediaan_DN>();
     QCOMPARE(w->MonthView1->minimumDate(), QDate(2006, 1, 1));
@@ -215,7 +216,7 @@ void TestUnavailability::activationShowsChosenLecturersDates()
     chooseLecturer(*w, QStringLiteral("11"), QStringLiteral("Budi"));
     QCOMPARE(w->MSHFlexGrid1->rowCount(), 0);
     picker->close();
-    QTRY_COMPARE(listed(w->MSHFlexGrid1), (QStringList{"20/11/2004", "01/04/2006"}));
+    QTRY_COMPARE(listed(w->MSHFlexGrid1), (QStringList {"20/11/2004", "01/04/2006"}));
 }
 
 void TestUnavailability::refusedRowIsReported()
@@ -231,7 +232,7 @@ void TestUnavailability::refusedRowIsReported()
     w.MonthView1_DateDblClick(QDate(2006, 3, 5));
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().title, Msg::applicationTitle());
-    QCOMPARE(listed(w.MSHFlexGrid1), QStringList{QStringLiteral("01/04/2006")});
+    QCOMPARE(listed(w.MSHFlexGrid1), QStringList {QStringLiteral("01/04/2006")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM JADUAL_DN")).toInt(), 1);
 }
 
@@ -241,8 +242,8 @@ void TestUnavailability::markedDateIsDeleted_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("goneMeanwhile");
     QTest::addColumn<QStringList>("left");
-    const QStringList both{QStringLiteral("11|2006|0|2006-04-01|0"), QStringLiteral("11|2004|0|2004-11-20|0")};
-    const QStringList one{QStringLiteral("11|2004|0|2004-11-20|0")};
+    const QStringList both {QStringLiteral("11|2006|0|2006-04-01|0"), QStringLiteral("11|2004|0|2004-11-20|0")};
+    const QStringList one {QStringLiteral("11|2004|0|2004-11-20|0")};
     QTest::newRow("double-click, Yes") << "double-click" << true << false << one;
     QTest::newRow("Delete key, Yes") << "Delete key" << true << false << one;
     QTest::newRow("double-click, No") << "double-click" << false << false << both;
@@ -299,7 +300,8 @@ void TestUnavailability::dateMarkedAlreadyIsNotStoredAgain()
     handOver(w, QStringLiteral("2006"), QStringLiteral("GANJIL"));
     chooseLecturer(w, QStringLiteral("11"), QStringLiteral("Budi"));
     w.MonthView1_DateDblClick(QDate(2006, 3, 5));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tanggal 5 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi.")});
+    QCOMPARE(
+        boxes.texts(), QStringList {QStringLiteral("Tanggal 5 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi.")});
     QCOMPARE(boxes.last().title, QStringLiteral("Ketersediaan Dosen"));
     QVERIFY(!boxes.last().question);
     boxes.answerYes();
@@ -308,7 +310,7 @@ void TestUnavailability::dateMarkedAlreadyIsNotStoredAgain()
     QCOMPARE(boxes.count(), 3);
     QCOMPARE(boxes.last().text, QStringLiteral("Tanggal 12 Mar 2006 sudah tercatat berhalangan untuk Dosen Budi."));
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM JADUAL_DN WHERE KODE_DN = '11' ORDER BY rowid")),
-             (QStringList{QStringLiteral("11|2004|1|2006-03-05|0"), QStringLiteral("11|2006|0|2006-03-12|0")}));
+        (QStringList {QStringLiteral("11|2004|1|2006-03-05|0"), QStringLiteral("11|2006|0|2006-03-12|0")}));
 }
 
 void TestUnavailability::pickerBoxAndClosing()
@@ -351,7 +353,7 @@ void TestUnavailability::realPickerChoosesTermLecturer()
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(w->Lbl_KodeDN->text(), QStringLiteral("12"));
     QCOMPARE(w->txt_DN->text(), QStringLiteral("Sri"));
-    QTRY_COMPARE(listed(w->MSHFlexGrid1), QStringList{QStringLiteral("20/11/2004")});
+    QTRY_COMPARE(listed(w->MSHFlexGrid1), QStringList {QStringLiteral("20/11/2004")});
     QCOMPARE(boxes.count(), 0);
 }
 

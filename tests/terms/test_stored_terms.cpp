@@ -4,18 +4,18 @@
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
-#include "shell/mdi_main_menu.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "data/stored_terms.h"
 #include "generate/fit_run.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
+#include "output/csv_export.h"
+#include "shell/mdi_main_menu.h"
 #include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "output/csv_export.h"
 #include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
 
@@ -29,9 +29,9 @@ using namespace rostela;
 
 namespace {
 
-const QDate kGanjilStart(2024, 9, 7);  // a Saturday
-const QDate kGenapStart(2025, 2, 1);   // a Saturday
-constexpr int kTermDays = 105;         // 16 Saturdays
+const QDate kGanjilStart(2024, 9, 7); // a Saturday
+const QDate kGenapStart(2025, 2, 1);  // a Saturday
+constexpr int kTermDays = 105;        // 16 Saturdays
 
 // GANJIL: Kalkulus and Fisika (semester 1), Basis Data (semester 3).
 // GENAP: Aljabar (semester 2), Jaringan (semester 4). Ani teaches in both terms.
@@ -54,9 +54,10 @@ void twoTermsOfOneYear(const TempDatabase &db)
     db.addOffer(QStringLiteral("101"), QStringLiteral("2023"), QStringLiteral("0"), QStringLiteral("1"));
 }
 
-RunResult run(const QString &digit, const QDate &first, int days = kTermDays, const QString &year = QStringLiteral(" 2024"))
+RunResult run(
+    const QString &digit, const QDate &first, int days = kTermDays, const QString &year = QStringLiteral(" 2024"))
 {
-    return runGeneration(Conn_DB(), RunRequest{year, digit, first, first.addDays(days)});
+    return runGeneration(Conn_DB(), RunRequest {year, digit, first, first.addDays(days)});
 }
 
 QStringList rowsOfTerm(const TempDatabase &db, const QString &code)
@@ -108,8 +109,9 @@ int dateColumns(const TimetableGrid &grid, int firstDateColumn)
 
 int distinctDates(const TempDatabase &db, const QString &code)
 {
-    return db.scalar(QStringLiteral("SELECT count(DISTINCT TANGGAL) FROM JADUAL_MK WHERE substr(KODE_TAWAR, -5) = ?"),
-                     {code})
+    return db
+        .scalar(
+            QStringLiteral("SELECT count(DISTINCT TANGGAL) FROM JADUAL_MK WHERE substr(KODE_TAWAR, -5) = ?"), {code})
         .toInt();
 }
 
@@ -164,7 +166,7 @@ void TestStoredTerms::bothTermsOfAYearAreKept()
     const QStringList genap = rowsOfTerm(db, QStringLiteral("20241"));
     QCOMPARE(genap.size(), 2 * 4 * (2 + 3));
     QCOMPARE(db.scalar(QStringLiteral("SELECT min(TANGGAL) FROM JADUAL_MK WHERE substr(KODE_TAWAR, -5) = '20241'")),
-             QVariant(QStringLiteral("2025-02-08")));
+        QVariant(QStringLiteral("2025-02-08")));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), ganjil.size() + genap.size());
 
     // Both are viewable, each with only its own courses and dates.
@@ -192,7 +194,8 @@ void TestStoredTerms::rerunReplacesTheRowsOfAnOfferWithAStrayCode()
     db.exec(QStringLiteral("UPDATE DITAWAR_MK SET KODE_TAWAR = '11120240' WHERE KODE_TAWAR = '11120241'"));
     QVERIFY(run(QStringLiteral("1"), kGenapStart).done);
     QVERIFY(run(QStringLiteral("1"), kGenapStart).done);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '11120240'")).toInt(), 2 * 4 * 2);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '11120240'")).toInt(), 2 * 4 * 2);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 2 * 4 * (2 + 3));
 }
 
@@ -214,26 +217,26 @@ void TestStoredTerms::runKeepsClearOfOtherTermsOnTheSameDates()
     // Ani has Kalkulus at 4-5 on the first Saturday; GENAP starts the same day.
     QCOMPARE(db.rows(QStringLiteral("SELECT SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '10120240' "
                                     "AND TANGGAL = '2024-09-07' ORDER BY SESSION_KE")),
-             (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
-    const RunResult genap =
-        fitting ? runFitGeneration(Conn_DB(), RunRequest{QStringLiteral(" 2024"), QStringLiteral("1"), kGanjilStart,
-                                                         kGanjilStart.addDays(kTermDays)})
-                      .run
-                : run(QStringLiteral("1"), kGanjilStart);
+        (QStringList {QStringLiteral("4"), QStringLiteral("5")}));
+    const RunResult genap = fitting
+        ? runFitGeneration(Conn_DB(),
+            RunRequest {QStringLiteral(" 2024"), QStringLiteral("1"), kGanjilStart, kGanjilStart.addDays(kTermDays)})
+              .run
+        : run(QStringLiteral("1"), kGanjilStart);
     QVERIFY2(genap.done, qPrintable(genap.refusal));
     QCOMPARE(rowsOfTerm(db, QStringLiteral("20240")), ganjil);
     QCOMPARE(rowsOfTerm(db, QStringLiteral("20241")).size(), 2 * 4 * (2 + 3));
     if (!fitting)
         QCOMPARE(db.rows(QStringLiteral("SELECT TANGGAL, SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '11120241' "
                                         "AND PERTEMUAN_KE = 1 ORDER BY SESSION_KE")),
-                 (QStringList{QStringLiteral("2024-09-07|6"), QStringLiteral("2024-09-07|7")}));
+            (QStringList {QStringLiteral("2024-09-07|6"), QStringLiteral("2024-09-07|7")}));
     // Nowhere one lecturer in two rows of one date and session, and the run's check agrees.
     QCOMPARE(db.rows(QStringLiteral(
                  "SELECT a.KODE_TAWAR, b.KODE_TAWAR, a.TANGGAL, a.SESSION_KE FROM JADUAL_MK a"
                  " JOIN DITAWAR_MK da ON da.KODE_TAWAR = a.KODE_TAWAR"
                  " JOIN JADUAL_MK b ON b.TANGGAL = a.TANGGAL AND b.SESSION_KE = a.SESSION_KE AND b.rowid > a.rowid"
                  " JOIN DITAWAR_MK dn ON dn.KODE_TAWAR = b.KODE_TAWAR AND dn.KODE_DN = da.KODE_DN")),
-             QStringList());
+        QStringList());
     for (const Finding &f : genap.findings)
         QVERIFY2(f.kind != FindingKind::LecturerClash && f.kind != FindingKind::SemesterClash, qPrintable(f.text));
 }
@@ -297,8 +300,10 @@ void TestStoredTerms::startShowsTheLatestRunsTerm_data()
     QTest::addColumn<QStringList>("runs"); // semester digits, in the order run
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("other");
-    QTest::newRow("GENAP run last") << QStringList{"0", "1"} << "2024 GENAP" << "2024 GANJIL";
-    QTest::newRow("GANJIL run again after GENAP") << QStringList{"0", "1", "0"} << "2024 GANJIL" << "2024 GENAP";
+    QTest::newRow("GENAP run last") << QStringList {"0", "1"} << "2024 GENAP"
+                                    << "2024 GANJIL";
+    QTest::newRow("GANJIL run again after GENAP") << QStringList {"0", "1", "0"} << "2024 GANJIL"
+                                                  << "2024 GENAP";
 }
 
 // A new start: the views open on the latest run's term, and the other term is one choice away.
@@ -317,41 +322,43 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
 
     MDIfrmMainMenu main;
     main.show();
-    QCOMPARE(termText(session().lastRun.value_or(Term{})), shown);
+    QCOMPARE(termText(session().lastRun.value_or(Term {})), shown);
 
     const QString dash = QStringLiteral(" \u2014 ");
     for (const bool lecturerView : {false, true}) {
         const QString topic = lecturerView ? QStringLiteral("Jadwal Dosen") : QStringLiteral("Jadwal Kuliah");
         const int firstDateColumn = lecturerView ? 3 : 4;
-        withModal([&] { (lecturerView ? main.mnuCetak : main.mnuBuka)->trigger(); }, [&](QDialog *view) {
-            auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
-            QCOMPARE(view->windowTitle(), topic + dash + shown);
-            QCOMPARE(chooserEntries(view), (QStringList{QStringLiteral("2024 GANJIL"), QStringLiteral("2024 GENAP")}));
-            QComboBox *combo = view->findChild<TermChooser *>()->cboTerm;
-            QCOMPARE(combo->currentText(), shown);
-            const Term term = session().lastRun.value_or(Term{});
-            const TimetableGrid expected =
-                lecturerView ? loadLecturerGrid(db.db(), term.year, term.semester, QLocale::system())
-                             : loadCourseGrid(db.db(), term.year, term.semester, QLocale::system());
-            QCOMPARE(gridToCsv(grid->grid()), gridToCsv(expected));
-            QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(term)));
+        withModal([&] { (lecturerView ? main.mnuCetak : main.mnuBuka)->trigger(); },
+            [&](QDialog *view) {
+                auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
+                QCOMPARE(view->windowTitle(), topic + dash + shown);
+                QCOMPARE(
+                    chooserEntries(view), (QStringList {QStringLiteral("2024 GANJIL"), QStringLiteral("2024 GENAP")}));
+                QComboBox *combo = view->findChild<TermChooser *>()->cboTerm;
+                QCOMPARE(combo->currentText(), shown);
+                const Term term = session().lastRun.value_or(Term {});
+                const TimetableGrid expected = lecturerView
+                    ? loadLecturerGrid(db.db(), term.year, term.semester, QLocale::system())
+                    : loadCourseGrid(db.db(), term.year, term.semester, QLocale::system());
+                QCOMPARE(gridToCsv(grid->grid()), gridToCsv(expected));
+                QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(term)));
 
-            // Choosing the other term with the keyboard reloads grid and caption.
-            combo->setFocus();
-            QTest::keyClick(combo, term.semester == QLatin1String("1") ? Qt::Key_Up : Qt::Key_Down);
-            QCOMPARE(view->windowTitle(), topic + dash + other);
-            const Term chosen{QStringLiteral("2024"), term.semester == QLatin1String("1") ? QStringLiteral("0")
-                                                                                               : QStringLiteral("1")};
-            const TimetableGrid otherGrid =
-                lecturerView ? loadLecturerGrid(db.db(), chosen.year, chosen.semester, QLocale::system())
-                             : loadCourseGrid(db.db(), chosen.year, chosen.semester, QLocale::system());
-            QCOMPARE(gridToCsv(grid->grid()), gridToCsv(otherGrid));
-            QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(chosen)));
-        });
+                // Choosing the other term with the keyboard reloads grid and caption.
+                combo->setFocus();
+                QTest::keyClick(combo, term.semester == QLatin1String("1") ? Qt::Key_Up : Qt::Key_Down);
+                QCOMPARE(view->windowTitle(), topic + dash + other);
+                const Term chosen {QStringLiteral("2024"),
+                    term.semester == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1")};
+                const TimetableGrid otherGrid = lecturerView
+                    ? loadLecturerGrid(db.db(), chosen.year, chosen.semester, QLocale::system())
+                    : loadCourseGrid(db.db(), chosen.year, chosen.semester, QLocale::system());
+                QCOMPARE(gridToCsv(grid->grid()), gridToCsv(otherGrid));
+                QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(chosen)));
+            });
     }
     QCOMPARE(boxes.count(), 0);
     // Choosing in a view does not change the term the views open on.
-    QCOMPARE(termText(session().lastRun.value_or(Term{})), shown);
+    QCOMPARE(termText(session().lastRun.value_or(Term {})), shown);
 }
 
 // A file written before runs were recorded (schema version 1): the term of its timetable rows.
@@ -364,21 +371,22 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-08"), 4, 2);
     db.exec(QStringLiteral("DROP TABLE PROSES_JADUAL"));
     db.exec(QStringLiteral("PRAGMA user_version = 1"));
-    QCOMPARE(latestRunTerm(db.db()), std::optional<Term>(Term{QStringLiteral("2024"), QStringLiteral("1")}));
+    QCOMPARE(latestRunTerm(db.db()), std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
     closeDatabase();
 
     MDIfrmMainMenu main;
     main.show();
-    QCOMPARE(session().lastRun, std::optional<Term>(Term{QStringLiteral("2024"), QStringLiteral("1")}));
+    QCOMPARE(session().lastRun, std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2); // upgraded on opening
-    withModal([&] { main.mnuBuka->trigger(); }, [&](QDialog *view) {
-        auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
-        QCOMPARE(view->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GENAP"));
-        QCOMPARE(grid->cellText(3, 1), QStringLiteral("Aljabar"));
-        QCOMPARE(grid->cellText(2, 4), QStringLiteral("01"));
-        QCOMPARE(grid->cellText(2, 5), QStringLiteral("08"));
-        QCOMPARE(chooserEntries(view), QStringList{QStringLiteral("2024 GENAP")});
-    });
+    withModal([&] { main.mnuBuka->trigger(); },
+        [&](QDialog *view) {
+            auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
+            QCOMPARE(view->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GENAP"));
+            QCOMPARE(grid->cellText(3, 1), QStringLiteral("Aljabar"));
+            QCOMPARE(grid->cellText(2, 4), QStringLiteral("01"));
+            QCOMPARE(grid->cellText(2, 5), QStringLiteral("08"));
+            QCOMPARE(chooserEntries(view), QStringList {QStringLiteral("2024 GENAP")});
+        });
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -389,11 +397,11 @@ void TestStoredTerms::chooserListsOnlyTermsWithATimetable()
     twoTermsOfOneYear(db);
     QVERIFY(run(QStringLiteral("0"), kGanjilStart).done);
     // The session's term has offers but no timetable: nothing is chosen, the box says so.
-    session().lastRun = Term{QStringLiteral("2023"), QStringLiteral("0")};
+    session().lastRun = Term {QStringLiteral("2023"), QStringLiteral("0")};
 
     Frm_Report course;
     QCOMPARE(course.windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2023 GANJIL"));
-    QCOMPARE(chooserEntries(&course), QStringList{QStringLiteral("2024 GANJIL")});
+    QCOMPARE(chooserEntries(&course), QStringList {QStringLiteral("2024 GANJIL")});
     QCOMPARE(course.Term_Chooser->cboTerm->currentIndex(), -1);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, kEmptyTimetableText);
@@ -420,30 +428,37 @@ void TestStoredTerms::toolListsTermsAndDefaultsToTheLatestRun()
     twoTermsOfOneYear(db);
     QVERIFY(run(QStringLiteral("1"), kGenapStart).done);
     QVERIFY(run(QStringLiteral("0"), kGanjilStart).done);
-    const QString ganjilLast = db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20240'")).toString();
-    const QString genapLast = db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20241'")).toString();
+    const QString ganjilLast
+        = db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20240'")).toString();
+    const QString genapLast
+        = db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20241'")).toString();
     // The tool names months in the program's language.
-    const TimetableGrid ganjilCourses = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
-    const TimetableGrid genapLecturers = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("1"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
-    const TimetableGrid ganjilLecturers = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    const TimetableGrid ganjilCourses = loadCourseGrid(
+        db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    const TimetableGrid genapLecturers = loadLecturerGrid(
+        db.db(), QStringLiteral("2024"), QStringLiteral("1"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    const TimetableGrid ganjilLecturers = loadLecturerGrid(
+        db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(QLocale::Indonesian, QLocale::Indonesia));
     QVERIFY(gridToCsv(genapLecturers) != gridToCsv(ganjilLecturers));
     closeDatabase();
 
     const ToolRun terms = runTool({QStringLiteral("terms"), db.path()});
     QCOMPARE(terms.exitCode, 0);
-    QCOMPARE(terms.out, QStringLiteral("2024\tGANJIL\t2024-09-07\t%1\t64\n2024\tGENAP\t2025-02-01\t%2\t40\n")
-                            .arg(ganjilLast, genapLast));
+    QCOMPARE(terms.out,
+        QStringLiteral("2024\tGANJIL\t2024-09-07\t%1\t64\n2024\tGENAP\t2025-02-01\t%2\t40\n")
+            .arg(ganjilLast, genapLast));
 
     // Without a term: the latest run's (GANJIL); with one: that term.
-    const ToolRun course = runTool({QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("course")});
+    const ToolRun course
+        = runTool({QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("course")});
     QCOMPARE(course.exitCode, 0);
     QCOMPARE(course.out, gridToCsv(ganjilCourses));
-    const ToolRun lecturerDefault =
-        runTool({QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("lecturer")});
+    const ToolRun lecturerDefault
+        = runTool({QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("lecturer")});
     QCOMPARE(lecturerDefault.out, gridToCsv(ganjilLecturers));
-    const ToolRun lecturerGenap = runTool({QStringLiteral("export"), db.path(), QStringLiteral("--view"),
-                                           QStringLiteral("lecturer"), QStringLiteral("--year"), QStringLiteral("2024"),
-                                           QStringLiteral("--semester"), QStringLiteral("GENAP")});
+    const ToolRun lecturerGenap
+        = runTool({QStringLiteral("export"), db.path(), QStringLiteral("--view"), QStringLiteral("lecturer"),
+            QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GENAP")});
     QCOMPARE(lecturerGenap.exitCode, 0);
     QCOMPARE(lecturerGenap.out, gridToCsv(genapLecturers));
 
@@ -453,9 +468,9 @@ void TestStoredTerms::toolListsTermsAndDefaultsToTheLatestRun()
     closeDatabase();
     const ToolRun check = runTool({QStringLiteral("check"), db.path()});
     const ToolRun checkGanjil = runTool({QStringLiteral("check"), db.path(), QStringLiteral("--year"),
-                                         QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GANJIL")});
+        QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GANJIL")});
     const ToolRun checkGenap = runTool({QStringLiteral("check"), db.path(), QStringLiteral("--year"),
-                                        QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GENAP")});
+        QStringLiteral("2024"), QStringLiteral("--semester"), QStringLiteral("GENAP")});
     QCOMPARE(check.exitCode, checkGanjil.exitCode);
     QCOMPARE(check.out, checkGanjil.out);
     QCOMPARE(check.exitCode, 1);

@@ -38,9 +38,10 @@ Run runTool(const QStringList &args, bool asNobody = false)
 {
     QProcess process;
     if (asNobody && geteuid() == 0)
-        process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                             QStringLiteral("--clear-groups"), QStringLiteral(ROSTELA_DB_TOOL)}
-                                                     + args);
+        process.start(QStringLiteral("setpriv"),
+            QStringList {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups"), QStringLiteral(ROSTELA_DB_TOOL)}
+                + args);
     else
         process.start(QStringLiteral(ROSTELA_DB_TOOL), args);
     if (!process.waitForFinished(120000)) {
@@ -77,12 +78,12 @@ public:
     // The database as the tool is told it.
     QStringList database() const
     {
-        return isServer() ? QStringList{QStringLiteral("--database"), m_store.text()} : QStringList{m_store.path};
+        return isServer() ? QStringList {QStringLiteral("--database"), m_store.text()} : QStringList {m_store.path};
     }
     // `sample` with its photos in this folder.
     QStringList sample() const
     {
-        QStringList args = QStringList{QStringLiteral("sample")} + database();
+        QStringList args = QStringList {QStringLiteral("sample")} + database();
         if (isServer())
             args << QStringLiteral("--photos") << m_dir.filePath(QStringLiteral("fotodosen"));
         return args;
@@ -98,19 +99,12 @@ private:
 // Read access to a finished database on a connection of its own.
 class FileDb {
 public:
-    explicit FileDb(const QString &path)
-        : FileDb(rostela::StoreLocation::file(path))
+    explicit FileDb(const QString &path) : FileDb(rostela::StoreLocation::file(path)) { }
+    explicit FileDb(const Target &target) : FileDb(target.store()) { }
+    explicit FileDb(const rostela::StoreLocation &store) : m_name(QStringLiteral("tool-test-%1").arg(++counter()))
     {
-    }
-    explicit FileDb(const Target &target)
-        : FileDb(target.store())
-    {
-    }
-    explicit FileDb(const rostela::StoreLocation &store)
-        : m_name(QStringLiteral("tool-test-%1").arg(++counter()))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(store.isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
-                                                    m_name);
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(store.isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_name);
         if (store.isServer()) {
             db.setHostName(store.host);
             db.setPort(store.port);
@@ -157,10 +151,10 @@ public:
     QStringList tables() const
     {
         const QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        QStringList names = rows(rostela::isServerStore(db)
-                                     ? QStringLiteral("SELECT upper(tablename) FROM pg_catalog.pg_tables "
-                                                      "WHERE schemaname = current_schema()")
-                                     : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        QStringList names
+            = rows(rostela::isServerStore(db) ? QStringLiteral("SELECT upper(tablename) FROM pg_catalog.pg_tables "
+                                                               "WHERE schemaname = current_schema()")
+                                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         names.sort();
         return names;
     }
@@ -193,7 +187,7 @@ QStringList allRows(const FileDb &db)
 {
     QStringList out;
     for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
-                              "DEFINISI_UMUM", "SESSION_KULIAH", "PROSES_JADUAL"})
+             "DEFINISI_UMUM", "SESSION_KULIAH", "PROSES_JADUAL"})
         out << db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
     return out;
 }
@@ -230,21 +224,22 @@ private slots:
 void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
 {
     Target t;
-    const Run run = runTool(QStringList{QStringLiteral("init")} + t.database());
+    const Run run = runTool(QStringList {QStringLiteral("init")} + t.database());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
 
     FileDb db(t);
     QVERIFY(db.ok());
     QCOMPARE(db.rows(QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid")),
-             QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
-                          "6|17:00|18:20", "7|18:40|20:00"}));
+        QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
+            "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
     QCOMPARE(db.version(), 2);
-    QCOMPARE(db.tables(), QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK",
-                                       "MATA_KULIAH", "PROSES_JADUAL", "SESSION_KULIAH"}));
-    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
-                              "PROSES_JADUAL"})
+    QCOMPARE(db.tables(),
+        QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK", "MATA_KULIAH",
+            "PROSES_JADUAL", "SESSION_KULIAH"}));
+    for (const char *table :
+        {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK", "PROSES_JADUAL"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(t.filePath(QStringLiteral("fotodosen"))));
 }
@@ -266,41 +261,45 @@ void TestRostelaDb::sampleFillsAProgramme()
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN")), QStringLiteral("20"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN WHERE ALAMAT_DN LIKE ? "
                                       "AND TEL_DN <> '' AND MOBILE_DN <> '' AND EMAIL_DN LIKE '%_@_%.%'"),
-                       {QStringLiteral("%\n%")}),
-             QStringLiteral("20"));
+                 {QStringLiteral("%\n%")}),
+        QStringLiteral("20"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH")), QStringLiteral("40"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT SEMESTER_MK FROM MATA_KULIAH ORDER BY 1")),
-             QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+        QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT SKS_MK FROM MATA_KULIAH ORDER BY 1")),
-             QStringList({"1", "2", "3", "4"}));
-    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT JENIS_MK FROM MATA_KULIAH ORDER BY 1")),
-             QStringList({"P", "W"}));
+        QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT JENIS_MK FROM MATA_KULIAH ORDER BY 1")), QStringList({"P", "W"}));
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH WHERE PRASYARAT_MK1 IS NOT NULL")).toInt() >= 5);
 
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, count(*) FROM DITAWAR_MK GROUP BY 1, 2 ORDER BY 1, 2")),
-             QStringList({"2004|0|22", "2004|1|14"}));
+        QStringList({"2004|0|22", "2004|1|14"}));
     // Lecturers with more than one course in the odd term, for the lecturer clash rule.
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_DN FROM DITAWAR_MK WHERE SEMESTER = '0' "
-                                     "GROUP BY KODE_DN HAVING count(*) > 1) AS busy")).toInt() >= 3);
+                                     "GROUP BY KODE_DN HAVING count(*) > 1) AS busy"))
+                .toInt()
+        >= 3);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE JUMLAH_MHS NOT BETWEEN 1 AND 999")),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
 
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE TAHUN = '2004' "
-                                     "AND substr(TANGGAL, 1, 4) = '2004'")).toInt() >= 3);
+                                     "AND substr(TANGGAL, 1, 4) = '2004'"))
+                .toInt()
+        >= 3);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE substr(TANGGAL, 1, 4) <> TAHUN")),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_DN")).toInt() >= 3);
     QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TAHUN, SEMESTER, SESSION_KE, substr(TANGGAL_OFF, 1, 4) "
                                     "FROM JADUAL_DN")),
-             QStringList({"2004|0|0|2004"}));
+        QStringList({"2004|0|0|2004"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")), QStringLiteral("0"));
 
     // The odd term from Saturday 4 September 2004 holds 16 weekends and more, and its
     // first day is not blocked.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE TANGGAL = '2004-09-04'")),
-             QStringLiteral("0"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_DN WHERE TANGGAL_OFF IN ('2004-09-04', '2004-09-05')")),
-             QStringLiteral("0"));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT count(*) FROM HARI_LIBUR WHERE TANGGAL = '2004-09-04'")), QStringLiteral("0"));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_DN WHERE TANGGAL_OFF IN ('2004-09-04', '2004-09-05')")),
+        QStringLiteral("0"));
 }
 
 void TestRostelaDb::sampleOfferCodesAndReferencesHold()
@@ -309,25 +308,28 @@ void TestRostelaDb::sampleOfferCodesAndReferencesHold()
     QCOMPARE(runTool(t.sample()).exitCode, 0);
     FileDb db(t);
     QVERIFY(db.ok());
-    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_TAWAR <> KODE_MK || TAHUN || SEMESTER")),
-             QStringList());
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_TAWAR <> KODE_MK || TAHUN || SEMESTER")),
+        QStringList());
     QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '1'")),
-             QStringLiteral("20320041"));
+        QStringLiteral("20320041"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '0'")),
-             QStringLiteral("20320040"));
+        QStringLiteral("20320040"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_TAWAR FROM DITAWAR_MK GROUP BY 1 "
                                       "HAVING count(*) > 1) AS twice")),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
     // Every offer, prerequisite and day off names a row that exists, so no view shows an empty name.
-    QCOMPARE(db.rows(QStringLiteral("SELECT d.KODE_TAWAR FROM DITAWAR_MK d LEFT JOIN MATA_KULIAH m ON m.KODE_MK = d.KODE_MK "
-                                    "LEFT JOIN DOSEN n ON n.KODE_DN = d.KODE_DN WHERE m.KODE_MK IS NULL OR n.KODE_DN IS NULL")),
-             QStringList());
-    QCOMPARE(db.rows(QStringLiteral("SELECT c.KODE_MK FROM MATA_KULIAH c LEFT JOIN MATA_KULIAH p ON p.KODE_MK = c.PRASYARAT_MK1 "
-                                    "WHERE c.PRASYARAT_MK1 IS NOT NULL AND (p.KODE_MK IS NULL OR p.SEMESTER_MK >= c.SEMESTER_MK)")),
-             QStringList());
+    QCOMPARE(db.rows(QStringLiteral(
+                 "SELECT d.KODE_TAWAR FROM DITAWAR_MK d LEFT JOIN MATA_KULIAH m ON m.KODE_MK = d.KODE_MK "
+                 "LEFT JOIN DOSEN n ON n.KODE_DN = d.KODE_DN WHERE m.KODE_MK IS NULL OR n.KODE_DN IS NULL")),
+        QStringList());
+    QCOMPARE(db.rows(QStringLiteral(
+                 "SELECT c.KODE_MK FROM MATA_KULIAH c LEFT JOIN MATA_KULIAH p ON p.KODE_MK = c.PRASYARAT_MK1 "
+                 "WHERE c.PRASYARAT_MK1 IS NOT NULL AND (p.KODE_MK IS NULL OR p.SEMESTER_MK >= c.SEMESTER_MK)")),
+        QStringList());
     QCOMPARE(db.rows(QStringLiteral("SELECT j.KODE_DN FROM JADUAL_DN j LEFT JOIN DOSEN n ON n.KODE_DN = j.KODE_DN "
                                     "WHERE n.KODE_DN IS NULL")),
-             QStringList());
+        QStringList());
 }
 
 void TestRostelaDb::samplePhotosAreThereButOne()
@@ -345,7 +347,8 @@ void TestRostelaDb::samplePhotosAreThereButOne()
     const QStringList names = db.rows(QStringLiteral("SELECT FOTO_DN FROM DOSEN"));
     QCOMPARE(names.size(), 20);
     for (const QString &name : names) {
-        QVERIFY2(!name.isEmpty() && name != QLatin1String("NULL") && !name.contains(QLatin1Char('/')), qPrintable(name));
+        QVERIFY2(
+            !name.isEmpty() && name != QLatin1String("NULL") && !name.contains(QLatin1Char('/')), qPrintable(name));
         if (!listed.contains(name)) {
             missing << name;
             continue;
@@ -379,7 +382,7 @@ void TestRostelaDb::sampleIsTheSameEveryTime()
         QCOMPARE(allRows(first), allRows(second));
     }
     QCOMPARE(digestOfFolder(a.filePath(QStringLiteral("fotodosen"))),
-             digestOfFolder(b.filePath(QStringLiteral("fotodosen"))));
+        digestOfFolder(b.filePath(QStringLiteral("fotodosen"))));
 }
 
 void TestRostelaDb::sampleKeepsAPhotoAlreadyInTheFolder()
@@ -413,7 +416,7 @@ void TestRostelaDb::refusesAnExistingFile()
     Target t;
     QStringList before;
     if (t.isServer()) {
-        QCOMPARE(runTool(QStringList{QStringLiteral("init")} + t.database()).exitCode, 0);
+        QCOMPARE(runTool(QStringList {QStringLiteral("init")} + t.database()).exitCode, 0);
         FileDb db(t);
         db.rows(QStringLiteral("INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES ('7', 'Dewi')"));
         before = allRows(db);
@@ -422,7 +425,7 @@ void TestRostelaDb::refusesAnExistingFile()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("someone's data");
     }
-    const Run run = runTool(QStringList{command} + t.database());
+    const Run run = runTool(QStringList {command} + t.database());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.endsWith(QLatin1Char('\n')) && run.err.count(QLatin1Char('\n')) == 1, qPrintable(run.err));
     QVERIFY2(run.err.contains(t.named()), qPrintable(run.err));
@@ -448,15 +451,16 @@ void TestRostelaDb::failsCleanlyWhereItCannotWrite()
 {
     QFETCH(QString, command);
     QTemporaryDir dir;
-    rostela::StoreLocation store = rostela::StoreLocation::file(dir.filePath(QStringLiteral("no-such-folder/rostela.mdb")));
-    QStringList database{store.path};
+    rostela::StoreLocation store
+        = rostela::StoreLocation::file(dir.filePath(QStringLiteral("no-such-folder/rostela.mdb")));
+    QStringList database {store.path};
     QString named = store.path;
     if (testUsesServer()) {
         store = TestServer::instance().location(QStringLiteral("no_such_database"));
-        database = QStringList{QStringLiteral("--database"), store.text()};
+        database = QStringList {QStringLiteral("--database"), store.text()};
         named = store.name;
     }
-    QStringList args = QStringList{command} + database;
+    QStringList args = QStringList {command} + database;
     if (command == QLatin1String("sample"))
         args << QStringLiteral("--photos") << dir.filePath(QStringLiteral("fotodosen"));
     const Run run = runTool(args);
@@ -477,8 +481,8 @@ void TestRostelaDb::samplePhotoFailureLeavesNothingBehind()
     }
     const Run run = runTool(t.sample());
     QVERIFY(run.exitCode > 0);
-    QVERIFY2(run.err.contains(QLatin1String("fotodosen")) && run.err.count(QLatin1Char('\n')) == 1,
-             qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QLatin1String("fotodosen")) && run.err.count(QLatin1Char('\n')) == 1, qPrintable(run.err));
     QCOMPARE(QDir(t.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"fotodosen"}));
     QVERIFY(QFileInfo(t.filePath(QStringLiteral("fotodosen"))).isFile());
     if (t.isServer()) {
@@ -495,14 +499,14 @@ void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
     QCOMPARE(runTool(file.sample()).exitCode, 0);
     // A timetable too, so every table holds rows.
     QCOMPARE(runTool({QStringLiteral("generate"), file.store().path, QStringLiteral("--year"), QStringLiteral("2004"),
-                      QStringLiteral("--semester"), QStringLiteral("GANJIL"), QStringLiteral("--first"),
-                      QStringLiteral("2004-09-04"), QStringLiteral("--last"), QStringLiteral("2005-01-30")})
+                         QStringLiteral("--semester"), QStringLiteral("GANJIL"), QStringLiteral("--first"),
+                         QStringLiteral("2004-09-04"), QStringLiteral("--last"), QStringLiteral("2005-01-30")})
                  .exitCode,
-             0);
+        0);
 
-    const Run there = runTool(QStringList{QStringLiteral("copy"), file.store().path} + server.database());
+    const Run there = runTool(QStringList {QStringLiteral("copy"), file.store().path} + server.database());
     QVERIFY2(there.exitCode == 0, qPrintable(there.err));
-    const Run home = runTool(QStringList{QStringLiteral("copy")} + server.database() + back.database());
+    const Run home = runTool(QStringList {QStringLiteral("copy")} + server.database() + back.database());
     QVERIFY2(home.exitCode == 0, qPrintable(home.err));
 
     FileDb original(file), onServer(server), copied(back);
@@ -510,27 +514,27 @@ void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
     QVERIFY(original.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt() > 0);
     QCOMPARE(allRows(copied), allRows(original));
     QCOMPARE(copied.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
-             original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
+        original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
     QCOMPARE(onServer.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
-             original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
+        original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
     QCOMPARE(copied.version(), 2);
     // A row added on the server later is numbered after the copied ones.
     onServer.rows(QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES ('2005', '2005-08-17')"));
     QCOMPARE(onServer.scalar(QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid DESC LIMIT 1")),
-             QStringLiteral("2005-08-17"));
+        QStringLiteral("2005-08-17"));
 }
 
 void TestRostelaDb::copyRefusesATargetThatHoldsData()
 {
     Target source(false), target;
     QCOMPARE(runTool(source.sample()).exitCode, 0);
-    QCOMPARE(runTool(QStringList{QStringLiteral("init")} + target.database()).exitCode, 0);
+    QCOMPARE(runTool(QStringList {QStringLiteral("init")} + target.database()).exitCode, 0);
     QStringList before;
     {
         FileDb db(target);
         before = allRows(db);
     }
-    const Run run = runTool(QStringList{QStringLiteral("copy"), source.store().path} + target.database());
+    const Run run = runTool(QStringList {QStringLiteral("copy"), source.store().path} + target.database());
     QVERIFY(run.exitCode > 0);
     QVERIFY2(run.err.contains(target.named()), qPrintable(run.err));
     FileDb db(target);
@@ -540,11 +544,10 @@ void TestRostelaDb::copyRefusesATargetThatHoldsData()
 void TestRostelaDb::wrongArgumentsShowUsage()
 {
     QTemporaryDir dir;
-    for (const QStringList &args : {QStringList(), QStringList({"sample"}),
-                                    QStringList({"bogus", dir.filePath(QStringLiteral("x.mdb"))}),
-                                    QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"}),
-                                    QStringList({"init", ""}), QStringList({"sample", ""}),
-                                    QStringList({"generate", "", "--year", "2004"})}) {
+    for (const QStringList &args :
+        {QStringList(), QStringList({"sample"}), QStringList({"bogus", dir.filePath(QStringLiteral("x.mdb"))}),
+            QStringList({"sample", dir.filePath(QStringLiteral("x.mdb")), "extra"}), QStringList({"init", ""}),
+            QStringList({"sample", ""}), QStringList({"generate", "", "--year", "2004"})}) {
         const Run run = runTool(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(QLatin1String("usage: rostela-db")), qPrintable(run.err));
@@ -579,19 +582,20 @@ void TestRostelaDb::exportWritesWhereAskedAndOnlyReads()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
     const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
     QCOMPARE(runTool({"sample", db}).exitCode, 0);
     QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
-                      "2005-01-09"})
+                         "2005-01-09"})
                  .exitCode,
-             0);
+        0);
     const Run reference = runTool({"export", db, "--view", "lecturer"});
     QCOMPARE(reference.exitCode, 0);
     QVERIFY(reference.out.size() > 1000);
 
-    QStringList args{"export", db, "--view", "lecturer", "--output"};
+    QStringList args {"export", db, "--view", "lecturer", "--output"};
     bool asNobody = false;
     QString device;
     QSqlDatabase writer;
@@ -673,7 +677,7 @@ void TestRostelaDb::exportWritesWhereAskedAndOnlyReads()
     if (kind == "foreign")
         QVERIFY2(run.err.contains(db), qPrintable(run.err));
     if (!device.isEmpty()) {
-        struct stat st {};
+        struct stat st { };
         QCOMPARE(stat(QFile::encodeName(device).constData(), &st), 0);
         QVERIFY2(S_ISCHR(st.st_mode), "the device was replaced");
     }
@@ -689,9 +693,15 @@ void TestRostelaDb::exportMonthNamesFollowTheProgramsLocale_data()
     QTest::addColumn<QString>("locale"); // LC_ALL of the tool's process
     QTest::addColumn<QString>("december");
     QTest::addColumn<QString>("foreign"); // a month name that must not appear
-    QTest::newRow("no locale set: the program's own language") << "C" << "Desember" << "December";
-    QTest::newRow("POSIX") << "POSIX" << "Desember" << "December";
-    QTest::newRow("a locale that is set") << "de_DE.UTF-8" << "Dezember" << "Desember";
+    QTest::newRow("no locale set: the program's own language") << "C"
+                                                               << "Desember"
+                                                               << "December";
+    QTest::newRow("POSIX") << "POSIX"
+                           << "Desember"
+                           << "December";
+    QTest::newRow("a locale that is set") << "de_DE.UTF-8"
+                                          << "Dezember"
+                                          << "Desember";
 }
 
 // The CSV carries the month names the view window shows on the same machine.
@@ -704,18 +714,18 @@ void TestRostelaDb::exportMonthNamesFollowTheProgramsLocale()
     const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
     QCOMPARE(runTool({"sample", db}).exitCode, 0);
     QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
-                      "2005-01-09"})
+                         "2005-01-09"})
                  .exitCode,
-             0);
-    for (const QStringList &view : {QStringList{"course", "--year", "2004", "--semester", "GANJIL"},
-                                    QStringList{"lecturer"}}) {
+        0);
+    for (const QStringList &view :
+        {QStringList {"course", "--year", "2004", "--semester", "GANJIL"}, QStringList {"lecturer"}}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("LANG"));
         env.remove(QStringLiteral("LANGUAGE"));
         env.insert(QStringLiteral("LC_ALL"), locale);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ROSTELA_DB_TOOL), QStringList{"export", db, "--view"} + view);
+        process.start(QStringLiteral(ROSTELA_DB_TOOL), QStringList {"export", db, "--view"} + view);
         QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitCode(), 0);
         const QString firstLine = QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
@@ -737,14 +747,15 @@ void TestRostelaDb::checkOnlyReads()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
     const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
     QCOMPARE(runTool({"sample", db}).exitCode, 0);
-    const QStringList generate{"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04",
-                               "--last", "2005-01-09"};
+    const QStringList generate {
+        "generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last", "2005-01-09"};
     QVERIFY(runTool(generate).exitCode != 2);
-    const QStringList check{"check", db, "--year", "2004", "--semester", "GANJIL"};
+    const QStringList check {"check", db, "--year", "2004", "--semester", "GANJIL"};
     const Run reference = runTool(check);
     QVERIFY2(reference.exitCode == 0 || reference.exitCode == 1, qPrintable(reference.err));
     QSqlDatabase writer;

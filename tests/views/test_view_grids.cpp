@@ -2,12 +2,12 @@
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
+#include "checks.h"
 #include "data/database.h"
 #include "data/date_text.h"
-#include "views/course_grid.h"
 #include "output/csv_export.h"
+#include "views/course_grid.h"
 #include "views/lecturer_grid.h"
-#include "checks.h"
 
 #include <QTest>
 #include <functional>
@@ -150,7 +150,7 @@ bool compareCells(const TimetableGrid &grid, const QStringList &cells)
 // Every merged range, "r,c rows x columns", in any order.
 bool compareSpans(const TimetableGrid &grid, QStringList expected)
 {
-    if (expected == QStringList{QStringLiteral("*")})
+    if (expected == QStringList {QStringLiteral("*")})
         return true;
     QStringList actual;
     for (const GridSpan &s : grid.spans())
@@ -195,124 +195,153 @@ void TestViewGrids::courseGrid_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("spans");
 
-    const QStringList titles{QStringLiteral("2,1=M A T A  K U L I A H"), QStringLiteral("2,2=SEMESTER"),
-                             QStringLiteral("2,3=S K S")};
-    const QStringList courseRows{QStringLiteral("3,1=Kalkulus"), QStringLiteral("4,1=Kalkulus"),
-                                 QStringLiteral("5,1=Fisika"),   QStringLiteral("6,1=Fisika"),
-                                 QStringLiteral("7,1=Basis Data"), QStringLiteral("8,1=Basis Data"),
-                                 QStringLiteral("3,2=1"), QStringLiteral("6,2=1"), QStringLiteral("7,2=3"),
-                                 QStringLiteral("3,3=3"), QStringLiteral("8,3=3"),
-                                 QStringLiteral("9,1="), QStringLiteral("11,1="), QStringLiteral("11,3=")};
+    const QStringList titles {
+        QStringLiteral("2,1=M A T A  K U L I A H"), QStringLiteral("2,2=SEMESTER"), QStringLiteral("2,3=S K S")};
+    const QStringList courseRows {QStringLiteral("3,1=Kalkulus"), QStringLiteral("4,1=Kalkulus"),
+        QStringLiteral("5,1=Fisika"), QStringLiteral("6,1=Fisika"), QStringLiteral("7,1=Basis Data"),
+        QStringLiteral("8,1=Basis Data"), QStringLiteral("3,2=1"), QStringLiteral("6,2=1"), QStringLiteral("7,2=3"),
+        QStringLiteral("3,3=3"), QStringLiteral("8,3=3"), QStringLiteral("9,1="), QStringLiteral("11,1="),
+        QStringLiteral("11,3=")};
     // Semester 1 spans both semester-1 courses; 3 credits span all three.
-    const QStringList courseSpans{QStringLiteral("3,1 2x1"), QStringLiteral("5,1 2x1"), QStringLiteral("7,1 2x1"),
-                                  QStringLiteral("3,2 4x1"), QStringLiteral("7,2 2x1"), QStringLiteral("3,3 6x1")};
+    const QStringList courseSpans {QStringLiteral("3,1 2x1"), QStringLiteral("5,1 2x1"), QStringLiteral("7,1 2x1"),
+        QStringLiteral("3,2 4x1"), QStringLiteral("7,2 2x1"), QStringLiteral("3,3 6x1")};
 
     QTest::newRow("no timetable: message, initial grid")
-        << "empty" << "2024" << "0" << 2 << 2 << true << QStringList{QStringLiteral("1,1=")} << QStringList{};
+        << "empty"
+        << "2024"
+        << "0" << 2 << 2 << true << QStringList {QStringLiteral("1,1=")} << QStringList {};
 
-    QTest::newRow("pairs in upper and lower rows, months merge")
-        << "basic" << " 2024 " << "0" << 12 << 50 << false
-        << titles + courseRows
-               + QStringList{"1,4=September", "1,6=September", "1,7=Oktober", "2,4=07", "2,5=08", "2,6=14",
-                             "2,7=05", "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"),
-                             "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00"),
-                             "7,5=" + entry(1, "09:00-10:20"), "8,5=" + entry(1, "10:20-11:40"),
-                             "3,6=" + entry(2, "14:00-15:20"), "4,6=" + entry(2, "15:40-17:00"),
-                             "3,7=" + entry(3, "14:00-15:20"), "3,5=", "7,4=", "1,8=", "2,8=", "1,3="}
-        << courseSpans + QStringList{QStringLiteral("1,4 1x3")};
+    QTest::newRow("pairs in upper and lower rows, months merge") << "basic"
+                                                                 << " 2024 "
+                                                                 << "0" << 12 << 50 << false
+                                                                 << titles + courseRows
+            + QStringList {"1,4=September", "1,6=September", "1,7=Oktober", "2,4=07", "2,5=08", "2,6=14", "2,7=05",
+                "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"), "5,4=" + entry(1, "17:00-18:20"),
+                "6,4=" + entry(1, "18:40-20:00"), "7,5=" + entry(1, "09:00-10:20"), "8,5=" + entry(1, "10:20-11:40"),
+                "3,6=" + entry(2, "14:00-15:20"), "4,6=" + entry(2, "15:40-17:00"), "3,7=" + entry(3, "14:00-15:20"),
+                "3,5=", "7,4=", "1,8=", "2,8=", "1,3="} << courseSpans + QStringList {QStringLiteral("1,4 1x3")};
 
     QTest::newRow("a month that reappears gets a new cell")
-        << "month reappears" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"1,4=September", "1,5=September", "1,6=Oktober", "1,7=September", "1,8=September",
-                       "2,7=06"}
-        << courseSpans + QStringList{QStringLiteral("1,4 1x2"), QStringLiteral("1,7 1x2")};
+        << "month reappears"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"1,4=September", "1,5=September", "1,6=Oktober", "1,7=September", "1,8=September", "2,7=06"}
+        << courseSpans + QStringList {QStringLiteral("1,4 1x2"), QStringLiteral("1,7 1x2")};
 
     QTest::newRow("the lone last row stays in the upper row")
-        << "lone last row" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=", "5,4=" + entry(1, "14:00-15:20"),
-                       "6,4=" + entry(1, "15:40-17:00")}
+        << "lone last row"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "17:00-18:20"), "4,4=", "5,4=" + entry(1, "14:00-15:20"),
+               "6,4=" + entry(1, "15:40-17:00")}
         << courseSpans;
 
     QTest::newRow("a session without clock time has empty times")
-        << "session without clock time" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "14:00-15:20"), "4,4=" + signedNumberText(1) + "- -"}
-        << courseSpans;
+        << "session without clock time"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "14:00-15:20"), "4,4=" + signedNumberText(1) + "- -"} << courseSpans;
 
     QTest::newRow("two courses of one name keep their own rows")
-        << "same name, two courses" << "2024" << "0" << 9 << 50 << false
-        << QStringList{"3,1=Praktikum", "6,1=Praktikum", "3,2=1", "5,2=3", "3,4=" + entry(1, "14:00-15:20"),
-                       "4,4=" + entry(1, "15:40-17:00"), "5,4=" + entry(1, "17:00-18:20"),
-                       "6,4=" + entry(1, "18:40-20:00"), "3,5=", "4,5=", "5,5=" + entry(1, "09:00-10:20"),
-                       "6,5=" + entry(1, "10:20-11:40")}
-        << QStringList{"3,1 4x1", "3,2 2x1", "5,2 2x1", "3,3 4x1", "1,4 1x2"};
+        << "same name, two courses"
+        << "2024"
+        << "0" << 9 << 50 << false
+        << QStringList {"3,1=Praktikum", "6,1=Praktikum", "3,2=1", "5,2=3", "3,4=" + entry(1, "14:00-15:20"),
+               "4,4=" + entry(1, "15:40-17:00"), "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00"),
+               "3,5=", "4,5=", "5,5=" + entry(1, "09:00-10:20"), "6,5=" + entry(1, "10:20-11:40")}
+        << QStringList {"3,1 4x1", "3,2 2x1", "5,2 2x1", "3,3 4x1", "1,4 1x2"};
 
     QTest::newRow("a course offered twice: each session once, in the first pair")
-        << "one course offered twice" << "2024" << "0" << 15 << 50 << false
-        << QStringList{"3,1=Kalkulus", "5,1=Kalkulus", "3,4=" + entry(1, "14:00-15:20"),
-                       "4,4=" + entry(1, "15:40-17:00"), "5,4=", "6,4="}
-        << QStringList{"*"};
+        << "one course offered twice"
+        << "2024"
+        << "0" << 15 << 50 << false
+        << QStringList {"3,1=Kalkulus", "5,1=Kalkulus", "3,4=" + entry(1, "14:00-15:20"),
+               "4,4=" + entry(1, "15:40-17:00"), "5,4=", "6,4="}
+        << QStringList {"*"};
 
     QTest::newRow("two courses of one semester in one pair: their rows interleave")
-        << "two courses of one semester in one pair" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "17:00-18:20"), "4,4=" + entry(1, "18:40-20:00"),
-                       "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00")}
+        << "two courses of one semester in one pair"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "17:00-18:20"), "4,4=" + entry(1, "18:40-20:00"),
+               "5,4=" + entry(1, "17:00-18:20"), "6,4=" + entry(1, "18:40-20:00")}
         << courseSpans;
 
     QTest::newRow("several meetings on one date: one line each, first sessions above")
-        << "three meetings on one date" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "09:00-10:20") + "\n" + entry(2, "12:40-14:00") + "\n" + entry(3, "15:40-17:00"),
-                       "4,4=" + entry(1, "10:20-11:40") + "\n" + entry(2, "14:00-15:20") + "\n" + entry(3, "17:00-18:20"),
-                       "3,5=" + entry(4, "14:00-15:20"), "4,5=" + entry(4, "15:40-17:00"), "5,4=", "6,4="}
-        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+        << "three meetings on one date"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "09:00-10:20") + "\n" + entry(2, "12:40-14:00") + "\n"
+                   + entry(3, "15:40-17:00"),
+               "4,4=" + entry(1, "10:20-11:40") + "\n" + entry(2, "14:00-15:20") + "\n" + entry(3, "17:00-18:20"),
+               "3,5=" + entry(4, "14:00-15:20"), "4,5=" + entry(4, "15:40-17:00"), "5,4=", "6,4="}
+        << courseSpans + QStringList {QStringLiteral("1,4 1x2")};
 
     QTest::newRow("two meetings on one date, one sharing its pair with another course")
-        << "two meetings, one in a clash" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "14:00-15:20") + "\n" + entry(2, "17:00-18:20"),
-                       "4,4=" + entry(1, "15:40-17:00") + "\n" + entry(2, "18:40-20:00"),
-                       "5,4=" + entry(1, "14:00-15:20"), "6,4=" + entry(1, "15:40-17:00")}
+        << "two meetings, one in a clash"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "14:00-15:20") + "\n" + entry(2, "17:00-18:20"),
+               "4,4=" + entry(1, "15:40-17:00") + "\n" + entry(2, "18:40-20:00"), "5,4=" + entry(1, "14:00-15:20"),
+               "6,4=" + entry(1, "15:40-17:00")}
         << courseSpans;
 
     QTest::newRow("an unpaired session does not take the next course's session")
-        << "unpaired session before another course" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "14:00-15:20"), "4,4=", "5,4=" + entry(1, "15:40-17:00"),
-                       "6,4=" + entry(1, "17:00-18:20")}
+        << "unpaired session before another course"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "14:00-15:20"), "4,4=", "5,4=" + entry(1, "15:40-17:00"),
+               "6,4=" + entry(1, "17:00-18:20")}
         << courseSpans;
 
     QTest::newRow("the next row on another date is not the lower row")
-        << "pair split over two dates" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"3,4=" + entry(1, "18:40-20:00"), "4,4=", "3,5=" + entry(1, "09:00-10:20"), "4,5="}
-        << courseSpans + QStringList{QStringLiteral("1,4 1x2")};
+        << "pair split over two dates"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"3,4=" + entry(1, "18:40-20:00"), "4,4=", "3,5=" + entry(1, "09:00-10:20"), "4,5="}
+        << courseSpans + QStringList {QStringLiteral("1,4 1x2")};
 
     QTest::newRow("an offer without its course shows its offer code")
-        << "course record missing" << "2024" << "0" << 15 << 50 << false
-        << QStringList{"3,1=99920240", "4,1=99920240", "3,2=", "3,3=", "5,1=Kalkulus",
-                       "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"), "5,4="}
-        << QStringList{"3,1 2x1", "5,1 2x1", "7,1 2x1", "9,1 2x1", "5,2 4x1", "9,2 2x1", "5,3 6x1"};
+        << "course record missing"
+        << "2024"
+        << "0" << 15 << 50 << false
+        << QStringList {"3,1=99920240", "4,1=99920240", "3,2=", "3,3=", "5,1=Kalkulus",
+               "3,4=" + entry(1, "14:00-15:20"), "4,4=" + entry(1, "15:40-17:00"), "5,4="}
+        << QStringList {"3,1 2x1", "5,1 2x1", "7,1 2x1", "9,1 2x1", "5,2 4x1", "9,2 2x1", "5,3 6x1"};
 
     // Two terms of one year side by side: each view shows its own term's dates only.
     QTest::newRow("the other semester's dates are left out")
-        << "only another semester on a date" << "2024" << "0" << 12 << 50 << false
-        << QStringList{"2,4=07", "1,4=September", "2,5=", "1,5=", "3,4=" + entry(1, "14:00-15:20"),
-                       "4,4=" + entry(1, "15:40-17:00")}
+        << "only another semester on a date"
+        << "2024"
+        << "0" << 12 << 50 << false
+        << QStringList {"2,4=07", "1,4=September", "2,5=", "1,5=", "3,4=" + entry(1, "14:00-15:20"),
+               "4,4=" + entry(1, "15:40-17:00")}
         << courseSpans;
 
     QTest::newRow("the other semester of the year")
-        << "only another semester on a date" << "2024" << "1" << 6 << 50 << false
-        << QStringList{"2,1=M A T A  K U L I A H", "3,1=Fisika", "2,4=08", "2,5=",
-                       "3,4=" + entry(1, "09:00-10:20"), "4,4=" + entry(1, "10:20-11:40")}
-        << QStringList{"3,1 2x1", "3,2 2x1", "3,3 2x1"};
+        << "only another semester on a date"
+        << "2024"
+        << "1" << 6 << 50 << false
+        << QStringList {"2,1=M A T A  K U L I A H", "3,1=Fisika", "2,4=08", "2,5=", "3,4=" + entry(1, "09:00-10:20"),
+               "4,4=" + entry(1, "10:20-11:40")}
+        << QStringList {"3,1 2x1", "3,2 2x1", "3,3 2x1"};
 
     QTest::newRow("a term without timetable rows: message, initial grid")
-        << "basic" << "2024" << "1" << 2 << 2 << true << QStringList{} << QStringList{};
+        << "basic"
+        << "2024"
+        << "1" << 2 << 2 << true << QStringList {} << QStringList {};
 
-    QTest::newRow("another year's timetable is not shown")
-        << "another year" << "2024" << "0" << 2 << 2 << true << QStringList{} << QStringList{};
+    QTest::newRow("another year's timetable is not shown") << "another year"
+                                                           << "2024"
+                                                           << "0" << 2 << 2 << true << QStringList {} << QStringList {};
 
     QTest::newRow("more than 50 dates: every date gets a column")
-        << "60 dates" << "2024" << "0" << 12 << 64 << false
-        << QStringList{"2,4=06", "1,4=Januari", "3,4=" + entry(1, "14:00-15:20"), "1,63=Februari",
-                       "2,63=22", "3,63=" + entry(60, "14:00-15:20"), "4,63=" + entry(60, "15:40-17:00")}
-        << QStringList{QStringLiteral("*")};
+        << "60 dates"
+        << "2024"
+        << "0" << 12 << 64 << false
+        << QStringList {"2,4=06", "1,4=Januari", "3,4=" + entry(1, "14:00-15:20"), "1,63=Februari", "2,63=22",
+               "3,63=" + entry(60, "14:00-15:20"), "4,63=" + entry(60, "15:40-17:00")}
+        << QStringList {QStringLiteral("*")};
 }
 
 void TestViewGrids::courseGrid()
@@ -355,48 +384,55 @@ void TestViewGrids::lecturerGrid_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("spans");
 
-    QTest::newRow("no timetable: message, initial grid") << "empty" << "0" << 2 << 2 << true << QStringList{} << QStringList{};
+    QTest::newRow("no timetable: message, initial grid") << "empty"
+                                                         << "0" << 2 << 2 << true << QStringList {} << QStringList {};
 
     // Ani: Kalkulus 09-07 sessions 4,5 and 09-14, Basis Data 09-08 sessions 1,2; Budi: Fisika 09-07 6,7.
     QTest::newRow("blocks by name, entries by start time, row 8 empty")
-        << "basic" << "0" << 19 << 50 << false
-        << QStringList{"3,1=Ani", "10,1=Ani", "11,1=Budi", "18,1=Budi", "3,2=Session -  1", "10,2=Session -  8",
-                       "18,2=Session -  8", "2,1=", "2,2=", "1,3=September", "1,6=Oktober", "2,3=07", "2,4=08",
-                       "2,5=14", "6,3=14:00-15:20", "7,3=15:40-17:00", "3,4=09:00-10:20", "4,4=10:20-11:40",
-                       "6,5=14:00-15:20", "16,3=17:00-18:20", "17,3=18:40-20:00", "10,3=", "10,4=", "18,3=",
-                       "14,3=", "6,4=", "3,7="}
-        << QStringList{"3,1 8x1", "11,1 8x1", "1,3 1x3"};
+        << "basic"
+        << "0" << 19 << 50 << false
+        << QStringList {"3,1=Ani", "10,1=Ani", "11,1=Budi", "18,1=Budi", "3,2=Session -  1", "10,2=Session -  8",
+               "18,2=Session -  8", "2,1=", "2,2=", "1,3=September", "1,6=Oktober", "2,3=07", "2,4=08", "2,5=14",
+               "6,3=14:00-15:20", "7,3=15:40-17:00", "3,4=09:00-10:20", "4,4=10:20-11:40", "6,5=14:00-15:20",
+               "16,3=17:00-18:20", "17,3=18:40-20:00", "10,3=", "10,4=", "18,3=", "14,3=", "6,4=", "3,7="}
+        << QStringList {"3,1 8x1", "11,1 8x1", "1,3 1x3"};
 
     QTest::newRow("two entries in one cell: the later stays")
-        << "same start twice" << "0" << 11 << 50 << false
-        << QStringList{"6,3=14:00-14:50", "7,3=", "3,1=Ani"} << QStringList{"3,1 8x1"};
+        << "same start twice"
+        << "0" << 11 << 50 << false << QStringList {"6,3=14:00-14:50", "7,3=", "3,1=Ani"} << QStringList {"3,1 8x1"};
 
     QTest::newRow("unknown start time and missing lecturer are skipped")
-        << "unplaceable rows" << "0" << 11 << 50 << false
-        << QStringList{"3,1=Budi", "10,1=Budi", "2,3=07", "2,4=08", "2,5=14", "6,3=", "7,3=", "3,4=", "4,4=",
-                       "6,5=14:00-15:20"}
-        << QStringList{"3,1 8x1", "1,3 1x3"};
+        << "unplaceable rows"
+        << "0" << 11 << 50 << false
+        << QStringList {"3,1=Budi", "10,1=Budi", "2,3=07", "2,4=08", "2,5=14",
+               "6,3=", "7,3=", "3,4=", "4,4=", "6,5=14:00-15:20"}
+        << QStringList {"3,1 8x1", "1,3 1x3"};
 
-    QTest::newRow("114 rows: 57 grid rows") << "114 rows" << "0" << 57 << 50 << false << QStringList{"3,1=Ani"}
-                                            << QStringList{"3,1 8x1"};
-    QTest::newRow("115 rows: 58 grid rows") << "115 rows" << "0" << 58 << 50 << false << QStringList{} << QStringList{"*"};
-    QTest::newRow("117 rows: 58 grid rows") << "117 rows" << "0" << 58 << 50 << false << QStringList{} << QStringList{"*"};
+    QTest::newRow("114 rows: 57 grid rows")
+        << "114 rows"
+        << "0" << 57 << 50 << false << QStringList {"3,1=Ani"} << QStringList {"3,1 8x1"};
+    QTest::newRow("115 rows: 58 grid rows") << "115 rows"
+                                            << "0" << 58 << 50 << false << QStringList {} << QStringList {"*"};
+    QTest::newRow("117 rows: 58 grid rows") << "117 rows"
+                                            << "0" << 58 << 50 << false << QStringList {} << QStringList {"*"};
 
     // Of two terms of one year, each block and date column belongs to the term shown.
     QTest::newRow("another term's rows are left out")
-        << "only another semester on a date" << "0" << 11 << 50 << false
-        << QStringList{"3,1=Ani", "10,1=Ani", "2,3=07", "2,4=", "6,3=14:00-15:20", "7,3=15:40-17:00"}
-        << QStringList{"3,1 8x1"};
+        << "only another semester on a date"
+        << "0" << 11 << 50 << false
+        << QStringList {"3,1=Ani", "10,1=Ani", "2,3=07", "2,4=", "6,3=14:00-15:20", "7,3=15:40-17:00"}
+        << QStringList {"3,1 8x1"};
     QTest::newRow("the other term of the year")
-        << "only another semester on a date" << "1" << 11 << 50 << false
-        << QStringList{"3,1=Budi", "2,3=08", "2,4=", "3,3=09:00-10:20", "4,3=10:20-11:40"}
-        << QStringList{"3,1 8x1"};
+        << "only another semester on a date"
+        << "1" << 11 << 50 << false << QStringList {"3,1=Budi", "2,3=08", "2,4=", "3,3=09:00-10:20", "4,3=10:20-11:40"}
+        << QStringList {"3,1 8x1"};
 
     QTest::newRow("more than 50 dates: every date gets a column")
-        << "60 dates" << "0" << 60 << 63 << false
-        << QStringList{"1,3=Januari", "2,3=06", "6,3=14:00-15:20", "7,3=15:40-17:00", "1,62=Februari", "2,62=22",
-                       "6,62=14:00-15:20"}
-        << QStringList{"*"};
+        << "60 dates"
+        << "0" << 60 << 63 << false
+        << QStringList {"1,3=Januari", "2,3=06", "6,3=14:00-15:20", "7,3=15:40-17:00", "1,62=Februari", "2,62=22",
+               "6,62=14:00-15:20"}
+        << QStringList {"*"};
 }
 
 void TestViewGrids::lecturerGrid()
@@ -421,7 +457,7 @@ void TestViewGrids::lecturerGrid()
         offerThreeCourses(db);
         db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH VALUES ('9', '08:00', '08:50')"));
         db.exec(QStringLiteral("UPDATE DITAWAR_MK SET KODE_DN = '77' WHERE KODE_TAWAR = ?"), {K});
-        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);         // lecturer 77 does not exist
+        addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);                        // lecturer 77 does not exist
         addTimetableRow(db, F, QStringLiteral("2024-09-08"), QStringLiteral("9"), 1); // 08:00 is no session
         addTimetableRow(db, QStringLiteral("55520240"), QStringLiteral("2024-09-08"), QStringLiteral("2"), 1);
         addTimetableRow(db, F, QStringLiteral("2024-09-14"), QStringLiteral("4"), 2);
@@ -457,7 +493,7 @@ void TestViewGrids::csvRepeatsMergedTextAndQuotes()
     TempDatabase db;
     offerThreeCourses(db);
     db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = ? WHERE KODE_MK = '102'"),
-            {QStringLiteral("Fisika, \"Dasar\"")});
+        {QStringLiteral("Fisika, \"Dasar\"")});
     addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
     addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 2);
     const TimetableGrid grid = loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian);
@@ -475,7 +511,7 @@ void TestViewGrids::csvRepeatsMergedTextAndQuotes()
     addMeeting(db, K, QStringLiteral("2024-09-14"), 6, 3);
     const QString csv = gridToCsv(loadCourseGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian));
     QVERIFY2(csv.contains(QStringLiteral("Kalkulus,1,3,\" 1- 14:00-15:20\",\" 2- 14:00-15:20\n 3- 17:00-18:20\"")),
-             qPrintable(csv));
+        qPrintable(csv));
 }
 
 // The course grid's name cells tell the lecturer, its entries the course and the
@@ -506,10 +542,14 @@ void TestViewGrids::programLocale_data()
     QTest::addColumn<QLocale>("system");
     QTest::addColumn<QString>("used");
     QTest::addColumn<QString>("month"); // of 1 September 2024, as the course grid names it
-    QTest::newRow("no locale set") << QLocale::c() << "id_ID" << "September";
-    QTest::newRow("Indonesian") << kIndonesian << "id_ID" << "September";
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "de_DE" << "September";
-    QTest::newRow("Dutch") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "nl_NL" << "september";
+    QTest::newRow("no locale set") << QLocale::c() << "id_ID"
+                                   << "September";
+    QTest::newRow("Indonesian") << kIndonesian << "id_ID"
+                                << "September";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "de_DE"
+                            << "September";
+    QTest::newRow("Dutch") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "nl_NL"
+                           << "september";
 }
 
 // The system's language where it has one; Indonesian, never C, where it has none.
@@ -522,7 +562,7 @@ void TestViewGrids::programLocale()
     QCOMPARE(locale.name(), used);
     QCOMPARE(locale.standaloneMonthName(9), month);
     QCOMPARE(rostela::programLocale(QLocale::c()).toString(QDate(2006, 12, 25), QStringLiteral("d MMM yyyy")),
-             QStringLiteral("25 Des 2006"));
+        QStringLiteral("25 Des 2006"));
 }
 
 void TestViewGrids::monthAndDayTexts_data()
@@ -590,7 +630,7 @@ void TestViewGrids::gridStoresOnlyWhatItHolds()
     copy.forEachCell([&](int r, int c, const QString &t, Qt::Alignment) {
         visited << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(t);
     });
-    QCOMPARE(visited, (QStringList{QStringLiteral("3,1=Ani"), QStringLiteral("39999,49=last")}));
+    QCOMPARE(visited, (QStringList {QStringLiteral("3,1=Ani"), QStringLiteral("39999,49=last")}));
 }
 
 QTEST_GUILESS_MAIN(TestViewGrids)

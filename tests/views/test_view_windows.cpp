@@ -4,24 +4,24 @@
 #include "temp_database.h"
 #include "timetable_fixture.h"
 
-#include "shell/command_table.h"
-#include "shell/mdi_main_menu.h"
 #include "data/date_text.h"
 #include "data/session.h"
-#include "ui/form_registry.h"
 #include "generate/frm_proses.h"
 #include "output/csv_export.h"
+#include "shell/command_table.h"
+#include "shell/mdi_main_menu.h"
+#include "ui/form_registry.h"
 
-#include <QDateEdit>
-#include <QPushButton>
+#include "checks.h"
+#include "output/output_toolbar.h"
 #include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "output/output_toolbar.h"
 #include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
-#include "checks.h"
+#include <QDateEdit>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -62,7 +62,7 @@ QRect belowToolBar(const QWidget &w)
 
 void setTerm(const QString &tahun, const QString &semester)
 {
-    rostela::session().lastRun = rostela::Term{tahun, semester};
+    rostela::session().lastRun = rostela::Term {tahun, semester};
 }
 
 // Every cell the view's model shows, as the builder made it.
@@ -129,7 +129,7 @@ ToolRun runTool(const QStringList &args)
     p.start(QStringLiteral(ROSTELA_DB_TOOL), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+        p.readAllStandardError()};
 }
 
 // Runs `open` (which shows a modal window) and hands the modal window to `inspect`
@@ -195,9 +195,9 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     w.resize(900, 500);
     QTRY_COMPARE(grid->geometry(), belowToolBar(w));
 
-    QVERIFY(compareWithGrid(grid, buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
-                                          queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
-                                          QLocale())));
+    QVERIFY(compareWithGrid(grid,
+        buildCourseGrid(queryCourseTimetable(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
+            queryOfferedCourses(db.db(), QStringLiteral("2024"), QStringLiteral("0")), QLocale())));
     QCOMPARE(grid->model()->rowCount(), 9);
     QCOMPARE(grid->model()->columnCount(), 50);
     QCOMPARE(grid->cellText(3, 1), QStringLiteral("Kalkulus"));
@@ -218,7 +218,7 @@ void TestViewWindows::courseWindowShowsTheGridWithFrozenPanes()
     QVERIFY(!grid->model()->index(7, 4).data(Qt::ToolTipRole).isValid());
     QCOMPARE(grid->model()->index(2, 4).data(Qt::ToolTipRole).toString(), grid->cellText(2, 4));
     QCOMPARE(grid->model()->index(3, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-             Qt::AlignLeft | Qt::AlignVCenter);
+        Qt::AlignLeft | Qt::AlignVCenter);
 
     // Scrolled to the last dates, the names and the month/day rows stay in place.
     QCOMPARE(grid->visibleFrozenColumns(), 4);
@@ -267,7 +267,8 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Dosen \u2014 2024 GANJIL"));
     QCOMPARE(w.size(), QSize(658, 362));
     QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
-    QVERIFY(compareWithGrid(w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale())));
+    QVERIFY(compareWithGrid(
+        w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale())));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
@@ -286,8 +287,8 @@ void TestViewWindows::gridsTakeWheelDragAndResize_data()
     for (bool lecturerView : {false, true})
         for (const char *pane : {"dates", "frozenLeft", "frozenTop", "frozenCorner"})
             for (bool horizontal : {false, true})
-                QTest::addRow("%s, %s, %s", lecturerView ? "lecturer" : "course", pane,
-                              horizontal ? "sideways" : "down")
+                QTest::addRow(
+                    "%s, %s, %s", lecturerView ? "lecturer" : "course", pane, horizontal ? "sideways" : "down")
                     << lecturerView << QString::fromLatin1(pane) << horizontal;
 }
 
@@ -311,8 +312,8 @@ void TestViewWindows::gridsTakeWheelDragAndResize()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     auto *grid = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
-    QWidget *target = pane == QLatin1String("dates") ? grid->viewport()
-                                                     : grid->findChild<QTableView *>(pane)->viewport();
+    QWidget *target
+        = pane == QLatin1String("dates") ? grid->viewport() : grid->findChild<QTableView *>(pane)->viewport();
     QVERIFY(target->isVisible());
     QScrollBar *bar = horizontal ? grid->horizontalScrollBar() : grid->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
@@ -320,8 +321,8 @@ void TestViewWindows::gridsTakeWheelDragAndResize()
     auto turn = [&](int steps) {
         const QPoint at(target->width() / 2, target->height() / 2);
         const QPoint delta = horizontal ? QPoint(steps * 120, 0) : QPoint(0, steps * 120);
-        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(
+            at, target->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
     };
     turn(-1);
@@ -375,7 +376,7 @@ void TestViewWindows::wheelScrollsTheGridFromEveryPane()
         const int before = rows->value();
         const QPoint at = target->rect().center();
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
         QVERIFY2(rows->value() > before, target->metaObject()->className());
         QCOMPARE(grid->frozenLeft()->verticalScrollBar()->value(), rows->value());
@@ -426,7 +427,8 @@ void TestViewWindows::databaseFailureIsReportedAndLeavesTheGridEmpty()
 
     Frm_Report course;
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.contains(QStringLiteral("SESSION_KULIAH"), Qt::CaseInsensitive), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("SESSION_KULIAH"), Qt::CaseInsensitive),
+        qPrintable(boxes.last().text));
     QCOMPARE(course.MSFlexGrid1->model()->rowCount(), 2);
     QCOMPARE(course.MSFlexGrid1->model()->columnCount(), 2);
 
@@ -507,11 +509,12 @@ void TestViewWindows::viewAfterRunIsReplacedByAFreshOneFromTheMenu()
     db.exec(QStringLiteral("DELETE FROM JADUAL_MK WHERE TANGGAL = '2024-09-07'"));
     QString firstDay;
     int windows = 0;
-    withModal([&] { main.mnuBuka->trigger(); }, [&](QWidget *w) {
-        firstDay = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->cellText(2, 4);
-        for (Frm_Report *view : main.findChildren<Frm_Report *>())
-            windows += view->isVisible() ? 1 : 0;
-    });
+    withModal([&] { main.mnuBuka->trigger(); },
+        [&](QWidget *w) {
+            firstDay = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->cellText(2, 4);
+            for (Frm_Report *view : main.findChildren<Frm_Report *>())
+                windows += view->isVisible() ? 1 : 0;
+        });
     QCOMPARE(firstDay, QStringLiteral("08"));
     QCOMPARE(windows, 1);
     QTRY_VERIFY(afterRun.isNull());
@@ -550,18 +553,19 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
 
     // The menu then shows the same term in a view of its own.
     TimetableGrid shown;
-    withModal([&] { main.mnuBuka->trigger(); }, [&](QWidget *w) {
-        QCOMPARE(w->objectName(), QStringLiteral("Frm_Report"));
-        shown = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->grid();
-    });
+    withModal([&] { main.mnuBuka->trigger(); },
+        [&](QWidget *w) {
+            QCOMPARE(w->objectName(), QStringLiteral("Frm_Report"));
+            shown = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->grid();
+        });
     for (const Msg::Box &box : boxes.boxes())
         QCOMPARE(box.text, QStringLiteral("Tentukan AWAL dan AKHIR perkuliahan."));
     QCOMPARE(gridToCsv(shown), gridToCsv(afterRunGrid));
 
     // Every stored session is in its course's rows, under its date: the first of
     // a meeting's pair above, the second below; nothing else is in the date columns.
-    QMap<QString, int> upperRow{{QStringLiteral("Kalkulus"), 0}, {QStringLiteral("Fisika Dasar"), 0},
-                                {QStringLiteral("Basis Data"), 0}};
+    QMap<QString, int> upperRow {
+        {QStringLiteral("Kalkulus"), 0}, {QStringLiteral("Fisika Dasar"), 0}, {QStringLiteral("Basis Data"), 0}};
     for (int r = 3; r < shown.rowCount(); r += 2)
         if (upperRow.contains(shown.text(r, 1)))
             upperRow[shown.text(r, 1)] = r;
@@ -570,11 +574,11 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
     const QStringList dates = db.rows(QStringLiteral("SELECT DISTINCT TANGGAL FROM JADUAL_MK ORDER BY TANGGAL"));
     QVERIFY(!dates.contains(QStringLiteral("2024-09-14")));
     QCOMPARE(shown.columnCount(), std::max(50, 4 + int(dates.size())));
-    const QStringList stored = db.rows(QStringLiteral(
-        "SELECT MATA_KULIAH.NAMA_MK, JADUAL_MK.TANGGAL, JADUAL_MK.PERTEMUAN_KE, SESSION_KULIAH.MULAI,"
-        " SESSION_KULIAH.SELESAI FROM JADUAL_MK JOIN DITAWAR_MK USING (KODE_TAWAR)"
-        " JOIN MATA_KULIAH USING (KODE_MK) JOIN SESSION_KULIAH USING (SESSION_KE)"
-        " ORDER BY JADUAL_MK.KODE_TAWAR, JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE"));
+    const QStringList stored = db.rows(
+        QStringLiteral("SELECT MATA_KULIAH.NAMA_MK, JADUAL_MK.TANGGAL, JADUAL_MK.PERTEMUAN_KE, SESSION_KULIAH.MULAI,"
+                       " SESSION_KULIAH.SELESAI FROM JADUAL_MK JOIN DITAWAR_MK USING (KODE_TAWAR)"
+                       " JOIN MATA_KULIAH USING (KODE_MK) JOIN SESSION_KULIAH USING (SESSION_KE)"
+                       " ORDER BY JADUAL_MK.KODE_TAWAR, JADUAL_MK.TANGGAL, JADUAL_MK.SESSION_KE"));
     QCOMPARE(stored.size(), 4 * (3 + 2 + 3) * 2);
     for (int i = 0; i < stored.size(); ++i) {
         const QStringList f = stored.at(i).split(QLatin1Char('|'));
@@ -583,7 +587,7 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
         QCOMPARE(shown.text(2, column), QLocale::system().toString(day, QStringLiteral("dd")));
         const int row = upperRow.value(f.at(0)) + (i % 2);
         QCOMPARE(shown.text(row, column),
-                 QLatin1Char(' ') + f.at(2) + QStringLiteral("- ") + f.at(3) + QLatin1Char('-') + f.at(4));
+            QLatin1Char(' ') + f.at(2) + QStringLiteral("- ") + f.at(3) + QLatin1Char('-') + f.at(4));
     }
     int entries = 0;
     for (int r = 3; r < shown.rowCount(); ++r)
@@ -611,7 +615,7 @@ void TestViewWindows::exportEqualsTheWindowCellForCell()
     twentyWeekends(db);
     setTerm(QStringLiteral("2024"), QStringLiteral("0"));
 
-    QStringList args{QStringLiteral("export"), db.target(), QStringLiteral("--view")};
+    QStringList args {QStringLiteral("export"), db.target(), QStringLiteral("--view")};
     if (lecturerView)
         args << QStringLiteral("lecturer");
     else
@@ -652,22 +656,25 @@ void TestViewWindows::exportEqualsTheWindowCellForCell()
 void TestViewWindows::exportRefusesBadArguments_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("no view") << QStringList{};
-    QTest::newRow("unknown view") << QStringList{"--view", "rooms"};
-    QTest::newRow("course without year") << QStringList{"--view", "course", "--semester", "GENAP"};
-    QTest::newRow("course, year not four digits") << QStringList{"--view", "course", "--year", "24", "--semester", "GENAP"};
-    QTest::newRow("course, semester word wrong") << QStringList{"--view", "course", "--year", "2024", "--semester", "1"};
-    QTest::newRow("year without semester") << QStringList{"--view", "lecturer", "--year", "2024"};
-    QTest::newRow("option without value") << QStringList{"--view", "lecturer", "--output"};
-    QTest::newRow("unknown option") << QStringList{"--view", "lecturer", "--sheet", "1"};
-    QTest::newRow("output onto the database") << QStringList{"--view", "lecturer", "--output", "@DB"};
-    QTest::newRow("pdf onto the database") << QStringList{"--view", "lecturer", "--format", "pdf", "--output", "@DB"};
-    QTest::newRow("unknown format") << QStringList{"--view", "lecturer", "--format", "doc", "--output", "x.doc"};
-    QTest::newRow("pdf without output") << QStringList{"--view", "lecturer", "--format", "pdf"};
-    QTest::newRow("teaching without format") << QStringList{"--view", "teaching", "--output", "x"};
-    QTest::newRow("teaching as csv") << QStringList{"--view", "teaching", "--format", "csv", "--output", "x"};
-    QTest::newRow("teaching with a term") << QStringList{"--view", "teaching", "--format", "ics", "--year", "2024", "--output", "x"};
-    QTest::newRow("calendar without folder") << QStringList{"--view", "teaching", "--format", "ics"};
+    QTest::newRow("no view") << QStringList {};
+    QTest::newRow("unknown view") << QStringList {"--view", "rooms"};
+    QTest::newRow("course without year") << QStringList {"--view", "course", "--semester", "GENAP"};
+    QTest::newRow("course, year not four digits")
+        << QStringList {"--view", "course", "--year", "24", "--semester", "GENAP"};
+    QTest::newRow("course, semester word wrong")
+        << QStringList {"--view", "course", "--year", "2024", "--semester", "1"};
+    QTest::newRow("year without semester") << QStringList {"--view", "lecturer", "--year", "2024"};
+    QTest::newRow("option without value") << QStringList {"--view", "lecturer", "--output"};
+    QTest::newRow("unknown option") << QStringList {"--view", "lecturer", "--sheet", "1"};
+    QTest::newRow("output onto the database") << QStringList {"--view", "lecturer", "--output", "@DB"};
+    QTest::newRow("pdf onto the database") << QStringList {"--view", "lecturer", "--format", "pdf", "--output", "@DB"};
+    QTest::newRow("unknown format") << QStringList {"--view", "lecturer", "--format", "doc", "--output", "x.doc"};
+    QTest::newRow("pdf without output") << QStringList {"--view", "lecturer", "--format", "pdf"};
+    QTest::newRow("teaching without format") << QStringList {"--view", "teaching", "--output", "x"};
+    QTest::newRow("teaching as csv") << QStringList {"--view", "teaching", "--format", "csv", "--output", "x"};
+    QTest::newRow("teaching with a term")
+        << QStringList {"--view", "teaching", "--format", "ics", "--year", "2024", "--output", "x"};
+    QTest::newRow("calendar without folder") << QStringList {"--view", "teaching", "--format", "ics"};
 }
 
 void TestViewWindows::exportRefusesBadArguments()
@@ -677,7 +684,7 @@ void TestViewWindows::exportRefusesBadArguments()
     if (db.isServer() && options.contains(QStringLiteral("@DB")))
         QSKIP("a server database is no file that an export could write over");
     options.replaceInStrings(QStringLiteral("@DB"), db.path());
-    const ToolRun run = runTool(QStringList{QStringLiteral("export"), db.target()} + options);
+    const ToolRun run = runTool(QStringList {QStringLiteral("export"), db.target()} + options);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains("usage: rostela-db export"));
@@ -689,7 +696,7 @@ void TestViewWindows::exportRefusesBadArguments()
 
     // A file that is not there is an error of its own, not an empty export.
     const ToolRun missing = runTool({QStringLiteral("export"), db.folder() + QStringLiteral("/none.mdb"),
-                                     QStringLiteral("--view"), QStringLiteral("lecturer")});
+        QStringLiteral("--view"), QStringLiteral("lecturer")});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY(missing.out.isEmpty());
     QVERIFY(!QFile::exists(db.folder() + QStringLiteral("/none.mdb")));

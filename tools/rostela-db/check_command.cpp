@@ -2,8 +2,8 @@
 #include "check_command.h"
 
 #include "data/database.h"
-#include "data/sql.h"
 #include "data/db_error.h"
+#include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
 #include "generate/generation_run.h"
@@ -29,7 +29,8 @@ int checkUsage(const QString &problem)
 // Tabs and line breaks in stored names would break the line apart.
 QString field(QString text)
 {
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
         .remove(QLatin1Char('\r'));
 }
 
@@ -37,9 +38,8 @@ QString field(QString text)
 
 QString findingLine(const Finding &f)
 {
-    return QStringList{findingKindText(f.kind), f.kodeTawar, field(f.namaMk), field(f.namaDn),
-                       f.tanggal.isValid() ? f.tanggal.toString(QStringLiteral("yyyy-MM-dd")) : QString(), f.sessions,
-                       f.text}
+    return QStringList {findingKindText(f.kind), f.kodeTawar, field(f.namaMk), field(f.namaDn),
+        f.tanggal.isValid() ? f.tanggal.toString(QStringLiteral("yyyy-MM-dd")) : QString(), f.sessions, f.text}
         .join(QLatin1Char('\t'));
 }
 
@@ -53,9 +53,9 @@ int runCheckCommand(const QStringList &args)
         const QString option = args.at(i);
         if (i + 1 >= args.size())
             return checkUsage(QStringLiteral("%1 needs a value").arg(option));
-        QString *target = option == QLatin1String("--year")     ? &year
-                        : option == QLatin1String("--semester") ? &semester
-                                                                : nullptr;
+        QString *target = option == QLatin1String("--year") ? &year
+            : option == QLatin1String("--semester")         ? &semester
+                                                            : nullptr;
         if (!target)
             return checkUsage(QStringLiteral("unknown option %1").arg(option));
         if (!target->isNull())

@@ -9,5 +9,7 @@ int runCheckCommand(const QStringList &args);
 
 // One finding as the check prints it: kind, offer code, course, lecturer, date,
 // sessions and text, separated by tabs.
-namespace rostela { struct Finding; }
+namespace rostela {
+struct Finding;
+}
 QString findingLine(const rostela::Finding &finding);

@@ -29,7 +29,8 @@ qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const Q
     const QString list = QStringLiteral("rowid, ") + columns.join(QStringLiteral(", "));
     QSqlQuery read = runSql(source, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, table));
     QSqlQuery write(target);
-    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")))))
+    if (!write.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")))))
         throwDbError(target, write.lastError());
     qint64 copied = 0;
     while (read.next()) {
@@ -41,9 +42,11 @@ qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const Q
     }
     if (isServerStore(target)) {
         // New rows are numbered after the copied ones.
-        runSql(target, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
-                                      "COALESCE((SELECT max(rowid) FROM %1), 0) + 1, false)").arg(table),
-               {table.toLower()});
+        runSql(target,
+            QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
+                           "COALESCE((SELECT max(rowid) FROM %1), 0) + 1, false)")
+                .arg(table),
+            {table.toLower()});
     }
     const auto count = [&](const QSqlDatabase &db) {
         QSqlQuery q = runSql(db, QStringLiteral("SELECT count(*) FROM %1").arg(table));
@@ -52,8 +55,12 @@ qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const Q
     const qint64 inSource = count(source);
     const qint64 inTarget = count(target);
     if (inSource != copied || inTarget != copied)
-        throw AppError(13, QStringLiteral("%1: %2 rows in the source, %3 copied, %4 in the target")
-                               .arg(table).arg(inSource).arg(copied).arg(inTarget));
+        throw AppError(13,
+            QStringLiteral("%1: %2 rows in the source, %3 copied, %4 in the target")
+                .arg(table)
+                .arg(inSource)
+                .arg(copied)
+                .arg(inTarget));
     return copied;
 }
 
@@ -83,17 +90,23 @@ int runCopyCommand(const QStringList &args)
     try {
         QSqlDatabase from = QSqlDatabase::database(kSource, false);
         if (storeSchemaVersion(from) != kSchemaVersion)
-            throw AppError(13, QStringLiteral("%1 holds schema version %2; this program copies version %3")
-                                   .arg(source.text()).arg(storeSchemaVersion(from)).arg(kSchemaVersion));
+            throw AppError(13,
+                QStringLiteral("%1 holds schema version %2; this program copies version %3")
+                    .arg(source.text())
+                    .arg(storeSchemaVersion(from))
+                    .arg(kSchemaVersion));
         // One view of the source for all tables, even while others work on it.
         if (!from.transaction())
             throwDbError(from, from.lastError());
         if (isServerStore(from))
             runStatement(from, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-        createStore(target, [&](const QSqlDatabase &to) {
-            for (const QString &table : storeTables())
-                counts << QStringLiteral("%1 %2").arg(table).arg(copyTable(from, to, table));
-        }, false);
+        createStore(
+            target,
+            [&](const QSqlDatabase &to) {
+                for (const QString &table : storeTables())
+                    counts << QStringLiteral("%1 %2").arg(table).arg(copyTable(from, to, table));
+            },
+            false);
         from.rollback();
     } catch (...) {
         closeDatabase(kSource);

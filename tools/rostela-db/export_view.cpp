@@ -89,12 +89,12 @@ int runExportCommand(const QStringList &args)
         if (i + 1 >= args.size())
             return exportUsage(QStringLiteral("%1 needs a value").arg(option));
         const QString value = args.at(i + 1);
-        QString *target = option == QLatin1String("--view")       ? &view
-                        : option == QLatin1String("--year")       ? &year
-                        : option == QLatin1String("--semester")   ? &semester
-                        : option == QLatin1String("--output")     ? &output
-                        : option == QLatin1String("--format")     ? &format
-                                                                    : nullptr;
+        QString *target = option == QLatin1String("--view") ? &view
+            : option == QLatin1String("--year")             ? &year
+            : option == QLatin1String("--semester")         ? &semester
+            : option == QLatin1String("--output")           ? &output
+            : option == QLatin1String("--format")           ? &format
+                                                            : nullptr;
         if (!target)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
         if (!target->isNull())
@@ -119,7 +119,7 @@ int runExportCommand(const QStringList &args)
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
         if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
-        term = Term{year, rostela::semesterDigit(semester)};
+        term = Term {year, rostela::semesterDigit(semester)};
     }
 
     if (view == QLatin1String("teaching")) {
@@ -148,7 +148,7 @@ int runExportCommand(const QStringList &args)
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
         if (!term && view != QLatin1String("teaching"))
             term = latestRunTerm(db);
-        const Term shown = term.value_or(Term{});
+        const Term shown = term.value_or(Term {});
         if (view == QLatin1String("teaching")) {
             const QVector<TeachingList> lists = queryTeachingLists(db);
             empty = lists.isEmpty();
@@ -158,7 +158,7 @@ int runExportCommand(const QStringList &args)
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
                 for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
                     files.append({QDir(output).filePath(calendarFileName(lecturer.first())),
-                                  [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
+                        [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
         } else if (format == QLatin1String("xlsx")) {
             const TimetableWorkbook book = loadTimetableWorkbook(db, shown);
@@ -167,8 +167,8 @@ int runExportCommand(const QStringList &args)
         } else {
             const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
             const TimetableDocument doc = view == QLatin1String("course")
-                                              ? courseDocument(db, shown.year, shown.semester, months)
-                                              : lecturerDocument(db, shown, months);
+                ? courseDocument(db, shown.year, shown.semester, months)
+                : lecturerDocument(db, shown, months);
             empty = doc.grid.showsEmptyMessage();
             if (format == QLatin1String("pdf")) {
                 files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
@@ -185,7 +185,8 @@ int runExportCommand(const QStringList &args)
     closeDatabase(connection);
 
     if (empty)
-        QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+        QTextStream(stderr) << QString(kEmptyTimetableText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                            << '\n';
     if (toStandardOutput)
         return writeToStdout(*toStandardOutput);
     if (format == QLatin1String("ics")) {

@@ -1,11 +1,11 @@
 // The generation run without its window: the same checks, timetable and messages.
 #include "generate_command.h"
 
-#include "data/term.h"
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "data/store.h"
+#include "data/term.h"
 #include "generate/fit_run.h"
 #include "generate/generation_run.h"
 #include "store_argument.h"
@@ -39,13 +39,13 @@ int runGenerateCommand(const QStringList &args)
         const QString option = args.at(i);
         if (i + 1 >= args.size())
             return generateUsage(QStringLiteral("%1 needs a value").arg(option));
-        QString *target = option == QLatin1String("--year")     ? &year
-                        : option == QLatin1String("--semester") ? &semester
-                        : option == QLatin1String("--first")    ? &first
-                        : option == QLatin1String("--last")     ? &last
-                        : option == QLatin1String("--method")   ? &method
-                        : option == QLatin1String("--time-limit") ? &timeLimit
-                                                                : nullptr;
+        QString *target = option == QLatin1String("--year") ? &year
+            : option == QLatin1String("--semester")         ? &semester
+            : option == QLatin1String("--first")            ? &first
+            : option == QLatin1String("--last")             ? &last
+            : option == QLatin1String("--method")           ? &method
+            : option == QLatin1String("--time-limit")       ? &timeLimit
+                                                            : nullptr;
         if (!target)
             return generateUsage(QStringLiteral("unknown option %1").arg(option));
         if (!target->isNull())
@@ -88,9 +88,9 @@ int runGenerateCommand(const QStringList &args)
     try {
         openStore(storeArgument(dbPath), QString::fromLatin1(kConnName));
         // As the window would show its year: with the sign position.
-        const RunRequest request{QLatin1Char(' ') + QString::number(yearNumber), semesterDigit, firstDay, lastDay};
-        const RunResult result =
-            fit ? runFitGeneration(Conn_DB(), request, options).run : runGeneration(Conn_DB(), request);
+        const RunRequest request {QLatin1Char(' ') + QString::number(yearNumber), semesterDigit, firstDay, lastDay};
+        const RunResult result
+            = fit ? runFitGeneration(Conn_DB(), request, options).run : runGeneration(Conn_DB(), request);
         closeDatabase();
         // A box's line breaks become the output's own. Why a term does not fit goes to stderr.
         for (const QString &message : result.messages) {

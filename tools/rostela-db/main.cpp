@@ -1,8 +1,8 @@
 // rostela-db: creates database files and works on them without the windows.
-#include "data/database.h"
-#include "data/db_error.h"
 #include "check_command.h"
 #include "copy_command.h"
+#include "data/database.h"
+#include "data/db_error.h"
 #include "data/program_folder.h"
 #include "data/store.h"
 #include "export_view.h"
@@ -10,8 +10,8 @@
 #include "sample_data.h"
 #include "store_argument.h"
 
-#include <QFileInfo>
 #include "terms_command.h"
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -66,21 +66,27 @@ int main(int argc, char *argv[])
     if (given.at(1).isEmpty())
         return usage();
     try {
-        if (command == QLatin1String("copy")) return runCopyCommand(given.mid(1));
-        const QStringList args = QStringList{command} + databaseFirst(given.mid(1));
-        if (command == QLatin1String("export")) return runExportCommand(args.mid(1));
-        if (command == QLatin1String("generate")) return runGenerateCommand(args.mid(1));
-        if (command == QLatin1String("terms")) return runTermsCommand(args.mid(1));
-        if (command == QLatin1String("check")) return runCheckCommand(args.mid(1));
+        if (command == QLatin1String("copy"))
+            return runCopyCommand(given.mid(1));
+        const QStringList args = QStringList {command} + databaseFirst(given.mid(1));
+        if (command == QLatin1String("export"))
+            return runExportCommand(args.mid(1));
+        if (command == QLatin1String("generate"))
+            return runGenerateCommand(args.mid(1));
+        if (command == QLatin1String("terms"))
+            return runTermsCommand(args.mid(1));
+        if (command == QLatin1String("check"))
+            return runCheckCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createStore(storeArgument(args.at(1)));
             return 0;
         }
-        if (command == QLatin1String("sample") && (args.size() == 2 || (args.size() == 4 && args.at(2) == QLatin1String("--photos")))) {
+        if (command == QLatin1String("sample")
+            && (args.size() == 2 || (args.size() == 4 && args.at(2) == QLatin1String("--photos")))) {
             const StoreLocation store = storeArgument(args.at(1));
             // Photos go beside a file; for a server, where the program runs: beside this tool.
             const QString photos = args.size() == 4 ? args.at(3)
-                : store.isServer() ? programFolder() + QStringLiteral("/fotodosen")
+                : store.isServer()                  ? programFolder() + QStringLiteral("/fotodosen")
                                    : QFileInfo(store.path).absolutePath() + QStringLiteral("/fotodosen");
             createSampleDatabase(store, photos);
             return 0;

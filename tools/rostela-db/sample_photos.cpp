@@ -11,8 +11,8 @@ namespace rostela {
 
 namespace {
 
-const QColor kSkin[] = {QColor(241, 204, 170), QColor(224, 177, 132), QColor(198, 148, 105),
-                        QColor(172, 121, 82), QColor(233, 190, 150)};
+const QColor kSkin[] = {
+    QColor(241, 204, 170), QColor(224, 177, 132), QColor(198, 148, 105), QColor(172, 121, 82), QColor(233, 190, 150)};
 const QColor kHair[] = {QColor(28, 24, 22), QColor(52, 38, 30), QColor(20, 20, 24), QColor(120, 118, 116)};
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "shots.h"
 
 #include "shell/app_icon.h"
-#include "ui/form_registry.h"
 #include "shell/mdi_main_menu.h"
+#include "ui/form_registry.h"
 #include "ui/message_service.h"
 
 #include <QApplication>
@@ -23,7 +23,10 @@ QMap<QString, Shot> &shots()
 // Boxes are recorded to stderr instead of blocking the run.
 class LoggingMessages : public Msg::Service {
 public:
-    void inform(const Msg::Box &box) override { QTextStream(stderr) << "[box] " << box.title << ": " << box.text << '\n'; }
+    void inform(const Msg::Box &box) override
+    {
+        QTextStream(stderr) << "[box] " << box.title << ": " << box.text << '\n';
+    }
     bool ask(const Msg::Box &box) override
     {
         QTextStream(stderr) << "[question] " << box.title << ": " << box.text << '\n';

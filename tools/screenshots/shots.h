@@ -8,7 +8,7 @@
 class MDIfrmMainMenu;
 
 struct Shot {
-    QString name;                                   // the PNG's base name
+    QString name;                                    // the PNG's base name
     std::function<QWidget *(MDIfrmMainMenu &)> make; // shows the window and returns what to grab
 };
 
@@ -16,5 +16,5 @@ bool registerShot(const Shot &shot);
 
 #define ROSTELA_SHOT_CAT2(a, b) a##b
 #define ROSTELA_SHOT_CAT(a, b) ROSTELA_SHOT_CAT2(a, b)
-#define ROSTELA_SHOT(name, ...)                                                                       \
-    static const bool ROSTELA_SHOT_CAT(rostelaShot_, __LINE__) = registerShot(Shot{QStringLiteral(name), __VA_ARGS__})
+#define ROSTELA_SHOT(name, ...)                                                                                        \
+    static const bool ROSTELA_SHOT_CAT(rostelaShot_, __LINE__) = registerShot(Shot {QStringLiteral(name), __VA_ARGS__})

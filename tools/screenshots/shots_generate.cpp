@@ -2,10 +2,10 @@
 
 #include "data/database.h"
 #include "generate/frm_periksa.h"
+#include "generate/frm_proses.h"
 #include "generate/generation_run.h"
 #include "shell/mdi_main_menu.h"
 #include "ui/form_registry.h"
-#include "generate/frm_proses.h"
 
 #include <QApplication>
 #include <QDateEdit>

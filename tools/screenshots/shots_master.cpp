@@ -1,14 +1,14 @@
 #include "shots.h"
 
-#include "ui/form_registry.h"
-#include "shell/mdi_main_menu.h"
 #include "data/session.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "master/frm_browse_dn.h"
 #include "master/frm_browse_mk.h"
+#include "shell/mdi_main_menu.h"
 #include "term/frm_ditawar_mk.h"
 #include "term/frm_ketersediaan_dn.h"
+#include "ui/form_registry.h"
 
 #include <QMdiSubWindow>
 

@@ -1,11 +1,11 @@
 #include "shots.h"
 
-#include "ui/form_registry.h"
 #include "shell/mdi_main_menu.h"
 #include "term/frm_definisi.h"
-#include "term/frm_harilibur.h"
 #include "term/frm_ditawar_mk.h"
+#include "term/frm_harilibur.h"
 #include "term/frm_ketersediaan_dn.h"
+#include "ui/form_registry.h"
 
 #include "term/term_widgets.h"
 

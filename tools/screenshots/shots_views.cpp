@@ -1,11 +1,11 @@
 #include "shots.h"
 
-#include "shell/mdi_main_menu.h"
 #include "data/database.h"
 #include "data/session.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
 #include "output/output_toolbar.h"
+#include "shell/mdi_main_menu.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
@@ -22,17 +22,17 @@ namespace {
 
 // The sample's busiest term, generated when the sample holds no timetable yet,
 // from the first Saturday of its months for 20 weeks.
-template <class View>
-View *openOnSampleTimetable(MDIfrmMainMenu &main)
+template <class View> View *openOnSampleTimetable(MDIfrmMainMenu &main)
 {
     QSqlDatabase db = Conn_DB();
-    QSqlQuery term = runSql(db, QStringLiteral("SELECT TAHUN, SEMESTER FROM DITAWAR_MK GROUP BY TAHUN, SEMESTER"
-                                               " ORDER BY COUNT(*) DESC, TAHUN, SEMESTER LIMIT 1"));
+    QSqlQuery term = runSql(db,
+        QStringLiteral("SELECT TAHUN, SEMESTER FROM DITAWAR_MK GROUP BY TAHUN, SEMESTER"
+                       " ORDER BY COUNT(*) DESC, TAHUN, SEMESTER LIMIT 1"));
     if (!term.next())
         return nullptr;
     const QString tahun = term.value(0).toString();
     const QString digit = term.value(1).toString();
-    rostela::session().lastRun = rostela::Term{tahun, digit};
+    rostela::session().lastRun = rostela::Term {tahun, digit};
 
     QSqlQuery stored = runSql(db, QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK"));
     if (stored.next() && stored.value(0).toInt() == 0) {
@@ -56,24 +56,23 @@ QWidget *scrolledOn(FrozenGridView *grid, QWidget *window)
 {
     window->resize(1180, 760);
     const int first = grid->grid().frozenColumns();
-    grid->horizontalScrollBar()->setValue(grid->columnViewportPosition(first + 20) - grid->columnViewportPosition(first));
+    grid->horizontalScrollBar()->setValue(
+        grid->columnViewportPosition(first + 20) - grid->columnViewportPosition(first));
     return window;
 }
 
 } // namespace
 
-ROSTELA_SHOT("50_view_jadwal", [](MDIfrmMainMenu &main) -> QWidget * {
-    return openOnSampleTimetable<Frm_Report>(main);
-});
+ROSTELA_SHOT(
+    "50_view_jadwal", [](MDIfrmMainMenu &main) -> QWidget * { return openOnSampleTimetable<Frm_Report>(main); });
 
 ROSTELA_SHOT("51_view_jadwal_scrolled", [](MDIfrmMainMenu &main) -> QWidget * {
     Frm_Report *view = openOnSampleTimetable<Frm_Report>(main);
     return view ? scrolledOn(view->MSFlexGrid1, view) : nullptr;
 });
 
-ROSTELA_SHOT("52_view_jadwal_dosen", [](MDIfrmMainMenu &main) -> QWidget * {
-    return openOnSampleTimetable<Frm_Report_DN>(main);
-});
+ROSTELA_SHOT("52_view_jadwal_dosen",
+    [](MDIfrmMainMenu &main) -> QWidget * { return openOnSampleTimetable<Frm_Report_DN>(main); });
 
 ROSTELA_SHOT("53_view_jadwal_dosen_scrolled", [](MDIfrmMainMenu &main) -> QWidget * {
     Frm_Report_DN *view = openOnSampleTimetable<Frm_Report_DN>(main);
@@ -87,7 +86,8 @@ QWidget *maximisedMidway(FrozenGridView *grid, QWidget *window)
     window->resize(1280, 870);
     QTest::qWait(200);
     const int first = grid->grid().frozenColumns();
-    grid->horizontalScrollBar()->setValue(grid->columnViewportPosition(first + 5) - grid->columnViewportPosition(first));
+    grid->horizontalScrollBar()->setValue(
+        grid->columnViewportPosition(first + 5) - grid->columnViewportPosition(first));
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
     return window;
 }
@@ -104,8 +104,7 @@ ROSTELA_SHOT("55_view_jadwal_dosen_maximised", [](MDIfrmMainMenu &main) -> QWidg
 
 // The documents the tool bars save, written where the screenshot script renders
 // their first pages (ROSTELA_SHOT_DOCUMENTS names the folder).
-template <class View>
-QWidget *savingDocuments(MDIfrmMainMenu &main, const std::function<void(View *)> &press)
+template <class View> QWidget *savingDocuments(MDIfrmMainMenu &main, const std::function<void(View *)> &press)
 {
     View *view = openOnSampleTimetable<View>(main);
     const QString folder = qEnvironmentVariable("ROSTELA_SHOT_DOCUMENTS");
