@@ -53,6 +53,9 @@ const Described kConstraintTexts[] = {
     {"kind_AWAL_KULIAH", "Awal perkuliahan harus tanggal yang ada di kalender."},
     {"kind_AKHIR_KULIAH", "Akhir perkuliahan harus tanggal yang ada di kalender."},
     {"kind_WAKTU_PROSES", "Waktu proses harus berbentuk TTTT-BB-HH JJ:MM:DD."},
+    {"kind_VERSI_KE", "Nomor versi harus bilangan bulat mulai dari 1."},
+    {"kind_WAKTU_TERBIT", "Waktu terbit harus berbentuk TTTT-BB-HH JJ:MM:DD."},
+    {"kind_DIKUNCI", "Tanda kunci harus 0 atau 1."},
 };
 
 const Described kRequiredTexts[] = {
@@ -71,6 +74,9 @@ const Described kRequiredTexts[] = {
     {"AWAL_KULIAH", "Awal perkuliahan harus diisi."},
     {"AKHIR_KULIAH", "Akhir perkuliahan harus diisi."},
     {"WAKTU_PROSES", "Waktu proses harus diisi."},
+    {"VERSI_KE", "Nomor versi harus diisi."},
+    {"CATATAN", "Catatan versi harus diisi."},
+    {"WAKTU_TERBIT", "Waktu terbit harus diisi."},
 };
 
 // The description of a refused check or required column, or an empty text. Both

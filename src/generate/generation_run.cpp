@@ -170,6 +170,9 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
     // The term's timetable goes; other terms keep theirs and their runs.
     runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
+    // Pins hold meetings where they were; the new timetable put them elsewhere.
+    runSql(db, QStringLiteral("DELETE FROM JADUAL_KUNCI WHERE %1").arg(termRowsSql()),
+        termRowsValues(Term {year, semesterDigit}));
 
     // Rows go in by the statement-full, the rest one at a time: the cost of a
     // statement is paid a thirty-second as often. The rows keep their order.

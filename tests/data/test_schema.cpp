@@ -27,8 +27,10 @@ private slots:
     void refusals();
     void acceptsWhatTheFormsWrite();
     void emptyFileHasSessionsAndDefinitions();
-    void versionOneFileUpgradedInPlace();
-    void versionOneServerDatabaseUpgradedInPlace();
+    void olderFileUpgradedInPlace_data();
+    void olderFileUpgradedInPlace();
+    void olderServerDatabaseUpgradedInPlace_data();
+    void olderServerDatabaseUpgradedInPlace();
 
 private:
     std::unique_ptr<TempDatabase> m_db;
@@ -39,6 +41,7 @@ void TestSchema::init()
     m_db = std::make_unique<TempDatabase>();
     m_db->addCourse("101", "Kalkulus", "3", "1");
     m_db->addLecturer("1", "Budi");
+    m_db->exec("INSERT INTO JADUAL_KUNCI VALUES ('10120040', 1)");
 }
 
 void TestSchema::cleanup()
@@ -67,6 +70,12 @@ void TestSchema::columnOrder_data()
     QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList {"SESSION_KE", "MULAI", "SELESAI"};
     QTest::newRow("PROSES_JADUAL") << "PROSES_JADUAL"
                                    << QStringList {"TAHUN", "SEMESTER", "AWAL_KULIAH", "AKHIR_KULIAH", "WAKTU_PROSES"};
+    QTest::newRow("JADUAL_KUNCI") << "JADUAL_KUNCI" << QStringList {"KODE_TAWAR", "PERTEMUAN_KE"};
+    QTest::newRow("VERSI_JADUAL") << "VERSI_JADUAL"
+                                  << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "CATATAN", "WAKTU_TERBIT"};
+    QTest::newRow("VERSI_JADUAL_MK") << "VERSI_JADUAL_MK"
+                                     << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "KODE_TAWAR", "TANGGAL",
+                                            "SESSION_KE", "PERTEMUAN_KE", "DIKUNCI"};
 }
 
 void TestSchema::columnOrder()
@@ -74,7 +83,7 @@ void TestSchema::columnOrder()
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QCOMPARE(tableColumns(m_db->db(), table), columns);
-    QCOMPARE(m_db->tables().size(), 9);
+    QCOMPARE(m_db->tables().size(), 12);
     // A server's table carries the row identity last, after the columns of the file.
     if (m_db->isServer())
         QCOMPARE(m_db->db().record(table.toLower()).fieldName(columns.size()), QStringLiteral("rowid"));
@@ -133,6 +142,16 @@ void TestSchema::refusals_data()
                                      << kind("SESSION_KE");
     QTest::newRow("time without leading zero") << sesi << QVariantList {"8", "9:00", "10:20"} << 275 << kind("MULAI");
     QTest::newRow("time 24:10") << sesi << QVariantList {"8", "24:10", "10:20"} << 275 << kind("MULAI");
+    QTest::newRow("pin of meeting 0") << QString("INSERT INTO JADUAL_KUNCI VALUES (?, ?)")
+                                      << QVariantList {"10120040", 0} << 275 << kind("PERTEMUAN_KE");
+    QTest::newRow("duplicate pin") << QString("INSERT INTO JADUAL_KUNCI VALUES (?, ?)")
+                                   << QVariantList {"10120040", 1} << 2627 << dup;
+    QTest::newRow("version note of 201")
+        << QString("INSERT INTO VERSI_JADUAL VALUES (?, ?, ?, ?, ?)")
+        << QVariantList {"2004", "0", 1, QString(201, 'a'), "2004-09-10 08:00:00"} << 8152 << tooLong;
+    QTest::newRow("version time without seconds")
+        << QString("INSERT INTO VERSI_JADUAL VALUES (?, ?, ?, ?, ?)")
+        << QVariantList {"2004", "0", 1, "catatan", "2004-09-10 08:00"} << 275 << kind("WAKTU_TERBIT");
     QTest::newRow("definitions as letters")
         << QString("INSERT INTO DEFINISI_UMUM VALUES (?, ?)") << QVariantList {"ab", 2} << 275 << kind("DEF_UMUM1");
 }
@@ -187,7 +206,7 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
         (QStringList {"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
             "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList {"8|2"});
-    QCOMPARE(m_db->schemaVersion(), 2);
+    QCOMPARE(m_db->schemaVersion(), 3);
 }
 
 namespace {
@@ -205,78 +224,117 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
     return out;
 }
 
-// Every row of every table but the new one, and the text of everything but the new table.
+// The tables later versions added, with what the file schema says of them.
+const QString kAddedTables = QStringLiteral("'PROSES_JADUAL', 'JADUAL_KUNCI', 'VERSI_JADUAL', 'VERSI_JADUAL_MK'");
+
+// Every row of every table but the added ones, and the text of everything but them.
 QStringList everythingElse(const QSqlDatabase &db)
 {
     QStringList out = rowsOf(db,
-        "SELECT type, name, sql FROM sqlite_master WHERE tbl_name <> 'PROSES_JADUAL' "
-        "ORDER BY name");
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name NOT IN (%1) ORDER BY name")
+            .arg(kAddedTables));
     for (const QString &table : rowsOf(db,
-             "SELECT name FROM sqlite_master WHERE type = 'table' "
-             "AND name <> 'PROSES_JADUAL' ORDER BY name")) {
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN (%1) ORDER BY name")
+                 .arg(kAddedTables))) {
         for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
             out << table + QLatin1Char(':') + row;
     }
     return out;
 }
 
+QString addedTablesText(const QSqlDatabase &db)
+{
+    return rowsOf(db,
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name IN (%1) ORDER BY name")
+            .arg(kAddedTables))
+        .join('\n');
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
-// A file of version 1 opens as version 2: the run table is added in the form a
-// new file has it, and nothing else changes.
-void TestSchema::versionOneFileUpgradedInPlace()
+// The upgrade scripts compiled into the program, from version `from` + 1 on.
+static QString upgradesFrom(int from, bool server)
 {
+    Q_INIT_RESOURCE(schema);
+    QString sql;
+    for (int v = 2; v <= from; ++v)
+        sql += readFile(server ? QStringLiteral(":/rostela/upgrade_pg_%1.sql").arg(v)
+                               : QStringLiteral(":/rostela/upgrade_%1.sql").arg(v));
+    return sql;
+}
+
+void TestSchema::olderFileUpgradedInPlace_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
+}
+
+// A file of an earlier version opens as the current one: the tables it lacks are
+// added in the form a new file has them, and nothing else changes.
+void TestSchema::olderFileUpgradedInPlace()
+{
+    QFETCH(int, from);
     if (m_db->isServer())
         QSKIP("a file's upgrade: the file run tests it");
-    const QString freshTable
-        = m_db->rows("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' ORDER BY name")
-              .join('\n');
+    const QString freshTables = addedTablesText(m_db->db());
     m_db.reset();
     QTemporaryDir dir;
     const QString path = dir.filePath("rostela.mdb");
     QStringList before;
     {
-        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "v1");
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "old");
         raw.setDatabaseName(path);
         QVERIFY(raw.open());
-        QFile v1(QStringLiteral(SCHEMA_V1));
-        QVERIFY(v1.open(QIODevice::ReadOnly));
-        runScript(raw, QString::fromUtf8(v1.readAll()));
+        runScript(raw, readFile(QStringLiteral(SCHEMA_V1)) + upgradesFrom(from, false));
         for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
                  "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
                  "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
                  "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
                  "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
             runSql(raw, sql);
-        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList {"1"});
-        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PROSES_JADUAL'"), QStringList {"0"});
+        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList {QString::number(from)});
+        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'JADUAL_KUNCI'"), QStringList {"0"});
         before = everythingElse(raw);
         raw.close();
     }
-    QSqlDatabase::removeDatabase("v1");
+    QSqlDatabase::removeDatabase("old");
 
     for (int opening = 1; opening <= 2; ++opening) {
         openDatabaseFile(path);
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {"2"});
-        QCOMPARE(rowsOf(db,
-                     "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
-                     "ORDER BY name")
-                     .join('\n'),
-            freshTable);
-        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList {"0"});
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {QString::number(kSchemaVersion)});
+        QCOMPARE(addedTablesText(db), freshTables);
+        for (const char *table : {"PROSES_JADUAL", "JADUAL_KUNCI", "VERSI_JADUAL", "VERSI_JADUAL_MK"})
+            QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))),
+                QStringList {"0"});
         QCOMPARE(everythingElse(db), before);
         closeDatabase();
     }
 }
 
-// A server database of version 1 opens as version 2, the same way: the run table
-// as a new database has it, the rest untouched; a second opening changes nothing.
-void TestSchema::versionOneServerDatabaseUpgradedInPlace()
+void TestSchema::olderServerDatabaseUpgradedInPlace_data()
 {
+    olderFileUpgradedInPlace_data();
+}
+
+// A server database of an earlier version opens as the current one, the same way:
+// the added tables as a new database has them, the rest untouched; a second opening changes nothing.
+void TestSchema::olderServerDatabaseUpgradedInPlace()
+{
+    QFETCH(int, from);
     if (!m_db->isServer())
         QSKIP("a server database's upgrade: the server run tests it");
-    const QStringList freshColumns = tableColumns(m_db->db(), QStringLiteral("PROSES_JADUAL"));
+    const QStringList added {"PROSES_JADUAL", "JADUAL_KUNCI", "VERSI_JADUAL", "VERSI_JADUAL_MK"};
+    QStringList freshColumns;
+    for (const QString &table : added)
+        freshColumns << table + QLatin1Char(':') + tableColumns(m_db->db(), table).join(QLatin1Char(','));
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
     const char *const tables[] = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_MK", "JADUAL_DN", "HARI_LIBUR",
@@ -291,32 +349,34 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
     };
     QStringList before;
     {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("old"));
         raw.setHostName(store.host);
         raw.setPort(store.port);
         raw.setUserName(store.user);
         raw.setDatabaseName(store.name);
         QVERIFY(raw.open());
-        QFile v1(QStringLiteral(SCHEMA_PG_V1));
-        QVERIFY(v1.open(QIODevice::ReadOnly));
-        runScript(raw, QString::fromUtf8(v1.readAll()));
+        runScript(raw, readFile(QStringLiteral(SCHEMA_PG_V1)) + upgradesFrom(from, true));
         for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
                  "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
                  "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
                  "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
             runSql(raw, QString::fromLatin1(sql));
-        QCOMPARE(storeSchemaVersion(raw), 1);
+        QCOMPARE(storeSchemaVersion(raw), from);
         before = everythingElse(raw);
         raw.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
 
     for (int opening = 1; opening <= 2; ++opening) {
         openStore(store, QString::fromLatin1(kConnName));
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(storeSchemaVersion(db), 2);
-        QCOMPARE(tableColumns(db, QStringLiteral("PROSES_JADUAL")), freshColumns);
-        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList {"0"});
+        QCOMPARE(storeSchemaVersion(db), kSchemaVersion);
+        QStringList columns;
+        for (const QString &table : added) {
+            columns << table + QLatin1Char(':') + tableColumns(db, table).join(QLatin1Char(','));
+            QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM %1").arg(table)), QStringList {"0"});
+        }
+        QCOMPARE(columns, freshColumns);
         QCOMPARE(everythingElse(db), before);
         closeDatabase();
     }

@@ -1,0 +1,5 @@
+list(APPEND ROSTELA_CORE_SOURCES
+  src/edit/timetable_edit.cpp
+  src/edit/timetable_versions.cpp
+  src/edit/edit_history.cpp
+)
