@@ -2,8 +2,8 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
-#include "data/stored_terms.h"
 #include "data/store.h"
+#include "data/stored_terms.h"
 #include "generate/generation_run.h"
 
 #include <QHash>
@@ -107,8 +107,8 @@ QString placeholders(int count)
 
 } // namespace
 
-void writeCodes(const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows,
-    const QList<PinKey> &pins)
+void writeCodes(
+    const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows, const QList<PinKey> &pins)
 {
     for (const QString &code : codes) {
         runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE KODE_TAWAR = ?"), {code});
@@ -184,7 +184,8 @@ QList<MeetingKey> meetingsOfRows(const QList<JadualRow> &rows)
     }
     QList<MeetingKey> meetings;
     for (const auto &[key, session] : first)
-        meetings.append(MeetingKey {std::get<0>(key), std::get<2>(key), QDate::fromJulianDay(std::get<1>(key)), session});
+        meetings.append(
+            MeetingKey {std::get<0>(key), std::get<2>(key), QDate::fromJulianDay(std::get<1>(key)), session});
     std::stable_sort(meetings.begin(), meetings.end(), [](const MeetingKey &a, const MeetingKey &b) {
         if (a.kodeTawar != b.kodeTawar)
             return a.kodeTawar < b.kodeTawar;
@@ -286,7 +287,9 @@ EditOutcome moveMeeting(
         writeCodes(db, codes, newRows, newPins);
         out.done = true;
         out.change = TimetableChange {term,
-            QStringLiteral("Pindah %1 pertemuan %2").arg(courseName(*targets, meeting.kodeTawar)).arg(meeting.pertemuan),
+            QStringLiteral("Pindah %1 pertemuan %2")
+                .arg(courseName(*targets, meeting.kodeTawar))
+                .arg(meeting.pertemuan),
             codes, rows, newRows, pins, newPins};
     });
 }
@@ -329,8 +332,7 @@ EditOutcome swapMeetings(const QSqlDatabase &db, const Term &term, const Meeting
         writeCodes(db, codes, newRows, newPins);
         out.done = true;
         out.change = TimetableChange {term,
-            QStringLiteral("Tukar %1 dan %2")
-                .arg(courseName(*targets, a.kodeTawar), courseName(*targets, b.kodeTawar)),
+            QStringLiteral("Tukar %1 dan %2").arg(courseName(*targets, a.kodeTawar), courseName(*targets, b.kodeTawar)),
             codes, rows, newRows, pins, newPins};
     });
 }
@@ -366,11 +368,11 @@ EditOutcome setPinned(const QSqlDatabase &db, const Term &term, const QList<Meet
         }
         writeCodes(db, codes, rows, newPins);
         out.done = true;
-        const QString what = meetings.size() == 1 ? QStringLiteral("pertemuan")
-                                                  : QStringLiteral("%1 pertemuan").arg(meetings.size());
-        out.change = TimetableChange {term,
-            (pinned ? QStringLiteral("Kunci %1") : QStringLiteral("Buka kunci %1")).arg(what), codes, rows, rows, pins,
-            newPins};
+        const QString what
+            = meetings.size() == 1 ? QStringLiteral("pertemuan") : QStringLiteral("%1 pertemuan").arg(meetings.size());
+        out.change
+            = TimetableChange {term, (pinned ? QStringLiteral("Kunci %1") : QStringLiteral("Buka kunci %1")).arg(what),
+                codes, rows, rows, pins, newPins};
     });
 }
 

@@ -32,7 +32,7 @@ struct PinKey {
 // swap two, a re-plan of the whole term all of them; each is one step to undo.
 struct TimetableChange {
     Term term;
-    QString label;    // what the Edit menu names: "Pindah Basis Data pertemuan 3"
+    QString label;     // what the Edit menu names: "Pindah Basis Data pertemuan 3"
     QStringList codes; // the offer codes touched, each once
     QList<JadualRow> before;
     QList<JadualRow> after;
@@ -63,8 +63,8 @@ EditOutcome runEdit(const QSqlDatabase &db, const std::function<void(EditOutcome
 
 // Replaces every stored row and pin of `codes` with `rows` and `pins`; the caller
 // holds the transaction.
-void writeCodes(const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows,
-    const QList<PinKey> &pins);
+void writeCodes(
+    const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows, const QList<PinKey> &pins);
 
 // What the check needs of the term to judge moves, read once. Throws DbError.
 std::unique_ptr<MeetingTargets> loadMeetingTargets(const QSqlDatabase &db, const Term &term);
@@ -98,8 +98,8 @@ QList<PinKey> storedPinsOf(const QSqlDatabase &db, const QStringList &codes);
 // reads the stored timetable again: a meeting that is no longer where the caller
 // saw it, a pinned one, or a target that breaks a rule (also one someone else
 // filled meanwhile) is refused with the reason, and nothing is stored.
-EditOutcome moveMeeting(const QSqlDatabase &db, const Term &term, const MeetingKey &meeting, const QDate &date,
-    int session);
+EditOutcome moveMeeting(
+    const QSqlDatabase &db, const Term &term, const MeetingKey &meeting, const QDate &date, int session);
 // Swaps two meetings of different courses, when both results are allowed.
 EditOutcome swapMeetings(const QSqlDatabase &db, const Term &term, const MeetingKey &a, const MeetingKey &b);
 // Whether a swap of the two would be allowed, and if not why (the first reason).

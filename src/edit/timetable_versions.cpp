@@ -79,7 +79,10 @@ QString versionTitle(const TimetableVersion &version)
 
 TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const QString &note, const QDateTime &at)
 {
-    const QString text = note.trimmed();
+    // A note left out is stored empty, never as a null the table refuses.
+    QString text = note.trimmed();
+    if (text.isNull())
+        text = QStringLiteral("");
     if (text.size() > kVersionNoteLength)
         throw AppError(8152, QStringLiteral("Catatan versi paling banyak %1 huruf.").arg(kVersionNoteLength));
     TimetableVersion version;
@@ -100,8 +103,9 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
                 "INSERT INTO VERSI_JADUAL (TAHUN, SEMESTER, VERSI_KE, CATATAN, WAKTU_TERBIT) VALUES (?, ?, ?, ?, ?)"),
             {term.year, term.semester, number, text, stamp});
         QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("INSERT INTO VERSI_JADUAL_MK (TAHUN, SEMESTER, VERSI_KE, KODE_TAWAR, "
-                                           "TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+        if (!insert.prepare(
+                QStringLiteral("INSERT INTO VERSI_JADUAL_MK (TAHUN, SEMESTER, VERSI_KE, KODE_TAWAR, "
+                               "TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
             throwDbError(db, insert.lastError());
         for (const JadualRow &r : rows) {
             insert.bindValue(0, term.year);
@@ -115,8 +119,8 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
             if (!insert.exec())
                 throwDbError(db, insert.lastError());
         }
-        version = TimetableVersion {term, number, text, QDateTime::fromString(stamp, QLatin1String(kDateTimeFormat)),
-            int(rows.size())};
+        version = TimetableVersion {
+            term, number, text, QDateTime::fromString(stamp, QLatin1String(kDateTimeFormat)), int(rows.size())};
         done.done = true;
     });
     if (!out.done)
@@ -133,8 +137,8 @@ QList<TimetableVersion> listVersions(const QSqlDatabase &db, const std::optional
 
 std::optional<TimetableVersion> findVersion(const QSqlDatabase &db, const Term &term, int number)
 {
-    const QList<TimetableVersion> found = versionsWhere(
-        db, QStringLiteral("WHERE v.TAHUN = ? AND v.SEMESTER = ? AND v.VERSI_KE = ?"), {term.year, term.semester, number});
+    const QList<TimetableVersion> found = versionsWhere(db,
+        QStringLiteral("WHERE v.TAHUN = ? AND v.SEMESTER = ? AND v.VERSI_KE = ?"), {term.year, term.semester, number});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -183,7 +187,11 @@ QSet<QPair<QString, int>> meetingsDiffering(const QList<JadualRow> &rows, const 
     // A meeting is the same when the version holds each of its rows.
     QSet<QString> held;
     auto text = [](const JadualRow &r) {
-        return QStringLiteral("%1|%2|%3|%4").arg(r.kodeTawar).arg(r.tanggal.toJulianDay()).arg(r.session).arg(r.pertemuan);
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(r.kodeTawar)
+            .arg(r.tanggal.toJulianDay())
+            .arg(r.session)
+            .arg(r.pertemuan);
     };
     for (const JadualRow &r : version)
         held.insert(text(r));

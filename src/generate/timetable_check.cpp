@@ -214,7 +214,7 @@ struct TermIndex {
     QHash<QString, int> codeIndex;
     std::vector<Code> codes;
     ClashKeys keys;
-    QHash<QString, QString> otherCourse;   // offer code -> "Kalkulus (2024 GANJIL)"
+    QHash<QString, QString> otherCourse;    // offer code -> "Kalkulus (2024 GANJIL)"
     QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
     QSet<qint64> holidays;
     QSet<QString> sessions;
@@ -640,10 +640,10 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
     std::vector<int> busySessions;
     // Whether a meeting of `kode` (a course of another term when `other`) on session s clashes.
     auto meet = [&](const QString &kode, int rowCodeAt, bool other, int s, const QString &course) {
-        const std::vector<int> &semesters = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].semesters
-                                                            : t.keys.semestersOf(kode);
-        const std::vector<int> &lecturers = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].lecturers
-                                                            : t.keys.lecturersOf(kode);
+        const std::vector<int> &semesters
+            = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].semesters : t.keys.semestersOf(kode);
+        const std::vector<int> &lecturers
+            = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].lecturers : t.keys.lecturersOf(kode);
         if (shareAny(*code.semesters, semesters))
             semesterTaken = true;
         // Within one offer code the semester already says it.
@@ -685,7 +685,8 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
     }
     if (semesterTaken)
         out.append({TargetRule::SemesterTaken,
-            QStringLiteral("Semester %1 sudah ada kuliah pada sesi ini.").arg(code.semesterMk.value_or(QStringLiteral("-")))});
+            QStringLiteral("Semester %1 sudah ada kuliah pada sesi ini.")
+                .arg(code.semesterMk.value_or(QStringLiteral("-")))});
     if (!busyWith.isEmpty())
         out.append({TargetRule::LecturerBusy,
             QStringLiteral("Dosen yang sama mengajar %1 pada sesi %2.")

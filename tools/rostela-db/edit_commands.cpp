@@ -98,8 +98,8 @@ std::optional<Term> termOption(const QSqlDatabase &db, const Options &o, QString
 // The term an offer code belongs to: its offer row's, else the year and digit it ends with.
 std::optional<Term> termOfOffer(const QSqlDatabase &db, const QString &kodeTawar)
 {
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT TAHUN, SEMESTER FROM DITAWAR_MK WHERE KODE_TAWAR = ? ORDER BY rowid"), {kodeTawar});
+    QSqlQuery q = runSql(
+        db, QStringLiteral("SELECT TAHUN, SEMESTER FROM DITAWAR_MK WHERE KODE_TAWAR = ? ORDER BY rowid"), {kodeTawar});
     if (q.next())
         return Term {q.value(0).toString(), q.value(1).toString()};
     return std::nullopt;
@@ -159,10 +159,11 @@ std::optional<MeetingKey> storedMeeting(const QSqlDatabase &db, const QString &k
 
 int runMoveCommand(const QStringList &args)
 {
-    const QString line
-        = QStringLiteral("move DB --offer CODE --meeting N --date YYYY-MM-DD --session S   (S: the pair's first session)");
-    const Options o = parseOptions(
-        args, {QStringLiteral("--offer"), QStringLiteral("--meeting"), QStringLiteral("--date"), QStringLiteral("--session")});
+    const QString line = QStringLiteral(
+        "move DB --offer CODE --meeting N --date YYYY-MM-DD --session S   (S: the pair's first session)");
+    const Options o = parseOptions(args,
+        {QStringLiteral("--offer"), QStringLiteral("--meeting"), QStringLiteral("--date"),
+            QStringLiteral("--session")});
     if (!o.problem.isEmpty())
         return usageOf(QStringLiteral("move"), line, o.problem);
     for (const char *needed : {"--offer", "--meeting", "--date", "--session"}) {
@@ -186,8 +187,8 @@ int runMoveCommand(const QStringList &args)
             return refused(QStringLiteral("move"), QStringLiteral("mata kuliah ditawarkan %1 tidak ada").arg(offer));
         const std::optional<MeetingKey> from = storedMeeting(db, offer, *meeting);
         if (!from)
-            return refused(
-                QStringLiteral("move"), QStringLiteral("pertemuan %1 dari %2 tidak ada di jadwal").arg(*meeting).arg(offer));
+            return refused(QStringLiteral("move"),
+                QStringLiteral("pertemuan %1 dari %2 tidak ada di jadwal").arg(*meeting).arg(offer));
         const EditOutcome out = moveMeeting(db, *term, *from, date, *session);
         if (!out.done)
             return refused(QStringLiteral("move"),
@@ -226,7 +227,8 @@ int runPinCommand(const QStringList &args, bool pinned)
         if (meeting) {
             const std::optional<MeetingKey> one = storedMeeting(db, offer, *meeting);
             if (!one)
-                return refused(command, QStringLiteral("pertemuan %1 dari %2 tidak ada di jadwal").arg(*meeting).arg(offer));
+                return refused(
+                    command, QStringLiteral("pertemuan %1 dari %2 tidak ada di jadwal").arg(*meeting).arg(offer));
             meetings << *one;
         } else {
             meetings = meetingsOfOffer(db, offer);

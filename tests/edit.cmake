@@ -1,0 +1,8 @@
+set(ROSTELA_EDIT_TESTS ${CMAKE_CURRENT_LIST_DIR}/edit)
+rostela_add_test(test_timetable_edit ${ROSTELA_EDIT_TESTS}/test_timetable_edit.cpp ${ROSTELA_EDIT_TESTS}/edit_fixture.cpp)
+rostela_add_test(test_edit_command ${ROSTELA_EDIT_TESTS}/test_edit_command.cpp ${ROSTELA_EDIT_TESTS}/edit_fixture.cpp)
+target_compile_definitions(test_edit_command PRIVATE ROSTELA_DB_TOOL="$<TARGET_FILE:rostela-db>")
+add_dependencies(test_edit_command rostela-db)
+foreach(test test_timetable_edit test_edit_command)
+  rostela_test_both_stores(${test})
+endforeach()
