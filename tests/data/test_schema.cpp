@@ -93,7 +93,6 @@ void TestSchema::refusals_data()
     const QString jadual = "INSERT INTO JADUAL_MK VALUES (?, ?, ?, ?)";
     const QString libur = "INSERT INTO HARI_LIBUR VALUES (?, ?)";
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
-    const QString dup = " kodekursus sudah ada!!!\r\n";
     const QString tooLong = " pajang data melebihi batas!!!\r\n";
     // The check that refused, by the description the report gives of it.
     auto kind = [](const char *name) {
@@ -102,8 +101,9 @@ void TestSchema::refusals_data()
             + (described.isEmpty() ? QStringLiteral("(no description)") : described);
     };
 
-    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627 << dup;
-    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << dup;
+    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627
+                                           << " Kode mata kuliah sudah ada!!!\r\n";
+    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << " Kode dosen sudah ada!!!\r\n";
     QTest::newRow("course code of 7") << mk << QVariantList {"1234567", "W", "X", "2", "1", {}} << 8152 << tooLong;
     QTest::newRow("kind of 4") << mk << QVariantList {"102", "WAJB", "X", "2", "1", {}} << 8152 << tooLong;
     QTest::newRow("name of 51") << mk << QVariantList {"102", "W", QString(51, 'a'), "2", "1", {}} << 8152 << tooLong;
