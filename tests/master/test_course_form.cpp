@@ -4,7 +4,7 @@
 #include "master/form_mt_kuliah.h"
 #include "master/frm_browse_mk.h"
 #include "timetable_fixture.h"
-#include "views/course_grid.h"
+#include "grids/course_grid.h"
 
 #include <QLabel>
 #include <QMdiArea>

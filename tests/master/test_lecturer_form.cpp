@@ -5,7 +5,7 @@
 #include "master/form_mt_kuliah.h"
 #include "master/frm_browse_dn.h"
 #include "timetable_fixture.h"
-#include "views/lecturer_grid.h"
+#include "grids/lecturer_grid.h"
 
 #include <QDir>
 #include <QFile>
