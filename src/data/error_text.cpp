@@ -12,6 +12,8 @@ QString duplicateText(const QString &description)
         return QStringLiteral(" Kode dosen sudah ada!!!");
     if (description.contains(QLatin1String("MATA_KULIAH"), Qt::CaseInsensitive))
         return QStringLiteral(" Kode mata kuliah sudah ada!!!");
+    if (description.contains(QLatin1String("RUANG"), Qt::CaseInsensitive))
+        return QStringLiteral(" Kode ruang sudah ada!!!");
     return QStringLiteral(" Data dengan kode yang sama sudah ada!!!");
 }
 

@@ -112,7 +112,10 @@ QString carryCourseCode(const QSqlDatabase &db, const QString &from, const QStri
     for (const Offer &o : std::as_const(offers)) {
         if (o.newCode == o.code)
             continue;
-        runSql(db, QStringLiteral("UPDATE JADUAL_MK SET KODE_TAWAR = ? WHERE KODE_TAWAR = ?"), {o.newCode, o.code});
+        // Every table that keeps rows of an offer by its code.
+        for (const char *table : {"JADUAL_MK", "JADUAL_RUANG"})
+            runSql(db, QStringLiteral("UPDATE %1 SET KODE_TAWAR = ? WHERE KODE_TAWAR = ?").arg(QLatin1String(table)),
+                {o.newCode, o.code});
         runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KODE_TAWAR = ? WHERE KODE_TAWAR = ? AND KODE_MK = ?"),
             {o.newCode, o.code, from});
     }

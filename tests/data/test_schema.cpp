@@ -144,7 +144,8 @@ void TestSchema::refusals_data()
     QTest::newRow("time without leading zero") << sesi << QVariantList {"8", "9:00", "10:20"} << 275 << kind("MULAI");
     QTest::newRow("time 24:10") << sesi << QVariantList {"8", "24:10", "10:20"} << 275 << kind("MULAI");
     const QString ruang = "INSERT INTO RUANG VALUES (?, ?, ?)";
-    QTest::newRow("duplicate room code") << ruang << QVariantList {"R1", "Aula", 40} << 2627 << dup;
+    QTest::newRow("duplicate room code") << ruang << QVariantList {"R1", "Aula", 40} << 2627
+                                          << " Kode ruang sudah ada!!!\r\n";
     QTest::newRow("room code of 11") << ruang << QVariantList {"R1234567890", "A", 40} << 8152 << tooLong;
     QTest::newRow("room code with blank") << ruang << QVariantList {"R 2", "A", 40} << 275 << kind("KODE_RUANG");
     QTest::newRow("capacity 0") << ruang << QVariantList {"R2", "A", 0} << 275 << kind("KAPASITAS");

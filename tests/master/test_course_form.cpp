@@ -663,6 +663,8 @@ void TestCourseForm::codeChangeIsCarriedToEveryRowThatNamesIt()
     f.db.addOffer(QStringLiteral("301"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
     addMeeting(f.db, QStringLiteral("11220040"), QStringLiteral("2004-09-04"), 4, 1);
     addMeeting(f.db, QStringLiteral("30120040"), QStringLiteral("2004-09-05"), 1, 1);
+    f.db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Ruang 1', 40)"));
+    f.db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"));
     f.open();
     QCOMPARE(f.code(), QStringLiteral("112"));
     QVERIFY(click(f.form, "cmd_edit"));
@@ -675,6 +677,8 @@ void TestCourseForm::codeChangeIsCarriedToEveryRowThatNamesIt()
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK FROM DITAWAR_MK ORDER BY KODE_TAWAR")),
         (QStringList {"11920040|2004|0|119", "11920051|2005|1|119", "30120040|2004|0|301"}));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR FROM JADUAL_MK ORDER BY KODE_TAWAR")),
+        (QStringList {"11920040", "30120040"}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR FROM JADUAL_RUANG ORDER BY KODE_TAWAR")),
         (QStringList {"11920040", "30120040"}));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH ORDER BY KODE_MK")),
         (QStringList {"119|", "301|119"}));
