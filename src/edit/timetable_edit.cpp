@@ -97,6 +97,28 @@ QList<JadualRow> withMeetingAt(QList<JadualRow> rows, const MeetingKey &m, const
     return rows;
 }
 
+// The rooms of `rooms` with those of meeting `m` put at `date` and the pair from `session`.
+QList<RoomRow> withRoomsAt(QList<RoomRow> rooms, const MeetingKey &m, const QDate &date, int session)
+{
+    for (RoomRow &r : rooms) {
+        if (r.kodeTawar == m.kodeTawar && r.tanggal == m.tanggal
+            && (r.session == m.session || r.session == m.session + 1)) {
+            r.session = session + (r.session - m.session);
+            r.tanggal = date;
+        }
+    }
+    return rooms;
+}
+
+bool roomLess(const RoomRow &a, const RoomRow &b)
+{
+    if (a.kodeTawar != b.kodeTawar)
+        return a.kodeTawar < b.kodeTawar;
+    if (a.tanggal != b.tanggal)
+        return a.tanggal < b.tanggal;
+    return a.session != b.session ? a.session < b.session : a.kodeRuang < b.kodeRuang;
+}
+
 QString placeholders(int count)
 {
     QStringList marks;
@@ -107,12 +129,12 @@ QString placeholders(int count)
 
 } // namespace
 
-void writeCodes(
-    const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows, const QList<PinKey> &pins)
+void writeCodes(const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows,
+    const QList<PinKey> &pins, const QList<RoomRow> &rooms)
 {
     for (const QString &code : codes) {
-        runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE KODE_TAWAR = ?"), {code});
-        runSql(db, QStringLiteral("DELETE FROM JADUAL_KUNCI WHERE KODE_TAWAR = ?"), {code});
+        for (const char *table : {"JADUAL_MK", "JADUAL_KUNCI", "JADUAL_RUANG"})
+            runSql(db, QStringLiteral("DELETE FROM %1 WHERE KODE_TAWAR = ?").arg(QLatin1String(table)), {code});
     }
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral(
@@ -129,6 +151,11 @@ void writeCodes(
     for (const PinKey &p : pins)
         runSql(db, QStringLiteral("INSERT INTO JADUAL_KUNCI (KODE_TAWAR, PERTEMUAN_KE) VALUES (?, ?)"),
             {p.kodeTawar, p.pertemuan});
+    for (const RoomRow &r : rooms)
+        runSql(db,
+            QStringLiteral(
+                "INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG) VALUES (?, ?, ?, ?)"),
+            {r.kodeTawar, dateValue(r.tanggal), QString::number(r.session), r.kodeRuang});
 }
 
 namespace {
@@ -241,6 +268,25 @@ QList<JadualRow> storedRowsOf(const QSqlDatabase &db, const QStringList &codes)
     return rows;
 }
 
+QList<RoomRow> storedRoomsOf(const QSqlDatabase &db, const QStringList &codes)
+{
+    QList<RoomRow> rooms;
+    if (codes.isEmpty())
+        return rooms;
+    QVariantList values;
+    for (const QString &c : codes)
+        values << c;
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG FROM JADUAL_RUANG WHERE KODE_TAWAR IN (%1) "
+                       "ORDER BY rowid")
+            .arg(placeholders(int(codes.size()))),
+        values);
+    while (q.next())
+        rooms.append(RoomRow {
+            q.value(0).toString(), textToDate(q.value(1).toString()), q.value(2).toInt(), q.value(3).toString()});
+    return rooms;
+}
+
 QList<PinKey> storedPinsOf(const QSqlDatabase &db, const QStringList &codes)
 {
     QList<PinKey> pins;
@@ -284,13 +330,15 @@ EditOutcome moveMeeting(
         }
         QList<PinKey> newPins = pins;
         const QList<JadualRow> newRows = renumbered(withMeetingAt(rows, meeting, date, session), &newPins);
-        writeCodes(db, codes, newRows, newPins);
+        const QList<RoomRow> rooms = storedRoomsOf(db, codes);
+        const QList<RoomRow> newRooms = withRoomsAt(rooms, meeting, date, session);
+        writeCodes(db, codes, newRows, newPins, newRooms);
         out.done = true;
         out.change = TimetableChange {term,
             QStringLiteral("Pindah %1 pertemuan %2")
                 .arg(courseName(*targets, meeting.kodeTawar))
                 .arg(meeting.pertemuan),
-            codes, rows, newRows, pins, newPins};
+            codes, rows, newRows, pins, newPins, rooms, newRooms};
     });
 }
 
@@ -329,11 +377,14 @@ EditOutcome swapMeetings(const QSqlDatabase &db, const Term &term, const Meeting
             = withMeetingAt(withMeetingAt(rows, a, b.tanggal, b.session), b, a.tanggal, a.session);
         QList<PinKey> newPins = pins;
         const QList<JadualRow> newRows = renumbered(withB, &newPins);
-        writeCodes(db, codes, newRows, newPins);
+        const QList<RoomRow> rooms = storedRoomsOf(db, codes);
+        const QList<RoomRow> newRooms
+            = withRoomsAt(withRoomsAt(rooms, a, b.tanggal, b.session), b, a.tanggal, a.session);
+        writeCodes(db, codes, newRows, newPins, newRooms);
         out.done = true;
         out.change = TimetableChange {term,
             QStringLiteral("Tukar %1 dan %2").arg(courseName(*targets, a.kodeTawar), courseName(*targets, b.kodeTawar)),
-            codes, rows, newRows, pins, newPins};
+            codes, rows, newRows, pins, newPins, rooms, newRooms};
     });
 }
 
@@ -366,13 +417,14 @@ EditOutcome setPinned(const QSqlDatabase &db, const Term &term, const QList<Meet
                                  : QStringLiteral("Pertemuan ini tidak dikunci.");
             return;
         }
-        writeCodes(db, codes, rows, newPins);
+        const QList<RoomRow> rooms = storedRoomsOf(db, codes);
+        writeCodes(db, codes, rows, newPins, rooms);
         out.done = true;
         const QString what
             = meetings.size() == 1 ? QStringLiteral("pertemuan") : QStringLiteral("%1 pertemuan").arg(meetings.size());
         out.change
             = TimetableChange {term, (pinned ? QStringLiteral("Kunci %1") : QStringLiteral("Buka kunci %1")).arg(what),
-                codes, rows, rows, pins, newPins};
+                codes, rows, rows, pins, newPins, rooms, rooms};
     });
 }
 
@@ -420,12 +472,15 @@ EditOutcome applyChange(const QSqlDatabase &db, const TimetableChange &change, b
         const QList<JadualRow> &to = forward ? change.after : change.before;
         const QList<PinKey> &pinsFrom = forward ? change.pinsBefore : change.pinsAfter;
         const QList<PinKey> &pinsTo = forward ? change.pinsAfter : change.pinsBefore;
+        const QList<RoomRow> &roomsFrom = forward ? change.roomsBefore : change.roomsAfter;
+        const QList<RoomRow> &roomsTo = forward ? change.roomsAfter : change.roomsBefore;
         if (!sameSet(storedRowsOf(db, change.codes), from, rowLess)
-            || !sameSet(storedPinsOf(db, change.codes), pinsFrom, std::less<PinKey>())) {
+            || !sameSet(storedPinsOf(db, change.codes), pinsFrom, std::less<PinKey>())
+            || !sameSet(storedRoomsOf(db, change.codes), roomsFrom, roomLess)) {
             out.refusal = QString::fromUtf8(kMsgChangeStale);
             return;
         }
-        writeCodes(db, change.codes, to, pinsTo);
+        writeCodes(db, change.codes, to, pinsTo, roomsTo);
         out.done = true;
         out.change = change;
     });

@@ -27,6 +27,19 @@ struct PinKey {
     }
 };
 
+// The room of one timetable row (JADUAL_RUANG): the same offer code, date and
+// session as its row.
+struct RoomRow {
+    QString kodeTawar;
+    QDate tanggal;
+    int session = 0;
+    QString kodeRuang;
+    bool operator==(const RoomRow &o) const
+    {
+        return kodeTawar == o.kodeTawar && tanggal == o.tanggal && session == o.session && kodeRuang == o.kodeRuang;
+    }
+};
+
 // One stored change of a term's timetable: every row and every pin of the offer
 // codes it touches, as they were and as they became. A move touches one code, a
 // swap two, a re-plan of the whole term all of them; each is one step to undo.
@@ -38,6 +51,8 @@ struct TimetableChange {
     QList<JadualRow> after;
     QList<PinKey> pinsBefore;
     QList<PinKey> pinsAfter;
+    QList<RoomRow> roomsBefore; // a meeting's rooms go where it goes
+    QList<RoomRow> roomsAfter;
 };
 
 struct EditOutcome {
@@ -61,10 +76,10 @@ inline constexpr const char *kMsgOtherEdit
 // an outcome that is not done.
 EditOutcome runEdit(const QSqlDatabase &db, const std::function<void(EditOutcome &)> &work);
 
-// Replaces every stored row and pin of `codes` with `rows` and `pins`; the caller
-// holds the transaction.
-void writeCodes(
-    const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows, const QList<PinKey> &pins);
+// Replaces every stored row, pin and room of `codes` with `rows`, `pins` and
+// `rooms`; the caller holds the transaction.
+void writeCodes(const QSqlDatabase &db, const QStringList &codes, const QList<JadualRow> &rows,
+    const QList<PinKey> &pins, const QList<RoomRow> &rooms);
 
 // What the check needs of the term to judge moves, read once. Throws DbError.
 std::unique_ptr<MeetingTargets> loadMeetingTargets(const QSqlDatabase &db, const Term &term);
@@ -92,6 +107,7 @@ QList<JadualRow> renumbered(const QList<JadualRow> &rows, QList<PinKey> *pins = 
 // The stored rows and pins of `codes`, rows in the order stored.
 QList<JadualRow> storedRowsOf(const QSqlDatabase &db, const QStringList &codes);
 QList<PinKey> storedPinsOf(const QSqlDatabase &db, const QStringList &codes);
+QList<RoomRow> storedRoomsOf(const QSqlDatabase &db, const QStringList &codes);
 
 // Moves `meeting` of the term to `date` and the pair starting at `session`, then
 // numbers the course's meetings in date order, all in one transaction that first

@@ -5,6 +5,7 @@
 #include "data/sql.h"
 #include "data/stored_terms.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -91,6 +92,12 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
         if (rows.isEmpty())
             throw AppError(3021, QStringLiteral("Belum ada jadwal untuk %1.").arg(termText(term)));
         const QList<PinKey> pins = storedPinsOf(db, codesOf(rows));
+        QHash<QString, QString> roomOf; // code, date and session -> room
+        for (const RoomRow &r : storedRoomsOf(db, codesOf(rows))) {
+            const QString slot = QStringLiteral("%1|%2|%3").arg(r.kodeTawar, dateToText(r.tanggal)).arg(r.session);
+            if (!roomOf.contains(slot))
+                roomOf.insert(slot, r.kodeRuang);
+        }
         QSqlQuery q = runSql(db,
             QStringLiteral("SELECT coalesce(max(VERSI_KE), 0) FROM VERSI_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
             {term.year, term.semester});
@@ -103,9 +110,9 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
                 "INSERT INTO VERSI_JADUAL (TAHUN, SEMESTER, VERSI_KE, CATATAN, WAKTU_TERBIT) VALUES (?, ?, ?, ?, ?)"),
             {term.year, term.semester, number, text, stamp});
         QSqlQuery insert(db);
-        if (!insert.prepare(
-                QStringLiteral("INSERT INTO VERSI_JADUAL_MK (TAHUN, SEMESTER, VERSI_KE, KODE_TAWAR, "
-                               "TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+        if (!insert.prepare(QStringLiteral(
+                "INSERT INTO VERSI_JADUAL_MK (TAHUN, SEMESTER, VERSI_KE, KODE_TAWAR, "
+                "TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI, KODE_RUANG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
             throwDbError(db, insert.lastError());
         for (const JadualRow &r : rows) {
             insert.bindValue(0, term.year);
@@ -116,6 +123,9 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
             insert.bindValue(5, QString::number(r.session));
             insert.bindValue(6, r.pertemuan);
             insert.bindValue(7, pins.contains(PinKey {r.kodeTawar, r.pertemuan}) ? 1 : 0);
+            const QString room
+                = roomOf.value(QStringLiteral("%1|%2|%3").arg(r.kodeTawar, dateToText(r.tanggal)).arg(r.session));
+            insert.bindValue(8, room.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(room));
             if (!insert.exec())
                 throwDbError(db, insert.lastError());
         }
@@ -148,7 +158,7 @@ VersionContent versionContent(const QSqlDatabase &db, const Term &term, int numb
 {
     VersionContent content;
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI FROM VERSI_JADUAL_MK "
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI, KODE_RUANG FROM VERSI_JADUAL_MK "
                        "WHERE TAHUN = ? AND SEMESTER = ? AND VERSI_KE = ? ORDER BY rowid"),
         {term.year, term.semester, number});
     while (q.next()) {
@@ -158,6 +168,8 @@ VersionContent versionContent(const QSqlDatabase &db, const Term &term, int numb
         const PinKey pin {row.kodeTawar, row.pertemuan};
         if (q.value(4).toInt() == 1 && !content.pins.contains(pin))
             content.pins.append(pin);
+        if (!q.value(5).isNull())
+            content.rooms.append(RoomRow {row.kodeTawar, row.tanggal, row.session, q.value(5).toString()});
     }
     std::sort(content.pins.begin(), content.pins.end());
     return content;
@@ -175,10 +187,11 @@ EditOutcome restoreVersion(const QSqlDatabase &db, const Term &term, int number)
         codes.removeDuplicates();
         const QList<JadualRow> before = storedRowsOf(db, codes);
         const QList<PinKey> pinsBefore = storedPinsOf(db, codes);
-        writeCodes(db, codes, content.rows, content.pins);
+        const QList<RoomRow> roomsBefore = storedRoomsOf(db, codes);
+        writeCodes(db, codes, content.rows, content.pins, content.rooms);
         out.done = true;
         out.change = TimetableChange {term, QStringLiteral("Pulihkan versi %1").arg(number), codes, before,
-            content.rows, pinsBefore, content.pins};
+            content.rows, pinsBefore, content.pins, roomsBefore, content.rooms};
     });
 }
 

@@ -40,10 +40,11 @@ std::optional<TimetableVersion> findVersion(const QSqlDatabase &db, const Term &
 struct VersionContent {
     QList<JadualRow> rows;
     QList<PinKey> pins;
+    QList<RoomRow> rooms;
 };
 VersionContent versionContent(const QSqlDatabase &db, const Term &term, int number);
 
-// Puts the version back as the term's timetable, pins included, in one
+// Puts the version back as the term's timetable, pins and rooms included, in one
 // transaction; the change it stored is one step to undo. Refused (nothing
 // stored) when the version does not exist.
 EditOutcome restoreVersion(const QSqlDatabase &db, const Term &term, int number);

@@ -158,6 +158,9 @@ void TestTimetableEdit::allowedExactlyWhenTheCheckFindsNothingNew()
 // again in date order, and the check finds nothing.
 void TestTimetableEdit::moveStoredAndRenumbered()
 {
+    m_db->exec("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)");
+    for (const char *session : {"4", "5"})
+        m_db->exec("INSERT INTO JADUAL_RUANG VALUES ('10120040', '2004-03-06', ?, 'R1')", {session});
     const EditOutcome out = moveMeeting(m_db->db(), kTerm, meeting(kA, 1, "2004-03-06", 4), QDate(2004, 4, 17), 6);
     QVERIFY2(out.done, qPrintable(out.refusal));
     QCOMPARE(m_db->rows("SELECT TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK WHERE KODE_TAWAR = '10120040' "
@@ -165,6 +168,9 @@ void TestTimetableEdit::moveStoredAndRenumbered()
         (QStringList {"2004-03-13|4|1", "2004-03-13|5|1", "2004-03-20|4|2", "2004-03-20|5|2", "2004-03-27|4|3",
             "2004-03-27|5|3", "2004-04-17|6|4", "2004-04-17|7|4"}));
     QCOMPARE(m_db->scalar("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR <> '10120040'").toInt(), 18);
+    // Its room goes with it.
+    QCOMPARE(m_db->rows("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG FROM JADUAL_RUANG ORDER BY SESSION_KE"),
+        (QStringList {"10120040|2004-04-17|6|R1", "10120040|2004-04-17|7|R1"}));
     QCOMPARE(out.change.codes, QStringList {kA});
     QCOMPARE(out.change.label, QStringLiteral("Pindah Aljabar pertemuan 1"));
     QVERIFY(checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester)).isEmpty());
@@ -314,6 +320,8 @@ void TestTimetableEdit::undoRedoBackToTheRun()
 void TestTimetableEdit::versionRestoredRowForRow()
 {
     QVERIFY(setPinned(m_db->db(), kTerm, {meeting(kC, 2, "2004-03-28", 3)}, true).done);
+    m_db->exec("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)");
+    m_db->exec("INSERT INTO JADUAL_RUANG VALUES ('10120040', '2004-03-06', '4', 'R1')");
     const QStringList published = m_db->rows(kRows);
     const TimetableVersion v1 = publishVersion(
         m_db->db(), kTerm, QStringLiteral("dikirim ke dosen"), QDateTime(QDate(2004, 9, 10), QTime(8, 30)));
@@ -337,6 +345,7 @@ void TestTimetableEdit::versionRestoredRowForRow()
     QVERIFY2(restored.done, qPrintable(restored.refusal));
     QCOMPARE(m_db->rows(kRows), published);
     QCOMPARE(m_db->rows(kPins), QStringList {"10320040|2"});
+    QCOMPARE(m_db->rows("SELECT * FROM JADUAL_RUANG"), QStringList {"10120040|2004-03-06|4|R1"});
     // One step to undo.
     QVERIFY(applyChange(m_db->db(), restored.change, false).done);
     QCOMPARE(m_db->rows(kPins), QStringList());
