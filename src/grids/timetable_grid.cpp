@@ -86,6 +86,17 @@ void TimetableGrid::setToolTip(int row, int column, const QString &tip)
         m_tips.insert(key(row, column), tip);
 }
 
+QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
+{
+    return inside(row, column) ? m_meetings.value(key(row, column)) : QVector<CellMeeting>();
+}
+
+void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
+{
+    if (inside(row, column))
+        m_meetings[key(row, column)].append(meeting);
+}
+
 int TimetableGrid::columnWidth(int column) const
 {
     return column >= 0 && column < m_columns ? m_widths[column] : kDefaultWidth;
@@ -184,6 +195,7 @@ void DateGridLayout::shape(TimetableGrid &grid, int minimumRows, int dateCount) 
 void DateGridLayout::writeDateColumn(TimetableGrid &grid, int column, const QDate &date, const QLocale &locale) const
 {
     grid.setColumnWidth(column, kDateColumnWidth);
+    grid.setColumnDate(column, date);
     // The month stands alone here: its nominative name, not the form used inside a date.
     grid.setText(1, column, locale.standaloneMonthName(date.month(), QLocale::LongFormat), kCentred);
     grid.setText(2, column, locale.toString(date, QStringLiteral("dd")), kCentred);

@@ -6,6 +6,7 @@
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 #include "views/term_chooser.h"
+#include "views/timetable_editor.h"
 #include "views/timetable_window.h"
 
 using namespace rostela;
@@ -23,6 +24,8 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_DN::showTerm);
+    Editor = new TimetableEditor(
+        this, MSFlexGrid1, GridKind::Lecturer, [this] { return m_term; }, [this] { Form_Load(); });
     m_term = lastRunTerm();
     Form_Load();
 }
@@ -41,4 +44,5 @@ void Frm_Report_DN::Form_Load()
         const Term term = m_term.value_or(Term {});
         return loadLecturerGrid(Conn_DB(), term.year, term.semester, QLocale());
     });
+    Editor->gridLoaded();
 }

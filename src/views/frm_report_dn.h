@@ -11,6 +11,7 @@ class FrozenGridView;
 class TermChooser;
 namespace rostela {
 class OutputToolBar;
+class TimetableEditor;
 }
 
 class Frm_Report_DN : public QDialog {
@@ -25,6 +26,7 @@ public:
     // Shows another term's timetable.
     void showTerm(const rostela::Term &term);
     rostela::OutputToolBar *Output_Bar = nullptr;
+    rostela::TimetableEditor *Editor = nullptr; // hand changes: drag, pins, undo, versions
 
 private:
     void Form_Load();

@@ -44,7 +44,19 @@ void TimetableGridModel::setGrid(const TimetableGrid &grid)
 {
     beginResetModel();
     m_grid = grid;
+    m_colours.clear();
+    m_tips.clear();
     endResetModel();
+}
+
+void TimetableGridModel::setOverlay(const QHash<quint64, QColor> &colours, const QHash<quint64, QString> &tips)
+{
+    if (colours.isEmpty() && tips.isEmpty() && m_colours.isEmpty() && m_tips.isEmpty())
+        return;
+    m_colours = colours;
+    m_tips = tips;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 int TimetableGridModel::rowCount(const QModelIndex &parent) const
@@ -65,6 +77,11 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return m_grid.text(index.row(), index.column());
     case Qt::ToolTipRole: {
+        const QString over = overlayTip(index.row(), index.column());
+        if (!over.isEmpty()) {
+            const QString own = m_grid.toolTip(index.row(), index.column());
+            return own.isEmpty() ? over : own + QLatin1Char('\n') + over;
+        }
         // The builder's tip where it gave one (who teaches, which course), else the text itself.
         const QString tip = m_grid.toolTip(index.row(), index.column());
         const QString text = tip.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
@@ -73,6 +90,8 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
     case Qt::BackgroundRole:
+        if (const QColor over = overlayColour(index.row(), index.column()); over.isValid())
+            return QBrush(over);
         // The empty header row is shaded as a grid's fixed row, so it reads as a
         // band, not as a row of missing data.
         return index.row() == 0 ? QVariant(QApplication::palette().button()) : QVariant();
