@@ -1,9 +1,12 @@
 #include "edit/timetable_versions.h"
 
+#include "data/database.h"
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "data/sql.h"
+#include "data/store.h"
 #include "data/stored_terms.h"
+#include "generate/run_record.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -193,6 +196,57 @@ EditOutcome restoreVersion(const QSqlDatabase &db, const Term &term, int number)
         out.change = TimetableChange {term, QStringLiteral("Pulihkan versi %1").arg(number), codes, before,
             content.rows, pinsBefore, content.pins, roomsBefore, content.rooms};
     });
+}
+
+void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, const QString &connection)
+{
+    if (!findVersion(db, term, number))
+        throw AppError(3021, QStringLiteral("Versi %1 tidak ada untuk %2.").arg(number).arg(termText(term)));
+    const VersionContent content = versionContent(db, term, number);
+    closeDatabase(connection);
+    QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    copy.setDatabaseName(QStringLiteral(":memory:"));
+    if (!copy.open()) {
+        const QSqlError error = copy.lastError();
+        copy = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        throwDbError(error, false);
+    }
+    try {
+        runScript(copy, schemaSql());
+        inTransaction(copy, [&] {
+            for (const char *name : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "SESSION_KULIAH", "HARI_LIBUR"}) {
+                const QString table = QLatin1String(name);
+                const QStringList columns = tableColumns(db, table);
+                QSqlQuery from = runSql(db,
+                    QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), table));
+                QStringList marks;
+                for (int i = 0; i < columns.size(); ++i)
+                    marks << QStringLiteral("?");
+                QSqlQuery into(copy);
+                if (!into.prepare(
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+                    throwDbError(copy, into.lastError());
+                while (from.next()) {
+                    for (int i = 0; i < columns.size(); ++i)
+                        into.bindValue(i, from.value(i));
+                    if (!into.exec())
+                        throwDbError(copy, into.lastError());
+                }
+            }
+            if (const std::optional<StoredRun> run = loadRunRecord(db, term.year, term.semester))
+                writeRunRecord(copy, *run);
+            QStringList codes = codesOf(content.rows);
+            writeCodes(copy, codes, content.rows, content.pins, content.rooms);
+        });
+    } catch (...) {
+        ErrorList keep = connErrors();
+        copy = QSqlDatabase();
+        closeDatabase(connection);
+        connErrors() = keep;
+        throw;
+    }
 }
 
 QSet<QPair<QString, int>> meetingsDiffering(const QList<JadualRow> &rows, const QList<JadualRow> &version)

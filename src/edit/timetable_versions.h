@@ -49,6 +49,13 @@ VersionContent versionContent(const QSqlDatabase &db, const Term &term, int numb
 // stored) when the version does not exist.
 EditOutcome restoreVersion(const QSqlDatabase &db, const Term &term, int number);
 
+// Opens connection `connection` on a database in memory that holds the version
+// as its term's only timetable (with its pins and rooms) beside copies of the
+// lecturers, courses, offers, sessions and holidays, so that every grid and
+// document can be built from it as from the stored timetable. Throws DbError or
+// AppError; closeDatabase(connection) removes it.
+void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, const QString &connection);
+
 // The meetings of `rows` (by offer code and number) that the version does not
 // hold on the same date and sessions.
 QSet<QPair<QString, int>> meetingsDiffering(const QList<JadualRow> &rows, const QList<JadualRow> &version);

@@ -4,6 +4,7 @@
 #include "data/stored_terms.h"
 
 #include <QDialog>
+#include <QSqlDatabase>
 
 #include <optional>
 
@@ -12,7 +13,7 @@ class TermChooser;
 namespace rostela {
 class OutputToolBar;
 class TimetableEditor;
-}
+} // namespace rostela
 
 class Frm_Report_DN : public QDialog {
     Q_OBJECT
@@ -25,11 +26,18 @@ public:
     std::optional<rostela::Term> shownTerm() const { return m_term; }
     // Shows another term's timetable.
     void showTerm(const rostela::Term &term);
+    // Shows a published version of a term, read-only, from a copy of its own.
+    void showVersion(const rostela::Term &term, int number);
+    int shownVersion() const { return m_version; }
+    ~Frm_Report_DN() override;
     rostela::OutputToolBar *Output_Bar = nullptr;
     rostela::TimetableEditor *Editor = nullptr; // hand changes: drag, pins, undo, versions
 
 private:
     void Form_Load();
+    QSqlDatabase database() const;
 
     std::optional<rostela::Term> m_term;
+    QString m_connection; // of a version's copy; empty: the program's connection
+    int m_version = 0;
 };

@@ -59,6 +59,7 @@ TimetableEditor::TimetableEditor(QDialog *window, FrozenGridView *grid, GridKind
               m_grid->setCurrentIndex(m_grid->model()->index(current.row(), current.column()));
       })
 {
+    m_database = [] { return Conn_DB(); };
     menuBar = new QMenuBar(window);
     menuBar->setObjectName(QStringLiteral("mnuBar"));
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
@@ -94,11 +95,15 @@ TimetableEditor::TimetableEditor(QDialog *window, FrozenGridView *grid, GridKind
     if (auto *box = qobject_cast<QBoxLayout *>(window->layout()))
         box->setMenuBar(menuBar);
 
-    lblStatus = new QLabel(window);
+    // The window's own status line sits in the menu bar, beside the menu, so that
+    // the grid keeps the whole client area below the tool bars.
+    lblStatus = new QLabel(menuBar);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setContentsMargins(4, 2, 4, 2);
-    if (auto *box = qobject_cast<QBoxLayout *>(window->layout()))
-        box->addWidget(lblStatus);
+    lblStatus->setContentsMargins(12, 0, 8, 0);
+    lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The bar lays its corner out once; the line keeps one width and the text fits into it.
+    lblStatus->setFixedWidth(560);
+    menuBar->setCornerWidget(lblStatus, Qt::TopRightCorner);
 
     m_grid->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
@@ -116,6 +121,13 @@ TimetableEditor::TimetableEditor(QDialog *window, FrozenGridView *grid, GridKind
 
 TimetableEditor::~TimetableEditor() = default;
 
+void TimetableEditor::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    endDrag();
+    updateActions();
+}
+
 void TimetableEditor::gridLoaded()
 {
     endDrag();
@@ -125,7 +137,7 @@ void TimetableEditor::gridLoaded()
     const std::optional<Term> term = m_term();
     if (term) {
         withErrorTrap([&] {
-            const QSqlDatabase db = Conn_DB();
+            const QSqlDatabase db = m_database();
             if (const std::optional<StoredRun> run = loadRunRecord(db, term->year, term->semester))
                 EditHistory::instance().followRun(*term, run->ranAt);
             m_targetsOfTerm = loadMeetingTargets(db, *term);
@@ -211,11 +223,17 @@ void TimetableEditor::updateActions()
     mnuTerbitkan->setEnabled(m_targetsOfTerm && !m_targetsOfTerm->input().rows.isEmpty());
     mnuVersi->setEnabled(term.has_value());
     mnuHapusTanda->setEnabled(m_markedVersion > 0);
+    if (m_readOnly) {
+        for (QAction *a : {mnuUndo, mnuRedo, mnuPindahkan, mnuKunci, mnuKunciMk, mnuBukaKunciMk, mnuKunciDosen,
+                 mnuBukaKunciDosen, mnuTerbitkan, mnuVersi, mnuHapusTanda})
+            a->setEnabled(false);
+    }
 }
 
 void TimetableEditor::showStatus(const QString &text)
 {
     lblStatus->setText(text);
+    lblStatus->setToolTip(text);
     StatusLine::set(text);
 }
 
@@ -254,7 +272,7 @@ bool TimetableEditor::eventFilter(QObject *watched, QEvent *event)
         showStatus(QString());
         return true;
     }
-    if (watched == m_grid && event->type() == QEvent::ContextMenu) {
+    if (watched == m_grid && event->type() == QEvent::ContextMenu && !m_readOnly) {
         contextMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
@@ -264,7 +282,7 @@ bool TimetableEditor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_pressed.reset();
-        if (mouse->button() == Qt::LeftButton && m_targetsOfTerm) {
+        if (mouse->button() == Qt::LeftButton && m_targetsOfTerm && !m_readOnly) {
             const QModelIndex at = m_grid->indexAt(mouse->position().toPoint());
             if (at.isValid())
                 m_pressed = meetingOfCell(m_grid->grid(), at.row(), at.column(), *m_targetsOfTerm);
@@ -380,9 +398,10 @@ void TimetableEditor::drop(const QPoint &viewportPos)
                           .arg(placeText(target->swapWith->tanggal, target->swapWith->session)),
                 title()))
             return;
-        if (!withErrorTrap([&] { out = swapMeetings(Conn_DB(), *term, meeting, *target->swapWith); }))
+        if (!withErrorTrap([&] { out = swapMeetings(m_database(), *term, meeting, *target->swapWith); }))
             return;
-    } else if (!withErrorTrap([&] { out = moveMeeting(Conn_DB(), *term, meeting, target->date, target->session); })) {
+    } else if (!withErrorTrap(
+                   [&] { out = moveMeeting(m_database(), *term, meeting, target->date, target->session); })) {
         return;
     }
     afterEdit(out);
@@ -432,6 +451,8 @@ QList<MeetingKey> TimetableEditor::selectedMeetings() const
 
 void TimetableEditor::moveWithList()
 {
+    if (m_readOnly)
+        return;
     const std::optional<MeetingKey> meeting = currentMeeting();
     const std::optional<Term> term = m_term();
     if (!meeting || !term || !m_targetsOfTerm)
@@ -488,12 +509,14 @@ void TimetableEditor::moveWithList()
     const QDate date = list->currentItem()->data(Qt::UserRole).toDate();
     const int session = list->currentItem()->data(Qt::UserRole + 1).toInt();
     EditOutcome out;
-    if (withErrorTrap([&] { out = moveMeeting(Conn_DB(), *term, *meeting, date, session); }))
+    if (withErrorTrap([&] { out = moveMeeting(m_database(), *term, *meeting, date, session); }))
         afterEdit(out);
 }
 
 void TimetableEditor::togglePin()
 {
+    if (m_readOnly)
+        return;
     const QList<MeetingKey> meetings = selectedMeetings();
     const std::optional<Term> term = m_term();
     if (meetings.isEmpty() || !term)
@@ -501,7 +524,7 @@ void TimetableEditor::togglePin()
     const bool allPinned
         = std::all_of(meetings.cbegin(), meetings.cend(), [this](const MeetingKey &m) { return isPinned(m); });
     EditOutcome out;
-    if (withErrorTrap([&] { out = setPinned(Conn_DB(), *term, meetings, !allPinned); }))
+    if (withErrorTrap([&] { out = setPinned(m_database(), *term, meetings, !allPinned); }))
         afterEdit(out);
 }
 
@@ -512,7 +535,8 @@ void TimetableEditor::pinCourse(bool pinned)
     if (!m || !term)
         return;
     EditOutcome out;
-    if (withErrorTrap([&] { out = setPinned(Conn_DB(), *term, meetingsOfOffer(Conn_DB(), m->kodeTawar), pinned); }))
+    if (withErrorTrap(
+            [&] { out = setPinned(m_database(), *term, meetingsOfOffer(m_database(), m->kodeTawar), pinned); }))
         afterEdit(out);
 }
 
@@ -526,42 +550,41 @@ void TimetableEditor::pinLecturer(bool pinned)
     if (kodeDn.isEmpty())
         return;
     EditOutcome out;
-    if (withErrorTrap([&] { out = setPinned(Conn_DB(), *term, meetingsOfLecturer(Conn_DB(), *term, kodeDn), pinned); }))
+    if (withErrorTrap(
+            [&] { out = setPinned(m_database(), *term, meetingsOfLecturer(m_database(), *term, kodeDn), pinned); }))
         afterEdit(out);
 }
 
 void TimetableEditor::undo()
 {
-    const std::optional<Term> term = m_term();
-    if (!term || !EditHistory::instance().canUndo(*term))
-        return;
-    const QString label = EditHistory::instance().undoLabel(*term);
-    EditOutcome out;
-    if (!withErrorTrap([&] { out = EditHistory::instance().undo(Conn_DB(), *term); }))
-        return;
-    if (out.done)
-        showStatus(QStringLiteral("Dibatalkan: %1").arg(label));
-    else if (!out.refusal.isEmpty())
-        Msg::inform(out.refusal, title(), Msg::Icon::Information);
+    step(false);
 }
 
 void TimetableEditor::redo()
 {
+    step(true);
+}
+
+void TimetableEditor::step(bool forward)
+{
     const std::optional<Term> term = m_term();
-    if (!term || !EditHistory::instance().canRedo(*term))
+    EditHistory &history = EditHistory::instance();
+    if (m_readOnly || !term || !(forward ? history.canRedo(*term) : history.canUndo(*term)))
         return;
-    const QString label = EditHistory::instance().redoLabel(*term);
+    const QString label = forward ? history.redoLabel(*term) : history.undoLabel(*term);
     EditOutcome out;
-    if (!withErrorTrap([&] { out = EditHistory::instance().redo(Conn_DB(), *term); }))
+    if (!withErrorTrap([&] { out = forward ? history.redo(m_database(), *term) : history.undo(m_database(), *term); }))
         return;
     if (out.done)
-        showStatus(QStringLiteral("Diulang: %1").arg(label));
+        showStatus((forward ? QStringLiteral("Diulang: %1") : QStringLiteral("Dibatalkan: %1")).arg(label));
     else if (!out.refusal.isEmpty())
         Msg::inform(out.refusal, title(), Msg::Icon::Information);
 }
 
 void TimetableEditor::publish()
 {
+    if (m_readOnly)
+        return;
     const std::optional<Term> term = m_term();
     if (!term)
         return;
@@ -593,7 +616,7 @@ void TimetableEditor::publish()
     if (dialog.exec() != QDialog::Accepted)
         return;
     TimetableVersion version;
-    if (!withErrorTrap([&] { version = publishVersion(Conn_DB(), *term, note->text()); }))
+    if (!withErrorTrap([&] { version = publishVersion(m_database(), *term, note->text()); }))
         return;
     showStatus(QStringLiteral("Diterbitkan: %1").arg(versionTitle(version)));
     Msg::inform(QStringLiteral("Jadwal %1 diterbitkan sebagai %2.").arg(termText(*term), versionTitle(version)),
@@ -606,7 +629,7 @@ void TimetableEditor::showVersions()
     if (!term)
         return;
     QList<TimetableVersion> versions;
-    if (!withErrorTrap([&] { versions = listVersions(Conn_DB(), *term); }))
+    if (!withErrorTrap([&] { versions = listVersions(m_database(), *term); }))
         return;
     QDialog dialog(m_window);
     dialog.setObjectName(QStringLiteral("Frm_Versi"));
@@ -628,22 +651,30 @@ void TimetableEditor::showVersions()
         layout->addWidget(new QLabel(QStringLiteral("Belum ada versi yang diterbitkan."), &dialog));
     layout->addWidget(list);
     auto *buttons = new QHBoxLayout;
+    auto *view = new QPushButton(QStringLiteral("&Lihat"), &dialog);
+    view->setObjectName(QStringLiteral("cmdLihat"));
     auto *mark = new QPushButton(QStringLiteral("&Tandai perbedaan"), &dialog);
     mark->setObjectName(QStringLiteral("cmdTandai"));
     auto *restore = new QPushButton(QStringLiteral("&Pulihkan"), &dialog);
     restore->setObjectName(QStringLiteral("cmdPulihkan"));
     auto *close = new QPushButton(QStringLiteral("T&utup"), &dialog);
     close->setObjectName(QStringLiteral("cmdTutup"));
+    buttons->addWidget(view);
     buttons->addWidget(mark);
     buttons->addWidget(restore);
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons);
     mark->setEnabled(list->count() > 0);
+    view->setEnabled(list->count() > 0 && m_openVersion);
     restore->setEnabled(list->count() > 0);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
     int chosen = 0;
     bool restoring = false;
+    connect(view, &QPushButton::clicked, &dialog, [&] {
+        if (list->currentItem() && m_openVersion)
+            m_openVersion(*term, list->currentItem()->data(Qt::UserRole).toInt());
+    });
     connect(mark, &QPushButton::clicked, &dialog, [&] {
         if (list->currentItem()) {
             chosen = list->currentItem()->data(Qt::UserRole).toInt();
@@ -670,7 +701,7 @@ void TimetableEditor::showVersions()
             title()))
         return;
     EditOutcome out;
-    if (withErrorTrap([&] { out = restoreVersion(Conn_DB(), *term, chosen); }))
+    if (withErrorTrap([&] { out = restoreVersion(m_database(), *term, chosen); }))
         afterEdit(out);
 }
 

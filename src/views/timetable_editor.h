@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QSet>
+#include <QSqlDatabase>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,14 @@ public:
     TimetableEditor(QDialog *window, FrozenGridView *grid, GridKind kind, std::function<std::optional<Term>()> term,
         std::function<void()> reload);
     ~TimetableEditor() override;
+
+    // Where the window's data comes from (the program's connection unless set).
+    void setDatabase(std::function<QSqlDatabase()> database) { m_database = std::move(database); }
+    // A window of a published version: it shows pins and marks, and changes nothing.
+    void setReadOnly(bool on);
+    bool readOnly() const { return m_readOnly; }
+    // How "Lihat" in the version list opens a version in a window of its own.
+    void setOpenVersion(std::function<void(const Term &, int)> open) { m_openVersion = std::move(open); }
 
     // After the window built its grid: reads what moves are judged by, and marks
     // pinned meetings (and those that differ from the marked version).
@@ -85,6 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void step(bool forward);
     void startDrag(const MeetingKey &meeting);
     void hover(const QPoint &viewportPos, const QPoint &globalPos);
     void drop(const QPoint &viewportPos);
@@ -104,6 +114,9 @@ private:
     GridKind m_kind;
     std::function<std::optional<Term>()> m_term;
     std::function<void()> m_reload;
+    std::function<QSqlDatabase()> m_database;
+    std::function<void(const Term &, int)> m_openVersion;
+    bool m_readOnly = false;
     std::unique_ptr<MeetingTargets> m_targetsOfTerm;
     QSet<QPair<QString, int>> m_pinned;
     QSet<QPair<QString, int>> m_different;

@@ -1,6 +1,7 @@
 #include "edit_fixture.h"
 
 #include "timetable_fixture.h"
+#include "views/frozen_grid_view.h"
 
 void fillEditTerm(const TempDatabase &db)
 {
@@ -32,4 +33,27 @@ void fillEditTerm(const TempDatabase &db)
     addMeeting(db, kC, QStringLiteral("2004-04-03"), 4, 3);
     addMeeting(db, kC, QStringLiteral("2004-04-10"), 4, 4);
     addMeeting(db, QStringLiteral("10420031"), QStringLiteral("2004-03-28"), 1, 1);
+}
+
+QModelIndex cellOf(const FrozenGridView *grid, const QString &code, int number)
+{
+    int bestRow = -1, bestColumn = -1;
+    grid->grid().forEachCellMeeting([&](int row, int column, const QVector<rostela::CellMeeting> &meetings) {
+        for (const rostela::CellMeeting &m : meetings) {
+            if (m.kodeTawar == code && m.pertemuan == number && (bestRow < 0 || row < bestRow)) {
+                bestRow = row;
+                bestColumn = column;
+            }
+        }
+    });
+    return bestRow < 0 ? QModelIndex() : grid->model()->index(bestRow, bestColumn);
+}
+
+int columnOf(const FrozenGridView *grid, const QDate &date)
+{
+    for (int c = 0; c < grid->grid().columnCount(); ++c) {
+        if (grid->grid().columnDate(c) == date)
+            return c;
+    }
+    return -1;
 }

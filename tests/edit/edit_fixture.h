@@ -18,3 +18,12 @@ inline const char *const kPins = "SELECT KODE_TAWAR, PERTEMUAN_KE FROM JADUAL_KU
 // is a holiday, Ani cannot teach on Sunday 21 March, Budi not on Saturday 13 March;
 // another term's Kalkulus, also Ani's, sits on Sunday 28 March, sessions 1 and 2.
 void fillEditTerm(const TempDatabase &db);
+
+class FrozenGridView;
+class QModelIndex;
+class QDate;
+
+// The first cell (top row) of a window's grid that shows meeting `number` of `code`.
+QModelIndex cellOf(const FrozenGridView *grid, const QString &code, int number);
+// The grid column of a teaching date, -1 when it has none.
+int columnOf(const FrozenGridView *grid, const QDate &date);

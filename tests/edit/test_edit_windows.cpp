@@ -19,12 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
-#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -33,29 +33,6 @@ using namespace rostela;
 namespace {
 
 // The first cell (top row) that shows meeting `number` of `code`.
-QModelIndex cellOf(const FrozenGridView *grid, const QString &code, int number)
-{
-    int bestRow = -1, bestColumn = -1;
-    grid->grid().forEachCellMeeting([&](int row, int column, const QVector<CellMeeting> &meetings) {
-        for (const CellMeeting &m : meetings) {
-            if (m.kodeTawar == code && m.pertemuan == number && (bestRow < 0 || row < bestRow)) {
-                bestRow = row;
-                bestColumn = column;
-            }
-        }
-    });
-    return bestRow < 0 ? QModelIndex() : grid->model()->index(bestRow, bestColumn);
-}
-
-int columnOf(const FrozenGridView *grid, const QDate &date)
-{
-    for (int c = 0; c < grid->grid().columnCount(); ++c) {
-        if (grid->grid().columnDate(c) == date)
-            return c;
-    }
-    return -1;
-}
-
 QPoint centre(FrozenGridView *grid, const QModelIndex &cell)
 {
     grid->scrollTo(cell);
@@ -361,6 +338,30 @@ void TestEditWindows::publishRestoreAndMarkDifferences()
         grid, cellOf(grid, kC, 1), grid->model()->index(cellOf(grid, kC, 1).row(), columnOf(grid, QDate(2004, 3, 27))));
     QCOMPARE(m_db->rows("SELECT TANGGAL FROM JADUAL_MK WHERE KODE_TAWAR = '10320040' AND PERTEMUAN_KE = 1"),
         (QStringList {"2004-03-27", "2004-03-27"}));
+
+    // Version 1 in a window of its own, read-only: Struktur Data 1 still on Sunday 7 March.
+    withModal([&] { w.Editor->mnuVersi->trigger(); },
+        [&](QWidget *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdLihat")), Qt::LeftButton);
+            Frm_Report *version = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *r = qobject_cast<Frm_Report *>(top); r && r->shownVersion() == 1)
+                    version = r;
+            }
+            QVERIFY(version);
+            QCOMPARE(
+                version->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2004 GANJIL \u2014 Versi 1 (hanya baca)"));
+            const QModelIndex old = cellOf(version->MSFlexGrid1, kC, 1);
+            QCOMPARE(version->MSFlexGrid1->grid().columnDate(old.column()), QDate(2004, 3, 7));
+            QVERIFY(!version->Editor->mnuKunci->isEnabled());
+            QVERIFY(!version->Editor->mnuUndo->isEnabled());
+            const QStringList now = m_db->rows(kRows);
+            drag(version->MSFlexGrid1, old,
+                version->MSFlexGrid1->model()->index(old.row(), columnOf(version->MSFlexGrid1, QDate(2004, 3, 27))),
+                [&] { QVERIFY(!version->Editor->dragging()); });
+            QCOMPARE(m_db->rows(kRows), now);
+            version->close();
+        });
 
     // Marked against version 1: Struktur Data's meetings (each moved or numbered again), nothing else.
     withModal([&] { w.Editor->mnuVersi->trigger(); },

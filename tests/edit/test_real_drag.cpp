@@ -45,29 +45,6 @@ QStringList at(const QPoint &p)
     return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())};
 }
 
-QModelIndex cellOf(const FrozenGridView *grid, const QString &code, int number)
-{
-    int bestRow = -1, bestColumn = -1;
-    grid->grid().forEachCellMeeting([&](int row, int column, const QVector<CellMeeting> &meetings) {
-        for (const CellMeeting &m : meetings) {
-            if (m.kodeTawar == code && m.pertemuan == number && (bestRow < 0 || row < bestRow)) {
-                bestRow = row;
-                bestColumn = column;
-            }
-        }
-    });
-    return bestRow < 0 ? QModelIndex() : grid->model()->index(bestRow, bestColumn);
-}
-
-int columnOf(const FrozenGridView *grid, const QDate &date)
-{
-    for (int c = 0; c < grid->grid().columnCount(); ++c) {
-        if (grid->grid().columnDate(c) == date)
-            return c;
-    }
-    return -1;
-}
-
 QPoint onScreen(FrozenGridView *grid, const QModelIndex &cell)
 {
     return grid->viewport()->mapToGlobal(grid->visualRect(cell).center());
