@@ -70,6 +70,7 @@ public:
     // The meetings a cell shows, in the order shown; none for most cells.
     QVector<CellMeeting> cellMeetings(int row, int column) const;
     void addCellMeeting(int row, int column, const CellMeeting &meeting);
+    bool showsMeetings() const { return !m_meetings.isEmpty(); }
     // Calls visit(row, column, meetings) for every cell that shows a meeting.
     template <class Visit> void forEachCellMeeting(Visit &&visit) const
     {

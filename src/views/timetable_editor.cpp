@@ -135,7 +135,8 @@ void TimetableEditor::gridLoaded()
     m_pinned.clear();
     m_different.clear();
     const std::optional<Term> term = m_term();
-    if (term) {
+    // A grid that could not be built (reported already) or shows nothing has nothing to change.
+    if (term && m_grid->grid().showsMeetings()) {
         withErrorTrap([&] {
             const QSqlDatabase db = m_database();
             if (const std::optional<StoredRun> run = loadRunRecord(db, term->year, term->semester))
