@@ -38,7 +38,7 @@
 namespace {
 
 constexpr quint32 kDefaultSeed = 20261220;
-constexpr MainCommand kLastCommand = MainCommand::PeriksaJadwal;
+constexpr MainCommand kLastCommand = MainCommand::LihatSemester;
 constexpr int kDefaultSteps = 3000;
 // A step that shows nothing for this long has hung.
 constexpr int kStepBoundMs = 60000;
