@@ -12,8 +12,8 @@ namespace rostela {
 
 namespace {
 
-const DateGridLayout kSemesterLayout {4, {}};
-constexpr int kFirstCourseRow = 3;
+constexpr int kFirstDateRow = 3;
+constexpr int kFirstCourseColumn = 3;
 
 // Semesters are digits; a text that is none sorts after them, by itself.
 bool semesterBefore(const QString &a, const QString &b)
@@ -118,36 +118,39 @@ TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale
         grid.setShowsEmptyMessage(true);
         return grid;
     }
-    QVector<QDate> dates;
-    for (const SemesterMeeting &m : semester.meetings)
-        if (dates.isEmpty() || dates.last() != m.tanggal)
-            dates.append(m.tanggal);
+    const QVector<QDate> dates = semesterDates(semester);
     const int n = int(semester.courses.size());
-    kSemesterLayout.shape(grid, kFirstCourseRow + n, int(dates.size()));
-    grid.setColumnWidth(3, kLabelColumnWidth * 2 / 3);
-    grid.setText(2, 1, QStringLiteral("M A T A  K U L I A H"));
-    grid.setText(2, 2, QStringLiteral("S K S"));
-    grid.setText(2, 3, QStringLiteral("D O S E N"));
-    QHash<QString, int> rowOf;
+    grid.resize(kFirstDateRow + int(dates.size()), kFirstCourseColumn + n);
+    grid.setFrozen(kFirstDateRow, kFirstCourseColumn);
+    grid.setMerging({1}, {});
+    grid.setColumnWidth(2, kDateColumnWidth * 2 / 3);
+    grid.setText(1, 1, QStringLiteral("B U L A N"));
+    grid.setText(1, 2, QStringLiteral("T G L"));
+    grid.setText(2, 2, QStringLiteral("D O S E N"), kCentred);
+    QHash<QString, int> columnOf;
     for (int k = 0; k < n; ++k) {
         const OfferedCourseRow &c = semester.courses[k];
-        const int r = kFirstCourseRow + k;
-        grid.setText(r, 1, c.namaMk);
-        grid.setText(r, 2, c.sksMk, kCentred);
-        grid.setText(r, 3, c.namaDn);
-        if (!rowOf.contains(c.kodeTawar))
-            rowOf.insert(c.kodeTawar, r);
+        const int column = kFirstCourseColumn + k;
+        grid.setColumnWidth(column, kLabelColumnWidth / 2);
+        grid.setText(1, column, c.namaMk, kCentred);
+        grid.setToolTip(1, column, c.namaMk + QStringLiteral(" (%1 SKS)").arg(c.sksMk));
+        grid.setText(2, column, c.namaDn, kCentred);
+        if (!columnOf.contains(c.kodeTawar))
+            columnOf.insert(c.kodeTawar, column);
     }
-    for (int i = 0; i < dates.size(); ++i)
-        kSemesterLayout.writeDateColumn(grid, kSemesterLayout.firstDateColumn + i, dates[i], locale);
-    int column = kSemesterLayout.firstDateColumn - 1;
+    for (int i = 0; i < dates.size(); ++i) {
+        const int r = kFirstDateRow + i;
+        grid.setText(r, 1, locale.standaloneMonthName(dates[i].month(), QLocale::LongFormat));
+        grid.setText(r, 2, locale.toString(dates[i], QStringLiteral("ddd dd")), kCentred);
+    }
+    int r = kFirstDateRow - 1;
     QDate day;
     for (const SemesterMeeting &m : semester.meetings) {
         if (m.tanggal != day) {
             day = m.tanggal;
-            ++column;
+            ++r;
         }
-        const int r = rowOf.value(m.kodeTawar);
+        const int column = columnOf.value(m.kodeTawar);
         const QString before = grid.text(r, column);
         // Two meetings of a course on one date: one a line.
         grid.setText(r, column,
@@ -155,6 +158,15 @@ TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale
         grid.setToolTip(r, column, m.namaMk + QLatin1Char('\n') + m.namaDn);
     }
     return grid;
+}
+
+QVector<QDate> semesterDates(const SemesterTimetable &semester)
+{
+    QVector<QDate> dates;
+    for (const SemesterMeeting &m : semester.meetings)
+        if (dates.isEmpty() || dates.last() != m.tanggal)
+            dates.append(m.tanggal);
+    return dates;
 }
 
 TimetableGrid loadSemesterGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,

@@ -1,7 +1,8 @@
 #pragma once
-// The timetable of one curriculum semester, for its students: a row per course of
-// that semester in one term, a column per date on which the semester has a
+// The timetable of one curriculum semester, for its students: a column per course
+// of that semester in one term, a row per date on which the semester has a
 // meeting, each entry the meeting number and the clock times of its session pair.
+// A semester's few courses across and its dates down fit one page.
 #include "grids/course_grid.h"
 
 namespace rostela {
@@ -38,10 +39,12 @@ SemesterTimetable querySemesterTimetable(
 // " 3- 09:00-11:40"
 QString semesterEntryText(const SemesterMeeting &meeting);
 
-// Rows 1 and 2 the month and day of each date column; row 2 also the column titles;
-// from row 3 one row per course: name, credit units, lecturer. The empty message
-// when the semester has no course.
+// Row 1 the course names, row 2 their lecturers; from row 3 one row per date, its
+// month in column 1 (merged down a month's dates) and weekday and day in column 2;
+// from column 3 one column per course. The empty message when the semester has no course.
 TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale &locale);
+// The dates of the grid's rows, in order.
+QVector<QDate> semesterDates(const SemesterTimetable &semester);
 
 TimetableGrid loadSemesterGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QString &semesterMk, const QLocale &locale);

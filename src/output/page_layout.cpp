@@ -91,6 +91,8 @@ constexpr qreal kFontSizes[] = {10, 9, 8.5, 8, 7.5, 7, 6.5, 6, 5.5, 5};
 // A page should hold a month of weekend dates.
 constexpr int kDatesWanted = 10;
 constexpr qreal kPadV = 1.5;
+// The smallest font a document is set in to keep it on one page.
+constexpr qreal kSmallestOnOnePage = 6;
 // How far rows may be stretched to fill a page.
 constexpr qreal kMostStretch = 2.2;
 
@@ -160,6 +162,46 @@ TimetablePages::TimetablePages(
     for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c)
         m_widths.insert(c, spread);
     measureRows();
+    // A document a little taller than a page is set smaller to fit on one, while
+    // it stays readable and still holds its dates across.
+    const qreal pageBody = m_size.height() - PageFrame::kHeaderHeight - PageFrame::kFooterHeight;
+    auto totalHeight = [this] {
+        qreal h = 0;
+        for (int r = 1; r < m_heights.size(); ++r)
+            h += m_heights[r];
+        return h;
+    };
+    if (bandCount == 1 && totalHeight() > pageBody) {
+        const qreal chosen = m_font;
+        const QHash<int, qreal> chosenWidths = m_widths;
+        bool fits = false;
+        for (qreal points : kFontSizes) {
+            if (points >= chosen || points < kSmallestOnOnePage)
+                continue;
+            QHash<int, qreal> widths;
+            const qreal least = measureColumns(points, widths);
+            m_font = points;
+            qreal labels = 0;
+            for (int c : m_labelColumns)
+                labels += widths.value(c);
+            const qreal w = std::max(m_size.width() - labels, 0.0) / std::max(dateCount, 1);
+            if (w < least)
+                continue;
+            for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c)
+                widths.insert(c, w);
+            m_widths = widths;
+            measureRows();
+            if (totalHeight() <= pageBody) {
+                fits = true;
+                break;
+            }
+        }
+        if (!fits) {
+            m_font = chosen;
+            m_widths = chosenWidths;
+            measureRows();
+        }
+    }
 
     // Groups of rows that stay on one page: the pairs or blocks, grown where a
     // name cell spans on into the next group.
@@ -334,11 +376,16 @@ qreal TimetablePages::measureColumns(qreal points, QHash<int, qreal> &widths) co
     }
     // Every date column as wide as the widest whole piece of any of them.
     qreal widest = 0;
-    for (int c = m_doc.firstDateColumn(); c <= m_doc.lastDateColumn(); ++c) {
-        widest = std::max(widest, advance(paperText(2, c), true, points));
-        if (!m_spanAt.contains(cellKey(1, c)) || m_spanAt.value(cellKey(1, c)).columnSpan == 1)
-            widest = std::max(widest, advance(paperText(1, c), true, points));
-    }
+    // A header of one word (a month, a day) is read whole; longer ones (a course's
+    // name above its column) go on over more lines.
+    auto whole = [](const QString &text) { return keptWhole(text) || !text.contains(QLatin1Char(' ')); };
+    for (int c = m_doc.firstDateColumn(); c <= m_doc.lastDateColumn(); ++c)
+        for (int r : m_headerRows) {
+            const auto span = m_spanAt.constFind(cellKey(r, c));
+            const QString text = paperText(r, c);
+            if ((span == m_spanAt.cend() || span->columnSpan == 1) && whole(text))
+                widest = std::max(widest, advance(text, true, points));
+        }
     QSet<QString> seen;
     grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (r < m_doc.firstBodyRow() || c < m_doc.firstDateColumn() || text.isEmpty() || seen.contains(text))

@@ -143,8 +143,13 @@ TimetableDocument semesterDocument(
     doc.termText = termText(term.year.trimmed(), term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-semester-") + semesterMk, {term});
     doc.grid = buildSemesterGrid(semester, monthLocale(months));
-    if (months == MonthNames::Indonesian)
-        indonesianMonthRow(doc.grid, monthLocale(months));
+    if (months == MonthNames::Indonesian) {
+        const QVector<QDate> dates = semesterDates(semester);
+        for (int i = 0; i < dates.size(); ++i) {
+            doc.grid.setText(doc.firstBodyRow() + i, 1, indonesianMonthName(dates[i].month()));
+            doc.grid.setText(doc.firstBodyRow() + i, 2, indonesianShortDay(dates[i]), kCentred);
+        }
+    }
     lectureDays(semester.meetings, doc);
     return doc;
 }

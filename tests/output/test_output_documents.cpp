@@ -302,7 +302,7 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
 
     const QString strings = zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
     for (const char *text :
-        {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4", "14:00-15:20",
+        {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4", "14:00-15:20\nKalkulus",
             "Sabtu, 7 September 2024", "Pertemuan ke", "Tahun 2024 Semester GANJIL", "09:00 \u2013 11:40"})
         QVERIFY2(strings.contains(QStringLiteral(">%1</t>").arg(QString::fromUtf8(text))), text);
     // Bold header rows: the month cell's style uses a bold font.
