@@ -96,6 +96,11 @@ constexpr qreal kSmallestOnOnePage = 6;
 // How far rows may be stretched to fill a page.
 constexpr qreal kMostStretch = 2.2;
 
+qint64 metricsKey(qreal points, bool bold)
+{
+    return qRound64(points * 1000) * 2 + (bold ? 1 : 0);
+}
+
 quint64 cellKey(int row, int column)
 {
     return (quint64(quint32(row)) << 32) | quint32(column);
@@ -114,8 +119,17 @@ bool keptWhole(const QString &line)
 
 TimetablePages::TimetablePages(
     const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device)
-    : m_doc(doc), m_device(device), m_size(pageSize), m_spans(doc.grid.spans())
+    : m_doc(doc), m_dpiX(device.logicalDpiX()), m_dpiY(device.logicalDpiY()), m_size(pageSize),
+      m_spans(doc.grid.spans())
 {
+    for (qreal points : kFontSizes)
+        for (qreal size : {points, points * kNoteFont / kCellFont})
+            for (bool bold : {false, true}) {
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPointSizeF(size);
+                font.setBold(bold);
+                m_metrics.insert(metricsKey(size, bold), QFontMetricsF(font, &device));
+            }
     for (const GridSpan &s : m_spans)
         m_spanAt.insert(cellKey(s.row, s.column), s);
 
@@ -294,18 +308,13 @@ TimetablePages::TimetablePages(
 
 qreal TimetablePages::advance(const QString &text, bool bold, qreal points) const
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
     // Measured in points: a 72-dpi device's pixels.
-    return QFontMetricsF(font, &m_device).horizontalAdvance(text) * 72.0 / m_device.logicalDpiX();
+    return m_metrics.value(metricsKey(points, bold), QFontMetricsF(QFont())).horizontalAdvance(text) * 72.0 / m_dpiX;
 }
 
 qreal TimetablePages::lineHeight(qreal points) const
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points);
-    return QFontMetricsF(font, &m_device).lineSpacing() * 72.0 / m_device.logicalDpiY();
+    return m_metrics.value(metricsKey(points, false), QFontMetricsF(QFont())).lineSpacing() * 72.0 / m_dpiY;
 }
 
 QString TimetablePages::paperText(int row, int column) const

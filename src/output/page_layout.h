@@ -4,6 +4,7 @@
 // page, as many date columns as fit, and whole course pairs or lecturer blocks.
 #include "output/timetable_document.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QIODevice>
 #include <QPagedPaintDevice>
@@ -81,7 +82,11 @@ private:
     void paintCell(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const;
 
     const TimetableDocument &m_doc;
-    QPaintDevice &m_device;
+    // The fonts' measures on the device, by size and weight; made once, so the
+    // pages never reach back to the device they were measured for.
+    QHash<qint64, QFontMetricsF> m_metrics;
+    qreal m_dpiX = 72;
+    qreal m_dpiY = 72;
     QSizeF m_size;
     qreal m_font = 7;
     PageFrame m_frame;
