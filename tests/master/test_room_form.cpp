@@ -91,7 +91,7 @@ void TestRoomForm::refusals_data()
     QTest::addColumn<QString>("shown"); // how the box begins
     QTest::newRow("code taken") << "R101"
                                 << "20"
-                                << " kodekursus sudah ada!!!\r\n";
+                                << " Kode ruang sudah ada!!!";
     QTest::newRow("no capacity") << "R9"
                                  << ""
                                  << "nomor ado error : ";
