@@ -210,7 +210,11 @@ void TestFrmProses::refusalsKeepTheWindow_data()
     QTest::addColumn<int>("barMaximum");
     QTest::newRow("year never set") << false << 2 << 105 << kMsgNoYear << 100;
     QTest::newRow("no offered course") << true << 0 << 105 << kMsgNoOffers << 100;
-    QTest::newRow("term too short, one course") << true << 1 << 98 << kMsgTermTooShort << 2;
+    QTest::newRow("term too short, one course")
+        << true << 1 << 98
+        << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah."
+        << 2;
 }
 
 void TestFrmProses::refusalsKeepTheWindow()

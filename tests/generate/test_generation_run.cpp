@@ -142,18 +142,24 @@ void TestGenerationRun::checks_data()
                                               << "0" << sat << sat.addDays(105) << ""
                                               << "";
     QTest::newRow("98 days from a saturday") << " 2004"
-                                             << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
+                                             << "0" << sat << sat.addDays(98) << ""
+                                             << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("105 days from a sunday") << " 2004"
                                             << "0" << sat.addDays(1) << sat.addDays(106) << ""
                                             << "";
     QTest::newRow("last day before the first") << " 2004"
-                                               << "0" << sat << sat.addDays(-7) << "" << kMsgTermTooShort;
+                                               << "0" << sat << sat.addDays(-7) << ""
+                                               << QString::fromUtf8(kMsgTermTooShort)
+            + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
     QTest::newRow("380 days") << " 2004"
                               << "0" << sat << sat.addDays(380) << ""
                               << "";
     QTest::newRow("first day a holiday: weeks count from the next")
         << " 2004"
-        << "0" << sat << sat.addDays(105) << "2004-03-06" << kMsgTermTooShort;
+        << "0" << sat << sat.addDays(105) << "2004-03-06"
+        << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 19/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a holiday, one week more") << " 2004"
                                                         << "0" << sat << sat.addDays(112) << "2004-03-06"
                                                         << "";
