@@ -123,8 +123,14 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     if (skipped.isEmpty())
         return QString();
     QStringList lines {QString::fromUtf8(kMsgSkippedHeader)};
-    for (const OfferedCourse &c : skipped)
-        lines << c.kodeTawar + QLatin1Char(' ') + c.namaMk.value_or(QString());
+    // Each with its reason: a course without credit units may be meant (a thesis),
+    // a course that is gone is not.
+    for (const OfferedCourse &c : skipped) {
+        if (!c.namaMk && !c.semester)
+            lines << QStringLiteral("%1 (mata kuliah %2 tidak ada di data mata kuliah)").arg(c.kodeTawar, c.kodeMk);
+        else
+            lines << QStringLiteral("%1 %2 (SKS 0 atau kosong)").arg(c.kodeTawar, c.namaMk.value_or(QString()));
+    }
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -89,7 +89,7 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
     QCOMPARE(run.out,
         (QStringList {QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
                                      "datanya tidak ada:"),
-            QStringLiteral("10320040 Seminar"), QString::number(inProcess.rows.size()),
+            QStringLiteral("10320040 Seminar (SKS 0 atau kosong)"), QString::number(inProcess.rows.size()),
             QStringLiteral("Tidak ada temuan.")}));
     db.open();
     QCOMPARE(storedTimetable(db.db()), expected);

@@ -256,10 +256,14 @@ void TestGenerationRun::skippedCoursesNotice()
     QVERIFY(r.done);
     const QString notice
         = QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
-                         "99920040 \r\n"
-                         "10220040 Seminar\r\n"
-                         "10320040 Kerja Praktek");
+                         "99920040 (mata kuliah 999 tidak ada di data mata kuliah)\r\n"
+                         "10220040 Seminar (SKS 0 atau kosong)\r\n"
+                         "10320040 Kerja Praktek (SKS 0 atau kosong)");
     QCOMPARE(r.skippedNotice, notice);
+    // The course that is gone is a finding of the check as well.
+    QCOMPARE(r.findings.size(), 1);
+    QCOMPARE(r.findings.first().kind, FindingKind::MissingRecord);
+    QCOMPARE(r.findings.first().text, QStringLiteral("Mata kuliah 999 tidak ada di data mata kuliah."));
     QCOMPARE(r.messages, QStringList {notice});
     // Five units in sixteen weeks: spacing 0, so the meetings fill the free pairs weekend by weekend.
     QCOMPARE(storedMeetings(db, QStringLiteral("10120040")),
@@ -300,7 +304,7 @@ void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
 
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
-    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa")), qPrintable(r.skippedNotice));
+    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")), qPrintable(r.skippedNotice));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10220040'")).toInt(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10120040'")).toInt(), 16);
 }
