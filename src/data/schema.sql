@@ -1,7 +1,7 @@
--- Rostela Management database, schema version 2.
+-- Rostela Management database, schema version 3.
 -- Length checks are named len_<COLUMN> so that a refusal maps onto the
 -- "data too long" number; kind checks are named kind_<COLUMN>.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE DOSEN (
   KODE_DN   TEXT NOT NULL PRIMARY KEY

@@ -128,6 +128,8 @@ void TestSchema::refusals_data()
                                       << kind("JUMLAH_MHS");
     QTest::newRow("date with time") << libur << QVariantList {"2004", "2004-09-04 10:00:00"} << 275 << kind("TANGGAL");
     QTest::newRow("date 30 February") << libur << QVariantList {"2004", "2004-02-30"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 29 February 2100") << libur << QVariantList {"2100", "2100-02-29"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 31 April") << libur << QVariantList {"2004", "2004-04-31"} << 275 << kind("TANGGAL");
     QTest::newRow("date in other order") << libur << QVariantList {"2004", "04/09/2004"} << 275 << kind("TANGGAL");
     QTest::newRow("session as word") << jadual << QVariantList {"10120040", "2004-09-04", "empat", 1} << 275
                                      << kind("SESSION_KE");
@@ -175,6 +177,7 @@ void TestSchema::acceptsWhatTheFormsWrite()
     runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
     runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
+    runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2000", "1", "2000-02-29", "0"});
     runSql(m_db->db(), "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)", {"10120041", "2004", "1", "101", "1", 0});
     QCOMPARE(m_db->rows("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '999999'"),
         QStringList {"999999|NULL"});
@@ -187,7 +190,7 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
         (QStringList {"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
             "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList {"8|2"});
-    QCOMPARE(m_db->schemaVersion(), 2);
+    QCOMPARE(m_db->schemaVersion(), kSchemaVersion);
 }
 
 namespace {
@@ -222,7 +225,7 @@ QStringList everythingElse(const QSqlDatabase &db)
 
 } // namespace
 
-// A file of version 1 opens as version 2: the run table is added in the form a
+// A file of version 1 opens as the current version: the run table is added in the form a
 // new file has it, and nothing else changes.
 void TestSchema::versionOneFileUpgradedInPlace()
 {
@@ -258,7 +261,7 @@ void TestSchema::versionOneFileUpgradedInPlace()
     for (int opening = 1; opening <= 2; ++opening) {
         openDatabaseFile(path);
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {"2"});
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {QString::number(kSchemaVersion)});
         QCOMPARE(rowsOf(db,
                      "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
                      "ORDER BY name")
@@ -270,13 +273,15 @@ void TestSchema::versionOneFileUpgradedInPlace()
     }
 }
 
-// A server database of version 1 opens as version 2, the same way: the run table
+// A server database of version 1 opens as the current version, the same way: the run table
 // as a new database has it, the rest untouched; a second opening changes nothing.
 void TestSchema::versionOneServerDatabaseUpgradedInPlace()
 {
     if (!m_db->isServer())
         QSKIP("a server database's upgrade: the server run tests it");
     const QStringList freshColumns = tableColumns(m_db->db(), QStringLiteral("PROSES_JADUAL"));
+    const char *const dateCheck = "SELECT pg_get_functiondef('rostela_iso_date'::regproc)";
+    const QStringList freshDateCheck = rowsOf(m_db->db(), QString::fromLatin1(dateCheck));
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
     const char *const tables[] = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_MK", "JADUAL_DN", "HARI_LIBUR",
@@ -314,8 +319,9 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
     for (int opening = 1; opening <= 2; ++opening) {
         openStore(store, QString::fromLatin1(kConnName));
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(storeSchemaVersion(db), 2);
+        QCOMPARE(storeSchemaVersion(db), kSchemaVersion);
         QCOMPARE(tableColumns(db, QStringLiteral("PROSES_JADUAL")), freshColumns);
+        QCOMPARE(rowsOf(db, QString::fromLatin1(dateCheck)), freshDateCheck);
         QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList {"0"});
         QCOMPARE(everythingElse(db), before);
         closeDatabase();

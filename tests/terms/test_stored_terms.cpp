@@ -377,7 +377,7 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     MDIfrmMainMenu main;
     main.show();
     QCOMPARE(session().lastRun, std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2); // upgraded on opening
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion); // upgraded on opening
     withModal([&] { main.mnuBuka->trigger(); },
         [&](QDialog *view) {
             auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
