@@ -210,7 +210,7 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
         (QStringList {"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
             "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList {"8|2"});
-    QCOMPARE(m_db->schemaVersion(), kSchemaVersion);
+    QCOMPARE(m_db->schemaVersion(), 3);
 }
 
 namespace {
@@ -282,9 +282,16 @@ const char *const kOldRows[] = {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Ka
 
 } // namespace
 
-// A file of version 1 opens as the current version: the run table is added in the form a
-// new file has it, and nothing else changes.
-void TestSchema::versionOneFileUpgradedInPlace()
+void TestSchema::olderFileUpgradedInPlace_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
+}
+
+// A file of an earlier version opens as the current one: the new tables and columns
+// as a new file has them, every old row as it was; a second opening changes nothing.
+void TestSchema::olderFileUpgradedInPlace()
 {
     if (m_db->isServer())
         QSKIP("a file's upgrade: the file run tests it");
@@ -318,25 +325,30 @@ void TestSchema::versionOneFileUpgradedInPlace()
     for (int opening = 1; opening <= 2; ++opening) {
         openDatabaseFile(path);
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {QString::number(kSchemaVersion)});
-        QCOMPARE(rowsOf(db,
-                     "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
-                     "ORDER BY name")
-                     .join('\n'),
-            freshTable);
-        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList {"0"});
-        QCOMPARE(everythingElse(db), before);
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {"3"});
+        QCOMPARE(layout(db), freshLayout);
+        QCOMPARE(rowsOf(db, newTablesSql), freshTables);
+        QCOMPARE(firstVersionRows(db), before);
+        QCOMPARE(addedRows(db), QStringList());
+        QCOMPARE(rowsOf(db, "SELECT KELAS FROM DITAWAR_MK"), QStringList {"NULL"});
+        // The added column refuses what a new file refuses.
+        QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, "UPDATE DITAWAR_MK SET KELAS = 'AB'"));
         closeDatabase();
     }
 }
 
-// A server database of version 1 opens as the current version, the same way: the run table
-// as a new database has it, the rest untouched; a second opening changes nothing.
-void TestSchema::versionOneServerDatabaseUpgradedInPlace()
+void TestSchema::olderServerDatabaseUpgradedInPlace_data()
+{
+    olderFileUpgradedInPlace_data();
+}
+
+// A server database of an earlier version opens as the current one, the same way.
+void TestSchema::olderServerDatabaseUpgradedInPlace()
 {
     if (!m_db->isServer())
         QSKIP("a server database's upgrade: the server run tests it");
-    const QStringList freshColumns = tableColumns(m_db->db(), QStringLiteral("PROSES_JADUAL"));
+    QFETCH(int, version);
+    const QStringList freshLayout = layout(m_db->db());
     const char *const dateCheck = "SELECT pg_get_functiondef('rostela_iso_date'::regproc)";
     const QStringList freshDateCheck = rowsOf(m_db->db(), QString::fromLatin1(dateCheck));
     m_db.reset();
@@ -365,11 +377,12 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
     for (int opening = 1; opening <= 2; ++opening) {
         openStore(store, QString::fromLatin1(kConnName));
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(storeSchemaVersion(db), kSchemaVersion);
-        QCOMPARE(tableColumns(db, QStringLiteral("PROSES_JADUAL")), freshColumns);
+        QCOMPARE(storeSchemaVersion(db), 3);
+        QCOMPARE(layout(db), freshLayout);
         QCOMPARE(rowsOf(db, QString::fromLatin1(dateCheck)), freshDateCheck);
-        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList {"0"});
-        QCOMPARE(everythingElse(db), before);
+        QCOMPARE(firstVersionRows(db), before);
+        QCOMPARE(addedRows(db), QStringList());
+        QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'AB'")));
         closeDatabase();
     }
     TestServer::instance().dropDatabase(store);
