@@ -12,6 +12,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/store.cpp
   src/data/server_copy.cpp
   src/data/stored_terms.cpp
+  src/data/rooms.cpp
   src/data/session.cpp
   src/data/term.cpp
 )
