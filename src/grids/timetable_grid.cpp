@@ -36,6 +36,8 @@ void TimetableGrid::resize(int rows, int columns)
         }
     }
     m_widths.resize(columns, kDefaultWidth);
+    for (auto it = m_dates.begin(); it != m_dates.end();)
+        it = it.key() >= columns ? m_dates.erase(it) : std::next(it);
     m_rows = rows;
     m_columns = columns;
 }
@@ -106,6 +108,24 @@ void TimetableGrid::setColumnWidth(int column, int pixels)
 {
     if (column >= 0 && column < m_columns)
         m_widths[column] = pixels;
+}
+
+void TimetableGrid::setColumnDate(int column, const QDate &date)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    if (date.isValid())
+        m_dates.insert(column, date);
+    else
+        m_dates.remove(column);
+}
+
+int TimetableGrid::columnOfDate(const QDate &date) const
+{
+    for (auto it = m_dates.cbegin(); it != m_dates.cend(); ++it)
+        if (it.value() == date)
+            return it.key();
+    return -1;
 }
 
 void TimetableGrid::setFrozen(int rows, int columns)

@@ -84,6 +84,12 @@ public:
     int columnWidth(int column) const; // pixels, or kDefaultWidth
     void setColumnWidth(int column, int pixels);
 
+    // The date a date column stands for; invalid for any other column.
+    QDate columnDate(int column) const { return m_dates.value(column); }
+    void setColumnDate(int column, const QDate &date);
+    // The column of `date`, or -1.
+    int columnOfDate(const QDate &date) const;
+
     int frozenRows() const { return m_frozenRows; }
     int frozenColumns() const { return m_frozenColumns; }
     void setFrozen(int rows, int columns);
@@ -133,6 +139,7 @@ private:
     QHash<quint64, QVector<CellMeeting>> m_meetings;
     QHash<int, QDate> m_columnDates;
     QVector<int> m_widths;
+    QHash<int, QDate> m_dates; // by column
     int m_frozenRows = 1;
     int m_frozenColumns = 1;
     QVector<int> m_mergeColumns;

@@ -10,4 +10,6 @@ enum class MainCommand {
     Definisi = 7,
     About = 8,
     PeriksaJadwal = 9,
+    Ruang = 10,
+    LihatSemester = 11,
 };

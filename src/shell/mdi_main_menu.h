@@ -45,9 +45,11 @@ public:
     QAction *mnuBuka = nullptr;
     QAction *mnuCetak = nullptr;
     QAction *mnuPeriksa = nullptr;
+    QAction *mnuSemester = nullptr;
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;
+    QAction *mnuRuang = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
     QAction *MnuMetu = nullptr;

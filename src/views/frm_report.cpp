@@ -5,11 +5,15 @@
 #include "edit/timetable_versions.h"
 #include "grids/course_grid.h"
 #include "ui/report_error.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 #include "views/term_chooser.h"
 #include "views/timetable_editor.h"
 #include "views/timetable_window.h"
+#include "views/view_windows.h"
+
+#include <QAction>
 
 using namespace rostela;
 
@@ -23,14 +27,22 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     source.database = [this] { return database(); };
     source.term = [this] { return m_term.value_or(Term {}); };
     Output_Bar = new OutputToolBar(source, this);
+    cmd_Semester = Output_Bar->addAction(QStringLiteral("Jadwal per Semester"));
+    cmd_Semester->setObjectName(QStringLiteral("cmd_Semester"));
+    cmd_Semester->setToolTip(QStringLiteral("Jadwal satu semester kurikulum, untuk mahasiswanya"));
+    if (QWidget *button = Output_Bar->widgetForAction(cmd_Semester))
+        button->setFocusPolicy(Qt::StrongFocus);
+    connect(cmd_Semester, &QAction::triggered, this,
+        [this] { openTimetableView<Frm_Report_SMT>(parentWidget() ? parentWidget() : this, m_term); });
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report::showTerm);
     Editor = new TimetableEditor(
         this, MSFlexGrid1, GridKind::Course, [this] { return m_term; }, [this] { Form_Load(); });
     Editor->setDatabase([this] { return database(); });
+    // A version's window belongs to this one, so the list of open views never takes it for the term's.
     Editor->setOpenVersion([this](const Term &term, int number) {
-        auto *view = new Frm_Report(parentWidget());
+        auto *view = new Frm_Report(this);
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->showVersion(term, number);
         view->show();
@@ -66,6 +78,11 @@ void Frm_Report::showVersion(const Term &term, int number)
 void Frm_Report::showTerm(const Term &term)
 {
     m_term = term;
+    Form_Load();
+}
+
+void Frm_Report::refresh()
+{
     Form_Load();
 }
 

@@ -5,11 +5,15 @@
 #include "edit/timetable_versions.h"
 #include "grids/lecturer_grid.h"
 #include "ui/report_error.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 #include "views/term_chooser.h"
 #include "views/timetable_editor.h"
 #include "views/timetable_window.h"
+#include "views/view_windows.h"
+
+#include <QAction>
 
 using namespace rostela;
 
@@ -23,14 +27,31 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
     source.database = [this] { return database(); };
     source.term = [this] { return m_term.value_or(Term {}); };
     Output_Bar = new OutputToolBar(source, this);
+    Output_Bar->addSeparator();
+    chk_Mata_Kuliah = Output_Bar->addAction(QStringLiteral("Tampilkan mata kuliah"));
+    chk_Mata_Kuliah->setObjectName(QStringLiteral("chk_Mata_Kuliah"));
+    chk_Mata_Kuliah->setCheckable(true);
+    chk_Mata_Kuliah->setChecked(true);
+    chk_Mata_Kuliah->setToolTip(QStringLiteral("Nama mata kuliah di bawah jam setiap sesi"));
+    if (QWidget *button = Output_Bar->widgetForAction(chk_Mata_Kuliah))
+        button->setFocusPolicy(Qt::StrongFocus);
+    connect(chk_Mata_Kuliah, &QAction::toggled, this, &Frm_Report_DN::refresh);
+    cmd_Semester = Output_Bar->addAction(QStringLiteral("Jadwal per Semester"));
+    cmd_Semester->setObjectName(QStringLiteral("cmd_Semester"));
+    cmd_Semester->setToolTip(QStringLiteral("Jadwal satu semester kurikulum, untuk mahasiswanya"));
+    if (QWidget *button = Output_Bar->widgetForAction(cmd_Semester))
+        button->setFocusPolicy(Qt::StrongFocus);
+    connect(cmd_Semester, &QAction::triggered, this,
+        [this] { openTimetableView<Frm_Report_SMT>(parentWidget() ? parentWidget() : this, m_term); });
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_DN::showTerm);
     Editor = new TimetableEditor(
         this, MSFlexGrid1, GridKind::Lecturer, [this] { return m_term; }, [this] { Form_Load(); });
     Editor->setDatabase([this] { return database(); });
+    // A version's window belongs to this one, so the list of open views never takes it for the term's.
     Editor->setOpenVersion([this](const Term &term, int number) {
-        auto *view = new Frm_Report_DN(parentWidget());
+        auto *view = new Frm_Report_DN(this);
         view->setAttribute(Qt::WA_DeleteOnClose);
         view->showVersion(term, number);
         view->show();
@@ -69,6 +90,11 @@ void Frm_Report_DN::showTerm(const Term &term)
     Form_Load();
 }
 
+void Frm_Report_DN::refresh()
+{
+    Form_Load();
+}
+
 void Frm_Report_DN::Form_Load()
 {
     QString caption = termCaption(QStringLiteral("Jadwal Dosen"), QStringLiteral("View Jadwal Dosen"), m_term);
@@ -78,7 +104,8 @@ void Frm_Report_DN::Form_Load()
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
         const Term term = m_term.value_or(Term {});
-        return loadLecturerGrid(database(), term.year, term.semester, QLocale());
+        return loadLecturerGrid(database(), term.year, term.semester, QLocale(),
+            chk_Mata_Kuliah->isChecked() ? LecturerCells::TimesAndCourses : LecturerCells::Times);
     });
     Editor->gridLoaded();
 }

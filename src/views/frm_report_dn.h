@@ -9,6 +9,7 @@
 #include <optional>
 
 class FrozenGridView;
+class QAction;
 class TermChooser;
 namespace rostela {
 class OutputToolBar;
@@ -26,12 +27,18 @@ public:
     std::optional<rostela::Term> shownTerm() const { return m_term; }
     // Shows another term's timetable.
     void showTerm(const rostela::Term &term);
+    // Builds the grid anew from the stored timetable of the term shown.
+    void refresh();
     // Shows a published version of a term, read-only, from a copy of its own.
     void showVersion(const rostela::Term &term, int number);
     int shownVersion() const { return m_version; }
     ~Frm_Report_DN() override;
-    rostela::OutputToolBar *Output_Bar = nullptr;
     rostela::TimetableEditor *Editor = nullptr; // hand changes: drag, pins, undo, versions
+    rostela::OutputToolBar *Output_Bar = nullptr;
+    // Opens the timetable per curriculum semester of the term shown.
+    QAction *cmd_Semester = nullptr;
+    // "Tampilkan mata kuliah": each entry names its course under its clock times.
+    QAction *chk_Mata_Kuliah = nullptr;
 
 private:
     void Form_Load();

@@ -141,7 +141,8 @@ void TestChain::emptyTermToBothViews()
     QVERIFY(pick<Frm_Browse_DN>(offers->txt_DN, 0, QStringLiteral("12")));
     QTest::keyClicks(offers->txt_jumMHS, QStringLiteral("35"));
     QTest::mouseClick(offers->cmdAddMK, Qt::LeftButton);
-    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK ORDER BY KODE_MK")),
+    QCOMPARE(db.rows(QStringLiteral(
+                 "SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK ORDER BY KODE_MK")),
         (QStringList {"20320040|2004|0|203|11|40", "20420040|2004|0|204|12|35"}));
     QCOMPARE(offers->MSHFlexGrid1->rowCount(), 2);
     QPointer<Frm_Ditawar_MK> offersGuard(offers);
@@ -196,21 +197,16 @@ void TestChain::emptyTermToBothViews()
     QVERIFY(basisData.filter(QRegularExpression(QStringLiteral("^ 8- "))).size() == 2);
     courseView->close();
 
-    // 5. The lecturer view from the menu (modal): read it, then close it.
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *view = qobject_cast<Frm_Report_DN *>(QApplication::activeModalWidget());
-        seen = view != nullptr;
-        if (!view)
-            return;
-        const FrozenGridView *grid = view->MSFlexGrid1;
-        QVERIFY(gridShows(grid, QStringLiteral("Budi")));
-        QVERIFY(gridShows(grid, QStringLiteral("Sri")));
-        QCOMPARE(countCells(grid, kLecturerEntry), 40);
-        view->close();
-    });
+    // 5. The lecturer view from the menu, beside the main window: read it, then close it.
     main.mnuCetak->trigger();
-    QVERIFY(seen);
+    auto *view = main.findChild<Frm_Report_DN *>();
+    QVERIFY(view && view->isVisible() && !QApplication::activeModalWidget());
+    view->chk_Mata_Kuliah->setChecked(false); // the clock times alone
+    const FrozenGridView *grid = view->MSFlexGrid1;
+    QVERIFY(gridShows(grid, QStringLiteral("Budi")));
+    QVERIFY(gridShows(grid, QStringLiteral("Sri")));
+    QCOMPARE(countCells(grid, kLecturerEntry), 40);
+    view->close();
     QVERIFY(!boxes.texts().contains(QStringLiteral("Jangka Waktu Masa perkuliahan masih tidak mencukupi")));
 }
 

@@ -36,6 +36,8 @@ int usage()
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
+           " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       rostela-db terms DB\n"
            "       rostela-db move DB --offer CODE --meeting N --date YYYY-MM-DD --session S\n"
            "       rostela-db pin|unpin DB --offer CODE [--meeting N]\n"
@@ -48,10 +50,20 @@ int usage()
     return 2;
 }
 
+// Qt's own warnings (a driver freeing a statement of a lost connection, a
+// runtime folder it would like) are no business of the user's: each failure is
+// told once, in one line, by the command itself.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << "rostela-db: " << message.simplified() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(quietQt);
     QStringList raw;
     for (int i = 1; i < argc; ++i)
         raw << QString::fromLocal8Bit(argv[i]);
