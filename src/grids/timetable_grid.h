@@ -77,9 +77,6 @@ public:
         for (auto it = m_meetings.cbegin(); it != m_meetings.cend(); ++it)
             visit(rowOf(it.key()), columnOf(it.key()), it.value());
     }
-    // The teaching date a date column stands for; invalid for other columns.
-    QDate columnDate(int column) const { return m_columnDates.value(column); }
-    void setColumnDate(int column, const QDate &date) { m_columnDates.insert(column, date); }
 
     int columnWidth(int column) const; // pixels, or kDefaultWidth
     void setColumnWidth(int column, int pixels);
@@ -137,7 +134,6 @@ private:
     QMap<quint64, Cell> m_cells;    // ordered row by row, then by column
     QHash<quint64, QString> m_tips; // by key(); few cells have one
     QHash<quint64, QVector<CellMeeting>> m_meetings;
-    QHash<int, QDate> m_columnDates;
     QVector<int> m_widths;
     QHash<int, QDate> m_dates; // by column
     int m_frozenRows = 1;
