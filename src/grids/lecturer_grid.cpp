@@ -140,6 +140,7 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
                 = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
                 | quint32(row.mulai.msecsSinceStartOfDay());
             const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+            grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
             if (cells == LecturerCells::TimesAndCourses) {
                 grid.setText(r, column, lecturerEntryText(row, cells), kCentred);
                 grid.setToolTip(r, column, row.namaMk);
@@ -150,7 +151,6 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
                 text = entries.insert(key, lecturerEntryText(row));
             grid.setText(r, column, *text, kCentred);
             grid.setToolTip(r, column, row.namaMk);
-            grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
         }
         ++column;
     }

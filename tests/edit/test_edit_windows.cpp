@@ -33,6 +33,14 @@ using namespace rostela;
 namespace {
 
 // The first cell (top row) that shows meeting `number` of `code`.
+// A picture of `widget` for a person to look at, when ROSTELA_SHOT_DIR names a folder.
+void shoot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ROSTELA_SHOT_DIR");
+    if (!folder.isEmpty())
+        widget->grab().save(folder + QLatin1Char('/') + name);
+}
+
 QPoint centre(FrozenGridView *grid, const QModelIndex &cell)
 {
     grid->scrollTo(cell);
@@ -206,7 +214,7 @@ void TestEditWindows::lecturerViewDragMovesToTheRowsSession()
     QCOMPARE(m_db->rows("SELECT TANGGAL, SESSION_KE FROM JADUAL_MK WHERE KODE_TAWAR = '10120040' AND "
                         "PERTEMUAN_KE = 4"),
         (QStringList {"2004-04-03|6", "2004-04-03|7"}));
-    QCOMPARE(grid->grid().text(six.row(), six.column()), QStringLiteral("17:00-18:20"));
+    QCOMPARE(grid->grid().text(six.row(), six.column()), QStringLiteral("17:00-18:20\nAljabar"));
 }
 
 void TestEditWindows::moveWithTheKeyboardList()
@@ -222,6 +230,7 @@ void TestEditWindows::moveWithTheKeyboardList()
     withModal([&] { QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier); },
         [&](QWidget *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Pindahkan Pertemuan"));
+            shoot(dialog, QStringLiteral("pindahkan.png"));
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstTujuan"));
             QVERIFY(list->count() > 10);
             // The nearest allowed place first, the forbidden ones at the end with their reason.
@@ -349,6 +358,7 @@ void TestEditWindows::publishRestoreAndMarkDifferences()
                     version = r;
             }
             QVERIFY(version);
+            shoot(version, QStringLiteral("versi_lihat.png"));
             QCOMPARE(
                 version->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2004 GANJIL \u2014 Versi 1 (hanya baca)"));
             const QModelIndex old = cellOf(version->MSFlexGrid1, kC, 1);
@@ -367,6 +377,7 @@ void TestEditWindows::publishRestoreAndMarkDifferences()
     withModal([&] { w.Editor->mnuVersi->trigger(); },
         [&](QWidget *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstVersi"));
+            shoot(dialog, QStringLiteral("versi.png"));
             QCOMPARE(list->count(), 1);
             QVERIFY(list->item(0)->text().startsWith(QStringLiteral("Versi 1 \u2014 dikirim ke dosen")));
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdTandai")), Qt::LeftButton);
@@ -377,6 +388,7 @@ void TestEditWindows::publishRestoreAndMarkDifferences()
     const QModelIndex same = cellOf(grid, kA, 1);
     QVERIFY(!grid->gridModel()->overlayColour(same.row(), same.column()).isValid());
     QVERIFY(grid->gridModel()->data(moved, Qt::ToolTipRole).toString().endsWith(QLatin1String("Berbeda dari Versi 1")));
+    shoot(&w, QStringLiteral("tandai.png"));
 
     m_boxes->answerYes();
     withModal([&] { w.Editor->mnuVersi->trigger(); },
