@@ -105,7 +105,8 @@ TimetableEditor::TimetableEditor(QDialog *window, FrozenGridView *grid, GridKind
     lblStatus->setFixedWidth(560);
     menuBar->setCornerWidget(lblStatus, Qt::TopRightCorner);
 
-    m_grid->viewport()->installEventFilter(this);
+    m_viewport = m_grid->viewport();
+    m_viewport->installEventFilter(this);
     m_grid->installEventFilter(this);
     m_grid->viewport()->setMouseTracking(true);
     m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -277,7 +278,8 @@ bool TimetableEditor::eventFilter(QObject *watched, QEvent *event)
         contextMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
-    if (watched != m_grid->viewport())
+    // Only the pointer is compared: the grid may be half torn down when its window closes.
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -111,6 +111,7 @@ private:
 
     QDialog *m_window;
     FrozenGridView *m_grid;
+    QWidget *m_viewport = nullptr;
     GridKind m_kind;
     std::function<std::optional<Term>()> m_term;
     std::function<void()> m_reload;
