@@ -461,7 +461,8 @@ void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
         QVERIFY(texts[i].contains(QStringLiteral("Daftar Mengajar")));
         QVERIFY(texts[i].contains(QStringLiteral("Tahun 2024 Semester GANJIL")));
         QVERIFY(texts[i].contains(QStringLiteral("Pertemuan ke")));
-        QVERIFY(texts[i].contains(QStringLiteral("Halaman %1 dari 2").arg(i + 1)));
+        // Each lecturer's pages are counted on their own.
+        QVERIFY(texts[i].contains(QStringLiteral("Halaman 1 dari 1")));
     }
     QVERIFY(texts[0].contains(QRegularExpression(
         QStringLiteral("3\\s+Sabtu\\s+Sabtu, 21 September 2024\\s+14:00 \u2013 17:00\\s+Kalkulus\\s+1\\s+3"))));
@@ -478,6 +479,10 @@ void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
     QVERIFY(more[1].contains(QStringLiteral("Ani (lanjutan)")));
     QVERIFY(more[1].contains(QStringLiteral("Pertemuan ke")));
     QVERIFY(more.last().contains(QStringLiteral("Budi")));
+    const int aniPages = int(more.size()) - 1;
+    for (int i = 0; i < aniPages; ++i)
+        QVERIFY2(more[i].contains(QStringLiteral("Halaman %1 dari %2").arg(i + 1).arg(aniPages)), qPrintable(more[i]));
+    QVERIFY(more.last().contains(QStringLiteral("Halaman 1 dari 1")));
 }
 
 void TestOutputDocuments::failedWriteLeavesNothing_data()
@@ -567,7 +572,9 @@ void TestOutputDocuments::toolWritesEveryFormat()
         const QStringList pages = pdfPages(path);
         QVERIFY(!pages.isEmpty());
         QVERIFY2(pages.first().contains(expect), qPrintable(pages.first()));
-        QVERIFY(pages.first().contains(QStringLiteral("Halaman 1 dari %1").arg(pages.size())));
+        // A teaching list counts the pages of its lecturer, the timetable those of the whole.
+        const int count = expect == QLatin1String("Daftar Mengajar") ? 1 : int(pages.size());
+        QVERIFY(pages.first().contains(QStringLiteral("Halaman 1 dari %1").arg(count)));
     } else if (output.endsWith(QLatin1String(".xlsx"))) {
         // The lecturer view's workbook finds the course sheet's term in the stored timetable.
         const QString workbook = zipMember(path, QStringLiteral("xl/workbook.xml"));
