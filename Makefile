@@ -5,10 +5,10 @@
 # benchmark's floor, the same rows inserted through SQLite's C API; unzip: tests read the workbooks back;
 # libpq-dev: the socket of a server connection, shut when the server stops answering, and COPY, which
 # sends a timetable or a copied table in one statement; chromium: tests read the published web pages
-# in a real browser, at a phone's width.
+# in a real browser, at a phone's width; libreoffice-calc: tests print the workbook as the office does.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
-  libpq-dev chromium
+  libpq-dev chromium libreoffice-calc
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
