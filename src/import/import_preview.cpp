@@ -1,0 +1,463 @@
+#include "import/import_preview.h"
+
+#include "data/date_text.h"
+#include "data/db_error.h"
+#include "data/record_set.h"
+#include "data/sql.h"
+#include "term/term_store.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace rostela {
+
+QString outcomeText(RowOutcome outcome)
+{
+    switch (outcome) {
+    case RowOutcome::New:
+        return QStringLiteral("baru");
+    case RowOutcome::Changed:
+        return QStringLiteral("diubah");
+    case RowOutcome::Unchanged:
+        return QStringLiteral("tidak berubah");
+    case RowOutcome::Refused:
+        return QStringLiteral("ditolak");
+    }
+    return QString();
+}
+
+int ImportPreview::count(RowOutcome outcome) const
+{
+    int n = 0;
+    for (const PreviewRow &r : rows)
+        n += r.outcome == outcome;
+    return n;
+}
+
+QString ImportPreview::summary() const
+{
+    return QStringLiteral("%1 baru, %2 diubah, %3 ditolak")
+        .arg(count(RowOutcome::New))
+        .arg(count(RowOutcome::Changed))
+        .arg(count(RowOutcome::Refused));
+}
+
+QString previewLineText(const PreviewRow &row)
+{
+    QString text = QStringLiteral("Baris %1: %2 %3").arg(row.line).arg(outcomeText(row.outcome), row.key);
+    if (!row.name.isEmpty())
+        text += QStringLiteral(" ") + row.name;
+    if (row.outcome == RowOutcome::Refused)
+        text += QStringLiteral(" — ") + row.reason;
+    if (!row.changes.isEmpty()) {
+        QStringList parts;
+        for (const FieldChange &c : row.changes)
+            parts << QStringLiteral("%1: %2 → %3").arg(c.label, c.oldValue.isEmpty() ? QStringLiteral("(kosong)") : c.oldValue, c.newValue);
+        text += QStringLiteral(" (") + parts.join(QStringLiteral("; ")) + QLatin1Char(')');
+    }
+    return text;
+}
+
+namespace {
+
+const QString kDuplicate = QStringLiteral("Sudah ada pada baris %1 berkas ini.");
+
+bool digitsOnly(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !text.isEmpty();
+}
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The values of one file row by column; dates as YYYY-MM-DD, or the text as
+// found when it is no date (the check then says so).
+struct RowReader {
+    const ImportTable &table;
+    const ColumnMap &map;
+    const QList<ImportField> fields;
+
+    MasterValues values(int row, QHash<QString, QDate> *dates) const
+    {
+        MasterValues v;
+        const QVariantList &cells = table.rows.at(row);
+        for (const ImportField &f : fields) {
+            const int c = map.value(f.column, -1);
+            if (c < 0)
+                continue;
+            const QVariant cell = c < cells.size() ? cells.at(c) : QVariant();
+            if (f.isDate) {
+                const QDate d = cellDate(cell, table.date1904);
+                if (d.isValid()) {
+                    v.insert(f.column, dateToText(d));
+                    dates->insert(f.column, d);
+                    continue;
+                }
+            }
+            v.insert(f.column, cellText(cell));
+        }
+        return v;
+    }
+};
+
+QSet<QString> codes(const QSqlDatabase &db, const QString &sql, QHash<QString, QString> *names = nullptr)
+{
+    QSet<QString> out;
+    QSqlQuery q = runSql(db, sql);
+    while (q.next()) {
+        out.insert(q.value(0).toString());
+        if (names)
+            names->insert(q.value(0).toString(), q.value(1).toString());
+    }
+    return out;
+}
+
+// Lecturers and courses: each row is a record of the master table, found by its code.
+void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowReader &reader)
+{
+    const bool courses = preview.kind == ImportKind::Courses;
+    const QString table = courses ? QStringLiteral("MATA_KULIAH") : QStringLiteral("DOSEN");
+    const QString keyColumn = courses ? QStringLiteral("KODE_MK") : QStringLiteral("KODE_DN");
+    const QString nameColumn = courses ? QStringLiteral("NAMA_MK") : QStringLiteral("NAMA_DN");
+    preview.records = std::make_shared<RecordSet>(QStringLiteral("Select * from ") + table, db.connectionName());
+    RecordSet &rs = *preview.records;
+    rs.open();
+    QHash<QString, MasterValues> stored;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        MasterValues v;
+        for (const QString &c : rs.columns())
+            v.insert(c, rs.value(c).toString());
+        stored.insert(v.value(keyColumn), v);
+    }
+
+    QHash<QString, int> seen; // code -> line of its first row
+    for (int i = 0; i < reader.table.rows.size(); ++i) {
+        QHash<QString, QDate> dates;
+        PreviewRow row;
+        row.line = reader.table.lines.at(i);
+        row.values = reader.values(i, &dates);
+        row.key = row.values.value(keyColumn);
+        row.name = row.values.value(nameColumn);
+        const auto old = stored.constFind(row.key);
+        // A blank cell leaves the stored value as it is.
+        MasterValues merged = old != stored.cend() ? *old : MasterValues();
+        for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+            if (!it.value().isEmpty() || old == stored.cend())
+                merged.insert(it.key(), it.value());
+        merged.insert(keyColumn, row.key);
+        row.reason = courses ? courseRefusal(merged) : lecturerRefusal(merged);
+        if (row.reason.isEmpty() && seen.contains(row.key))
+            row.reason = kDuplicate.arg(seen.value(row.key));
+        if (!row.key.isEmpty() && !seen.contains(row.key))
+            seen.insert(row.key, row.line);
+        if (!row.reason.isEmpty()) {
+            row.outcome = RowOutcome::Refused;
+        } else if (old == stored.cend()) {
+            row.outcome = RowOutcome::New;
+        } else {
+            for (const ImportField &f : reader.fields) {
+                const QString now = row.values.value(f.column);
+                if (reader.map.value(f.column, -1) >= 0 && !now.isEmpty() && now != old->value(f.column))
+                    row.changes << FieldChange {f.column, f.label, old->value(f.column), now};
+            }
+            row.outcome = row.changes.isEmpty() ? RowOutcome::Unchanged : RowOutcome::Changed;
+        }
+        preview.rows << row;
+    }
+
+    if (!courses)
+        return;
+    // A prerequisite must be a course: stored, or coming in with this file.
+    QSet<QString> known;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        known.insert(it.key());
+    for (const PreviewRow &r : preview.rows)
+        if (r.outcome != RowOutcome::Refused)
+            known.insert(r.key);
+    for (PreviewRow &r : preview.rows) {
+        if (r.outcome == RowOutcome::Refused)
+            continue;
+        const QString prerequisite = r.values.value(QStringLiteral("PRASYARAT_MK1"));
+        if (!prerequisite.isEmpty() && !known.contains(prerequisite)) {
+            r.outcome = RowOutcome::Refused;
+            r.changes.clear();
+            r.reason = QStringLiteral("Mata kuliah prasyarat dengan kode %1 tidak ada.").arg(prerequisite);
+        }
+    }
+}
+
+void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowReader &reader)
+{
+    QHash<QString, QString> courseNames;
+    QHash<QString, QString> lecturerNames;
+    const QSet<QString> courses = codes(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH"), &courseNames);
+    const QSet<QString> lecturers = codes(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"), &lecturerNames);
+    struct Offer {
+        QString kodeDn;
+        QString count;
+    };
+    QHash<QString, Offer> offered;
+    for (const QStringList &r : offeredCourses(db, preview.term.year, preview.term.digit))
+        if (!offered.contains(r.at(2)))
+            offered.insert(r.at(2), Offer {r.at(7), r.at(8)});
+
+    QHash<QString, int> seen;
+    for (int i = 0; i < reader.table.rows.size(); ++i) {
+        QHash<QString, QDate> dates;
+        PreviewRow row;
+        row.line = reader.table.lines.at(i);
+        row.values = reader.values(i, &dates);
+        const QString kodeMk = row.values.value(QStringLiteral("KODE_MK"));
+        const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
+        const QString count = row.values.value(QStringLiteral("JUMLAH_MHS"));
+        row.key = kodeMk;
+        row.name = courseNames.value(kodeMk);
+        if (kodeMk.isEmpty())
+            row.reason = QStringLiteral("Kode mata kuliah harus diisi.");
+        else if (!courses.contains(kodeMk))
+            row.reason = QStringLiteral("Mata kuliah dengan kode %1 tidak ada.").arg(kodeMk);
+        else if (kodeDn.isEmpty())
+            row.reason = QStringLiteral("Kode dosen harus diisi.");
+        else if (!lecturers.contains(kodeDn))
+            row.reason = QStringLiteral("Dosen dengan kode %1 tidak ada.").arg(kodeDn);
+        else if (count.isEmpty())
+            row.reason = QStringLiteral("Jumlah mahasiswa harus diisi.");
+        else if (!digitsOnly(count) || count.size() > 3)
+            row.reason = constraintDescription(QStringLiteral("kind_JUMLAH_MHS"));
+        else if (seen.contains(kodeMk))
+            row.reason = kDuplicate.arg(seen.value(kodeMk));
+        if (!kodeMk.isEmpty() && !seen.contains(kodeMk))
+            seen.insert(kodeMk, row.line);
+        // As the form stores it: the number without leading zeros.
+        if (row.reason.isEmpty())
+            row.values.insert(QStringLiteral("JUMLAH_MHS"), QString::number(count.toInt()));
+        const auto old = offered.constFind(kodeMk);
+        if (!row.reason.isEmpty()) {
+            row.outcome = RowOutcome::Refused;
+        } else if (old == offered.cend()) {
+            row.outcome = RowOutcome::New;
+        } else {
+            if (old->kodeDn != kodeDn)
+                row.changes << FieldChange {QStringLiteral("KODE_DN"), QStringLiteral("Dosen"),
+                    lecturerNames.value(old->kodeDn, old->kodeDn), lecturerNames.value(kodeDn)};
+            if (old->count != row.values.value(QStringLiteral("JUMLAH_MHS")))
+                row.changes << FieldChange {QStringLiteral("JUMLAH_MHS"), QStringLiteral("Jumlah Mahasiswa"),
+                    old->count, row.values.value(QStringLiteral("JUMLAH_MHS"))};
+            row.outcome = row.changes.isEmpty() ? RowOutcome::Unchanged : RowOutcome::Changed;
+            row.values.insert(QStringLiteral("READ_KODE_DN"), old->kodeDn);
+            row.values.insert(QStringLiteral("READ_JUMLAH_MHS"), old->count);
+        }
+        preview.rows << row;
+    }
+}
+
+// The calendars offer no date before 1 January of the year they file under, nor after 2050.
+QString outsideRange(const QDate &date, int year)
+{
+    if (date >= QDate(year, 1, 1) && date <= QDate(2050, 12, 31))
+        return QString();
+    return QStringLiteral("Tanggal %1 di luar masa yang dapat dipilih (1 Januari %2 sampai 31 Desember 2050).")
+        .arg(dayText(date))
+        .arg(year);
+}
+
+void previewUnavailable(const QSqlDatabase &db, ImportPreview &preview, const RowReader &reader)
+{
+    QHash<QString, QString> lecturerNames;
+    const QSet<QString> lecturers = codes(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"), &lecturerNames);
+    QSet<QString> marked;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN"));
+    while (q.next())
+        marked.insert(q.value(0).toString() + QLatin1Char(' ') + dateToText(q.value(1).toDate()));
+    q = QSqlQuery();
+    const int year = preview.term.year.toInt();
+
+    QHash<QString, int> seen;
+    for (int i = 0; i < reader.table.rows.size(); ++i) {
+        QHash<QString, QDate> dates;
+        PreviewRow row;
+        row.line = reader.table.lines.at(i);
+        row.values = reader.values(i, &dates);
+        const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
+        const QString dateText = row.values.value(QStringLiteral("TANGGAL_OFF"));
+        const QDate date = dates.value(QStringLiteral("TANGGAL_OFF"));
+        row.key = kodeDn + QLatin1Char(' ') + dateText;
+        row.name = lecturerNames.value(kodeDn);
+        if (kodeDn.isEmpty())
+            row.reason = QStringLiteral("Kode dosen harus diisi.");
+        else if (!lecturers.contains(kodeDn))
+            row.reason = QStringLiteral("Dosen dengan kode %1 tidak ada.").arg(kodeDn);
+        else if (dateText.isEmpty())
+            row.reason = QStringLiteral("Tanggal berhalangan harus diisi.");
+        else if (!date.isValid())
+            row.reason = constraintDescription(QStringLiteral("kind_TANGGAL_OFF"));
+        else
+            row.reason = outsideRange(date, year);
+        if (row.reason.isEmpty() && seen.contains(row.key))
+            row.reason = kDuplicate.arg(seen.value(row.key));
+        if (!seen.contains(row.key))
+            seen.insert(row.key, row.line);
+        row.outcome = !row.reason.isEmpty() ? RowOutcome::Refused
+            : marked.contains(row.key)       ? RowOutcome::Unchanged
+                                             : RowOutcome::New;
+        preview.rows << row;
+    }
+}
+
+void previewHolidays(const QSqlDatabase &db, ImportPreview &preview, const RowReader &reader)
+{
+    QHash<QString, QString> filed; // date -> the year it is filed under (the first row's)
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT TANGGAL, TAHUN FROM HARI_LIBUR ORDER BY rowid"));
+    while (q.next()) {
+        const QString d = dateToText(q.value(0).toDate());
+        if (!filed.contains(d))
+            filed.insert(d, q.value(1).toString());
+    }
+    q = QSqlQuery();
+
+    QHash<QString, int> seen;
+    for (int i = 0; i < reader.table.rows.size(); ++i) {
+        QHash<QString, QDate> dates;
+        PreviewRow row;
+        row.line = reader.table.lines.at(i);
+        row.values = reader.values(i, &dates);
+        const QString dateText = row.values.value(QStringLiteral("TANGGAL"));
+        const QDate date = dates.value(QStringLiteral("TANGGAL"));
+        QString year = preview.term.year;
+        if (year.isEmpty())
+            year = row.values.value(QStringLiteral("TAHUN"));
+        if (year.isEmpty() && date.isValid())
+            year = QString::number(date.year());
+        row.values.insert(QStringLiteral("TAHUN"), year);
+        row.key = dateText;
+        if (dateText.isEmpty())
+            row.reason = QStringLiteral("Tanggal harus diisi.");
+        else if (!date.isValid())
+            row.reason = constraintDescription(QStringLiteral("kind_TANGGAL"));
+        else if (year.size() != 4 || !digitsOnly(year))
+            row.reason = constraintDescription(QStringLiteral("kind_TAHUN"));
+        else if (year.toInt() < 2000 || year.toInt() > 2050)
+            row.reason = QStringLiteral("Tahun harus dari 2000 sampai 2050.");
+        else
+            row.reason = outsideRange(date, year.toInt());
+        if (row.reason.isEmpty() && seen.contains(dateText))
+            row.reason = kDuplicate.arg(seen.value(dateText));
+        if (row.reason.isEmpty() && filed.contains(dateText) && filed.value(dateText) != year)
+            row.reason = QStringLiteral("Tanggal ") + dayMonthYear(date)
+                + QStringLiteral(" sudah tercatat sebagai hari LIBUR tahun ") + filed.value(dateText)
+                + QStringLiteral(".");
+        if (!dateText.isEmpty() && !seen.contains(dateText))
+            seen.insert(dateText, row.line);
+        row.outcome = !row.reason.isEmpty() ? RowOutcome::Refused
+            : filed.contains(dateText)       ? RowOutcome::Unchanged
+                                             : RowOutcome::New;
+        preview.rows << row;
+    }
+}
+
+} // namespace
+
+ImportPreview previewImport(
+    const QSqlDatabase &db, ImportKind kind, const ImportTable &table, const ColumnMap &map, const ImportTerm &term)
+{
+    const QStringList missing = missingFields(kind, map);
+    if (!missing.isEmpty())
+        throw ImportError(QStringLiteral("Kolom berikut tidak ditemukan di berkas: %1. Pilih kolom berkas untuknya.")
+                              .arg(missing.join(QStringLiteral(", "))));
+    if (kindNeedsTerm(kind)) {
+        const int year = term.year.toInt();
+        if (term.year.size() != 4 || year < 2000 || year > 2050
+            || (term.digit != QLatin1String("0") && term.digit != QLatin1String("1")))
+            throw ImportError(QStringLiteral("Tentukan tahun (2000 sampai 2050) dan semester (GANJIL atau GENAP)."));
+    }
+    ImportPreview preview;
+    preview.kind = kind;
+    preview.term = term;
+    const RowReader reader {table, map, importFields(kind)};
+    switch (kind) {
+    case ImportKind::Lecturers:
+    case ImportKind::Courses:
+        previewMaster(db, preview, reader);
+        break;
+    case ImportKind::Offers:
+        previewOffers(db, preview, reader);
+        break;
+    case ImportKind::Unavailable:
+        previewUnavailable(db, preview, reader);
+        break;
+    case ImportKind::Holidays:
+        previewHolidays(db, preview, reader);
+        break;
+    }
+    return preview;
+}
+
+void applyImport(const QSqlDatabase &db, ImportPreview &preview)
+{
+    if ((preview.kind == ImportKind::Lecturers || preview.kind == ImportKind::Courses) && !preview.records)
+        throw AppError(0, QStringLiteral("Pratinjau sudah dipakai; buat pratinjau lagi sebelum menyimpan."));
+    const QString keyColumn
+        = preview.kind == ImportKind::Courses ? QStringLiteral("KODE_MK") : QStringLiteral("KODE_DN");
+    inTransaction(db, [&] {
+        for (const PreviewRow &row : preview.rows) {
+            if (row.outcome != RowOutcome::New && row.outcome != RowOutcome::Changed)
+                continue;
+            switch (preview.kind) {
+            case ImportKind::Lecturers:
+            case ImportKind::Courses: {
+                RecordSet &rs = *preview.records;
+                if (row.outcome == RowOutcome::New) {
+                    rs.addNew();
+                    for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+                        rs.setValue(it.key(), it.value().isEmpty() ? QVariant() : QVariant(it.value()));
+                } else {
+                    rs.moveFirst();
+                    if (!rs.find(keyColumn, row.key)) {
+                        connErrors() = {{ErrRowGone, QStringLiteral("The row to be written was deleted from the table."), {}}};
+                        throw DbError(connErrors());
+                    }
+                    for (const FieldChange &c : row.changes)
+                        rs.setValue(c.column, c.newValue);
+                }
+                rs.update();
+                break;
+            }
+            case ImportKind::Offers: {
+                const QString kodeMk = row.values.value(QStringLiteral("KODE_MK"));
+                const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
+                const QString count = row.values.value(QStringLiteral("JUMLAH_MHS"));
+                if (row.outcome == RowOutcome::New) {
+                    if (addOfferedCourse(db, NewOffer {kodeMk, kodeDn, preview.term.year, preview.term.digit, count})
+                            .isEmpty()) {
+                        connErrors() = {{ErrDuplicateKey, QString::fromUtf8(kMsgAlreadyOffered), {}}};
+                        throw DbError(connErrors());
+                    }
+                } else {
+                    changeOfferedCourse(db, offerCode(kodeMk, preview.term.year, preview.term.digit),
+                        row.values.value(QStringLiteral("READ_KODE_DN")),
+                        row.values.value(QStringLiteral("READ_JUMLAH_MHS")), kodeDn, count.toInt());
+                }
+                break;
+            }
+            case ImportKind::Unavailable:
+                addUnavailableDate(db, row.values.value(QStringLiteral("KODE_DN")), preview.term.year,
+                    preview.term.digit, textToDate(row.values.value(QStringLiteral("TANGGAL_OFF"))));
+                break;
+            case ImportKind::Holidays:
+                addHoliday(db, row.values.value(QStringLiteral("TAHUN")),
+                    textToDate(row.values.value(QStringLiteral("TANGGAL"))));
+                break;
+            }
+        }
+    });
+    // The record set holds what was written only when the transaction held; read again next time.
+    preview.records.reset();
+}
+
+} // namespace rostela
