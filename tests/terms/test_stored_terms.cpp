@@ -10,13 +10,13 @@
 #include "generate/fit_run.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "output/csv_export.h"
 #include "shell/mdi_main_menu.h"
-#include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
 
 #include <QApplication>
