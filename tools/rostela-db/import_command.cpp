@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/error_text.h"
+#include "data/date_text.h"
 #include "data/store.h"
 #include "data/term.h"
 #include "import/import_preview.h"
@@ -81,6 +82,8 @@ int runImportCommand(const QStringList &args)
     if (file.isEmpty())
         return importUsage(QStringLiteral("FILE is missing"));
 
+    // Dates in the reasons read as the program's windows write them.
+    QLocale::setDefault(programLocale(QLocale::system()));
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (templateOnly) {
