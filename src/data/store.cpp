@@ -361,7 +361,8 @@ QStringList storeTables()
 {
     return {QStringLiteral("DOSEN"), QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
         QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"), QStringLiteral("HARI_LIBUR"),
-        QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL")};
+        QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL"),
+        QStringLiteral("RUANG"), QStringLiteral("RUANG_OFF"), QStringLiteral("JADUAL_RUANG")};
 }
 
 QStringList tableColumns(const QSqlDatabase &db, const QString &table)

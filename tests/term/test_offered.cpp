@@ -239,7 +239,7 @@ void TestOffered::addStoresRowAndFixesTerm()
     QTest::keyClicks(w.txt_jumMHS, QStringLiteral("40"));
     QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList {QStringLiteral("20320041|2004|1|203|11|40")});
+        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")), QStringList {QStringLiteral("20320041|2004|1|203|11|40")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT ") + db.typeOf(QStringLiteral("JUMLAH_MHS"))
                    + QStringLiteral(" FROM DITAWAR_MK"))
                  .toString(),
@@ -306,7 +306,7 @@ void TestOffered::secondOfferingInTheTermRefused()
     QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList {QStringLiteral("20320040|2004|0|203|11|40")});
+        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")), QStringList {QStringLiteral("20320040|2004|0|203|11|40")});
     QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList {QStringLiteral("Budi")});
     QCOMPARE(w.txt_DN->text(), QStringLiteral("Sri"));
 
@@ -555,7 +555,7 @@ void TestOffered::pickersWriteBack()
     QVERIFY(w->cmdAddMK->isEnabled());
     w->cmdAddMK->click();
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK")), QStringList {QStringLiteral("20420040|2004|0|204|12|25")});
+        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")), QStringList {QStringLiteral("20420040|2004|0|204|12|25")});
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -592,7 +592,7 @@ void TestOffered::copyFromAnEarlierTerm()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("2 mata kuliah disalin, 2 sudah ada."));
     QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
-    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM DITAWAR_MK WHERE TAHUN = '2005' ORDER BY rowid")),
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK WHERE TAHUN = '2005' ORDER BY rowid")),
         (QStringList {QStringLiteral("20420050|2005|0|204|11|99"), QStringLiteral("20320050|2005|0|203|11|40"),
             QStringLiteral("30120050|2005|0|301|11|10")}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN <> '2005'")).toInt(), 6);

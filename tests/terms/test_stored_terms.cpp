@@ -369,15 +369,16 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     twoTermsOfOneYear(db);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-01"), 4, 1);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-08"), 4, 2);
-    db.exec(QStringLiteral("DROP TABLE PROSES_JADUAL"));
-    db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    for (const char *later : {"DROP TABLE PROSES_JADUAL", "DROP TABLE RUANG", "DROP TABLE RUANG_OFF",
+             "DROP TABLE JADUAL_RUANG", "ALTER TABLE DITAWAR_MK DROP COLUMN KELAS", "PRAGMA user_version = 1"})
+        db.exec(QLatin1String(later));
     QCOMPARE(latestRunTerm(db.db()), std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
     closeDatabase();
 
     MDIfrmMainMenu main;
     main.show();
     QCOMPARE(session().lastRun, std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2); // upgraded on opening
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3); // upgraded on opening
     withModal([&] { main.mnuBuka->trigger(); },
         [&](QDialog *view) {
             auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
