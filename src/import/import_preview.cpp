@@ -118,13 +118,38 @@ QSet<QString> codes(const QSqlDatabase &db, const QString &sql, QHash<QString, Q
     return out;
 }
 
-// Lecturers and courses: each row is a record of the master table, found by its code.
+struct MasterTable {
+    QString table;
+    QString keyColumn;
+    QString nameColumn;
+    QString (*refusal)(const MasterValues &);
+};
+
+MasterTable masterTable(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::Courses:
+        return {QStringLiteral("MATA_KULIAH"), QStringLiteral("KODE_MK"), QStringLiteral("NAMA_MK"), &courseRefusal};
+    case ImportKind::Rooms:
+        return {QStringLiteral("RUANG"), QStringLiteral("KODE_RUANG"), QStringLiteral("NAMA_RUANG"), &roomRefusal};
+    default:
+        return {QStringLiteral("DOSEN"), QStringLiteral("KODE_DN"), QStringLiteral("NAMA_DN"), &lecturerRefusal};
+    }
+}
+
+bool isMasterKind(ImportKind kind)
+{
+    return kind == ImportKind::Lecturers || kind == ImportKind::Courses || kind == ImportKind::Rooms;
+}
+
+// Lecturers, courses and rooms: each row is a record of the master table, found by its code.
 void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowReader &reader)
 {
     const bool courses = preview.kind == ImportKind::Courses;
-    const QString table = courses ? QStringLiteral("MATA_KULIAH") : QStringLiteral("DOSEN");
-    const QString keyColumn = courses ? QStringLiteral("KODE_MK") : QStringLiteral("KODE_DN");
-    const QString nameColumn = courses ? QStringLiteral("NAMA_MK") : QStringLiteral("NAMA_DN");
+    const MasterTable master = masterTable(preview.kind);
+    const QString &table = master.table;
+    const QString &keyColumn = master.keyColumn;
+    const QString &nameColumn = master.nameColumn;
     preview.records = std::make_shared<RecordSet>(QStringLiteral("Select * from ") + table, db.connectionName());
     RecordSet &rs = *preview.records;
     rs.open();
@@ -144,6 +169,10 @@ void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowRead
         row.values = reader.values(i, &dates);
         row.key = row.values.value(keyColumn);
         row.name = row.values.value(nameColumn);
+        // A capacity as the database keeps it, so that 040 is no change from 40.
+        const QString capacity = row.values.value(QStringLiteral("KAPASITAS"));
+        if (digitsOnly(capacity) && capacity.size() <= 9)
+            row.values.insert(QStringLiteral("KAPASITAS"), QString::number(capacity.toInt()));
         const auto old = stored.constFind(row.key);
         // A blank cell leaves the stored value as it is.
         MasterValues merged = old != stored.cend() ? *old : MasterValues();
@@ -151,7 +180,7 @@ void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowRead
             if (!it.value().isEmpty() || old == stored.cend())
                 merged.insert(it.key(), it.value());
         merged.insert(keyColumn, row.key);
-        row.reason = courses ? courseRefusal(merged) : lecturerRefusal(merged);
+        row.reason = master.refusal(merged);
         if (row.reason.isEmpty() && seen.contains(row.key))
             row.reason = kDuplicate.arg(seen.value(row.key));
         if (!row.key.isEmpty() && !seen.contains(row.key))
@@ -361,6 +390,16 @@ void previewHolidays(const QSqlDatabase &db, ImportPreview &preview, const RowRe
     }
 }
 
+// What a master record's column gets: nothing for a blank, a number for a room's capacity.
+QVariant storedValue(const QString &column, const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    if (column == QLatin1String("KAPASITAS"))
+        return text.toInt();
+    return text;
+}
+
 } // namespace
 
 ImportPreview previewImport(
@@ -383,6 +422,7 @@ ImportPreview previewImport(
     switch (kind) {
     case ImportKind::Lecturers:
     case ImportKind::Courses:
+    case ImportKind::Rooms:
         previewMaster(db, preview, reader);
         break;
     case ImportKind::Offers:
@@ -400,22 +440,22 @@ ImportPreview previewImport(
 
 void applyImport(const QSqlDatabase &db, ImportPreview &preview)
 {
-    if ((preview.kind == ImportKind::Lecturers || preview.kind == ImportKind::Courses) && !preview.records)
+    if (isMasterKind(preview.kind) && !preview.records)
         throw AppError(0, QStringLiteral("Pratinjau sudah dipakai; buat pratinjau lagi sebelum menyimpan."));
-    const QString keyColumn
-        = preview.kind == ImportKind::Courses ? QStringLiteral("KODE_MK") : QStringLiteral("KODE_DN");
+    const QString keyColumn = masterTable(preview.kind).keyColumn;
     inTransaction(db, [&] {
         for (const PreviewRow &row : preview.rows) {
             if (row.outcome != RowOutcome::New && row.outcome != RowOutcome::Changed)
                 continue;
             switch (preview.kind) {
             case ImportKind::Lecturers:
-            case ImportKind::Courses: {
+            case ImportKind::Courses:
+            case ImportKind::Rooms: {
                 RecordSet &rs = *preview.records;
                 if (row.outcome == RowOutcome::New) {
                     rs.addNew();
                     for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
-                        rs.setValue(it.key(), it.value().isEmpty() ? QVariant() : QVariant(it.value()));
+                        rs.setValue(it.key(), storedValue(it.key(), it.value()));
                 } else {
                     rs.moveFirst();
                     if (!rs.find(keyColumn, row.key)) {
@@ -423,7 +463,7 @@ void applyImport(const QSqlDatabase &db, ImportPreview &preview)
                         throw DbError(connErrors());
                     }
                     for (const FieldChange &c : row.changes)
-                        rs.setValue(c.column, c.newValue);
+                        rs.setValue(c.column, storedValue(c.column, c.newValue));
                 }
                 rs.update();
                 break;

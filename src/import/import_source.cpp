@@ -29,6 +29,8 @@ QString kindName(ImportKind kind)
         return QStringLiteral("unavailable");
     case ImportKind::Holidays:
         return QStringLiteral("holidays");
+    case ImportKind::Rooms:
+        return QStringLiteral("rooms");
     }
     return QString();
 }
@@ -54,6 +56,8 @@ QString kindTitle(ImportKind kind)
         return QStringLiteral("Ketersediaan Dosen");
     case ImportKind::Holidays:
         return QStringLiteral("Hari Libur");
+    case ImportKind::Rooms:
+        return QStringLiteral("Ruang");
     }
     return QString();
 }
@@ -121,6 +125,12 @@ QList<ImportField> importFields(ImportKind kind)
         return {
             field("TANGGAL", "Tanggal Libur", true, {"Tanggal", "Tgl", "Tgl Libur", "Hari Libur"}, true),
             field("TAHUN", "Tahun", false, {"Thn"}),
+        };
+    case ImportKind::Rooms:
+        return {
+            field("KODE_RUANG", "Kode Ruang", true, {"Ruang", "Kode Ruangan", "Ruangan", "No Ruang", "Kode"}),
+            field("NAMA_RUANG", "Nama Ruang", false, {"Nama Ruangan", "Nama", "Keterangan"}),
+            field("KAPASITAS", "Kapasitas", true, {"Daya Tampung", "Jumlah Kursi", "Kursi", "Kapasitas Ruang"}),
         };
     }
     return {};

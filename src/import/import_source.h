@@ -13,12 +13,12 @@
 
 namespace rostela {
 
-enum class ImportKind { Lecturers, Courses, Offers, Unavailable, Holidays };
+enum class ImportKind { Lecturers, Courses, Offers, Unavailable, Holidays, Rooms };
 
 inline const QList<ImportKind> &importKinds()
 {
     static const QList<ImportKind> kinds {ImportKind::Lecturers, ImportKind::Courses, ImportKind::Offers,
-        ImportKind::Unavailable, ImportKind::Holidays};
+        ImportKind::Unavailable, ImportKind::Holidays, ImportKind::Rooms};
     return kinds;
 }
 

@@ -11,5 +11,6 @@ using MasterValues = QMap<QString, QString>;
 
 QString lecturerRefusal(const MasterValues &values);
 QString courseRefusal(const MasterValues &values);
+QString roomRefusal(const MasterValues &values);
 
 } // namespace rostela

@@ -86,6 +86,7 @@ private slots:
     void changedRowShownAndStored();
     void offersChangedAndNew();
     void unavailableAndHolidaysAlreadyThere();
+    void roomsKeepTheirCapacityANumber();
     void oneFailedWriteStoresNothing();
     void changedByAnotherUserSincePreview();
     void workbookCellsAsTheFormsHoldThem();
@@ -146,6 +147,14 @@ void TestImport::refusals_data()
     QTest::newRow("holiday: filed under another year already")
         << H << QByteArray("Tanggal;Tahun\n2004-08-17;2004\n")
         << "Tanggal 17 Agu 2004 sudah tercatat sebagai hari LIBUR tahun 2003.";
+    const QByteArray rooms = "Kode Ruang;Nama Ruang;Kapasitas\n";
+    QTest::newRow("room: a blank in the code")
+        << ImportKind::Rooms << rooms + "R 101;Lab;40\n" << "Kode ruang harus diisi dan hanya berisi huruf dan angka.";
+    QTest::newRow("room: code of eleven characters")
+        << ImportKind::Rooms << rooms + "R1234567890;Lab;40\n" << "Kode ruang paling banyak 10 karakter.";
+    QTest::newRow("room: no seats") << ImportKind::Rooms << rooms + "R101;Lab;0\n"
+                                    << "Kapasitas ruang harus bilangan bulat dari 1 sampai 999.";
+    QTest::newRow("room: no capacity") << ImportKind::Rooms << rooms + "R101;Lab;\n" << "Kapasitas ruang harus diisi.";
     QTest::newRow("holiday: no date") << H << QByteArray("Tanggal;Keterangan\nbesok;Libur\n")
                                       << "Tanggal harus tanggal yang ada di kalender.";
 }
@@ -319,6 +328,21 @@ void TestImport::unavailableAndHolidaysAlreadyThere()
     applyImport(db.db(), h);
     QCOMPARE(db.rows(QStringLiteral("SELECT * FROM HARI_LIBUR ORDER BY TANGGAL")),
         (QStringList {QStringLiteral("2004|2004-08-17"), QStringLiteral("2004|2004-12-25")}));
+}
+
+void TestImport::roomsKeepTheirCapacityANumber()
+{
+    TempDatabase db;
+    db.exec(QStringLiteral("INSERT INTO RUANG (KODE_RUANG, NAMA_RUANG, KAPASITAS) VALUES ('R101', 'Lab', 40)"));
+    QTemporaryDir dir;
+    ImportPreview p
+        = previewOf(db, ImportKind::Rooms, writeCsv(dir, "Ruang;Nama Ruangan;Daya Tampung\nR101;Lab Komputer;040\nA2;Aula;120\n"));
+    QCOMPARE(outcomes(p), (QStringList {QStringLiteral("2 diubah"), QStringLiteral("3 baru")}));
+    QCOMPARE(previewLineText(p.rows.at(0)), QStringLiteral("Baris 2: diubah R101 Lab Komputer (Nama Ruang: Lab → Lab Komputer)"));
+    applyImport(db.db(), p);
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_RUANG, NAMA_RUANG, KAPASITAS, %1 FROM RUANG ORDER BY KODE_RUANG")
+                         .arg(db.typeOf(QStringLiteral("KAPASITAS")))),
+        (QStringList {QStringLiteral("A2|Aula|120|integer"), QStringLiteral("R101|Lab Komputer|40|integer")}));
 }
 
 // All the accepted rows or none: a write the database refuses midway leaves nothing.

@@ -22,7 +22,7 @@ int importUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db import: " << problem << '\n';
-    err << "usage: rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays FILE\n"
+    err << "usage: rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays|rooms FILE\n"
            "                        [--year YYYY --semester GANJIL|GENAP] [--sheet NAME]\n"
            "                        [--map \"Field=Header,...\"] [--dry-run] [--accept-partial]\n"
            "       rostela-db import DB --kind KIND FILE --template\n"
@@ -78,7 +78,7 @@ int runImportCommand(const QStringList &args)
     }
     const std::optional<ImportKind> kind = kindFromName(kindText);
     if (!kind)
-        return importUsage(QStringLiteral("--kind needs lecturers, courses, offers, unavailable or holidays"));
+        return importUsage(QStringLiteral("--kind needs lecturers, courses, offers, unavailable, holidays or rooms"));
     if (file.isEmpty())
         return importUsage(QStringLiteral("FILE is missing"));
 

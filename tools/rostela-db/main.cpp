@@ -39,7 +39,7 @@ int usage()
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
            "       rostela-db terms DB\n"
            "       rostela-db copy SOURCE TARGET\n"
-           "       rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays FILE [--year YYYY\n"
+           "       rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays|rooms FILE [--year YYYY\n"
            "                         --semester GANJIL|GENAP] [--sheet NAME] [--map \"Field=Header,...\"]\n"
            "                         [--dry-run] [--accept-partial] [--template]\n"
            "PATH, DB, SOURCE and TARGET are a database file, or a database on a PostgreSQL server given as\n"
