@@ -1,6 +1,7 @@
 rostela_add_test(test_course_form ${CMAKE_CURRENT_LIST_DIR}/master/test_course_form.cpp)
 rostela_add_test(test_lecturer_form ${CMAKE_CURRENT_LIST_DIR}/master/test_lecturer_form.cpp)
+rostela_add_test(test_master_rules ${CMAKE_CURRENT_LIST_DIR}/master/test_master_rules.cpp)
 rostela_add_test(test_pickers ${CMAKE_CURRENT_LIST_DIR}/master/test_pickers.cpp)
-foreach(test test_course_form test_lecturer_form test_pickers)
+foreach(test test_course_form test_lecturer_form test_pickers test_master_rules)
   rostela_test_both_stores(${test})
 endforeach()

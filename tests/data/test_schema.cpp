@@ -103,7 +103,6 @@ void TestSchema::refusals_data()
     const QString jadual = "INSERT INTO JADUAL_MK VALUES (?, ?, ?, ?)";
     const QString libur = "INSERT INTO HARI_LIBUR VALUES (?, ?)";
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
-    const QString dup = " kodekursus sudah ada!!!\r\n";
     const QString tooLong = " pajang data melebihi batas!!!\r\n";
     // The check that refused, by the description the report gives of it.
     auto kind = [](const char *name) {
@@ -112,8 +111,9 @@ void TestSchema::refusals_data()
             + (described.isEmpty() ? QStringLiteral("(no description)") : described);
     };
 
-    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627 << dup;
-    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << dup;
+    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627
+                                           << " Kode mata kuliah sudah ada!!!\r\n";
+    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << " Kode dosen sudah ada!!!\r\n";
     QTest::newRow("course code of 7") << mk << QVariantList {"1234567", "W", "X", "2", "1", {}} << 8152 << tooLong;
     QTest::newRow("kind of 4") << mk << QVariantList {"102", "WAJB", "X", "2", "1", {}} << 8152 << tooLong;
     QTest::newRow("name of 51") << mk << QVariantList {"102", "W", QString(51, 'a'), "2", "1", {}} << 8152 << tooLong;
@@ -144,7 +144,8 @@ void TestSchema::refusals_data()
     QTest::newRow("time without leading zero") << sesi << QVariantList {"8", "9:00", "10:20"} << 275 << kind("MULAI");
     QTest::newRow("time 24:10") << sesi << QVariantList {"8", "24:10", "10:20"} << 275 << kind("MULAI");
     const QString ruang = "INSERT INTO RUANG VALUES (?, ?, ?)";
-    QTest::newRow("duplicate room code") << ruang << QVariantList {"R1", "Aula", 40} << 2627 << dup;
+    QTest::newRow("duplicate room code") << ruang << QVariantList {"R1", "Aula", 40} << 2627
+                                          << " Kode ruang sudah ada!!!\r\n";
     QTest::newRow("room code of 11") << ruang << QVariantList {"R1234567890", "A", 40} << 8152 << tooLong;
     QTest::newRow("room code with blank") << ruang << QVariantList {"R 2", "A", 40} << 275 << kind("KODE_RUANG");
     QTest::newRow("capacity 0") << ruang << QVariantList {"R2", "A", 0} << 275 << kind("KAPASITAS");

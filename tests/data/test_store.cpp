@@ -179,7 +179,7 @@ void TestStore::serverErrors_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("duplicate key") << "23505"
                                    << "ERROR:  duplicate key value violates unique constraint \"dosen_pkey\"\n(23505)"
-                                   << 2627 << " kodekursus sudah ada!!!\r\n";
+                                   << 2627 << " Kode dosen sudah ada!!!\r\n";
     QTest::newRow("length check")
         << "23514"
         << "ERROR:  new row for relation \"mata_kuliah\" violates check constraint \"len_NAMA_MK\"" << 8152
