@@ -4,6 +4,7 @@
 #include "data/db_error.h"
 #include "data/record_set.h"
 #include "data/sql.h"
+#include "master/master_rules.h"
 #include "term/term_store.h"
 
 #include <QHash>
@@ -118,22 +119,51 @@ QSet<QString> codes(const QSqlDatabase &db, const QString &sql, QHash<QString, Q
     return out;
 }
 
+// The first rule of the master forms that the values break, or an empty text.
+// `taken` tells whether a code belongs to a record: stored, or (for a
+// prerequisite) coming in with the file.
+using MasterRule = QString (*)(const MasterValues &, const QString &storedCode, const CodeTaken &taken);
+
+QString lecturerRule(const MasterValues &v, const QString &storedCode, const CodeTaken &taken)
+{
+    const auto r = lecturerRefusal(LecturerValues {v.value(QStringLiteral("KODE_DN")), v.value(QStringLiteral("NAMA_DN")),
+                                       v.value(QStringLiteral("ALAMAT_DN")), v.value(QStringLiteral("TEL_DN")),
+                                       v.value(QStringLiteral("MOBILE_DN")), v.value(QStringLiteral("EMAIL_DN")),
+                                       v.value(QStringLiteral("FOTO_DN"))},
+        storedCode, taken);
+    return r ? r->text : QString();
+}
+
+QString courseRule(const MasterValues &v, const QString &storedCode, const CodeTaken &taken)
+{
+    const auto r = courseRefusal(CourseValues {v.value(QStringLiteral("KODE_MK")), v.value(QStringLiteral("JENIS_MK")),
+                                     v.value(QStringLiteral("NAMA_MK")), v.value(QStringLiteral("SKS_MK")),
+                                     v.value(QStringLiteral("SEMESTER_MK")), v.value(QStringLiteral("PRASYARAT_MK1"))},
+        storedCode, taken);
+    return r ? r->text : QString();
+}
+
+QString roomRule(const MasterValues &v, const QString &, const CodeTaken &)
+{
+    return roomRefusal(v);
+}
+
 struct MasterTable {
     QString table;
     QString keyColumn;
     QString nameColumn;
-    QString (*refusal)(const MasterValues &);
+    MasterRule refusal;
 };
 
 MasterTable masterTable(ImportKind kind)
 {
     switch (kind) {
     case ImportKind::Courses:
-        return {QStringLiteral("MATA_KULIAH"), QStringLiteral("KODE_MK"), QStringLiteral("NAMA_MK"), &courseRefusal};
+        return {QStringLiteral("MATA_KULIAH"), QStringLiteral("KODE_MK"), QStringLiteral("NAMA_MK"), &courseRule};
     case ImportKind::Rooms:
-        return {QStringLiteral("RUANG"), QStringLiteral("KODE_RUANG"), QStringLiteral("NAMA_RUANG"), &roomRefusal};
+        return {QStringLiteral("RUANG"), QStringLiteral("KODE_RUANG"), QStringLiteral("NAMA_RUANG"), &roomRule};
     default:
-        return {QStringLiteral("DOSEN"), QStringLiteral("KODE_DN"), QStringLiteral("NAMA_DN"), &lecturerRefusal};
+        return {QStringLiteral("DOSEN"), QStringLiteral("KODE_DN"), QStringLiteral("NAMA_DN"), &lecturerRule};
     }
 }
 
@@ -161,6 +191,14 @@ void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowRead
         stored.insert(v.value(keyColumn), v);
     }
 
+    // First pass: every row on its own, a prerequisite counted as there when any row of the
+    // file brings it; then again, with only the rows that were accepted, until nothing changes.
+    QSet<QString> fileCodes;
+    for (int i = 0; i < reader.table.rows.size(); ++i) {
+        QHash<QString, QDate> dates;
+        fileCodes.insert(reader.values(i, &dates).value(keyColumn));
+    }
+    QList<MasterValues> mergedRows;
     QHash<QString, int> seen; // code -> line of its first row
     for (int i = 0; i < reader.table.rows.size(); ++i) {
         QHash<QString, QDate> dates;
@@ -180,7 +218,10 @@ void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowRead
             if (!it.value().isEmpty() || old == stored.cend())
                 merged.insert(it.key(), it.value());
         merged.insert(keyColumn, row.key);
-        row.reason = master.refusal(merged);
+        const QString storedCode = old != stored.cend() ? row.key : QString();
+        row.reason = master.refusal(merged, storedCode, [&](const QString &code) {
+            return code == row.key ? stored.contains(code) : stored.contains(code) || fileCodes.contains(code);
+        });
         if (row.reason.isEmpty() && seen.contains(row.key))
             row.reason = kDuplicate.arg(seen.value(row.key));
         if (!row.key.isEmpty() && !seen.contains(row.key))
@@ -198,25 +239,32 @@ void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowRead
             row.outcome = row.changes.isEmpty() ? RowOutcome::Unchanged : RowOutcome::Changed;
         }
         preview.rows << row;
+        mergedRows << merged;
     }
 
     if (!courses)
         return;
-    // A prerequisite must be a course: stored, or coming in with this file.
-    QSet<QString> known;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        known.insert(it.key());
-    for (const PreviewRow &r : preview.rows)
-        if (r.outcome != RowOutcome::Refused)
-            known.insert(r.key);
-    for (PreviewRow &r : preview.rows) {
-        if (r.outcome == RowOutcome::Refused)
-            continue;
-        const QString prerequisite = r.values.value(QStringLiteral("PRASYARAT_MK1"));
-        if (!prerequisite.isEmpty() && !known.contains(prerequisite)) {
-            r.outcome = RowOutcome::Refused;
-            r.changes.clear();
-            r.reason = QStringLiteral("Mata kuliah prasyarat dengan kode %1 tidak ada.").arg(prerequisite);
+    // A prerequisite must be a course that is stored or comes in with an accepted row.
+    for (bool again = true; again;) {
+        again = false;
+        QSet<QString> accepted;
+        for (const PreviewRow &r : preview.rows)
+            if (r.outcome != RowOutcome::Refused)
+                accepted.insert(r.key);
+        for (int i = 0; i < preview.rows.size(); ++i) {
+            PreviewRow &r = preview.rows[i];
+            if (r.outcome == RowOutcome::Refused)
+                continue;
+            const QString storedCode = stored.contains(r.key) ? r.key : QString();
+            const QString reason = master.refusal(mergedRows.at(i), storedCode, [&](const QString &code) {
+                return code == r.key ? stored.contains(code) : stored.contains(code) || accepted.contains(code);
+            });
+            if (!reason.isEmpty()) {
+                r.outcome = RowOutcome::Refused;
+                r.changes.clear();
+                r.reason = reason;
+                again = true;
+            }
         }
     }
 }
@@ -248,11 +296,11 @@ void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowRead
         row.key = kodeMk;
         row.name = courseNames.value(kodeMk);
         if (kodeMk.isEmpty())
-            row.reason = QStringLiteral("Kode mata kuliah harus diisi.");
+            row.reason = QStringLiteral("Kode Mata Kuliah harus diisi.");
         else if (!courses.contains(kodeMk))
             row.reason = QStringLiteral("Mata kuliah dengan kode %1 tidak ada.").arg(kodeMk);
         else if (kodeDn.isEmpty())
-            row.reason = QStringLiteral("Kode dosen harus diisi.");
+            row.reason = QStringLiteral("Kode Dosen harus diisi.");
         else if (!lecturers.contains(kodeDn))
             row.reason = QStringLiteral("Dosen dengan kode %1 tidak ada.").arg(kodeDn);
         else if (count.isEmpty())
@@ -319,7 +367,7 @@ void previewUnavailable(const QSqlDatabase &db, ImportPreview &preview, const Ro
         row.key = kodeDn + QLatin1Char(' ') + dateText;
         row.name = lecturerNames.value(kodeDn);
         if (kodeDn.isEmpty())
-            row.reason = QStringLiteral("Kode dosen harus diisi.");
+            row.reason = QStringLiteral("Kode Dosen harus diisi.");
         else if (!lecturers.contains(kodeDn))
             row.reason = QStringLiteral("Dosen dengan kode %1 tidak ada.").arg(kodeDn);
         else if (dateText.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
-// Why the values of a lecturer or a course would be refused, in the words the
-// forms and the database use; an empty text when they would be stored.
+// Why the values of a room would be refused, in the words the database uses; an
+// empty text when they would be stored. Lecturers and courses follow the master
+// forms' own rules.
 #include <QMap>
 #include <QString>
 
@@ -9,8 +10,6 @@ namespace rostela {
 // Column name to its text (outer blanks removed; a missing column is empty).
 using MasterValues = QMap<QString, QString>;
 
-QString lecturerRefusal(const MasterValues &values);
-QString courseRefusal(const MasterValues &values);
 QString roomRefusal(const MasterValues &values);
 
 } // namespace rostela
