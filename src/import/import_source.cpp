@@ -2,13 +2,14 @@
 
 #include "import/csv_reader.h"
 #include "import/xlsx_reader.h"
+#include "output/output_file.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -375,28 +376,25 @@ QDate cellDate(const QVariant &cell, bool date1904)
 }
 
 namespace {
-void writeCsvTemplate(const QList<ImportField> &fields, const QString &path)
+QByteArray csvTemplate(const QList<ImportField> &fields)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ImportError(QStringLiteral("Berkas tidak dapat ditulis: ") + path);
     QStringList labels;
     for (const ImportField &f : fields)
         labels << f.label;
     // With its byte order mark, spreadsheet programs read the file as UTF-8.
-    file.write("\xEF\xBB\xBF");
-    file.write(labels.join(QLatin1Char(';')).toUtf8() + "\r\n");
-    if (!file.commit())
-        throw ImportError(QStringLiteral("Berkas tidak dapat ditulis: ") + path);
+    return "\xEF\xBB\xBF" + labels.join(QLatin1Char(';')).toUtf8() + "\r\n";
 }
 
-void writeXlsxTemplate(ImportKind kind, const QList<ImportField> &fields, const QString &path)
+QByteArray xlsxTemplate(ImportKind kind, const QList<ImportField> &fields)
 {
-    // Written beside the target and moved over it only when whole.
-    const QString temp = path + QStringLiteral(".tmp");
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    // The library writes to a file name only; the workbook is built aside and read back.
+    QTemporaryFile temp;
+    if (!temp.open())
+        throw ImportError(QStringLiteral("Contoh tidak dapat dibuat: ") + temp.errorString());
+    temp.close();
+    lxw_workbook *book = workbook_new(QFile::encodeName(temp.fileName()).constData());
     if (!book)
-        throw ImportError(QStringLiteral("Berkas tidak dapat ditulis: ") + path);
+        throw ImportError(QStringLiteral("Contoh tidak dapat dibuat."));
     lxw_worksheet *sheet = workbook_add_worksheet(book, kindTitle(kind).left(31).toUtf8().constData());
     lxw_format *header = workbook_add_format(book);
     format_set_bold(header);
@@ -413,26 +411,26 @@ void writeXlsxTemplate(ImportKind kind, const QList<ImportField> &fields, const 
         worksheet_write_string(sheet, 0, col, f.label.toUtf8().constData(), header);
     }
     worksheet_freeze_panes(sheet, 1, 0);
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        throw ImportError(QStringLiteral("Berkas tidak dapat ditulis: ") + path);
-    }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw ImportError(QStringLiteral("Berkas tidak dapat ditulis: ") + path);
-    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw ImportError(QStringLiteral("Contoh tidak dapat dibuat."));
+    QFile built(temp.fileName());
+    if (!built.open(QIODevice::ReadOnly))
+        throw ImportError(QStringLiteral("Contoh tidak dapat dibuat: ") + built.errorString());
+    return built.readAll();
 }
 } // namespace
 
 void writeImportTemplate(ImportKind kind, const QString &path)
 {
     const QList<ImportField> fields = importFields(kind);
-    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        writeCsvTemplate(fields, path);
-    else
-        writeXlsxTemplate(kind, fields, path);
+    const QByteArray bytes = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? csvTemplate(fields)
+                                                                                       : xlsxTemplate(kind, fields);
+    try {
+        // The documents' own way: beside the file and renamed in, or through a device.
+        saveDocument(path, [&](QIODevice &out) { writeAll(out, bytes); });
+    } catch (const OutputError &e) {
+        throw ImportError(e.text());
+    }
 }
 
 } // namespace rostela

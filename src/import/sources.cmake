@@ -5,3 +5,6 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/import/master_checks.cpp
   src/import/import_preview.cpp
 )
+list(APPEND ROSTELA_UI_SOURCES
+  src/import/frm_impor.cpp
+)

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
+#include "import/frm_impor.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "shell/frm_about.h"
@@ -110,6 +111,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openModal<frmAbout>(); };
     case MainCommand::PeriksaJadwal:
         return [] { openStoredTermCheck(); };
+    case MainCommand::Impor:
+        return [] { FormRegistry::open<Frm_Impor>(); };
     }
     return {};
 }

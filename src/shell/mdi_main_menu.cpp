@@ -128,6 +128,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuDN = item(mnuData, "D&osen", "mnuDN", [this] { runCommand(MainCommand::Dosen); });
     mnuLibur = item(mnuData, "&Hari Libur", "mnuLibur", [this] { runCommand(MainCommand::HariLibur); });
     mnuDef_Um = item(mnuData, "Definisi &Umum", "mnuDef_Um", [this] { runCommand(MainCommand::Definisi); });
+    mnuData->addSeparator();
+    mnuImpor = item(mnuData, "&Impor Data...", "mnuImpor", [this] { runCommand(MainCommand::Impor); });
 
     MnuMetu = menuBar()->addAction(QStringLiteral("&Keluar"));
     MnuMetu->setObjectName(QStringLiteral("MnuMetu"));

@@ -50,6 +50,7 @@ public:
     QAction *mnuDN = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
+    QAction *mnuImpor = nullptr;
     QAction *MnuMetu = nullptr;
     QAction *MnuAbout = nullptr;
 
