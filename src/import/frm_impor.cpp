@@ -133,6 +133,7 @@ Frm_Impor::Frm_Impor(QWidget *parent) : QWidget(parent)
     grd_Pratinjau->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grd_Pratinjau->setSelectionBehavior(QAbstractItemView::SelectRows);
     grd_Pratinjau->setWordWrap(false);
+    grd_Pratinjau->verticalHeader()->setDefaultSectionSize(grd_Pratinjau->fontMetrics().height() + 6);
     grd_Pratinjau->horizontalHeader()->setStretchLastSection(true);
     previewLayout->addWidget(grd_Pratinjau);
     lbl_Ringkasan = named(new QLabel(previewBox), "lbl_Ringkasan");
@@ -173,10 +174,14 @@ Frm_Impor::Frm_Impor(QWidget *parent) : QWidget(parent)
     connect(cmd_Tutup, &QPushButton::clicked, this, [this] { close(); });
 
     kindChanged();
-    resize(980, 560);
 }
 
 Frm_Impor::~Frm_Impor() = default;
+
+QSize Frm_Impor::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(980, 560));
+}
 
 ImportKind Frm_Impor::kind() const
 {

@@ -19,6 +19,8 @@ class Frm_Impor : public QWidget {
 public:
     explicit Frm_Impor(QWidget *parent = nullptr);
     ~Frm_Impor() override;
+    // Room for the columns and a good part of the preview.
+    QSize sizeHint() const override;
 
     // Reads `path` as the list to import (what "Pilih Berkas..." does after its dialog).
     void openFile(const QString &path);
