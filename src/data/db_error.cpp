@@ -111,7 +111,10 @@ QString serverText(const QSqlError &error)
     text.remove(prefix);
     static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{0,5}\\)$"));
     text.remove(state);
-    return text;
+    // A lost connection's first line says it all; the rest is libpq's guessing.
+    if (connectionLost(error))
+        text = text.section(QLatin1Char('\n'), 0, 0);
+    return text.simplified();
 }
 
 ProviderError mapServerError(const QSqlError &error)
