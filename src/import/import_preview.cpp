@@ -105,6 +105,15 @@ struct RowReader {
         }
         return v;
     }
+
+    // Row `i` with its line and values; `dates` gets its date columns as dates.
+    PreviewRow row(int i, QHash<QString, QDate> *dates) const
+    {
+        PreviewRow r;
+        r.line = table.lines.at(i);
+        r.values = values(i, dates);
+        return r;
+    }
 };
 
 QSet<QString> codes(const QSqlDatabase &db, const QString &sql, QHash<QString, QString> *names = nullptr)
@@ -202,9 +211,7 @@ void previewMaster(const QSqlDatabase &db, ImportPreview &preview, const RowRead
     QHash<QString, int> seen; // code -> line of its first row
     for (int i = 0; i < reader.table.rows.size(); ++i) {
         QHash<QString, QDate> dates;
-        PreviewRow row;
-        row.line = reader.table.lines.at(i);
-        row.values = reader.values(i, &dates);
+        PreviewRow row = reader.row(i, &dates);
         row.key = row.values.value(keyColumn);
         row.name = row.values.value(nameColumn);
         // A capacity as the database keeps it, so that 040 is no change from 40.
@@ -287,9 +294,7 @@ void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowRead
     QHash<QString, int> seen;
     for (int i = 0; i < reader.table.rows.size(); ++i) {
         QHash<QString, QDate> dates;
-        PreviewRow row;
-        row.line = reader.table.lines.at(i);
-        row.values = reader.values(i, &dates);
+        PreviewRow row = reader.row(i, &dates);
         const QString kodeMk = row.values.value(QStringLiteral("KODE_MK"));
         const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
         const QString count = row.values.value(QStringLiteral("JUMLAH_MHS"));
@@ -358,9 +363,7 @@ void previewUnavailable(const QSqlDatabase &db, ImportPreview &preview, const Ro
     QHash<QString, int> seen;
     for (int i = 0; i < reader.table.rows.size(); ++i) {
         QHash<QString, QDate> dates;
-        PreviewRow row;
-        row.line = reader.table.lines.at(i);
-        row.values = reader.values(i, &dates);
+        PreviewRow row = reader.row(i, &dates);
         const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
         const QString dateText = row.values.value(QStringLiteral("TANGGAL_OFF"));
         const QDate date = dates.value(QStringLiteral("TANGGAL_OFF"));
@@ -401,9 +404,7 @@ void previewHolidays(const QSqlDatabase &db, ImportPreview &preview, const RowRe
     QHash<QString, int> seen;
     for (int i = 0; i < reader.table.rows.size(); ++i) {
         QHash<QString, QDate> dates;
-        PreviewRow row;
-        row.line = reader.table.lines.at(i);
-        row.values = reader.values(i, &dates);
+        PreviewRow row = reader.row(i, &dates);
         const QString dateText = row.values.value(QStringLiteral("TANGGAL"));
         const QDate date = dates.value(QStringLiteral("TANGGAL"));
         QString year = preview.term.year;

@@ -127,32 +127,12 @@ public:
     explicit Xml(const QByteArray &data) : m_reader(data) { }
 
     // The next start element, or false at the end of the document.
-    bool next()
-    {
-        while (!m_reader.atEnd()) {
-            const QXmlStreamReader::TokenType t = m_reader.readNext();
-            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-                throw ImportError(QStringLiteral("Buku kerja ini memuat deklarasi DTD atau entitas XML, "
-                                                 "yang tidak diterima dari berkas luar."));
-            if (t == QXmlStreamReader::StartElement) {
-                ++m_depth;
-                return true;
-            }
-            if (t == QXmlStreamReader::EndElement)
-                --m_depth;
-        }
-        if (m_reader.hasError())
-            throw ImportError(kNotWorkbook + QStringLiteral(" (") + m_reader.errorString() + QLatin1Char(')'));
-        return false;
-    }
+    bool next() { return nextWithin(0); }
     // Moves on to the next start element within the current element's end, false there.
     bool nextWithin(int depth)
     {
         while (!m_reader.atEnd()) {
-            const QXmlStreamReader::TokenType t = m_reader.readNext();
-            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-                throw ImportError(QStringLiteral("Buku kerja ini memuat deklarasi DTD atau entitas XML, "
-                                                 "yang tidak diterima dari berkas luar."));
+            const QXmlStreamReader::TokenType t = readToken();
             if (t == QXmlStreamReader::StartElement) {
                 ++m_depth;
                 return true;
@@ -170,9 +150,7 @@ public:
         QString out;
         int level = 1;
         while (level > 0 && !m_reader.atEnd()) {
-            const QXmlStreamReader::TokenType t = m_reader.readNext();
-            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-                throw ImportError(kNotWorkbook);
+            const QXmlStreamReader::TokenType t = readToken();
             if (t == QXmlStreamReader::StartElement)
                 ++level;
             else if (t == QXmlStreamReader::EndElement)
@@ -207,6 +185,15 @@ public:
     }
 
 private:
+    QXmlStreamReader::TokenType readToken()
+    {
+        const QXmlStreamReader::TokenType t = m_reader.readNext();
+        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+            throw ImportError(QStringLiteral("Buku kerja ini memuat deklarasi DTD atau entitas XML, "
+                                             "yang tidak diterima dari berkas luar."));
+        return t;
+    }
+
     QXmlStreamReader m_reader;
     int m_depth = 0;
 };
