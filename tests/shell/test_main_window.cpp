@@ -128,8 +128,8 @@ void TestMainWindow::menusAndToolbar()
     QCOMPARE(jadwal, (QStringList {"&Kuliah Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
-        data << a->text();
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
+        data << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum", "-", "&Impor Data..."}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
