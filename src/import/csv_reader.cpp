@@ -68,7 +68,20 @@ CsvTable parseCsv(const QByteArray &bytes)
     QString field;
     bool quoted = false;
     bool fieldStarted = false;
+    const QString tooLarge = QStringLiteral("Berkas ini terlalu besar: daftar yang dapat diimpor memuat paling banyak "
+                                            "%1 baris dan %2 kolom.")
+                                 .arg(kMaxCsvRows)
+                                 .arg(kMaxCsvFields);
+    auto endField = [&] {
+        row << field;
+        field.clear();
+        fieldStarted = false;
+        if (row.size() > kMaxCsvFields)
+            throw ImportError(tooLarge);
+    };
     auto endRow = [&] {
+        if (table.rows.size() >= kMaxCsvRows)
+            throw ImportError(tooLarge);
         row << field;
         field.clear();
         fieldStarted = false;
@@ -93,9 +106,7 @@ CsvTable parseCsv(const QByteArray &bytes)
             quoted = true;
             fieldStarted = true;
         } else if (c == table.separator) {
-            row << field;
-            field.clear();
-            fieldStarted = false;
+            endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;

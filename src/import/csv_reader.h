@@ -18,6 +18,9 @@ struct CsvTable {
 };
 
 inline constexpr qint64 kMaxCsvBytes = 32 * 1024 * 1024;
+// As many rows and fields as a workbook's sheet may hold (see XlsxLimits).
+inline constexpr int kMaxCsvRows = 50000;
+inline constexpr int kMaxCsvFields = 512;
 
 CsvTable readCsvFile(const QString &path, qint64 maxBytes = kMaxCsvBytes);
 CsvTable parseCsv(const QByteArray &bytes);

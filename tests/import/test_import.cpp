@@ -80,6 +80,8 @@ private slots:
     void refusals();
     void encodingsAndSeparators_data();
     void encodingsAndSeparators();
+    void hugeCsvRefused_data();
+    void hugeCsvRefused();
     void headersMatched_data();
     void headersMatched();
     void aMissingColumnIsNamed();
@@ -215,6 +217,27 @@ void TestImport::encodingsAndSeparators()
     if (bytes.contains("Alamat"))
         QCOMPARE(db.scalar(QStringLiteral("SELECT ALAMAT_DN FROM DOSEN")).toString(),
             QStringLiteral("Jl. \"Mawar\";\n2"));
+}
+
+void TestImport::hugeCsvRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a million blank lines") << QByteArray("Kode Dosen;Nama Dosen\n") + QByteArray(1000000, '\n');
+    QTest::newRow("a row of a million fields") << QByteArray("Kode Dosen;Nama Dosen\n201") + QByteArray(1000000, ';');
+}
+
+// Each row and field costs memory, so a file made of separators alone is bounded too.
+void TestImport::hugeCsvRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    try {
+        readImportFile(writeCsv(dir, bytes));
+        QFAIL("a list beyond every bound was read");
+    } catch (const ImportError &e) {
+        QCOMPARE(e.text(), QStringLiteral("Berkas ini terlalu besar: daftar yang dapat diimpor memuat paling banyak 50000 "
+                                          "baris dan 512 kolom."));
+    }
 }
 
 void TestImport::headersMatched_data()
