@@ -11,6 +11,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/record_set.cpp
   src/data/store.cpp
   src/data/stored_terms.cpp
+  src/data/rooms.cpp
   src/data/session.cpp
   src/data/term.cpp
 )

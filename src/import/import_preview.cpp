@@ -283,13 +283,22 @@ void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowRead
     const QSet<QString> courses = codes(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH"), &courseNames);
     const QSet<QString> lecturers = codes(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"), &lecturerNames);
     struct Offer {
+        QString kodeTawar;
         QString kodeDn;
         QString count;
     };
+    // The term's offers by course and class ("301" or "301 A").
     QHash<QString, Offer> offered;
-    for (const QStringList &r : offeredCourses(db, preview.term.year, preview.term.digit))
-        if (!offered.contains(r.at(2)))
-            offered.insert(r.at(2), Offer {r.at(7), r.at(8)});
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT KODE_MK, KELAS, KODE_TAWAR, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK"
+                       " WHERE TAHUN = ? AND SEMESTER = ? ORDER BY rowid"),
+        {preview.term.year, preview.term.digit});
+    while (q.next()) {
+        const QString key = (q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed();
+        if (!offered.contains(key))
+            offered.insert(key, Offer {q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+    }
+    q = QSqlQuery();
 
     QHash<QString, int> seen;
     for (int i = 0; i < reader.table.rows.size(); ++i) {
@@ -298,8 +307,10 @@ void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowRead
         const QString kodeMk = row.values.value(QStringLiteral("KODE_MK"));
         const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
         const QString count = row.values.value(QStringLiteral("JUMLAH_MHS"));
-        row.key = kodeMk;
-        row.name = courseNames.value(kodeMk);
+        const QString kelas = row.values.value(QStringLiteral("KELAS")).toUpper();
+        row.values.insert(QStringLiteral("KELAS"), kelas);
+        row.key = (kodeMk + QLatin1Char(' ') + kelas).trimmed();
+        row.name = nameWithClass(courseNames.value(kodeMk), kelas);
         if (kodeMk.isEmpty())
             row.reason = QStringLiteral("Kode Mata Kuliah harus diisi.");
         else if (!courses.contains(kodeMk))
@@ -312,14 +323,16 @@ void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowRead
             row.reason = QStringLiteral("Jumlah mahasiswa harus diisi.");
         else if (!digitsOnly(count) || count.size() > 3)
             row.reason = constraintDescription(QStringLiteral("kind_JUMLAH_MHS"));
-        else if (seen.contains(kodeMk))
-            row.reason = kDuplicate.arg(seen.value(kodeMk));
-        if (!kodeMk.isEmpty() && !seen.contains(kodeMk))
-            seen.insert(kodeMk, row.line);
+        else if (!kelas.isEmpty() && (kelas.size() != 1 || kelas.at(0) < QLatin1Char('A') || kelas.at(0) > QLatin1Char('Z')))
+            row.reason = constraintDescription(QStringLiteral("kind_KELAS"));
+        else if (seen.contains(row.key))
+            row.reason = kDuplicate.arg(seen.value(row.key));
+        if (!kodeMk.isEmpty() && !seen.contains(row.key))
+            seen.insert(row.key, row.line);
         // As the form stores it: the number without leading zeros.
         if (row.reason.isEmpty())
             row.values.insert(QStringLiteral("JUMLAH_MHS"), QString::number(count.toInt()));
-        const auto old = offered.constFind(kodeMk);
+        const auto old = offered.constFind(row.key);
         if (!row.reason.isEmpty()) {
             row.outcome = RowOutcome::Refused;
         } else if (old == offered.cend()) {
@@ -332,6 +345,7 @@ void previewOffers(const QSqlDatabase &db, ImportPreview &preview, const RowRead
                 row.changes << FieldChange {QStringLiteral("JUMLAH_MHS"), QStringLiteral("Jumlah Mahasiswa"),
                     old->count, row.values.value(QStringLiteral("JUMLAH_MHS"))};
             row.outcome = row.changes.isEmpty() ? RowOutcome::Unchanged : RowOutcome::Changed;
+            row.values.insert(QStringLiteral("READ_KODE_TAWAR"), old->kodeTawar);
             row.values.insert(QStringLiteral("READ_KODE_DN"), old->kodeDn);
             row.values.insert(QStringLiteral("READ_JUMLAH_MHS"), old->count);
         }
@@ -522,13 +536,14 @@ void applyImport(const QSqlDatabase &db, ImportPreview &preview)
                 const QString kodeDn = row.values.value(QStringLiteral("KODE_DN"));
                 const QString count = row.values.value(QStringLiteral("JUMLAH_MHS"));
                 if (row.outcome == RowOutcome::New) {
-                    if (addOfferedCourse(db, NewOffer {kodeMk, kodeDn, preview.term.year, preview.term.digit, count})
-                            .isEmpty()) {
+                    const NewOffer offer {kodeMk, kodeDn, preview.term.year, preview.term.digit, count,
+                        row.values.value(QStringLiteral("KELAS"))};
+                    if (addOfferedCourse(db, offer).isEmpty()) {
                         connErrors() = {{ErrDuplicateKey, QString::fromUtf8(kMsgAlreadyOffered), {}}};
                         throw DbError(connErrors());
                     }
                 } else {
-                    changeOfferedCourse(db, offerCode(kodeMk, preview.term.year, preview.term.digit),
+                    changeOfferedCourse(db, row.values.value(QStringLiteral("READ_KODE_TAWAR")),
                         row.values.value(QStringLiteral("READ_KODE_DN")),
                         row.values.value(QStringLiteral("READ_JUMLAH_MHS")), kodeDn, count.toInt());
                 }

@@ -114,7 +114,8 @@ QList<ImportField> importFields(ImportKind kind)
             field("KODE_MK", "Kode Mata Kuliah", true, kCourseCode),
             field("KODE_DN", "Kode Dosen", true, kLecturerCode),
             field("JUMLAH_MHS", "Jumlah Mahasiswa", true,
-                {"Jumlah MHS", "Jml Mhs", "Mahasiswa", "Peserta", "Jumlah Peserta", "Kapasitas"}),
+                {"Jumlah MHS", "Jml Mhs", "Mahasiswa", "Peserta", "Jumlah Peserta"}),
+            field("KELAS", "Kelas", false, {"Kelas Paralel", "Kls"}),
         };
     case ImportKind::Unavailable:
         return {

@@ -450,6 +450,11 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         }
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || key->key() == Qt::Key_Backspace || c == QChar(8))
             return false;
+        if (m_spec.codeLetters && c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('Z')) {
+            if (auto *line = qobject_cast<QLineEdit *>(m_boxes.first()))
+                line->insert(QString(c.toUpper()));
+            return true;
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

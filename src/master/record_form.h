@@ -38,6 +38,7 @@ struct RecordFormSpec {
     QString savedText;         // the notice after "Simpan"
     int labelWidth = 150;      // pixels
     int boxWidth = 300;
+    bool codeLetters = false; // the code box takes letters A-Z too (typed ones as capitals)
 };
 
 class RecordForm : public QWidget {

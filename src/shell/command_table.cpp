@@ -7,6 +7,7 @@
 #include "import/frm_impor.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
+#include "master/form_ruang.h"
 #include "shell/frm_about.h"
 #include "shell/mdi_main_menu.h"
 #include "term/frm_definisi.h"
@@ -111,6 +112,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openModal<frmAbout>(); };
     case MainCommand::PeriksaJadwal:
         return [] { openStoredTermCheck(); };
+    case MainCommand::Ruang:
+        return [] { openGuarded<Form_Ruang>(); };
     case MainCommand::Impor:
         return [] { FormRegistry::open<Frm_Impor>(); };
     }

@@ -10,5 +10,6 @@ enum class MainCommand {
     Definisi = 7,
     About = 8,
     PeriksaJadwal = 9,
-    Impor = 10,
+    Ruang = 10,
+    Impor = 11,
 };

@@ -61,7 +61,8 @@ void TestSchema::columnOrder_data()
                                  << QStringList {
                                         "KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK", "PRASYARAT_MK1"};
     QTest::newRow("DITAWAR_MK") << "DITAWAR_MK"
-                                << QStringList {"KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS", "KELAS"};
+                                << QStringList {
+                                       "KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS", "KELAS"};
     QTest::newRow("JADUAL_MK") << "JADUAL_MK" << QStringList {"KODE_TAWAR", "TANGGAL", "SESSION_KE", "PERTEMUAN_KE"};
     QTest::newRow("JADUAL_DN") << "JADUAL_DN"
                                << QStringList {"KODE_DN", "TAHUN", "SEMESTER", "TANGGAL_OFF", "SESSION_KE"};
@@ -99,7 +100,8 @@ void TestSchema::refusals_data()
 
     const QString mk = "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)";
     const QString dn = "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)";
-    const QString tawar = "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)";
+    const QString tawar = "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES "
+                          "(?, ?, ?, ?, ?, ?)";
     const QString jadual = "INSERT INTO JADUAL_MK VALUES (?, ?, ?, ?)";
     const QString libur = "INSERT INTO HARI_LIBUR VALUES (?, ?)";
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
@@ -195,7 +197,9 @@ void TestSchema::acceptsWhatTheFormsWrite()
     runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
     runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
-    runSql(m_db->db(), "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)", {"10120041", "2004", "1", "101", "1", 0});
+    runSql(m_db->db(),
+        "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)",
+        {"10120041", "2004", "1", "101", "1", 0});
     QCOMPARE(m_db->rows("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '999999'"),
         QStringList {"999999|NULL"});
     QCOMPARE(m_db->rows("SELECT TANGGAL FROM HARI_LIBUR"), QStringList {"2004-02-29"});
@@ -227,8 +231,8 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
 
 // The tables of the first version, each with the columns it had then.
 const char *const kFirstTables[][2] = {{"DOSEN", "*"}, {"MATA_KULIAH", "*"},
-    {"DITAWAR_MK", "KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS"}, {"JADUAL_MK", "*"},
-    {"JADUAL_DN", "*"}, {"HARI_LIBUR", "*"}, {"DEFINISI_UMUM", "*"}, {"SESSION_KULIAH", "*"}};
+    {"DITAWAR_MK", "KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS"}, {"JADUAL_MK", "*"}, {"JADUAL_DN", "*"},
+    {"HARI_LIBUR", "*"}, {"DEFINISI_UMUM", "*"}, {"SESSION_KULIAH", "*"}};
 
 // Every row of the tables the first version had, over the columns it had.
 QStringList firstVersionRows(const QSqlDatabase &db)
@@ -238,8 +242,8 @@ QStringList firstVersionRows(const QSqlDatabase &db)
         const QString columns = QLatin1String(table[1]) == QLatin1String("*")
             ? tableColumns(db, QLatin1String(table[0])).join(QLatin1String(", "))
             : QLatin1String(table[1]);
-        for (const QString &row : rowsOf(
-                 db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, QLatin1String(table[0]))))
+        for (const QString &row :
+            rowsOf(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, QLatin1String(table[0]))))
             out << QLatin1String(table[0]) + QLatin1Char(':') + row;
     }
     return out;

@@ -323,15 +323,19 @@ void TestImport::offersChangedAndNew()
     db.addOffer(QStringLiteral("301"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("201"), 30);
     QTemporaryDir dir;
     ImportPreview p = previewOf(db, ImportKind::Offers,
-        writeCsv(dir, "KODE_MK,KODE_DN,JUMLAH_MHS\n301,202,045\n302,201,25\n"), kTerm2004Odd);
-    QCOMPARE(outcomes(p), (QStringList {QStringLiteral("2 diubah"), QStringLiteral("3 baru")}));
+        writeCsv(dir, "KODE_MK,KODE_DN,JUMLAH_MHS,Kelas\n301,202,045,\n302,201,25,\n301,201,20,b\n301,201,21,BB\n"),
+        kTerm2004Odd);
+    QCOMPARE(outcomes(p), (QStringList {QStringLiteral("2 diubah"), QStringLiteral("3 baru"), QStringLiteral("4 baru"),
+                              QStringLiteral("5 ditolak")}));
+    QCOMPARE(p.rows.at(3).reason, QStringLiteral("Kelas harus satu huruf besar (A sampai Z)."));
     QCOMPARE(previewLineText(p.rows.at(0)),
         QStringLiteral("Baris 2: diubah 301 Basis Data (Dosen: Ani → Budi; Jumlah Mahasiswa: 30 → 45)"));
     applyImport(db.db(), p);
-    QCOMPARE(db.rows(QStringLiteral(
-                 "SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK ORDER BY KODE_TAWAR")),
-        (QStringList {QStringLiteral("30120040|2004|0|301|202|45"), QStringLiteral("30120041|2004|1|301|201|30"),
-            QStringLiteral("30220040|2004|0|302|201|25")}));
+    // A class has a code of its own, as the offered-courses window gives it.
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS FROM DITAWAR_MK"
+                                    " ORDER BY KODE_TAWAR")),
+        (QStringList {QStringLiteral("3010220040|2004|0|301|201|20|B"), QStringLiteral("30120040|2004|0|301|202|45|NULL"),
+            QStringLiteral("30120041|2004|1|301|201|30|NULL"), QStringLiteral("30220040|2004|0|302|201|25|NULL")}));
 }
 
 void TestImport::unavailableAndHolidaysAlreadyThere()
@@ -392,6 +396,23 @@ void TestImport::oneFailedWriteStoresNothing()
     }
     QCOMPARE(db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH ORDER BY KODE_MK")),
         QStringList {QStringLiteral("301|Basis Data")});
+
+    // The offers' own store code opens a transaction of its own; inside the import's it joins it.
+    db.addLecturer(QStringLiteral("201"), QStringLiteral("Ani"));
+    db.addCourse(QStringLiteral("302"), QStringLiteral("Jaringan"), QStringLiteral("2"), QStringLiteral("3"));
+    db.refuseWrites(QStringLiteral("no_offer"), QStringLiteral("INSERT"), QStringLiteral("DITAWAR_MK"),
+        QStringLiteral("disk penuh"), QStringLiteral("NEW.KODE_MK = '302'"));
+    ImportPreview offers = previewOf(db, ImportKind::Offers,
+        writeCsv(dir, "Kode MK;Kode Dosen;Jumlah Mahasiswa\n301;201;30\n302;201;30\n", QStringLiteral("o.csv")),
+        kTerm2004Odd);
+    QCOMPARE(offers.summary(), QStringLiteral("2 baru, 0 diubah, 0 ditolak"));
+    try {
+        applyImport(db.db(), offers);
+        QFAIL("a refused offer went unreported");
+    } catch (const DbError &e) {
+        QVERIFY2(e.description().contains(QStringLiteral("disk penuh")), qPrintable(e.description()));
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DITAWAR_MK")).toInt(), 0);
 }
 
 // A record another user saved after the preview is not written over, and the rest waits with it.

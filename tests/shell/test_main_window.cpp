@@ -129,7 +129,8 @@ void TestMainWindow::menusAndToolbar()
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum", "-", "&Impor Data..."}));
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum", "-",
+                       "&Impor Data..."}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
