@@ -5,7 +5,8 @@
 # benchmark's floor, the same rows inserted through SQLite's C API; unzip: tests read the workbooks back;
 # libzip-dev: imported .xlsx workbooks are zip archives, read with a size bound; libreoffice-calc: the
 # import tests read workbooks that LibreOffice made (headless); libpq-dev: the socket of a server
-# connection, shut when the server stops answering.
+# connection, shut when the server stops answering, and COPY, which sends a timetable or a copied
+# table in one statement.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
   libzip-dev libreoffice-calc libpq-dev
