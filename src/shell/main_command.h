@@ -11,5 +11,6 @@ enum class MainCommand {
     About = 8,
     PeriksaJadwal = 9,
     Ruang = 10,
-    Impor = 11,
+    LihatSemester = 11,
+    Impor = 12,
 };
