@@ -32,9 +32,6 @@ QString offerCode(const QString &kodeMk, const QString &year, const QString &dig
 QString newOfferCode(
     const QSqlDatabase &db, const QString &kodeMk, const QString &kelas, const QString &year, const QString &digit);
 
-// "Basis Data (A)" for a class, the name alone otherwise.
-QString nameWithClass(const QString &name, const QString &kelas);
-
 // One row per cell text; the columns the list grids show, in their order.
 using GridRows = QList<QStringList>;
 
