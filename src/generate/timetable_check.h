@@ -27,6 +27,7 @@ enum class FindingKind {
     AfterLastDay,
     MeetingCount,     // not 4 meetings per credit unit
     DuplicateOffer,   // one offer code for several offer rows
+    MissingRecord,    // an offer whose course or lecturer is not in the master data
     RoomDoubleBooked, // two meetings in one room at once
     RoomTooSmall,     // fewer seats than the offer's students
     RoomUnavailable,  // on one of the room's unavailable dates
@@ -66,6 +67,7 @@ struct CheckOffer {
     NullableText sksMk; // as stored; null when the course row is missing
     NullableText namaDn;
     NullableText kodeDn;
+    NullableText kodeMk = std::nullopt; // DITAWAR_MK.KODE_MK
     int jumlahMhs = 0;
     QString kelas {};
 };

@@ -40,12 +40,14 @@ struct Fixture {
     void offer(const QString &code, const QString &year, const QString &name, const QString &semester,
         const QString &lecturer, const QString &lecturerCode, const QString &sks = QStringLiteral("1"))
     {
-        input.offers << CheckOffer {code, year, QStringLiteral("0"), semester, name, sks, lecturer, lecturerCode, 30};
+        input.offers << CheckOffer {
+            code, year, QStringLiteral("0"), semester, name, sks, lecturer, lecturerCode, std::nullopt, 30};
     }
 
     // Commands separated by ';': "move CODE K DATE SESSION" (also adds meeting K),
     // "again CODE K DATE SESSION" (meeting K once more, written last), "drop CODE K", "holiday DATE", "off LECTURERCODE
-    // DATE", "offer CODE YEAR LECTURER", "norun" (no stored run: first and last day unknown).
+    // DATE", "offer CODE YEAR LECTURER", "nocourse CODE KODE_MK" (its course row and meetings gone),
+    // "nolecturer CODE" (its lecturer row gone), "norun" (no stored run: first and last day unknown).
     void apply(const QString &commands)
     {
         for (const QString &command : commands.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -82,10 +84,22 @@ struct Fixture {
                 // Another term's meeting of CODE in ROOM on DATE from SESSION.
                 input.other.offers << CheckOffer {w.at(1), QStringLiteral("2003"), QStringLiteral("1"),
                     QStringLiteral("5"), QStringLiteral("Statistika"), QStringLiteral("1"), QStringLiteral("Eko"),
-                    QStringLiteral("8"), 20};
+                    QStringLiteral("8"), QStringLiteral("999"), 20};
                 for (int s : {w.at(4).toInt(), w.at(4).toInt() + 1})
                     input.other.rows << CheckRow {w.at(1), day(w.at(3)), QString::number(s), 1, w.at(2)};
-            } else if (w.at(0) == QLatin1String("norun"))
+            } else if (w.at(0) == QLatin1String("nocourse") || w.at(0) == QLatin1String("nolecturer"))
+                for (CheckOffer &o : input.offers) {
+                    if (o.kodeTawar != w.at(1))
+                        continue;
+                    if (w.at(0) == QLatin1String("nolecturer")) {
+                        o.namaDn = std::nullopt;
+                        continue;
+                    }
+                    o.kodeMk = w.at(2);
+                    o.namaMk = o.semesterMk = o.sksMk = std::nullopt;
+                    meetings.remove(w.at(1));
+                }
+            else if (w.at(0) == QLatin1String("norun"))
                 input.term.firstDay = input.term.lastDay = QDate();
             else
                 QTest::qFail(qPrintable(QStringLiteral("unknown command ") + command), __FILE__, __LINE__);
@@ -242,6 +256,12 @@ void TestTimetableCheck::findings_data()
         << "rooms; otherin Z R2 2004-03-14 2"
         << QStringList {"Bentrok ruang|C|Ekonomi|Ani|2004-03-14|1-2|Ruang R2 juga dipakai Statistika (2003 GENAP) "
                         "pada sesi 2."};
+    // The run leaves out an offer whose course is gone; the check says why it has no meetings.
+    QTest::newRow("an offer whose course is gone")
+        << "nocourse C 103"
+        << QStringList {"Data induk tidak ada|C||Ani|||Mata kuliah 103 tidak ada di data mata kuliah."};
+    QTest::newRow("an offer whose lecturer is gone")
+        << "nolecturer B" << QStringList {"Data induk tidak ada|B|Basis Data||||Dosen 2 tidak ada di data dosen."};
     QTest::newRow("a stored timetable without its run") << "norun; move A 4 2004-07-03 4" << QStringList();
     QTest::newRow("rows of another term's offer are not judged")
         << "offer Z 2003 Ani; move Z 1 2004-03-06 4" << QStringList();
