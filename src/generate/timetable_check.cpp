@@ -685,10 +685,15 @@ static QDate storedDate(const QString &text)
 
 namespace {
 
-// The room of a JADUAL_MK row, as a column of a query over JADUAL_MK.
-const QString kRoomOfRow
-    = QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-                     " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)");
+// The room of a JADUAL_MK row, as a column of a query over JADUAL_MK; a database
+// that stores no rooms is not searched for them.
+QString roomOfRow(const QSqlDatabase &db)
+{
+    if (!runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next())
+        return QStringLiteral("''");
+    return QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)");
+}
 
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
 QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
@@ -718,17 +723,24 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
         {year, semesterDigit});
 }
 
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from)
+OtherTerms loadOtherTerms(
+    const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from, qint64 termRowsFrom)
 {
     OtherTerms other;
-    const QVariantList values = QVariantList {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
-        + termRowsValues(Term {year, semesterDigit});
+    const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
+    if (termRowsFrom >= 0) {
+        // A count from the date index is cheap; the search below reads every row.
+        QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"), {fromValue});
+        if (count.next() && count.value(0).toLongLong() <= termRowsFrom)
+            return other;
+    }
+    const QVariantList values = QVariantList {fromValue} + termRowsValues(Term {year, semesterDigit});
     other.offers = offersOfCodes(db,
         QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
     QSqlQuery q = runSql(db,
         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-            .arg(termRowsSql(), kRoomOfRow),
+            .arg(termRowsSql(), roomOfRow(db)),
         values);
     while (q.next())
         other.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
@@ -773,7 +785,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     QSqlQuery q = runSql(db,
         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
-            .arg(termCodes, kRoomOfRow),
+            .arg(termCodes, roomOfRow(db)),
         term);
     while (q.next())
         input.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
@@ -789,7 +801,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     while (q.next())
         input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
-    input.other = loadOtherTerms(db, year, semesterDigit);
+    input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
     input.rooms = loadRooms(db);
     return input;
 }

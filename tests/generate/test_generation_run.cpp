@@ -88,6 +88,7 @@ private slots:
     void failedWriteKeepsTimetable_data();
     void failedWriteKeepsTimetable();
     void storeKeepsOrderAndIndexes();
+    void refusedRowLeavesTheTimetable();
     void runIsStoredWithItsTerm();
     void findingsOfTheStoredTimetable();
     void roomsOnPlausibleProgrammes_data();
@@ -152,17 +153,16 @@ void TestGenerationRun::checks_data()
     QTest::newRow("105 days from a sunday") << " 2004"
                                             << "0" << sat.addDays(1) << sat.addDays(106) << ""
                                             << "";
-    QTest::newRow("last day before the first") << " 2004"
-                                               << "0" << sat << sat.addDays(-7) << ""
-                                               << QString::fromUtf8(kMsgTermTooShort)
-            + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
+    QTest::newRow("last day before the first")
+        << " 2004"
+        << "0" << sat << sat.addDays(-7) << ""
+        << QString::fromUtf8(kMsgTermTooShort) + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
     QTest::newRow("380 days") << " 2004"
                               << "0" << sat << sat.addDays(380) << ""
                               << "";
-    QTest::newRow("first day a holiday: weeks count from the next")
-        << " 2004"
-        << "0" << sat << sat.addDays(105) << "2004-03-06"
-        << QString::fromUtf8(kMsgTermTooShort)
+    QTest::newRow("first day a holiday: weeks count from the next") << " 2004"
+                                                                    << "0" << sat << sat.addDays(105) << "2004-03-06"
+                                                                    << QString::fromUtf8(kMsgTermTooShort)
             + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 19/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a holiday, one week more") << " 2004"
                                                         << "0" << sat << sat.addDays(112) << "2004-03-06"
@@ -308,7 +308,8 @@ void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
 
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
-    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")), qPrintable(r.skippedNotice));
+    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")),
+        qPrintable(r.skippedNotice));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10220040'")).toInt(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10120040'")).toInt(), 16);
 }
@@ -521,6 +522,38 @@ void TestGenerationRun::meetingWithoutAFittingRoomIsAFinding()
     QCOMPARE(r.findings.first().text, QStringLiteral("Pertemuan ke-1 belum mendapat ruang."));
     QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR, KODE_RUANG FROM JADUAL_RUANG ORDER BY KODE_TAWAR")),
         (QStringList {"10120040|R1", "10320040|R1"}));
+}
+
+// One row the store refuses, far into the rows: nothing is written, the reason is the
+// check's own, and the connection stores the next timetable as usual.
+void TestGenerationRun::refusedRowLeavesTheTimetable()
+{
+    TempDatabase db;
+    addOldTimetable(db);
+    QList<JadualRow> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows << JadualRow {QStringLiteral("10120040"), kSaturday.addDays(7 * (i % 9)), 4, 1 + i};
+    QVERIFY(storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows.mid(0, 40)));
+    const QStringList before = db.rows(QLatin1String(kOldTimetable));
+    QCOMPARE(before.size(), 2 + 40);
+
+    rows[4321].pertemuan = 0;
+    try {
+        storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+        QFAIL("the store took a meeting numbered 0");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("Nomor pertemuan harus bilangan bulat mulai dari 1."));
+    }
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), before);
+
+    rows[4321].pertemuan = 4322;
+    QVERIFY(storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows));
+    const QStringList after = db.rows(QLatin1String(kOldTimetable));
+    QCOMPARE(after.size(), 2 + 5000);
+    // In the order given (a server's rows show their row identity last).
+    const QString last
+        = QStringLiteral("10120040|%1|4|5000").arg(kSaturday.addDays(7 * (4999 % 9)).toString(Qt::ISODate));
+    QVERIFY2(after.last() == last || after.last().startsWith(last + QLatin1Char('|')), qPrintable(after.last()));
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)
