@@ -11,4 +11,6 @@ enum class MainCommand {
     About = 8,
     PeriksaJadwal = 9,
     Ruang = 10,
+    LihatSemester = 11,
+    Impor = 12,
 };

@@ -118,6 +118,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuBaru = item(mnuJadwal, "Kuliah &Baru", "mnuBaru", [this] { runCommand(MainCommand::KuliahBaru); });
     mnuBuka = item(mnuJadwal, "K&uliah", "mnuBuka", [this] { runCommand(MainCommand::LihatKuliah); });
     mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
+    mnuSemester
+        = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
@@ -129,6 +131,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuRuang = item(mnuData, "&Ruang", "mnuRuang", [this] { runCommand(MainCommand::Ruang); });
     mnuLibur = item(mnuData, "&Hari Libur", "mnuLibur", [this] { runCommand(MainCommand::HariLibur); });
     mnuDef_Um = item(mnuData, "Definisi &Umum", "mnuDef_Um", [this] { runCommand(MainCommand::Definisi); });
+    mnuData->addSeparator();
+    mnuImpor = item(mnuData, "&Impor Data...", "mnuImpor", [this] { runCommand(MainCommand::Impor); });
 
     MnuMetu = menuBar()->addAction(QStringLiteral("&Keluar"));
     MnuMetu->setObjectName(QStringLiteral("MnuMetu"));

@@ -45,12 +45,14 @@ public:
     QAction *mnuBuka = nullptr;
     QAction *mnuCetak = nullptr;
     QAction *mnuPeriksa = nullptr;
+    QAction *mnuSemester = nullptr;
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;
     QAction *mnuRuang = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
+    QAction *mnuImpor = nullptr;
     QAction *MnuMetu = nullptr;
     QAction *MnuAbout = nullptr;
 

@@ -130,11 +130,13 @@ void TestMainWindow::menusAndToolbar()
     QStringList jadwal;
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(jadwal, (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
+    QCOMPARE(jadwal,
+        (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
-        data << a->text();
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum"}));
+        data << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum", "-",
+                       "&Impor Data..."}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
