@@ -1,6 +1,7 @@
 #pragma once
 // What the term windows read and write: offered courses, unavailable dates,
 // holidays and the general definitions. Every failure throws DbError.
+#include "data/rooms.h" // nameWithClass
 #include "data/term.h"
 
 #include <QDate>
