@@ -289,7 +289,6 @@ void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
     }
 }
 
-
 // What the check knows of a term before it looks at a single meeting: its offer
 // codes with their names, expected counts, lecturers' unavailable dates and clash
 // keys, the holidays, the session numbers and the other terms' rows by date and
@@ -685,6 +684,14 @@ struct MeetingTargets::Index {
     QHash<quint64, QList<int>> rowsBySlot; // (date, session) -> the term's rows there
     std::vector<int> rowCode;              // per row: its offer code's index, -1 when not of the term
     std::vector<int> rowSession;
+    // The room rules hold only where the check applies them: rooms listed, or rows naming one.
+    bool roomRules = false;
+    QHash<QString, const Room *> roomOf;
+    QHash<QString, QString> meetingRoom; // "code|number" -> the first room its rows name
+    static QString meetingAt(const QString &code, int number)
+    {
+        return code + QLatin1Char('|') + QString::number(number);
+    }
 };
 
 MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_index(std::make_unique<Index>(m_input))
@@ -703,7 +710,16 @@ MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_
         x.rowCode[size_t(r)] = code;
         x.rowSession[size_t(r)] = session;
         x.rowsBySlot[TermIndex::slot(row.tanggal.toJulianDay(), session)].append(r);
+        if (!row.ruang.isEmpty()) {
+            x.roomRules = true;
+            const QString at = Index::meetingAt(row.kodeTawar, row.pertemuan);
+            if (!x.meetingRoom.contains(at))
+                x.meetingRoom.insert(at, row.ruang);
+        }
     }
+    x.roomRules = x.roomRules || !m_input.rooms.isEmpty();
+    for (const Room &room : m_input.rooms)
+        x.roomOf.insert(room.code, &room);
 }
 
 MeetingTargets::~MeetingTargets() = default;
@@ -792,6 +808,28 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
                 meet(p.kodeTawar, placedAt, false, s, t.codes[size_t(placedAt)].namaMk);
         }
     }
+    // The meeting's room goes with it: taken there, or closed on the date.
+    const QString room
+        = x.roomRules ? x.meetingRoom.value(Index::meetingAt(meeting.kodeTawar, meeting.pertemuan)) : QString();
+    const Room *listed = room.isEmpty() ? nullptr : x.roomOf.value(room);
+    bool roomTaken = false;
+    if (listed) {
+        for (int s : {session, session + 1}) {
+            const quint64 at = TermIndex::slot(day, s);
+            for (int r : x.rowsBySlot.value(at)) {
+                const CheckRow &row = m_input.rows.at(r);
+                if (row.ruang == room && !isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
+                    roomTaken = true;
+            }
+            for (int r : t.otherBySlot.value(at))
+                roomTaken = roomTaken || m_input.other.rows.at(r).ruang == room;
+            for (const MeetingKey &p : placed) {
+                if (p.tanggal == date && (p.session == s || p.session + 1 == s)
+                    && x.meetingRoom.value(Index::meetingAt(p.kodeTawar, p.pertemuan)) == room)
+                    roomTaken = true;
+            }
+        }
+    }
     if (semesterTaken)
         out.append({TargetRule::SemesterTaken,
             QStringLiteral("Semester %1 sudah ada kuliah pada sesi ini.")
@@ -800,6 +838,11 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
         out.append({TargetRule::LecturerBusy,
             QStringLiteral("Dosen yang sama mengajar %1 pada sesi %2.")
                 .arg(busyWith.join(QStringLiteral(", ")), sessionsText(busySessions))});
+    if (roomTaken)
+        out.append({TargetRule::RoomTaken, QStringLiteral("Ruang %1 sudah dipakai pada sesi ini.").arg(room)});
+    if (listed && listed->unavailable.contains(date))
+        out.append(
+            {TargetRule::RoomClosed, QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal ini.").arg(room)});
     return out;
 }
 

@@ -156,6 +156,8 @@ enum class TargetRule {
     LecturerOff,   // one of the lecturer's unavailable dates
     SemesterTaken, // the same students have a meeting there
     LecturerBusy,  // the lecturer teaches another course there
+    RoomTaken,     // the meeting's room holds another meeting there
+    RoomClosed,    // the meeting's room cannot be used on the date
 };
 
 struct TargetReason {

@@ -46,7 +46,9 @@ private slots:
     void cleanup();
     void refusedDrops_data();
     void refusedDrops();
+    void allowedExactlyWhenTheCheckFindsNothingNew_data();
     void allowedExactlyWhenTheCheckFindsNothingNew();
+    void roomGoesAlongAndMustBeFree();
     void moveStoredAndRenumbered();
     void choicesListAllowedNearestFirst();
     void swap();
@@ -115,8 +117,28 @@ void TestTimetableEdit::refusedDrops()
 // For every meeting and every date and pair of the term, the drop is allowed
 // exactly when the check of the timetable with the meeting there finds nothing
 // that the timetable without it does not.
+void TestTimetableEdit::allowedExactlyWhenTheCheckFindsNothingNew_data()
+{
+    QTest::addColumn<bool>("rooms");
+    QTest::newRow("without rooms") << false;
+    QTest::newRow("with rooms") << true;
+}
+
+// Rooms for the term: R1 (closed on Saturday 17 April) holds Aljabar and Basis Data, R2 Struktur Data.
+static void addRooms(const TempDatabase &db)
+{
+    db.exec("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)");
+    db.exec("INSERT INTO RUANG VALUES ('R2', 'Lab', 40)");
+    db.exec("INSERT INTO RUANG_OFF VALUES ('R1', '2004-04-17')");
+    db.exec("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, "
+            "CASE WHEN KODE_TAWAR = '10320040' THEN 'R2' ELSE 'R1' END FROM JADUAL_MK");
+}
+
 void TestTimetableEdit::allowedExactlyWhenTheCheckFindsNothingNew()
 {
+    QFETCH(bool, rooms);
+    if (rooms)
+        addRooms(*m_db);
     const CheckInput input = loadCheckInput(m_db->db(), kTerm.year, kTerm.semester);
     const MeetingTargets targets(input);
     int allowed = 0, forbidden = 0;
@@ -137,8 +159,8 @@ void TestTimetableEdit::allowedExactlyWhenTheCheckFindsNothingNew()
         for (const TargetVerdict &v : moveChoices(targets, m)) {
             CheckInput with = without;
             for (const CheckRow &r : moved)
-                with.rows.append(CheckRow {
-                    r.kodeTawar, v.date, QString::number(v.session + (r.sessionKe.toInt() - m.session)), r.pertemuan});
+                with.rows.append(CheckRow {r.kodeTawar, v.date,
+                    QString::number(v.session + (r.sessionKe.toInt() - m.session)), r.pertemuan, r.ruang});
             const QSet<QString> added = findingKeys(checkTimetable(with)) - base;
             QVERIFY2(v.allowed() == added.isEmpty(),
                 qPrintable(QStringLiteral("%1 %2 to %3 %4: %5 / %6")
@@ -152,6 +174,26 @@ void TestTimetableEdit::allowedExactlyWhenTheCheckFindsNothingNew()
         }
     }
     QVERIFY(allowed > 0 && forbidden > 0);
+}
+
+// A meeting's room goes where it goes: it must be free there and open on the date.
+void TestTimetableEdit::roomGoesAlongAndMustBeFree()
+{
+    addRooms(*m_db);
+    const std::unique_ptr<MeetingTargets> targets = loadMeetingTargets(m_db->db(), kTerm);
+    const MeetingKey a2 = meeting(kA, 2, "2004-03-13", 4);
+    auto texts = [&](const QDate &date, int session) {
+        QStringList out;
+        for (const TargetReason &r : targets->reasons(a2, date, session))
+            out << r.text;
+        return out;
+    };
+    QCOMPARE(texts(QDate(2004, 4, 17), 6), QStringList {"Ruang R1 tidak dapat dipakai pada tanggal ini."});
+    QVERIFY(texts(QDate(2004, 3, 7), 1).contains("Ruang R1 sudah dipakai pada sesi ini."));
+    // Struktur Data's room is another one: sharing its date is no room clash.
+    QVERIFY(!texts(QDate(2004, 4, 3), 6).contains("Ruang R1 sudah dipakai pada sesi ini."));
+    QCOMPARE(moveMeeting(m_db->db(), kTerm, a2, QDate(2004, 4, 17), 6).refusal,
+        QStringLiteral("Ruang R1 tidak dapat dipakai pada tanggal ini."));
 }
 
 // The meeting moves with both its rows, the course's meetings are numbered
@@ -173,7 +215,9 @@ void TestTimetableEdit::moveStoredAndRenumbered()
         (QStringList {"10120040|2004-04-17|6|R1", "10120040|2004-04-17|7|R1"}));
     QCOMPARE(out.change.codes, QStringList {kA});
     QCOMPARE(out.change.label, QStringLiteral("Pindah Aljabar pertemuan 1"));
-    QVERIFY(checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester)).isEmpty());
+    // Only the other meetings' want of a room, which this fixture leaves them.
+    for (const Finding &f : checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester)))
+        QCOMPARE(f.kind, FindingKind::NoRoom);
     // The same place again is no change at all.
     const QStringList now = m_db->rows(kRows);
     const EditOutcome again = moveMeeting(m_db->db(), kTerm, meeting(kA, 4, "2004-04-17", 6), QDate(2004, 4, 17), 6);
