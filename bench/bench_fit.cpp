@@ -105,17 +105,6 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
     const QSqlDatabase db = Conn_DB();
     PlausibleProgramme programme = plausibleProgramme(seed, bench.shape);
     writeProgramme(db, programme);
-    if (getenv("XDUMP")) {
-        for (const OfferedCourse &c : programme.courses) {
-            QStringList off;
-            for (const QDate &d : c.offDays)
-                off << QString::number(programme.firstDay.daysTo(d));
-            std::printf("%s sem %s sks %d dn %s off %s\n", qPrintable(c.kodeTawar), qPrintable(*c.semester), c.sks,
-                qPrintable(*c.kodeDn), qPrintable(off.join(QLatin1Char(','))));
-        }
-        for (const QDate &d : programme.holidays)
-            std::printf("holiday %lld\n", programme.firstDay.daysTo(d));
-    }
     const RunRequest request = runRequestOf(programme);
     RunResult parts;
     double partsMs = 0;
@@ -136,7 +125,7 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
     QString verdict;
     if (!fit.run.done)
         verdict = QStringLiteral("%1: ").arg(QLatin1String(statusWord(fit.fit.status)))
-            + fit.run.refusal.section(QLatin1Char('\n'), 1, 1).left(110);
+            + fit.run.refusal.section(QLatin1Char('\n'), fit.fit.status == FitStatus::TimedOut ? 2 : 1, 1).left(110);
     else if (!fitProblems(fit.courses, programme.firstDay, programme.lastDay, programme.holidays, fit.run.rows)
                   .isEmpty())
         verdict = QStringLiteral("PROBLEMS");
@@ -179,7 +168,7 @@ int main(int argc, char *argv[])
     std::vector<quint32> seeds;
     QStringList families;
     int growthCourses = 0;
-    int tightOffDays = 14;
+    int tightOffDays = 24;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--family") && i + 1 < argc)

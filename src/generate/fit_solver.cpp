@@ -142,9 +142,14 @@ struct Model {
     std::vector<std::vector<std::pair<int, int>>> dateCards;
     std::vector<int> target; // per meeting: a slot to try first (an earlier timetable), or -1
     std::vector<int> pinned; // per meeting: the only slot it may take, or -1
+    // When set, per meeting: the course's slots near its wanted position only. A search
+    // within these proves nothing when it fails.
+    std::vector<std::vector<int>> window;
     FitSpread spread = FitSpread::Even;
     quint32 seed = 0;
     bool strong = false; // domain-consistent groups and the date counts
+    bool counts = false;     // with strong: each course's meetings per date and the groups' counts over them
+    bool datesFirst = false; // with counts: branch on the date counts before the slots
     int total = 0;       // meetings
 };
 
@@ -169,7 +174,7 @@ public:
             m_cancelled = true;
             return true;
         }
-        if ((++m_polls & 63) == 0 && Clock::now() >= m_deadline) {
+        if ((m_polls++ & 63) == 0 && Clock::now() >= m_deadline) {
             m_timedOut = true;
             return true;
         }
@@ -244,12 +249,17 @@ public:
             const bool once = model.oncePerDate[c];
             for (int k = 0; k < count; ++k) {
                 const int pin = model.pinned[size_t(first + k)];
-                m_slot[first + k] = pin >= 0 ? IntVar(*this, pin, pin) : IntVar(*this, domain);
+                if (pin >= 0)
+                    m_slot[first + k] = IntVar(*this, pin, pin);
+                else if (!model.window.empty())
+                    m_slot[first + k] = IntVar(*this, IntSet(IntArgs(model.window[size_t(first + k)])));
+                else
+                    m_slot[first + k] = IntVar(*this, domain);
                 // A course's meetings are alike: numbered in time order, so that no two
                 // orders of them are searched.
                 if (k > 0)
                     rel(*this, m_slot[first + k - 1], IRT_LE, m_slot[first + k]);
-                if (once || model.strong) {
+                if (once || model.counts) {
                     IntVar date(*this, 0, dateCount - 1);
                     element(*this, dateOfSlot, m_slot[first + k], date);
                     if (once && k > 0)
@@ -265,7 +275,7 @@ public:
                     members << m_slot[model.firstMeeting[size_t(c)] + k];
             distinct(*this, members, model.strong ? IPL_DOM : IPL_DEF);
         }
-        if (model.strong) {
+        if (model.counts) {
             // How many meetings each course holds on each date, and the groups' date-by-date
             // counts over them: a date that needs every course free there forces them all,
             // and a lecturer who cannot take them all is seen at once.
@@ -283,6 +293,8 @@ public:
                     held << on[c][size_t(d)];
                 }
                 linear(*this, held, IRT_EQ, model.meetingCount[c]);
+                for (int i = 0; i < held.size(); ++i)
+                    m_on << held[i];
             }
             for (size_t g = 0; g < model.groups.size(); ++g) {
                 for (int d = 0; d < dateCount; ++d) {
@@ -305,6 +317,10 @@ public:
             }
         }
 
+        // Which courses meet on which dates first, where the search went wrong the most:
+        // it decides exact-capacity terms that a spread-first search wanders in.
+        if (model.datesFirst)
+            branch(*this, m_on, INT_VAR_AFC_MAX(0.99), INT_VAL_MAX());
         Monitor *watch = &monitor;
         const Model *m = &model;
         auto merit = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
@@ -390,6 +406,7 @@ private:
 
     const Model *m_model;
     Gecode::IntVarArray m_slot;
+    Gecode::IntVarArgs m_on;
 };
 
 QString semesterKey(const NullableText &semester)
@@ -787,7 +804,7 @@ struct PartOutcome {
 };
 
 Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
-    const std::vector<int> &courses, const FitRequest &request, bool strong)
+    const std::vector<int> &courses, const FitRequest &request, bool strong, bool counts = true, double window = 0)
 {
     Model model;
     model.term = &term;
@@ -795,6 +812,8 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
     model.spread = request.spread;
     model.seed = request.seed;
     model.strong = strong;
+    model.counts = strong && counts;
+    const bool windowed = window > 0 && request.spread == FitSpread::Even;
     QHash<int, int> local;
     for (int i = 0; i < int(courses.size()); ++i)
         local.insert(courses[size_t(i)], i);
@@ -813,7 +832,7 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
             members.push_back(local.value(c));
         model.groups.push_back(members);
         std::vector<std::pair<int, int>> cards;
-        if (strong) {
+        if (model.counts) {
             const DateCapacity cap = dateCapacity(term, facts, g.courses);
             int needed = 0;
             for (int c : g.courses)
@@ -844,6 +863,18 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
         for (int k = 0; k < count; ++k) {
             const double ideal = request.spread == FitSpread::Compact ? k + i * 1e-4 : (k + phase) * gap;
             model.meetings.push_back(Meeting {i, k + 1, ideal, gap});
+            if (windowed) {
+                const double reach = std::max(window, window / 4 * gap);
+                std::vector<int> near;
+                for (int slot : f.allowed) {
+                    const double week = term.pairSlots[size_t(slot)].week;
+                    if (week >= ideal - reach && week <= ideal + reach)
+                        near.push_back(slot);
+                }
+                if (near.empty())
+                    near = f.allowed;
+                model.window.push_back(std::move(near));
+            }
             model.target.push_back(f.reference[size_t(k)]);
             model.pinned.push_back(f.pinned[size_t(k)]);
         }
@@ -904,16 +935,47 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
         if (capacity - needed <= needed / 20 + 1)
             tight = true;
     }
-    if (!tight) {
+    enum Stage { Near, Whole, Counts, DatesFirst };
+    double window = 0;
+    auto stage = [&](Stage kind, bool last, PartOutcome *out) {
         const auto now = Clock::now();
-        const auto cheapEnd = now + std::max<Clock::duration>(std::chrono::milliseconds(300), (deadline - now) / 4);
-        const Model cheap = buildModel(term, facts, placed, courses, request, false);
-        PartOutcome out = solvePart(cheap, std::min(deadline, cheapEnd), request.cancel, progress);
-        if (out.kind != PartOutcome::Stopped || out.cancelled || Clock::now() >= deadline)
-            return out;
+        const int share = kind == Near ? 2 : 4; // of the time left
+        const auto end = last ? deadline
+                              : std::min(deadline,
+                                    now + std::max<Clock::duration>(std::chrono::milliseconds(300), (deadline - now) / share));
+        Model model = buildModel(term, facts, placed, courses, request, true, kind >= Counts, kind == Near ? window : 0);
+        model.datesFirst = kind == DatesFirst;
+        PartOutcome next = solvePart(model, end, request.cancel, progress);
+        if (!out->conflicts.empty())
+            for (size_t i = 0; i < next.conflicts.size(); ++i)
+                next.conflicts[i] += out->conflicts[i];
+        if (next.bestCount < out->bestCount) {
+            next.best = out->best;
+            next.bestCount = out->bestCount;
+        }
+        // A search near the wanted positions that fails has not shown that none exists.
+        if (kind == Near && next.kind == PartOutcome::Proved)
+            next.kind = PartOutcome::Stopped;
+        *out = std::move(next);
+        return out->kind != PartOutcome::Stopped || out->cancelled || Clock::now() >= deadline;
+    };
+    PartOutcome out;
+    if (tight) {
+        if (!stage(Counts, false, &out))
+            stage(DatesFirst, true, &out);
+        return out;
     }
-    const Model strong = buildModel(term, facts, placed, courses, request, true);
-    return solvePart(strong, deadline, request.cancel, progress);
+    // A long term: first near the wanted positions, a wider reach each time that fails
+    // (one week, or a quarter of a gap, either side; then twice and four times that).
+    if (term.weeks > 24) {
+        for (window = 1; window <= 4; window *= 2)
+            if (stage(Near, false, &out))
+                return out;
+    }
+    if (stage(Whole, false, &out))
+        return out;
+    stage(DatesFirst, true, &out);
+    return out;
 }
 
 } // namespace
