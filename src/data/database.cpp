@@ -4,6 +4,7 @@
 #include "data/db_error.h"
 #include "data/session_times.h"
 #include "data/sql.h"
+#include "data/store.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,11 @@ void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutM
             if (!holdsProgramTables(db))
                 throwDbError(QSqlError(QString(), QStringLiteral("bukan basis data Rostela"),
                     QSqlError::ConnectionError, QString::number(kErrForeignFile)));
+            // Its tables and checks may differ from what this program knows: neither read nor written.
+            {
+                QSqlQuery version = runSql(db, QStringLiteral("PRAGMA user_version"));
+                refuseNewerVersion(version.next() ? version.value(0).toInt() : 0, QString());
+            }
             if (!readOnly) {
                 // A write-protected file opens read-only without complaint: only a write
                 // shows it. The header is rewritten with its own value and rolled back,

@@ -9,7 +9,7 @@ namespace rostela {
 
 inline constexpr const char *kConnName = "Conn_DB";
 inline constexpr int kCommandTimeoutMs = 30000;
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The shared connection (may be invalid or closed).
 QSqlDatabase Conn_DB();

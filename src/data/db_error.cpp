@@ -53,6 +53,9 @@ const Described kConstraintTexts[] = {
     {"kind_AWAL_KULIAH", "Awal perkuliahan harus tanggal yang ada di kalender."},
     {"kind_AKHIR_KULIAH", "Akhir perkuliahan harus tanggal yang ada di kalender."},
     {"kind_WAKTU_PROSES", "Waktu proses harus berbentuk TTTT-BB-HH JJ:MM:DD."},
+    {"kind_KELAS", "Kelas harus satu huruf besar (A sampai Z)."},
+    {"kind_KODE_RUANG", "Kode ruang harus diisi dan hanya berisi huruf dan angka."},
+    {"kind_KAPASITAS", "Kapasitas ruang harus bilangan bulat dari 1 sampai 999."},
 };
 
 const Described kRequiredTexts[] = {
@@ -71,6 +74,8 @@ const Described kRequiredTexts[] = {
     {"AWAL_KULIAH", "Awal perkuliahan harus diisi."},
     {"AKHIR_KULIAH", "Akhir perkuliahan harus diisi."},
     {"WAKTU_PROSES", "Waktu proses harus diisi."},
+    {"KODE_RUANG", "Kode ruang harus diisi."},
+    {"KAPASITAS", "Kapasitas ruang harus diisi."},
 };
 
 // The description of a refused check or required column, or an empty text. Both
@@ -106,7 +111,10 @@ QString serverText(const QSqlError &error)
     text.remove(prefix);
     static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{0,5}\\)$"));
     text.remove(state);
-    return text;
+    // A lost connection's first line says it all; the rest is libpq's guessing.
+    if (connectionLost(error))
+        text = text.section(QLatin1Char('\n'), 0, 0);
+    return text.simplified();
 }
 
 ProviderError mapServerError(const QSqlError &error)

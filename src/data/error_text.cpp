@@ -2,6 +2,23 @@
 
 namespace rostela {
 
+namespace {
+
+// Names what is duplicated, by the table the engine names (SQLite "DOSEN.KODE_DN",
+// a server "dosen_pkey").
+QString duplicateText(const QString &description)
+{
+    if (description.contains(QLatin1String("DOSEN"), Qt::CaseInsensitive))
+        return QStringLiteral(" Kode dosen sudah ada!!!");
+    if (description.contains(QLatin1String("MATA_KULIAH"), Qt::CaseInsensitive))
+        return QStringLiteral(" Kode mata kuliah sudah ada!!!");
+    if (description.contains(QLatin1String("RUANG"), Qt::CaseInsensitive))
+        return QStringLiteral(" Kode ruang sudah ada!!!");
+    return QStringLiteral(" Data dengan kode yang sama sudah ada!!!");
+}
+
+} // namespace
+
 QString adoErrorsText(const ErrorList &errors)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -15,7 +32,7 @@ QString adoErrorsText(const ErrorList &errors)
             text += QStringLiteral(" ada relational dengan tabel yang lain..") + crlf;
             break;
         case ErrDuplicateKey:
-            text += QStringLiteral(" kodekursus sudah ada!!!") + crlf;
+            text += duplicateText(e.description) + crlf;
             break;
         case ErrInterrupted:
             text += QStringLiteral(" perintah dibatalkan!!!") + crlf;

@@ -1,7 +1,7 @@
--- Rostela Management database, schema version 2.
+-- Rostela Management database, schema version 3.
 -- Length checks are named len_<COLUMN> so that a refusal maps onto the
 -- "data too long" number; kind checks are named kind_<COLUMN>.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE DOSEN (
   KODE_DN   TEXT NOT NULL PRIMARY KEY
@@ -36,7 +36,10 @@ CREATE TABLE DITAWAR_MK (
   KODE_MK    TEXT CONSTRAINT kind_KODE_MK CHECK (KODE_MK IS NULL OR (KODE_MK <> '' AND KODE_MK NOT GLOB '*[^0-9]*')),
   KODE_DN    TEXT CONSTRAINT kind_KODE_DN CHECK (KODE_DN IS NULL OR (KODE_DN <> '' AND KODE_DN NOT GLOB '*[^0-9]*')),
   JUMLAH_MHS INTEGER CONSTRAINT kind_JUMLAH_MHS
-             CHECK (JUMLAH_MHS IS NULL OR (typeof(JUMLAH_MHS) = 'integer' AND JUMLAH_MHS BETWEEN 0 AND 999))
+             CHECK (JUMLAH_MHS IS NULL OR (typeof(JUMLAH_MHS) = 'integer' AND JUMLAH_MHS BETWEEN 0 AND 999)),
+  -- The class of a course offered to several groups ("A", "B", ...); empty for a
+  -- course offered once. Added in version 3, so it comes last.
+  KELAS      TEXT CONSTRAINT kind_KELAS CHECK (KELAS IS NULL OR KELAS GLOB '[A-Z]')
 );
 CREATE INDEX DITAWAR_MK_TERM ON DITAWAR_MK (TAHUN, SEMESTER);
 CREATE INDEX DITAWAR_MK_TAWAR ON DITAWAR_MK (KODE_TAWAR);
@@ -96,3 +99,35 @@ CREATE TABLE PROSES_JADUAL (
                CHECK (WAKTU_PROSES GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
   PRIMARY KEY (TAHUN, SEMESTER)
 );
+
+-- Rooms, the dates a room cannot be used, and the room of each timetable row
+-- (same offer code, date and session as its JADUAL_MK row). Added in version 3.
+CREATE TABLE RUANG (
+  KODE_RUANG TEXT NOT NULL PRIMARY KEY
+             CONSTRAINT kind_KODE_RUANG CHECK (KODE_RUANG <> '' AND KODE_RUANG NOT GLOB '*[^0-9A-Za-z]*')
+             CONSTRAINT len_KODE_RUANG CHECK (length(KODE_RUANG) <= 10),
+  NAMA_RUANG TEXT CONSTRAINT len_NAMA_RUANG CHECK (NAMA_RUANG IS NULL OR length(NAMA_RUANG) <= 50),
+  KAPASITAS  INTEGER NOT NULL CONSTRAINT kind_KAPASITAS
+             CHECK (typeof(KAPASITAS) = 'integer' AND KAPASITAS BETWEEN 1 AND 999)
+);
+
+CREATE TABLE RUANG_OFF (
+  KODE_RUANG  TEXT NOT NULL
+              CONSTRAINT kind_KODE_RUANG CHECK (KODE_RUANG <> '' AND KODE_RUANG NOT GLOB '*[^0-9A-Za-z]*'),
+  TANGGAL_OFF TEXT NOT NULL CONSTRAINT kind_TANGGAL_OFF
+              CHECK (TANGGAL_OFF GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(TANGGAL_OFF, '+0 days') IS TANGGAL_OFF)
+);
+CREATE INDEX RUANG_OFF_RUANG ON RUANG_OFF (KODE_RUANG);
+
+CREATE TABLE JADUAL_RUANG (
+  KODE_TAWAR TEXT NOT NULL
+             CONSTRAINT kind_KODE_TAWAR CHECK (KODE_TAWAR <> '' AND KODE_TAWAR NOT GLOB '*[^0-9]*')
+             CONSTRAINT len_KODE_TAWAR CHECK (length(KODE_TAWAR) <= 11),
+  TANGGAL    TEXT NOT NULL CONSTRAINT kind_TANGGAL
+             CHECK (TANGGAL GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(TANGGAL, '+0 days') IS TANGGAL),
+  SESSION_KE TEXT NOT NULL CONSTRAINT kind_SESSION_KE CHECK (SESSION_KE <> '' AND SESSION_KE NOT GLOB '*[^0-9]*'),
+  KODE_RUANG TEXT NOT NULL
+             CONSTRAINT kind_KODE_RUANG CHECK (KODE_RUANG <> '' AND KODE_RUANG NOT GLOB '*[^0-9A-Za-z]*')
+);
+CREATE INDEX JADUAL_RUANG_TAWAR ON JADUAL_RUANG (KODE_TAWAR);
+CREATE INDEX JADUAL_RUANG_TANGGAL ON JADUAL_RUANG (TANGGAL, SESSION_KE);

@@ -2,6 +2,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/busy_bound.cpp
   src/data/db_error.cpp
   src/data/sql.cpp
+  src/data/server_watch.cpp
   src/data/date_text.cpp
   src/data/text_order.cpp
   src/data/error_text.cpp
@@ -10,6 +11,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/record_set.cpp
   src/data/store.cpp
   src/data/stored_terms.cpp
+  src/data/rooms.cpp
   src/data/session.cpp
   src/data/term.cpp
 )

@@ -3,6 +3,7 @@
 #include "data/busy_bound.h"
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/server_watch.h"
 
 #include <QDir>
 #include <QSet>
@@ -82,6 +83,26 @@ void throwDbError(const QSqlDatabase &db, const QSqlError &error)
         false);
 }
 
+namespace {
+
+// A statement the watcher gave up on fails as a lost connection, in one line.
+[[noreturn]] void failCall(const QSqlDatabase &db, const QSqlError &error, const ServerCall &call)
+{
+    if (!call.expired())
+        throwDbError(db, error);
+    QSqlDatabase handle = db;
+    if (handle.isOpen())
+        handle.close();
+    lostConnections().insert(db.connectionName());
+    throwDbError(QSqlError(QString(),
+                     QStringLiteral("The database server did not answer within %1 seconds; the command was given up")
+                         .arg((serverAnswerBound() + 999) / 1000),
+                     QSqlError::ConnectionError, QStringLiteral("08006")),
+        true);
+}
+
+} // namespace
+
 void throwDbError(const QSqlError &error)
 {
     throwDbError(error, isServer(Conn_DB()));
@@ -117,12 +138,13 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     // A server sends a forward-only result row by row, and any other statement on the
     // connection (even a finished query's clean-up) cuts it short; its results are read whole.
     query.setForwardOnly(forwardOnly && !isServer(db));
+    const ServerCall call(db);
     if (!query.prepare(sql))
-        throwDbError(db, query.lastError());
+        failCall(db, query.lastError(), call);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throwDbError(db, query.lastError());
+        failCall(db, query.lastError(), call);
     return query;
 }
 
@@ -131,8 +153,9 @@ void runStatement(const QSqlDatabase &db, const QString &sql)
     connErrors().clear();
     ensureConnected(db);
     QSqlQuery query(db);
+    const ServerCall call(db);
     if (!query.exec(sql))
-        throwDbError(db, query.lastError());
+        failCall(db, query.lastError(), call);
 }
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)
@@ -141,8 +164,11 @@ void inTransaction(QSqlDatabase db, const std::function<void()> &work)
     BusyOperation bound(db);
     connErrors().clear();
     ensureConnected(db);
-    if (!db.transaction())
-        throwDbError(db, db.lastError());
+    {
+        const ServerCall call(db);
+        if (!db.transaction())
+            failCall(db, db.lastError(), call);
+    }
     try {
         work();
     } catch (...) {
@@ -150,8 +176,11 @@ void inTransaction(QSqlDatabase db, const std::function<void()> &work)
             db.rollback();
         throw;
     }
+    const ServerCall call(db);
     if (!db.commit()) {
         QSqlError error = db.lastError();
+        if (call.expired())
+            failCall(db, error, call);
         if (db.isOpen())
             db.rollback();
         throwDbError(db, error);

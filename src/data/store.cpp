@@ -44,7 +44,10 @@ QString StoreLocation::text() const
     t += part(host);
     if (port > 0)
         t += QLatin1Char(':') + QString::number(port);
-    return t + QLatin1Char('/') + part(name);
+    t += QLatin1Char('/') + part(name);
+    if (!sslMode.isEmpty())
+        t += QStringLiteral("?sslmode=") + part(sslMode);
+    return t;
 }
 
 QString StoreLocation::describe() const
@@ -61,6 +64,30 @@ QString StoreLocation::describe() const
     return t;
 }
 
+bool isSslMode(const QString &mode)
+{
+    static const QStringList modes {QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+        QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes.contains(mode);
+}
+
+bool StoreLocation::isLocalServer() const
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return host.isEmpty() || host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@'));
+#endif
+}
+
+QString StoreLocation::effectiveSslMode() const
+{
+    if (!sslMode.isEmpty())
+        return sslMode;
+    const QString fromEnvironment = qEnvironmentVariable("PGSSLMODE").trimmed();
+    return isSslMode(fromEnvironment) ? fromEnvironment : QStringLiteral("prefer");
+}
+
 std::optional<StoreLocation> parseStoreText(const QString &text, QString *problem)
 {
     const auto fail = [problem](const QString &why) -> std::optional<StoreLocation> {
@@ -73,23 +100,95 @@ std::optional<StoreLocation> parseStoreText(const QString &text, QString *proble
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     if (!scheme.match(text).hasMatch())
         return StoreLocation::file(text);
-    static const QRegularExpression url(
-        QStringLiteral("^postgres(?:ql)?://(?:([^@/?]*)@)?([^:/?]*)(?::([0-9]+))?/([^?/]+)(?:\\?host=([^&]+))?$"));
-    const QRegularExpressionMatch m = url.match(text);
-    if (!m.hasMatch())
-        return fail(QStringLiteral("a server database is given as postgresql://user@host:port/name"));
-    const auto decoded = [&](int i) { return QUrl::fromPercentEncoding(m.captured(i).toUtf8()); };
+    const QString form = QStringLiteral("a server database is given as postgresql://user@host:port/name");
+    QString rest;
+    for (const char *prefix : {"postgresql://", "postgres://"})
+        if (text.startsWith(QLatin1String(prefix))) {
+            rest = text.mid(int(qstrlen(prefix)));
+            break;
+        }
+    if (rest.isNull())
+        return fail(form);
+    const auto decoded = [](const QString &part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
     StoreLocation s;
     s.kind = StoreLocation::Kind::Server;
-    s.user = decoded(1);
-    s.host = m.captured(5).isEmpty() ? decoded(2) : decoded(5);
-    if (!m.captured(3).isEmpty()) {
+    QString query;
+    const int q = int(rest.indexOf(QLatin1Char('?')));
+    if (q >= 0) {
+        query = rest.mid(q + 1);
+        rest.truncate(q);
+    }
+    // As libpq reads it: user and password end at the last '@' before the path.
+    const int slash = int(rest.indexOf(QLatin1Char('/')));
+    QString authority = slash >= 0 ? rest.left(slash) : rest;
+    const QString path = slash >= 0 ? rest.mid(slash + 1) : QString();
+    const int at = int(authority.lastIndexOf(QLatin1Char('@')));
+    if (at >= 0) {
+        const QString userInfo = authority.left(at);
+        authority = authority.mid(at + 1);
+        const int colon = int(userInfo.indexOf(QLatin1Char(':')));
+        s.user = decoded(colon >= 0 ? userInfo.left(colon) : userInfo);
+        if (colon >= 0)
+            s.password = decoded(userInfo.mid(colon + 1));
+    }
+    QString portText;
+    if (authority.startsWith(QLatin1Char('['))) {
+        const int close = int(authority.indexOf(QLatin1Char(']')));
+        if (close < 0)
+            return fail(QStringLiteral("an IPv6 address in the URL lacks its closing ]"));
+        s.host = authority.mid(1, close - 1);
+        const QString after = authority.mid(close + 1);
+        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
+            return fail(form);
+        portText = after.mid(1);
+    } else {
+        const int colon = int(authority.lastIndexOf(QLatin1Char(':')));
+        s.host = decoded(colon >= 0 ? authority.left(colon) : authority);
+        if (colon >= 0)
+            portText = authority.mid(colon + 1);
+    }
+    if (s.host.contains(QLatin1Char(',')))
+        return fail(QStringLiteral("the URL names one server only"));
+    if (path.contains(QLatin1Char('/')))
+        return fail(form);
+    s.name = decoded(path);
+    if (!query.isEmpty()) {
+        for (const QString &pair : query.split(QLatin1Char('&'))) {
+            const int eq = int(pair.indexOf(QLatin1Char('=')));
+            if (eq <= 0)
+                return fail(QStringLiteral("the URL's parameters are written key=value&key=value"));
+            const QString key = decoded(pair.left(eq));
+            const QString value = decoded(pair.mid(eq + 1));
+            if (key == QLatin1String("host"))
+                s.host = value;
+            else if (key == QLatin1String("port"))
+                portText = value;
+            else if (key == QLatin1String("dbname"))
+                s.name = value;
+            else if (key == QLatin1String("user"))
+                s.user = value;
+            else if (key == QLatin1String("password"))
+                s.password = value;
+            else if (key == QLatin1String("sslmode"))
+                s.sslMode = value;
+            else if (key == QLatin1String("sslrootcert"))
+                s.sslRootCert = value;
+            else
+                return fail(QStringLiteral("the URL parameter %1 is not known (host, port, dbname, user, "
+                                           "sslmode, sslrootcert)")
+                        .arg(key.left(40)));
+        }
+    }
+    if (!portText.isEmpty()) {
         bool ok = false;
-        s.port = m.captured(3).toInt(&ok);
+        s.port = portText.toInt(&ok);
         if (!ok || s.port < 1 || s.port > 65535)
             return fail(QStringLiteral("the port must be a number from 1 to 65535"));
     }
-    s.name = decoded(4);
+    if (s.name.isEmpty())
+        return fail(form);
+    if (!s.sslMode.isEmpty() && !isSslMode(s.sslMode))
+        return fail(QStringLiteral("sslmode must be disable, allow, prefer, require, verify-ca or verify-full"));
     return s;
 }
 
@@ -116,6 +215,11 @@ StoreLocation configuredStore(const QString &folder, QString *problem)
     s.host = settings.value(QStringLiteral("host")).toString().trimmed();
     s.name = settings.value(QStringLiteral("name")).toString().trimmed();
     s.user = settings.value(QStringLiteral("user")).toString().trimmed();
+    s.sslMode = settings.value(QStringLiteral("sslmode")).toString().trimmed();
+    s.sslRootCert = settings.value(QStringLiteral("sslrootcert")).toString().trimmed();
+    if (!s.sslMode.isEmpty() && !isSslMode(s.sslMode))
+        return fail(QStringLiteral("sslmode=%1 is not known (disable, allow, prefer, require, verify-ca, verify-full)")
+                        .arg(s.sslMode));
     const QString port = settings.value(QStringLiteral("port")).toString().trimmed();
     if (!port.isEmpty()) {
         bool ok = false;
@@ -135,9 +239,18 @@ bool isServerStore(const QSqlDatabase &db)
 
 namespace {
 
-// Adds and opens connection `name` to the server database; throws DbError, the
-// connection removed again, when the driver is missing or the server refuses.
-void connectServer(const StoreLocation &store, const QString &name, const QString &password)
+// A value in a libpq connection string.
+QString connValue(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+enum class PasswordUse { Allowed, Never };
+
+void addAndOpenServer(const StoreLocation &store, const QString &name, const QString &password, const QString &sslMode,
+    PasswordUse use)
 {
     connErrors().clear();
     if (QSqlDatabase::contains(name))
@@ -152,17 +265,77 @@ void connectServer(const StoreLocation &store, const QString &name, const QStrin
     db.setPort(store.port);
     db.setDatabaseName(store.name);
     db.setUserName(store.user);
-    db.setPassword(password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=rostela"));
+    // Keep-alive probes find a server that is gone while the connection idles.
+    QStringList options {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=rostela"),
+        QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=30"), QStringLiteral("keepalives_interval=10"),
+        QStringLiteral("keepalives_count=3"), QStringLiteral("sslmode=") + sslMode};
+    if (!store.sslRootCert.isEmpty())
+        options << QStringLiteral("sslrootcert=") + connValue(store.sslRootCert);
+    if (use == PasswordUse::Never) {
+        // Neither a password given here, nor PGPASSWORD, nor the password file.
+        options << QStringLiteral("password=''")
+                << QStringLiteral("passfile=") + connValue(QDir::tempPath() + QStringLiteral("/.rostela-none/none"));
+    } else {
+        db.setPassword(password.isEmpty() ? store.password : password);
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
         const QSqlError engine = db.lastError();
-        // The text names the database, never the password.
-        const QSqlError error(engine.driverText(),
-            engine.databaseText().trimmed() + QStringLiteral(" (") + store.text() + QLatin1Char(')'), engine.type(),
-            engine.nativeErrorCode());
+        // One line, naming the database and never the password.
+        QString text = engine.databaseText().simplified();
+        if (!store.password.isEmpty())
+            text.replace(store.password, QStringLiteral("***"));
+        const QSqlError error(engine.driverText(), text + QStringLiteral(" (") + store.text() + QLatin1Char(')'),
+            engine.type(), engine.nativeErrorCode());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throwDbError(error, true);
+    }
+}
+
+bool refusedForWantOfTls(const DbError &error)
+{
+    for (const ProviderError &e : error.errors())
+        if (e.description.contains(QLatin1String("does not support SSL")))
+            return true;
+    return false;
+}
+
+// Adds and opens connection `name` to the server database; throws DbError, the
+// connection removed again, when the driver is missing or the server refuses.
+// A password never crosses the network unencrypted unless sslmode=disable says
+// so: where TLS is only preferred, the first try offers no password at all, and a
+// server that wants one gets it only over TLS.
+void connectServer(const StoreLocation &store, const QString &name, const QString &password)
+{
+    if (store.sslRootCert.contains(QLatin1Char(';')))
+        throw AppError(5, QStringLiteral("sslrootcert must not contain ';': %1").arg(store.sslRootCert));
+    const QString mode = store.effectiveSslMode();
+    const bool guarded = !store.isLocalServer() && (mode == QLatin1String("prefer") || mode == QLatin1String("allow"));
+    if (!guarded) {
+        addAndOpenServer(store, name, password, mode, PasswordUse::Allowed);
+        return;
+    }
+    try {
+        addAndOpenServer(store, name, QString(), mode, PasswordUse::Never);
+        return;
+    } catch (const DbError &e) {
+        if (!passwordRefused(e))
+            throw;
+    }
+    try {
+        addAndOpenServer(store, name, password, QStringLiteral("require"), PasswordUse::Allowed);
+    } catch (const DbError &e) {
+        if (!refusedForWantOfTls(e))
+            throw;
+        const ErrorList list {{0,
+            QStringLiteral("The server %1 wants a password but offers no encrypted connection (TLS); the password "
+                           "is not sent in clear text. Set up TLS on the server, or write sslmode=disable "
+                           "to send it unencrypted.")
+                .arg(store.text()),
+            QStringLiteral("28000")}};
+        connErrors() = list;
+        throw DbError(list);
     }
 }
 
@@ -198,6 +371,7 @@ void openServer(const StoreLocation &store, const QString &name, const QString &
         prepareServerSession(db);
         // Not a Rostela database when the version function is missing.
         const int version = storeSchemaVersion(db);
+        refuseNewerVersion(version, store.text());
         if (access == DbAccess::ReadOnly)
             runSql(db, QStringLiteral("SELECT set_config('default_transaction_read_only', 'on', false)"));
         else if (version < kSchemaVersion)
@@ -350,6 +524,19 @@ bool isNetworkFileSystemType(quint64 type)
     }
 }
 
+void refuseNewerVersion(int version, const QString &store)
+{
+    if (version <= kSchemaVersion)
+        return;
+    const QString text = QStringLiteral("dibuat oleh versi program yang lebih baru (versi skema %1, program ini %2)")
+                             .arg(version)
+                             .arg(kSchemaVersion);
+    const ErrorList list {
+        {kErrNewerStore, store.isEmpty() ? text : text + QStringLiteral(" (") + store + QLatin1Char(')'), {}}};
+    connErrors() = list;
+    throw DbError(list);
+}
+
 int storeSchemaVersion(const QSqlDatabase &db)
 {
     QSqlQuery q = runSql(db,
@@ -361,7 +548,8 @@ QStringList storeTables()
 {
     return {QStringLiteral("DOSEN"), QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
         QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"), QStringLiteral("HARI_LIBUR"),
-        QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL")};
+        QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL"),
+        QStringLiteral("RUANG"), QStringLiteral("RUANG_OFF"), QStringLiteral("JADUAL_RUANG")};
 }
 
 QStringList tableColumns(const QSqlDatabase &db, const QString &table)

@@ -17,32 +17,47 @@ struct StoreLocation {
     Kind kind = Kind::File;
     QString path; // the file
     // The server: host is a name, an address or (starting with '/') the folder of
-    // the server's Unix socket; name is the database. The password is never kept here.
+    // the server's Unix socket; name is the database.
     QString host;
     int port = 5432;
     QString name;
     QString user;
+    // libpq's sslmode (empty: libpq's default, prefer) and the certificate file that
+    // signs the server's certificate, for verify-ca and verify-full.
+    QString sslMode;
+    QString sslRootCert;
+    // A password written into a URL, used for the connection and never shown.
+    QString password;
 
     bool isServer() const { return kind == Kind::Server; }
+    // A server reached through its Unix socket on this computer; any network
+    // address (the loopback too, where any local user may listen) is not.
+    bool isLocalServer() const;
+    // sslMode, else PGSSLMODE, else prefer.
+    QString effectiveSslMode() const;
     static StoreLocation file(const QString &path);
-    // The file path, or postgresql://user@host:port/name.
+    // The file path, or postgresql://user@host:port/name (never the password).
     QString text() const;
     // What the status bar's tooltip says about the store in use.
     QString describe() const;
 };
 
-// A file path, or a server as postgresql://user@host:port/name (user, host and
-// port may be left out; a socket folder goes percent-encoded or as ?host=/folder).
-// Empty with `problem` set when the text names no store.
+// A file path, or a server as a libpq URL:
+// postgresql://[user[:password]@][host][:port][/name][?host=&port=&dbname=&user=&password=&sslmode=&sslrootcert=]
+// (a socket folder goes percent-encoded or as ?host=/folder). Empty with `problem`
+// set when the text names no store; the problem never repeats a password.
 std::optional<StoreLocation> parseStoreText(const QString &text, QString *problem = nullptr);
 
 // The store the program uses: [database] in <folder>/rostela.ini (driver=postgresql,
-// host, port, name, user), else the file rostela.mdb in <folder>. `problem` is set
+// host, port, name, user, sslmode, sslrootcert), else the file rostela.mdb in <folder>. `problem` is set
 // when the settings file names a driver or values the program does not know.
 StoreLocation configuredStore(const QString &folder, QString *problem = nullptr);
 
 // True for a connection to a server database.
 bool isServerStore(const QSqlDatabase &db);
+
+// The sslmode values libpq knows.
+bool isSslMode(const QString &mode);
 
 // Opens `store` as connection `name` and proves it is a Rostela database. A file
 // is opened as openDatabaseFile() does (with `access` and `probeTimeoutMs`); a
@@ -73,6 +88,12 @@ void createStore(
 
 // The schema version the database holds (0 for none).
 int storeSchemaVersion(const QSqlDatabase &db);
+
+// Native number of a store written by a newer version of the program.
+inline constexpr int kErrNewerStore = 27;
+// Throws DbError (kErrNewerStore, "dibuat oleh versi program yang lebih baru", the
+// store named) when `version` is above the program's own.
+void refuseNewerVersion(int version, const QString &store);
 
 // True for a file on a network file system (NFS, SMB/CIFS), where file locks
 // are not to be trusted.

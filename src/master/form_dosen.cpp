@@ -1,6 +1,8 @@
 #include "master/form_dosen.h"
 
+#include "data/database.h"
 #include "data/program_folder.h"
+#include "master/master_store.h"
 #include "data/session.h"
 #include "master/frm_browse_dn.h"
 #include "ui/child_window.h"
@@ -210,4 +212,22 @@ QString Form_Dosen::extraState() const
 {
     const QList<QListWidgetItem *> chosen = filPhotos->selectedItems();
     return chosen.isEmpty() ? QString() : chosen.first()->text();
+}
+
+std::optional<RuleRefusal> Form_Dosen::saveRefusal(const QString &storedCode) const
+{
+    // The photo comes from the folder's own list, so it is always a bare name.
+    return lecturerRefusal(
+        Conn_DB(), {boxText(0), boxText(1), boxText(2), boxText(3), boxText(4), boxText(5), QString()}, storedCode);
+}
+
+QString Form_Dosen::carryCode(const QString &from, const QString &to)
+{
+    carryLecturerCode(Conn_DB(), from, to);
+    return QString();
+}
+
+QString Form_Dosen::deleteRefusal() const
+{
+    return lecturerUsesText(Conn_DB(), recordSet()->value(QStringLiteral("KODE_DN")).toString());
 }

@@ -25,6 +25,9 @@ protected:
     void modeExtra(bool editable) override;
     void openPicker() override;
     QString deleteQuestion() const override;
+    std::optional<rostela::RuleRefusal> saveRefusal(const QString &storedCode) const override;
+    QString carryCode(const QString &from, const QString &to) override;
+    QString deleteRefusal() const override;
     void closeEvent(QCloseEvent *event) override;
     QString extraState() const override;
 

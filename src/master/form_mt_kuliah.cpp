@@ -1,6 +1,8 @@
 #include "master/form_mt_kuliah.h"
 
+#include "data/database.h"
 #include "data/session.h"
+#include "master/master_store.h"
 #include "master/frm_browse_mk.h"
 #include "ui/form_registry.h"
 
@@ -55,4 +57,20 @@ void Form_MT_Kuliah::afterDelete()
 QString Form_MT_Kuliah::deleteQuestion() const
 {
     return QStringLiteral("Anda yakin ingin meng-HAPUS mata kuliah ") + boxText(2) + QStringLiteral(" ?");
+}
+
+std::optional<RuleRefusal> Form_MT_Kuliah::saveRefusal(const QString &storedCode) const
+{
+    return courseRefusal(
+        Conn_DB(), {boxText(0), boxText(1), boxText(2), boxText(3), boxText(4), boxText(5)}, storedCode);
+}
+
+QString Form_MT_Kuliah::carryCode(const QString &from, const QString &to)
+{
+    return carryCourseCode(Conn_DB(), from, to);
+}
+
+QString Form_MT_Kuliah::deleteRefusal() const
+{
+    return courseUsesText(Conn_DB(), recordSet()->value(QStringLiteral("KODE_MK")).toString());
 }

@@ -11,4 +11,7 @@ protected:
     void openPicker() override;
     void afterDelete() override;
     QString deleteQuestion() const override;
+    std::optional<rostela::RuleRefusal> saveRefusal(const QString &storedCode) const override;
+    QString carryCode(const QString &from, const QString &to) override;
+    QString deleteRefusal() const override;
 };

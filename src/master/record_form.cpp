@@ -1,6 +1,8 @@
 #include "master/record_form.h"
 
+#include "data/database.h"
 #include "data/db_error.h"
+#include "data/sql.h"
 #include "ui/child_window.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
@@ -286,9 +288,19 @@ void RecordForm::cmd_edit_Click()
 {
     if (!hasRecord() || m_rs->absolutePosition() == 0)
         return;
+    m_storedCode = m_rs->value(m_spec.fields.first().column).toString();
     Set_Mode(Edit);
     StatusLine::set(QStringLiteral("Edit Data"));
     m_unchanged = shownState();
+}
+
+QWidget *RecordForm::boxOfColumn(const QString &column) const
+{
+    for (int i = 0; i < m_spec.fields.size(); ++i) {
+        if (m_spec.fields.at(i).column == column)
+            return m_boxes.value(i);
+    }
+    return nullptr;
 }
 
 QStringList RecordForm::shownState() const
@@ -344,11 +356,34 @@ void RecordForm::cmd_simpan_Click()
 {
     // A refusal leaves the mode, the boxes and the pending record as they are.
     withErrorTrap([this] {
+        const bool editing = m_mode == Edit;
+        if (const auto refusal = saveRefusal(editing ? m_storedCode : QString())) {
+            Msg::inform(refusal->text, QStringLiteral("Simpan"), Msg::Icon::Warning);
+            if (QWidget *w = boxOfColumn(refusal->column))
+                w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         for (int i = 0; i < m_spec.fields.size(); ++i)
             m_rs->setValue(m_spec.fields.at(i).column, boxText(i));
         saveExtra(*m_rs);
+        const QString code = boxText(0);
         try {
-            m_rs->update();
+            if (editing && code != m_storedCode) {
+                // The rows that point at the record follow its new code, or nothing is written.
+                QString refused;
+                inTransaction(Conn_DB(), [&] {
+                    refused = carryCode(m_storedCode, code);
+                    if (refused.isEmpty())
+                        m_rs->update();
+                });
+                if (!refused.isEmpty()) {
+                    Msg::inform(refused, QStringLiteral("Simpan"), Msg::Icon::Warning);
+                    box(0)->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            } else {
+                m_rs->update();
+            }
         } catch (const DbError &e) {
             if (e.number() != ErrRowChanged)
                 throw;
@@ -377,6 +412,10 @@ void RecordForm::cmd_hapus_Click()
     if (!hasRecord() || m_rs->absolutePosition() == 0)
         return;
     const bool ok = withErrorTrap([this] {
+        if (const QString refusal = deleteRefusal(); !refusal.isEmpty()) {
+            Msg::inform(refusal, QStringLiteral("Hapus"), Msg::Icon::Warning);
+            return;
+        }
         if (!Msg::ask(deleteQuestion(), QStringLiteral("Hapus"), true))
             return;
         m_rs->deleteCurrent();
@@ -411,6 +450,11 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         }
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || key->key() == Qt::Key_Backspace || c == QChar(8))
             return false;
+        if (m_spec.codeLetters && c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('Z')) {
+            if (auto *line = qobject_cast<QLineEdit *>(m_boxes.first()))
+                line->insert(QString(c.toUpper()));
+            return true;
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 // ("View", "Add", "Edit"), status texts in the main window's status line. The
 // course and lecturer forms are configurations of this.
 #include "data/record_set.h"
+#include "master/master_rules.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ struct RecordFormSpec {
     QString savedText;         // the notice after "Simpan"
     int labelWidth = 150;      // pixels
     int boxWidth = 300;
+    bool codeLetters = false; // the code box takes letters A-Z too (typed ones as capitals)
 };
 
 class RecordForm : public QWidget {
@@ -92,6 +94,16 @@ protected:
     virtual void afterDelete() { }
     virtual void openPicker() = 0;
     virtual QString deleteQuestion() const = 0;
+    // The rule the shown values break; `storedCode` is the record's code in the
+    // store (empty while adding).
+    virtual std::optional<RuleRefusal> saveRefusal(const QString & /*storedCode*/) const { return std::nullopt; }
+    // Carries a changed code to the rows that point at the record, in the save's
+    // transaction; a text refuses the change with nothing written.
+    virtual QString carryCode(const QString & /*from*/, const QString & /*to*/) { return QString(); }
+    // Why the shown record may not be deleted; empty when it may.
+    virtual QString deleteRefusal() const { return QString(); }
+    // The box of a column (nullptr for a column without one).
+    QWidget *boxOfColumn(const QString &column) const;
 
     QString boxText(int field) const;
     void setBoxText(int field, const QString &text);
@@ -119,6 +131,7 @@ private:
     std::optional<RecordSet::Bookmark> m_bookmark; // current when "Tambah" was pressed
     QVector<QWidget *> m_boxes;
     QStringList m_unchanged; // what the boxes showed when "Add" or "Edit" began
+    QString m_storedCode;    // the record's code when "Edit" began
     QGridLayout *m_grid = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // A timetable grid as CSV: what the window shows, for a spreadsheet.
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QIODevice>
 

@@ -12,6 +12,3 @@ list(APPEND ROSTELA_PRINT_SOURCES
   src/output/page_layout.cpp
   src/output/teaching_list_print.cpp
 )
-list(APPEND ROSTELA_UI_SOURCES
-  src/output/output_toolbar.cpp
-)

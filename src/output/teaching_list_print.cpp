@@ -1,9 +1,9 @@
 #include "output/teaching_list_print.h"
 
+#include "grids/timetable_grid.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
 #include "output/page_layout.h"
-#include "views/timetable_grid.h"
 
 #include <QFontMetricsF>
 #include <QPdfWriter>

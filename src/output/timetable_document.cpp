@@ -4,9 +4,9 @@
 
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "output/indonesian_dates.h"
-#include "views/course_grid.h"
-#include "views/lecturer_grid.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 // month names, its title, its term and lecture days, and what the paper shows
 // beyond the window (the lecturer under each course).
 #include "data/term.h"
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QDate>
 #include <QHash>

@@ -126,6 +126,7 @@ void MDIfrmMainMenu::buildMenus()
     mnuData->setObjectName(QStringLiteral("mnuData"));
     mnuMK = item(mnuData, "&Mata Kuliah", "mnuMK", [this] { runCommand(MainCommand::MataKuliah); });
     mnuDN = item(mnuData, "D&osen", "mnuDN", [this] { runCommand(MainCommand::Dosen); });
+    mnuRuang = item(mnuData, "&Ruang", "mnuRuang", [this] { runCommand(MainCommand::Ruang); });
     mnuLibur = item(mnuData, "&Hari Libur", "mnuLibur", [this] { runCommand(MainCommand::HariLibur); });
     mnuDef_Um = item(mnuData, "Definisi &Umum", "mnuDef_Um", [this] { runCommand(MainCommand::Definisi); });
 

@@ -2,9 +2,9 @@
 
 #include "data/database.h"
 #include "data/session.h"
-#include "output/output_toolbar.h"
-#include "views/course_grid.h"
+#include "grids/course_grid.h"
 #include "views/frozen_grid_view.h"
+#include "views/output_toolbar.h"
 #include "views/term_chooser.h"
 #include "views/timetable_window.h"
 

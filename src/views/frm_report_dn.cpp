@@ -2,9 +2,9 @@
 
 #include "data/database.h"
 #include "data/session.h"
-#include "output/output_toolbar.h"
+#include "grids/lecturer_grid.h"
 #include "views/frozen_grid_view.h"
-#include "views/lecturer_grid.h"
+#include "views/output_toolbar.h"
 #include "views/term_chooser.h"
 #include "views/timetable_window.h"
 

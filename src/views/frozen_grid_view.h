@@ -2,7 +2,7 @@
 // A read-only table that shows a TimetableGrid with its header rows and label
 // columns frozen, as a spreadsheet freezes panes: three overlaid views (corner,
 // top, left) share the model and follow the main view's scrolling.
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #pragma once
 // What the two timetable windows share: a top-level, sizable window whose grid
 // fills it, loaded once when the window is made.
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QSize>
 #include <functional>

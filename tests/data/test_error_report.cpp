@@ -149,13 +149,19 @@ void TestErrorReport::adoErrorsText_data()
     QTest::addColumn<ErrorList>("errors");
     QTest::addColumn<QString>("text");
     QTest::newRow("empty list") << ErrorList {} << QString();
-    QTest::newRow("duplicate key") << ErrorList {{2627, "UNIQUE constraint failed"}} << " kodekursus sudah ada!!!\r\n";
+    QTest::newRow("duplicate lecturer code")
+        << ErrorList {{2627, "UNIQUE constraint failed: DOSEN.KODE_DN"}} << " Kode dosen sudah ada!!!\r\n";
+    QTest::newRow("duplicate course code on a server")
+        << ErrorList {{2627, "duplicate key value violates unique constraint \"mata_kuliah_pkey\""}}
+        << " Kode mata kuliah sudah ada!!!\r\n";
+    QTest::newRow("duplicate of another table")
+        << ErrorList {{2627, "UNIQUE constraint failed"}} << " Data dengan kode yang sama sudah ada!!!\r\n";
     QTest::newRow("row gone") << ErrorList {{32, "x"}} << " Data sudah dihapus oleh orang lain...\r\n";
     QTest::newRow("relation") << ErrorList {{547, "x"}} << " ada relational dengan tabel yang lain..\r\n";
     QTest::newRow("interrupted") << ErrorList {{3621, "x"}} << " perintah dibatalkan!!!\r\n";
     QTest::newRow("too long") << ErrorList {{8152, "x"}} << " pajang data melebihi batas!!!\r\n";
     QTest::newRow("unlisted then listed") << ErrorList {{5, "database is locked"},
-        {2627, "dup"}} << "nomor ado error : 5\r\nketerangan : database is locked kodekursus sudah ada!!!\r\n";
+        {2627, "DOSEN.KODE_DN"}} << "nomor ado error : 5\r\nketerangan : database is locked Kode dosen sudah ada!!!\r\n";
     QTest::newRow("negative number") << ErrorList {{-2147467259, "Unspecified error"}}
                                      << "nomor ado error : -2147467259\r\nketerangan : Unspecified error";
     QTest::newRow("two fixed") << ErrorList {{8152, "a"}, {32, "b"}}
@@ -177,7 +183,7 @@ void TestErrorReport::showAdoErrorsBox()
     connErrors().clear();
     Show_Ado_Errors();
     QCOMPARE(boxes.count(), 2);
-    QCOMPARE(boxes.boxes().at(0).text, QString(" kodekursus sudah ada!!!\r\n"));
+    QCOMPARE(boxes.boxes().at(0).text, QString(" Data dengan kode yang sama sudah ada!!!\r\n"));
     QCOMPARE(boxes.boxes().at(0).title, QString("Rostela Management"));
     QCOMPARE(boxes.boxes().at(0).icon, Msg::Icon::NoIcon);
     QVERIFY(!boxes.boxes().at(0).question);
@@ -188,7 +194,7 @@ void TestErrorReport::reportError_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("database failure") << 0 << " kodekursus sudah ada!!!\r\n";
+    QTest::newRow("database failure") << 0 << " Kode mata kuliah sudah ada!!!\r\n";
     QTest::newRow("program failure") << 1 << "error number =13->Type mismatch";
     QTest::newRow("other exception") << 2 << "error number =5->boom";
 }

@@ -27,8 +27,10 @@ private slots:
     void refusals();
     void acceptsWhatTheFormsWrite();
     void emptyFileHasSessionsAndDefinitions();
-    void versionOneFileUpgradedInPlace();
-    void versionOneServerDatabaseUpgradedInPlace();
+    void olderFileUpgradedInPlace_data();
+    void olderFileUpgradedInPlace();
+    void olderServerDatabaseUpgradedInPlace_data();
+    void olderServerDatabaseUpgradedInPlace();
 
 private:
     std::unique_ptr<TempDatabase> m_db;
@@ -39,6 +41,7 @@ void TestSchema::init()
     m_db = std::make_unique<TempDatabase>();
     m_db->addCourse("101", "Kalkulus", "3", "1");
     m_db->addLecturer("1", "Budi");
+    m_db->exec("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)");
 }
 
 void TestSchema::cleanup()
@@ -58,7 +61,8 @@ void TestSchema::columnOrder_data()
                                  << QStringList {
                                         "KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK", "PRASYARAT_MK1"};
     QTest::newRow("DITAWAR_MK") << "DITAWAR_MK"
-                                << QStringList {"KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS"};
+                                << QStringList {
+                                       "KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS", "KELAS"};
     QTest::newRow("JADUAL_MK") << "JADUAL_MK" << QStringList {"KODE_TAWAR", "TANGGAL", "SESSION_KE", "PERTEMUAN_KE"};
     QTest::newRow("JADUAL_DN") << "JADUAL_DN"
                                << QStringList {"KODE_DN", "TAHUN", "SEMESTER", "TANGGAL_OFF", "SESSION_KE"};
@@ -67,6 +71,10 @@ void TestSchema::columnOrder_data()
     QTest::newRow("SESSION_KULIAH") << "SESSION_KULIAH" << QStringList {"SESSION_KE", "MULAI", "SELESAI"};
     QTest::newRow("PROSES_JADUAL") << "PROSES_JADUAL"
                                    << QStringList {"TAHUN", "SEMESTER", "AWAL_KULIAH", "AKHIR_KULIAH", "WAKTU_PROSES"};
+    QTest::newRow("RUANG") << "RUANG" << QStringList {"KODE_RUANG", "NAMA_RUANG", "KAPASITAS"};
+    QTest::newRow("RUANG_OFF") << "RUANG_OFF" << QStringList {"KODE_RUANG", "TANGGAL_OFF"};
+    QTest::newRow("JADUAL_RUANG") << "JADUAL_RUANG"
+                                  << QStringList {"KODE_TAWAR", "TANGGAL", "SESSION_KE", "KODE_RUANG"};
 }
 
 void TestSchema::columnOrder()
@@ -74,10 +82,13 @@ void TestSchema::columnOrder()
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QCOMPARE(tableColumns(m_db->db(), table), columns);
-    QCOMPARE(m_db->tables().size(), 9);
-    // A server's table carries the row identity last, after the columns of the file.
-    if (m_db->isServer())
-        QCOMPARE(m_db->db().record(table.toLower()).fieldName(columns.size()), QStringLiteral("rowid"));
+    QCOMPARE(m_db->tables().size(), 12);
+    // A server's table carries the row identity after the columns of the file's first
+    // version; a column added later comes after it, where an upgrade puts it.
+    if (m_db->isServer()) {
+        const int identity = m_db->db().record(table.toLower()).indexOf(QStringLiteral("rowid"));
+        QCOMPARE(identity, table == QLatin1String("DITAWAR_MK") ? columns.size() - 1 : columns.size());
+    }
 }
 
 void TestSchema::refusals_data()
@@ -89,11 +100,11 @@ void TestSchema::refusals_data()
 
     const QString mk = "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)";
     const QString dn = "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)";
-    const QString tawar = "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)";
+    const QString tawar = "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES "
+                          "(?, ?, ?, ?, ?, ?)";
     const QString jadual = "INSERT INTO JADUAL_MK VALUES (?, ?, ?, ?)";
     const QString libur = "INSERT INTO HARI_LIBUR VALUES (?, ?)";
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
-    const QString dup = " kodekursus sudah ada!!!\r\n";
     const QString tooLong = " pajang data melebihi batas!!!\r\n";
     // The check that refused, by the description the report gives of it.
     auto kind = [](const char *name) {
@@ -102,8 +113,9 @@ void TestSchema::refusals_data()
             + (described.isEmpty() ? QStringLiteral("(no description)") : described);
     };
 
-    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627 << dup;
-    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << dup;
+    QTest::newRow("duplicate course code") << mk << QVariantList {"101", "W", "X", "2", "1", {}} << 2627
+                                           << " Kode mata kuliah sudah ada!!!\r\n";
+    QTest::newRow("duplicate lecturer code") << dn << QVariantList {"1", "Ani"} << 2627 << " Kode dosen sudah ada!!!\r\n";
     QTest::newRow("course code of 7") << mk << QVariantList {"1234567", "W", "X", "2", "1", {}} << 8152 << tooLong;
     QTest::newRow("kind of 4") << mk << QVariantList {"102", "WAJB", "X", "2", "1", {}} << 8152 << tooLong;
     QTest::newRow("name of 51") << mk << QVariantList {"102", "W", QString(51, 'a'), "2", "1", {}} << 8152 << tooLong;
@@ -133,6 +145,16 @@ void TestSchema::refusals_data()
                                      << kind("SESSION_KE");
     QTest::newRow("time without leading zero") << sesi << QVariantList {"8", "9:00", "10:20"} << 275 << kind("MULAI");
     QTest::newRow("time 24:10") << sesi << QVariantList {"8", "24:10", "10:20"} << 275 << kind("MULAI");
+    const QString ruang = "INSERT INTO RUANG VALUES (?, ?, ?)";
+    QTest::newRow("duplicate room code") << ruang << QVariantList {"R1", "Aula", 40} << 2627
+                                          << " Kode ruang sudah ada!!!\r\n";
+    QTest::newRow("room code of 11") << ruang << QVariantList {"R1234567890", "A", 40} << 8152 << tooLong;
+    QTest::newRow("room code with blank") << ruang << QVariantList {"R 2", "A", 40} << 275 << kind("KODE_RUANG");
+    QTest::newRow("capacity 0") << ruang << QVariantList {"R2", "A", 0} << 275 << kind("KAPASITAS");
+    QTest::newRow("class of two letters")
+        << QString("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?)")
+        << QVariantList {"10120040", "2004", "0", "101", "1", 5, "AB"} << 275 << kind("KELAS");
     QTest::newRow("definitions as letters")
         << QString("INSERT INTO DEFINISI_UMUM VALUES (?, ?)") << QVariantList {"ab", 2} << 275 << kind("DEF_UMUM1");
 }
@@ -175,7 +197,9 @@ void TestSchema::acceptsWhatTheFormsWrite()
     runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
     runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
-    runSql(m_db->db(), "INSERT INTO DITAWAR_MK VALUES (?, ?, ?, ?, ?, ?)", {"10120041", "2004", "1", "101", "1", 0});
+    runSql(m_db->db(),
+        "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)",
+        {"10120041", "2004", "1", "101", "1", 0});
     QCOMPARE(m_db->rows("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '999999'"),
         QStringList {"999999|NULL"});
     QCOMPARE(m_db->rows("SELECT TANGGAL FROM HARI_LIBUR"), QStringList {"2004-02-29"});
@@ -187,7 +211,7 @@ void TestSchema::emptyFileHasSessionsAndDefinitions()
         (QStringList {"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
             "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(m_db->rows("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM"), QStringList {"8|2"});
-    QCOMPARE(m_db->schemaVersion(), 2);
+    QCOMPARE(m_db->schemaVersion(), 3);
 }
 
 namespace {
@@ -205,93 +229,132 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
     return out;
 }
 
-// Every row of every table but the new one, and the text of everything but the new table.
-QStringList everythingElse(const QSqlDatabase &db)
+// The tables of the first version, each with the columns it had then.
+const char *const kFirstTables[][2] = {{"DOSEN", "*"}, {"MATA_KULIAH", "*"},
+    {"DITAWAR_MK", "KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS"}, {"JADUAL_MK", "*"}, {"JADUAL_DN", "*"},
+    {"HARI_LIBUR", "*"}, {"DEFINISI_UMUM", "*"}, {"SESSION_KULIAH", "*"}};
+
+// Every row of the tables the first version had, over the columns it had.
+QStringList firstVersionRows(const QSqlDatabase &db)
 {
-    QStringList out = rowsOf(db,
-        "SELECT type, name, sql FROM sqlite_master WHERE tbl_name <> 'PROSES_JADUAL' "
-        "ORDER BY name");
-    for (const QString &table : rowsOf(db,
-             "SELECT name FROM sqlite_master WHERE type = 'table' "
-             "AND name <> 'PROSES_JADUAL' ORDER BY name")) {
-        for (const QString &row : rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)))
-            out << table + QLatin1Char(':') + row;
+    QStringList out;
+    for (const auto &table : kFirstTables) {
+        const QString columns = QLatin1String(table[1]) == QLatin1String("*")
+            ? tableColumns(db, QLatin1String(table[0])).join(QLatin1String(", "))
+            : QLatin1String(table[1]);
+        for (const QString &row :
+            rowsOf(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, QLatin1String(table[0]))))
+            out << QLatin1String(table[0]) + QLatin1Char(':') + row;
     }
     return out;
 }
 
+// Every table's columns, in order.
+QStringList layout(const QSqlDatabase &db)
+{
+    QStringList out;
+    for (const QString &table : storeTables())
+        out << table + QLatin1Char(':') + tableColumns(db, table).join(QLatin1Char(','));
+    return out;
+}
+
+// The rows of the tables later versions added: none in an upgraded file.
+QStringList addedRows(const QSqlDatabase &db)
+{
+    QStringList out;
+    for (const char *table : {"PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG"})
+        out << rowsOf(db, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+    return out;
+}
+
+QString resourceText(const QString &path)
+{
+    schemaSql(); // registers the schema resource
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What a file of an earlier version holds: a course offered once and two timetable rows.
+const char *const kOldRows[] = {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
+    "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
+    "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
+    "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
+    "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"};
+
 } // namespace
 
-// A file of version 1 opens as version 2: the run table is added in the form a
-// new file has it, and nothing else changes.
-void TestSchema::versionOneFileUpgradedInPlace()
+void TestSchema::olderFileUpgradedInPlace_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
+}
+
+// A file of an earlier version opens as the current one: the new tables and columns
+// as a new file has them, every old row as it was; a second opening changes nothing.
+void TestSchema::olderFileUpgradedInPlace()
 {
     if (m_db->isServer())
         QSKIP("a file's upgrade: the file run tests it");
-    const QString freshTable
-        = m_db->rows("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' ORDER BY name")
-              .join('\n');
+    QFETCH(int, version);
+    const QStringList freshLayout = layout(m_db->db());
+    const QString newTablesSql = QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE tbl_name IN ('PROSES_JADUAL', 'RUANG', 'RUANG_OFF',"
+        " 'JADUAL_RUANG') ORDER BY name");
+    const QStringList freshTables = rowsOf(m_db->db(), newTablesSql);
     m_db.reset();
     QTemporaryDir dir;
     const QString path = dir.filePath("rostela.mdb");
     QStringList before;
     {
-        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "v1");
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "old");
         raw.setDatabaseName(path);
         QVERIFY(raw.open());
         QFile v1(QStringLiteral(SCHEMA_V1));
         QVERIFY(v1.open(QIODevice::ReadOnly));
         runScript(raw, QString::fromUtf8(v1.readAll()));
-        for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
-                 "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
-                 "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
-                 "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '5', 1)",
-                 "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+        if (version == 2)
+            runScript(raw, resourceText(QStringLiteral(":/rostela/upgrade_2.sql")));
+        for (const char *sql : kOldRows)
             runSql(raw, sql);
-        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList {"1"});
-        QCOMPARE(rowsOf(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'PROSES_JADUAL'"), QStringList {"0"});
-        before = everythingElse(raw);
+        QCOMPARE(rowsOf(raw, "PRAGMA user_version"), QStringList {QString::number(version)});
+        before = firstVersionRows(raw);
         raw.close();
     }
-    QSqlDatabase::removeDatabase("v1");
+    QSqlDatabase::removeDatabase("old");
 
     for (int opening = 1; opening <= 2; ++opening) {
         openDatabaseFile(path);
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {"2"});
-        QCOMPARE(rowsOf(db,
-                     "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'PROSES_JADUAL' "
-                     "ORDER BY name")
-                     .join('\n'),
-            freshTable);
-        QCOMPARE(rowsOf(db, "SELECT count(*) FROM PROSES_JADUAL"), QStringList {"0"});
-        QCOMPARE(everythingElse(db), before);
+        QCOMPARE(rowsOf(db, "PRAGMA user_version"), QStringList {"3"});
+        QCOMPARE(layout(db), freshLayout);
+        QCOMPARE(rowsOf(db, newTablesSql), freshTables);
+        QCOMPARE(firstVersionRows(db), before);
+        QCOMPARE(addedRows(db), QStringList());
+        QCOMPARE(rowsOf(db, "SELECT KELAS FROM DITAWAR_MK"), QStringList {"NULL"});
+        // The added column refuses what a new file refuses.
+        QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, "UPDATE DITAWAR_MK SET KELAS = 'AB'"));
         closeDatabase();
     }
 }
 
-// A server database of version 1 opens as version 2, the same way: the run table
-// as a new database has it, the rest untouched; a second opening changes nothing.
-void TestSchema::versionOneServerDatabaseUpgradedInPlace()
+void TestSchema::olderServerDatabaseUpgradedInPlace_data()
+{
+    olderFileUpgradedInPlace_data();
+}
+
+// A server database of an earlier version opens as the current one, the same way.
+void TestSchema::olderServerDatabaseUpgradedInPlace()
 {
     if (!m_db->isServer())
         QSKIP("a server database's upgrade: the server run tests it");
-    const QStringList freshColumns = tableColumns(m_db->db(), QStringLiteral("PROSES_JADUAL"));
+    QFETCH(int, version);
+    const QStringList freshLayout = layout(m_db->db());
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
-    const char *const tables[] = {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_MK", "JADUAL_DN", "HARI_LIBUR",
-        "DEFINISI_UMUM", "SESSION_KULIAH"};
-    const auto everythingElse = [&](const QSqlDatabase &db) {
-        QStringList out;
-        for (const char *table : tables)
-            for (const QString &row :
-                rowsOf(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table))))
-                out << QLatin1String(table) + QLatin1Char(':') + row;
-        return out;
-    };
     QStringList before;
     {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("old"));
         raw.setHostName(store.host);
         raw.setPort(store.port);
         raw.setUserName(store.user);
@@ -300,24 +363,24 @@ void TestSchema::versionOneServerDatabaseUpgradedInPlace()
         QFile v1(QStringLiteral(SCHEMA_PG_V1));
         QVERIFY(v1.open(QIODevice::ReadOnly));
         runScript(raw, QString::fromUtf8(v1.readAll()));
-        for (const char *sql : {"INSERT INTO MATA_KULIAH VALUES ('101', 'W', 'Kalkulus', '3', '1', NULL)",
-                 "INSERT INTO DITAWAR_MK VALUES ('10120040', '2004', '0', '101', '1', 30)",
-                 "INSERT INTO JADUAL_MK VALUES ('10120040', '2004-03-06', '4', 1)",
-                 "INSERT INTO SESSION_KULIAH VALUES ('4', '14:00', '15:20')"})
+        if (version == 2)
+            runScript(raw, resourceText(QStringLiteral(":/rostela/upgrade_pg_2.sql")));
+        for (const char *sql : kOldRows)
             runSql(raw, QString::fromLatin1(sql));
-        QCOMPARE(storeSchemaVersion(raw), 1);
-        before = everythingElse(raw);
+        QCOMPARE(storeSchemaVersion(raw), version);
+        before = firstVersionRows(raw);
         raw.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
 
     for (int opening = 1; opening <= 2; ++opening) {
         openStore(store, QString::fromLatin1(kConnName));
         const QSqlDatabase db = Conn_DB();
-        QCOMPARE(storeSchemaVersion(db), 2);
-        QCOMPARE(tableColumns(db, QStringLiteral("PROSES_JADUAL")), freshColumns);
-        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")), QStringList {"0"});
-        QCOMPARE(everythingElse(db), before);
+        QCOMPARE(storeSchemaVersion(db), 3);
+        QCOMPARE(layout(db), freshLayout);
+        QCOMPARE(firstVersionRows(db), before);
+        QCOMPARE(addedRows(db), QStringList());
+        QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'AB'")));
         closeDatabase();
     }
     TestServer::instance().dropDatabase(store);

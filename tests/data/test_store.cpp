@@ -3,8 +3,10 @@
 #include "data/db_error.h"
 #include "data/error_text.h"
 #include "data/sql.h"
+#include "data/server_watch.h"
 #include "data/store.h"
 #include "generate/generation_run.h"
+#include "fake_server.h"
 #include "temp_database.h"
 #include "test_server.h"
 
@@ -16,6 +18,9 @@
 #include <QTest>
 #include <QThread>
 #include <QUuid>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace rostela;
 
@@ -38,6 +43,12 @@ private slots:
     void readOnlyServerConnectionWritesNothing();
     void passwordAskedWhenThePasswordFileHasNone();
     void passwordFromThePasswordFile();
+    void urlsReadAsLibpqReadsThem_data();
+    void urlsReadAsLibpqReadsThem();
+    void noPasswordInClearTextToTheNetwork_data();
+    void noPasswordInClearTextToTheNetwork();
+    void stoppedServerEndsTheCommandWithinItsBound();
+    void newerServerDatabaseIsRefused();
 };
 
 void TestStore::storeTexts_data()
@@ -179,7 +190,7 @@ void TestStore::serverErrors_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("duplicate key") << "23505"
                                    << "ERROR:  duplicate key value violates unique constraint \"dosen_pkey\"\n(23505)"
-                                   << 2627 << " kodekursus sudah ada!!!\r\n";
+                                   << 2627 << " Kode dosen sudah ada!!!\r\n";
     QTest::newRow("length check")
         << "23514"
         << "ERROR:  new row for relation \"mata_kuliah\" violates check constraint \"len_NAMA_MK\"" << 8152
@@ -473,6 +484,164 @@ void TestStore::passwordFromThePasswordFile()
     QCOMPARE(runSql(Conn_DB(), QStringLiteral("SELECT current_user")).next(), true);
     closeDatabase();
     qunsetenv("PGPASSFILE");
+}
+
+void TestStore::urlsReadAsLibpqReadsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("password after the user") << "postgresql://staf:pw@host/db" << "staf" << "pw" << "host" << 5432 << ""
+                                             << true;
+    QTest::newRow("encoded password with @ and :")
+        << "postgresql://staf:p%40ss%3Aw@db.fakultas:5433/rostela" << "staf" << "p@ss:w" << "db.fakultas" << 5433
+        << "" << true;
+    QTest::newRow("an @ in the password itself") << "postgresql://staf:a@b@host/db" << "staf" << "a@b" << "host"
+                                                 << 5432 << "" << true;
+    QTest::newRow("sslmode and root certificate")
+        << "postgresql://staf@host/db?sslmode=verify-full&sslrootcert=%2Fetc%2Fca.pem" << "staf" << "" << "host"
+        << 5432 << "verify-full" << true;
+    QTest::newRow("IPv6 address") << "postgresql://staf@[2001:db8::1]:6543/db" << "staf" << ""
+                                  << "2001:db8::1" << 6543 << "" << true;
+    QTest::newRow("everything as parameters")
+        << "postgresql:///db?host=db.fakultas&port=5434&user=staf&password=pw&sslmode=require" << "staf" << "pw"
+        << "db.fakultas" << 5434 << "require" << true;
+    QTest::newRow("unknown sslmode") << "postgresql://staf:pw@host/db?sslmode=always" << "" << "pw" << "" << 0 << ""
+                                     << false;
+    QTest::newRow("unknown parameter") << "postgresql://staf:pw@host/db?passwd=pw" << "" << "pw" << "" << 0 << ""
+                                       << false;
+    QTest::newRow("two servers") << "postgresql://staf:pw@a,b/db" << "" << "pw" << "" << 0 << "" << false;
+}
+
+void TestStore::urlsReadAsLibpqReadsThem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, sslmode);
+    QFETCH(bool, valid);
+    QString problem;
+    const std::optional<StoreLocation> store = parseStoreText(text, &problem);
+    QCOMPARE(store.has_value(), valid);
+    if (!valid) {
+        QVERIFY(!problem.isEmpty());
+        QVERIFY2(!problem.contains(QLatin1String("pw")), qPrintable(problem));
+        return;
+    }
+    QCOMPARE(store->user, user);
+    QCOMPARE(store->password, password);
+    QCOMPARE(store->host, host);
+    QCOMPARE(store->port, port);
+    QCOMPARE(store->sslMode, sslmode);
+    // What the program shows of the store never holds the password.
+    if (!password.isEmpty()) {
+        QVERIFY2(!store->text().contains(password), qPrintable(store->text()));
+        QVERIFY2(!store->describe().contains(password), qPrintable(store->describe()));
+    }
+}
+
+void TestStore::noPasswordInClearTextToTheNetwork_data()
+{
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<bool>("fromPasswordFile");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("libpq's default, password given") << "" << false << false;
+    QTest::newRow("prefer, password from the password file") << "prefer" << true << false;
+    QTest::newRow("allow") << "allow" << false << false;
+    QTest::newRow("require") << "require" << true << false;
+    // Written out on purpose: then it goes, which also shows the fake server hears a password.
+    QTest::newRow("disable, written explicitly") << "disable" << false << true;
+}
+
+void TestStore::noPasswordInClearTextToTheNetwork()
+{
+    QFETCH(QString, sslmode);
+    QFETCH(bool, fromPasswordFile);
+    QFETCH(bool, sent);
+    const QString password = QStringLiteral("Geheim%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    FakeServer server;
+    StoreLocation store;
+    store.kind = StoreLocation::Kind::Server;
+    store.host = QStringLiteral("127.0.0.1");
+    store.port = server.port();
+    store.name = QStringLiteral("rostela");
+    store.user = QStringLiteral("staf");
+    store.sslMode = sslmode;
+    QTemporaryDir dir;
+    const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+    {
+        QFile f(passFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (fromPasswordFile)
+            f.write(QStringLiteral("*:*:*:staf:%1\n").arg(password).toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(passFile));
+    try {
+        openStore(store, QStringLiteral("fake"), fromPasswordFile ? QString() : password);
+        QFAIL("the fake server let the program in");
+    } catch (const DbError &e) {
+        QVERIFY2(!e.description().contains(password), qPrintable(e.description()));
+        QVERIFY2(!e.description().contains(QLatin1Char('\n')), qPrintable(e.description()));
+        if (!sent && sslmode != QLatin1String("require"))
+            QVERIFY2(e.description().contains(QLatin1String("sslmode=disable")), qPrintable(e.description()));
+    }
+    qunsetenv("PGPASSFILE");
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("fake")));
+    QCOMPARE(server.gotPassword(), sent);
+    QCOMPARE(server.received().contains(password.toUtf8()), sent);
+}
+
+void TestStore::stoppedServerEndsTheCommandWithinItsBound()
+{
+    TempDatabase db(true, true);
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Budi"));
+    const qint64 backend = backendOf(db.db());
+    QVERIFY(backend > 0);
+    setServerAnswerBound(1500);
+    // A stopped process still has its connection acknowledged by the kernel: only
+    // the program's own bound ends the wait.
+    QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+    QString message;
+    try {
+        runSql(db.db(), QStringLiteral("SELECT NAMA_DN FROM DOSEN"));
+    } catch (const DbError &e) {
+        message = e.description();
+    }
+    ::kill(pid_t(backend), SIGCONT);
+    setServerAnswerBound(0);
+    QVERIFY2(message.contains(QLatin1String("did not answer within 2 seconds")), qPrintable(message));
+    QVERIFY(!message.contains(QLatin1Char('\n')));
+    // The next action works on a new connection.
+    QSqlQuery q = runSql(db.db(), QStringLiteral("SELECT NAMA_DN FROM DOSEN"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Budi"));
+    QVERIFY(backendOf(db.db()) != backend);
+}
+
+void TestStore::newerServerDatabaseIsRefused()
+{
+    TempDatabase db(true, true);
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION rostela_schema_version() RETURNS integer LANGUAGE sql "
+                           "STABLE AS $$ SELECT %1 $$")
+                .arg(kSchemaVersion + 1));
+    closeDatabase();
+    for (const DbAccess access : {DbAccess::ReadWrite, DbAccess::ReadOnly}) {
+        try {
+            openStore(db.store(), QStringLiteral("newer"), QString(), access);
+            QFAIL("a database of a newer version was opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.description().contains(QLatin1String("dibuat oleh versi program yang lebih baru")),
+                qPrintable(e.description()));
+        }
+        QVERIFY(!QSqlDatabase::contains(QStringLiteral("newer")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStore)

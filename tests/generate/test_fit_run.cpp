@@ -141,8 +141,9 @@ void TestFitRun::notFittedKeepsTheTimetable_data()
                                                    "36 pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.");
     QTest::newRow("cancelled") << QString() << last << 10000 << true << QStringLiteral("Proses dibatalkan.");
     QTest::newRow("an offer code that stands for two offers")
-        << QStringLiteral("INSERT INTO DITAWAR_MK VALUES ('10220040', '2004', '1', '102', '2', 10)") << last << 10000
-        << false
+        << QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES "
+                          "('10220040', '2004', '1', '102', '2', 10)")
+        << last << 10000 << false
         << QStringLiteral("Kode tawar 10220040 dipakai oleh lebih dari satu mata kuliah ditawarkan, sehingga "
                           "pertemuannya tidak dapat dibedakan.");
 }

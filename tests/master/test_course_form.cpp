@@ -3,6 +3,8 @@
 #include "data/database.h"
 #include "master/form_mt_kuliah.h"
 #include "master/frm_browse_mk.h"
+#include "timetable_fixture.h"
+#include "grids/course_grid.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -35,6 +37,11 @@ private slots:
     void openedOnlyWhileNoPickerWorkflow();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
+    void codeChangeIsCarriedToEveryRowThatNamesIt();
+    void codeChangeOntoATakenOfferCodeIsRefused();
+    void deleteOfWhatIsInUseIsRefused_data();
+    void deleteOfWhatIsInUseIsRefused();
+    void valuesAgainstTheRulesAreRefusedUnstored();
 };
 
 namespace {
@@ -153,6 +160,8 @@ void TestCourseForm::hapusShowsTheRecordThatFollows()
     QFETCH(QString, status);
     CourseFixture f;
     f.threeCourses();
+    // Nothing else names the course, so it may go.
+    f.db.exec(QStringLiteral("UPDATE MATA_KULIAH SET PRASYARAT_MK1 = NULL"));
     f.open();
     for (int i = 1; i < position; ++i)
         QVERIFY(click(f.form, "cmdNext"));
@@ -342,9 +351,10 @@ void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
     QTest::keyClicks(f.box("txt_mk"), QStringLiteral("Kembar"));
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.count(), 1);
-    QCOMPARE(f.boxes.last().text, QStringLiteral(" kodekursus sudah ada!!!\r\n"));
-    QCOMPARE(f.boxes.last().title, Msg::applicationTitle());
-    QCOMPARE(f.boxes.last().icon, Msg::Icon::NoIcon);
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Kode Mata Kuliah 101 sudah dipakai mata kuliah lain."));
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Simpan"));
+    QCOMPARE(f.boxes.last().icon, Msg::Icon::Warning);
+    QCOMPARE(QApplication::focusWidget(), f.box("txt_kode_mk"));
     QCOMPARE(f.form->mode(), QStringLiteral("Add"));
     QCOMPARE(f.code(), QStringLiteral("101"));
     QCOMPARE(text(f.form, "txt_mk"), QStringLiteral("Kembar"));
@@ -360,7 +370,7 @@ void TestCourseForm::duplicateCodeKeepsModeAndTypedValues()
     QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_kode_mk")->setText(QStringLiteral("201"));
     QVERIFY(click(f.form, "cmd_simpan"));
-    QCOMPARE(f.boxes.last().text, QStringLiteral(" kodekursus sudah ada!!!\r\n"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Kode Mata Kuliah 201 sudah dipakai mata kuliah lain."));
     QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
     QCOMPARE(f.code(), QStringLiteral("201"));
     f.box("txt_kode_mk")->setText(QStringLiteral("109"));
@@ -494,11 +504,13 @@ void TestCourseForm::emptyTableAddsFirstRecord()
     QVERIFY(click(f.form, "cmd_tambah"));
     f.box("txt_kode_mk")->setText(QStringLiteral("7"));
     f.box("txt_mk")->setText(QStringLiteral("Pertama"));
+    f.box("txt_jum_sks_mk")->setText(QStringLiteral("2"));
+    f.box("txt_semester_mk")->setText(QStringLiteral("1"));
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
     QVERIFY(click(f.form, "cmdFirst"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 1 dari 1"));
-    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK, SKS_MK FROM MATA_KULIAH")), QStringList {"7|Pertama|"});
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, NAMA_MK, SKS_MK FROM MATA_KULIAH")), QStringList {"7|Pertama|2"});
 }
 
 void TestCourseForm::activationInAddGivesUpThePendingRecord()
@@ -599,8 +611,11 @@ void TestCourseForm::closingWithUnsavedChangesAsks()
     if (mode == QLatin1String("Add")) {
         QVERIFY(click(f.form, "cmd_tambah"));
         code = typed == QLatin1String("dup") ? QStringLiteral("101") : QStringLiteral("305");
-        if (!typed.isEmpty())
+        if (!typed.isEmpty()) {
             QTest::keyClicks(f.box("txt_kode_mk"), code);
+            QTest::keyClicks(f.box("txt_jum_sks_mk"), QStringLiteral("3"));
+            QTest::keyClicks(f.box("txt_semester_mk"), QStringLiteral("5"));
+        }
     } else {
         QVERIFY(click(f.form, "cmdLast"));
         QVERIFY(click(f.form, "cmd_edit"));
@@ -634,6 +649,127 @@ void TestCourseForm::closingWithUnsavedChangesAsks()
     const QVariant name = f.db.scalar(QStringLiteral("SELECT NAMA_MK FROM MATA_KULIAH WHERE KODE_MK = ?"),
         {typed == QLatin1String("dup") ? QStringLiteral("999") : code});
     QCOMPARE(name.isValid() ? name.toString() : QStringLiteral("none"), stored);
+}
+
+void TestCourseForm::codeChangeIsCarriedToEveryRowThatNamesIt()
+{
+    CourseFixture f;
+    f.db.addCourse(QStringLiteral("112"), QStringLiteral("Statistika"), QStringLiteral("2"), QStringLiteral("3"));
+    f.db.addCourse(QStringLiteral("301"), QStringLiteral("Statistika Lanjut"), QStringLiteral("2"),
+        QStringLiteral("5"), QStringLiteral("W"), QStringLiteral("112"));
+    f.db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+    f.db.addOffer(QStringLiteral("112"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+    f.db.addOffer(QStringLiteral("112"), QStringLiteral("2005"), QStringLiteral("1"), QStringLiteral("1003"));
+    f.db.addOffer(QStringLiteral("301"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+    addMeeting(f.db, QStringLiteral("11220040"), QStringLiteral("2004-09-04"), 4, 1);
+    addMeeting(f.db, QStringLiteral("30120040"), QStringLiteral("2004-09-05"), 1, 1);
+    f.db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Ruang 1', 40)"));
+    f.db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"));
+    f.open();
+    QCOMPARE(f.code(), QStringLiteral("112"));
+    QVERIFY(click(f.form, "cmd_edit"));
+    f.box("txt_kode_mk")->clear();
+    QTest::keyClicks(f.box("txt_kode_mk"), QStringLiteral("119"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK FROM DITAWAR_MK ORDER BY KODE_TAWAR")),
+        (QStringList {"11920040|2004|0|119", "11920051|2005|1|119", "30120040|2004|0|301"}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR FROM JADUAL_MK ORDER BY KODE_TAWAR")),
+        (QStringList {"11920040", "30120040"}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR FROM JADUAL_RUANG ORDER BY KODE_TAWAR")),
+        (QStringList {"11920040", "30120040"}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH ORDER BY KODE_MK")),
+        (QStringList {"119|", "301|119"}));
+    // The grid still shows the course with its lecturer.
+    const auto rows = rostela::queryCourseTimetable(f.db.db(), QStringLiteral("2004"), QStringLiteral("0"));
+    QStringList shown;
+    for (const auto &r : rows)
+        shown << r.namaMk + QLatin1Char('|') + r.namaDn;
+    shown.removeDuplicates();
+    QCOMPARE(shown, (QStringList {"Statistika|Budi", "Statistika Lanjut|Budi"}));
+}
+
+void TestCourseForm::codeChangeOntoATakenOfferCodeIsRefused()
+{
+    CourseFixture f;
+    f.db.addCourse(QStringLiteral("112"), QStringLiteral("Statistika"), QStringLiteral("2"), QStringLiteral("3"));
+    f.db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+    f.db.addOffer(QStringLiteral("112"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+    // An offer left behind by a course deleted long ago holds the code 119 would need.
+    f.db.addOffer(QStringLiteral("119"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+    f.open();
+    QVERIFY(click(f.form, "cmd_edit"));
+    f.box("txt_kode_mk")->setText(QStringLiteral("119"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text,
+        QStringLiteral("Kode Mata Kuliah tidak bisa diganti: kode penawaran 11920040 (2004 GANJIL) sudah dipakai "
+                       "penawaran lain."));
+    QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK FROM MATA_KULIAH")), QStringList {"112"});
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_TAWAR, KODE_MK FROM DITAWAR_MK ORDER BY KODE_MK")),
+        (QStringList {"11220040|112", "11920040|119"}));
+}
+
+void TestCourseForm::deleteOfWhatIsInUseIsRefused_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("offered") << "offer"
+                             << "Mata kuliah ini masih ditawarkan pada 2004 GANJIL (1 penawaran), 2005 GENAP "
+                                "(1 penawaran). Data ini tidak dihapus.";
+    QTest::newRow("a prerequisite") << "prerequisite"
+                                    << "Mata kuliah ini masih menjadi prasyarat 301 Statistika Lanjut. Data ini "
+                                       "tidak dihapus.";
+}
+
+void TestCourseForm::deleteOfWhatIsInUseIsRefused()
+{
+    QFETCH(QString, use);
+    QFETCH(QString, text);
+    CourseFixture f;
+    f.db.addCourse(QStringLiteral("112"), QStringLiteral("Statistika"), QStringLiteral("2"), QStringLiteral("3"));
+    f.db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+    if (use == QLatin1String("offer")) {
+        f.db.addOffer(QStringLiteral("112"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+        f.db.addOffer(QStringLiteral("112"), QStringLiteral("2005"), QStringLiteral("1"), QStringLiteral("1003"));
+    } else {
+        f.db.addCourse(QStringLiteral("301"), QStringLiteral("Statistika Lanjut"), QStringLiteral("2"),
+            QStringLiteral("5"), QStringLiteral("W"), QStringLiteral("112"));
+    }
+    f.open();
+    QVERIFY(click(f.form, "cmd_hapus"));
+    QCOMPARE(f.boxes.count(), 1); // no question: nothing to decide
+    QCOMPARE(f.boxes.last().text, text);
+    QCOMPARE(f.boxes.last().title, QStringLiteral("Hapus"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH WHERE KODE_MK = '112'")).toInt(), 1);
+    QCOMPARE(f.code(), QStringLiteral("112"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+}
+
+void TestCourseForm::valuesAgainstTheRulesAreRefusedUnstored()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    QVERIFY(click(f.form, "cmd_edit"));
+    f.box("txt_semester_mk")->setText(QStringLiteral("9"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Distribusi Semester harus angka 1 sampai 8."));
+    QCOMPARE(QApplication::focusWidget(), f.box("txt_semester_mk"));
+    QCOMPARE(f.form->mode(), QStringLiteral("Edit"));
+    f.box("txt_semester_mk")->setText(QStringLiteral("2"));
+    f.box("txt_prasyarat_mk")->setText(QStringLiteral("999"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QVERIFY(f.boxes.last().text.startsWith(QStringLiteral("Prasyarat 999 bukan kode mata kuliah")));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT SEMESTER_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
+        QStringList {"1|NULL"});
+    f.box("txt_prasyarat_mk")->setText(QStringLiteral("201"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT SEMESTER_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
+        QStringList {"2|201"});
 }
 
 QTEST_MAIN(TestCourseForm)

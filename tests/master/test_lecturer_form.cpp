@@ -4,6 +4,8 @@
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "master/frm_browse_dn.h"
+#include "timetable_fixture.h"
+#include "grids/lecturer_grid.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,9 @@ private slots:
     void browseModeWhileOpen();
     void hapusLeavesThePickerOpen();
     void codeBoxEnterMovesToName();
+    void codeChangeIsCarriedToOffersAndUnavailableDates();
+    void deleteOfALecturerInUseIsRefused();
+    void duplicateCodeNamesTheLecturerCode();
 };
 
 namespace {
@@ -342,6 +347,79 @@ void TestLecturerForm::codeBoxEnterMovesToName()
     QCOMPARE(code->text(), QStringLiteral("42"));
     QTest::keyClick(code, Qt::Key_Return);
     QVERIFY(child<QLineEdit>(f.form, "txt_nama_dn")->hasFocus());
+}
+
+void TestLecturerForm::codeChangeIsCarriedToOffersAndUnavailableDates()
+{
+    LecturerFixture f(false);
+    f.db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+    f.db.addLecturer(QStringLiteral("1004"), QStringLiteral("Ani"));
+    f.db.addCourse(QStringLiteral("112"), QStringLiteral("Statistika"), QStringLiteral("2"), QStringLiteral("3"));
+    f.db.addCourse(QStringLiteral("113"), QStringLiteral("Aljabar"), QStringLiteral("2"), QStringLiteral("3"));
+    f.db.addOffer(QStringLiteral("112"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+    f.db.addOffer(QStringLiteral("113"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1004"));
+    f.db.addUnavailable(QStringLiteral("1003"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-09-11"));
+    f.db.addUnavailable(QStringLiteral("1004"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-09-12"));
+    addMeeting(f.db, QStringLiteral("11220040"), QStringLiteral("2004-09-04"), 4, 1);
+    QVERIFY(f.open());
+    QCOMPARE(text(f.form, "txt_kode_dn"), QStringLiteral("1003"));
+    QVERIFY(click(f.form, "cmd_edit"));
+    auto *code = child<QLineEdit>(f.form, "txt_kode_dn");
+    code->selectAll();
+    QTest::keyClicks(code, QStringLiteral("1099"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi telah tersimpan"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY KODE_MK")),
+        (QStringList {"112|1099", "113|1004"}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN ORDER BY TANGGAL_OFF")),
+        (QStringList {"1099|2004-09-11", "1004|2004-09-12"}));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_DN FROM DOSEN ORDER BY KODE_DN")), (QStringList {"1004", "1099"}));
+    // The lecturer view still finds the lecturer of the meeting.
+    const auto rows
+        = rostela::queryLecturerTimetableByLecturer(f.db.db(), QStringLiteral("2004"), QStringLiteral("0"));
+    QVERIFY(!rows.isEmpty());
+    for (const auto &r : rows)
+        QCOMPARE(r.namaDn, QStringLiteral("Budi"));
+}
+
+void TestLecturerForm::deleteOfALecturerInUseIsRefused()
+{
+    LecturerFixture f(false);
+    f.db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+    f.db.addCourse(QStringLiteral("112"), QStringLiteral("Statistika"), QStringLiteral("2"), QStringLiteral("3"));
+    f.db.addOffer(QStringLiteral("112"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1003"));
+    f.db.addUnavailable(QStringLiteral("1003"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("2005-03-05"));
+    f.db.addUnavailable(QStringLiteral("1003"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("2005-03-06"));
+    QVERIFY(f.open());
+    QVERIFY(click(f.form, "cmd_hapus"));
+    QCOMPARE(f.notices(),
+        QStringList {"Hapus: Dosen ini masih mengajar mata kuliah yang ditawarkan pada 2004 GANJIL (1 penawaran). "
+                     "Dosen ini masih mempunyai tanggal berhalangan pada 2004 GENAP (2 tanggal). Data ini tidak "
+                     "dihapus."});
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN")).toInt(), 1);
+
+    // Once nothing names the lecturer, the delete asks and deletes.
+    f.db.exec(QStringLiteral("DELETE FROM DITAWAR_MK"));
+    f.db.exec(QStringLiteral("DELETE FROM JADUAL_DN"));
+    f.boxes.clear();
+    f.boxes.answerYes();
+    QVERIFY(click(f.form, "cmd_hapus"));
+    QCOMPARE(f.notices(), QStringList {"Hapus: Anda yakin ingin meng-HAPUS Data Budi ?"});
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM DOSEN")).toInt(), 0);
+}
+
+void TestLecturerForm::duplicateCodeNamesTheLecturerCode()
+{
+    LecturerFixture f(false);
+    f.db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+    QVERIFY(f.open());
+    QVERIFY(click(f.form, "cmd_tambah"));
+    QTest::keyClicks(child<QLineEdit>(f.form, "txt_kode_dn"), QStringLiteral("1003"));
+    QTest::keyClicks(child<QLineEdit>(f.form, "txt_nama_dn"), QStringLiteral("Ani"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.notices(), QStringList {"Simpan: Kode Dosen 1003 sudah dipakai dosen lain."});
+    QCOMPARE(f.form->mode(), QStringLiteral("Add"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT NAMA_DN FROM DOSEN")), QStringList {"Budi"});
 }
 
 QTEST_MAIN(TestLecturerForm)

@@ -5,11 +5,11 @@
 #include "data/date_text.h"
 #include "data/session.h"
 #include "output/csv_export.h"
-#include "output/output_toolbar.h"
 #include "output/timetable_document.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
+#include "views/output_toolbar.h"
 
 #include <QApplication>
 #include <QDir>

@@ -129,7 +129,7 @@ void TestMainWindow::menusAndToolbar()
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << a->text();
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum"}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();

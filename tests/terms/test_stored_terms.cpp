@@ -10,13 +10,13 @@
 #include "generate/fit_run.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "output/csv_export.h"
 #include "shell/mdi_main_menu.h"
-#include "views/course_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "views/lecturer_grid.h"
 #include "views/term_chooser.h"
 
 #include <QApplication>
@@ -369,15 +369,16 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     twoTermsOfOneYear(db);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-01"), 4, 1);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-08"), 4, 2);
-    db.exec(QStringLiteral("DROP TABLE PROSES_JADUAL"));
-    db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    for (const char *later : {"DROP TABLE PROSES_JADUAL", "DROP TABLE RUANG", "DROP TABLE RUANG_OFF",
+             "DROP TABLE JADUAL_RUANG", "ALTER TABLE DITAWAR_MK DROP COLUMN KELAS", "PRAGMA user_version = 1"})
+        db.exec(QLatin1String(later));
     QCOMPARE(latestRunTerm(db.db()), std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
     closeDatabase();
 
     MDIfrmMainMenu main;
     main.show();
     QCOMPARE(session().lastRun, std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2); // upgraded on opening
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3); // upgraded on opening
     withModal([&] { main.mnuBuka->trigger(); },
         [&](QDialog *view) {
             auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));

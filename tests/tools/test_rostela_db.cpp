@@ -234,12 +234,12 @@ void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
         QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
             "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
-    QCOMPARE(db.version(), 2);
+    QCOMPARE(db.version(), 3);
     QCOMPARE(db.tables(),
-        QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK", "MATA_KULIAH",
-            "PROSES_JADUAL", "SESSION_KULIAH"}));
-    for (const char *table :
-        {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK", "PROSES_JADUAL"})
+        QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK", "JADUAL_RUANG",
+            "MATA_KULIAH", "PROSES_JADUAL", "RUANG", "RUANG_OFF", "SESSION_KULIAH"}));
+    for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
+             "PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(t.filePath(QStringLiteral("fotodosen"))));
 }
@@ -254,7 +254,7 @@ void TestRostelaDb::sampleFillsAProgramme()
     FileDb db(t);
     QVERIFY(db.ok());
     // The same ground as `init`.
-    QCOMPARE(db.version(), 2);
+    QCOMPARE(db.version(), 3);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SESSION_KULIAH")), QStringLiteral("7"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
 
@@ -517,7 +517,7 @@ void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
         original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
     QCOMPARE(onServer.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
         original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
-    QCOMPARE(copied.version(), 2);
+    QCOMPARE(copied.version(), 3);
     // A row added on the server later is numbered after the copied ones.
     onServer.rows(QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES ('2005', '2005-08-17')"));
     QCOMPARE(onServer.scalar(QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid DESC LIMIT 1")),

@@ -5,9 +5,9 @@
 #include "checks.h"
 #include "data/database.h"
 #include "data/date_text.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "output/csv_export.h"
-#include "views/course_grid.h"
-#include "views/lecturer_grid.h"
 
 #include <QTest>
 #include <functional>

@@ -13,12 +13,12 @@
 #include "ui/form_registry.h"
 
 #include "checks.h"
-#include "output/output_toolbar.h"
-#include "views/course_grid.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
-#include "views/lecturer_grid.h"
+#include "views/output_toolbar.h"
 #include "views/term_chooser.h"
 #include <QDateEdit>
 #include <QPushButton>

@@ -6,6 +6,8 @@
 #include "data/store.h"
 #include "data/stored_terms.h"
 #include "data/term.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
 #include "output/output_file.h"
@@ -13,8 +15,6 @@
 #include "output/teaching_list_print.h"
 #include "output/xlsx_export.h"
 #include "store_argument.h"
-#include "views/course_grid.h"
-#include "views/lecturer_grid.h"
 
 #include <QDir>
 #include <QFile>

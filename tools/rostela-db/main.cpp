@@ -42,10 +42,20 @@ int usage()
     return 2;
 }
 
+// Qt's own warnings (a driver freeing a statement of a lost connection, a
+// runtime folder it would like) are no business of the user's: each failure is
+// told once, in one line, by the command itself.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << "rostela-db: " << message.simplified() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(quietQt);
     QStringList raw;
     for (int i = 1; i < argc; ++i)
         raw << QString::fromLocal8Bit(argv[i]);

@@ -4,11 +4,11 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "generate/generation_run.h"
-#include "output/output_toolbar.h"
 #include "shell/mdi_main_menu.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
+#include "views/output_toolbar.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The course timetable grid: two rows per offered course of one term, one column
 // per teaching date, each entry the meeting number and the session's clock times.
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QSqlDatabase>
 #include <QTime>

@@ -1,4 +1,4 @@
-#include "output/output_toolbar.h"
+#include "views/output_toolbar.h"
 
 #include "data/session.h"
 #include "output/csv_export.h"

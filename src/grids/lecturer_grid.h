@@ -1,7 +1,7 @@
 #pragma once
 // The lecturer timetable grid: a block of eight session rows per lecturer, one
 // column per teaching date, each entry the clock times of the session taught.
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QSqlDatabase>
 #include <QTime>

@@ -1,4 +1,4 @@
-#include "views/timetable_grid.h"
+#include "grids/timetable_grid.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "views/course_grid.h"
+#include "grids/course_grid.h"
 
 #include "data/date_text.h"
 #include "data/sql.h"

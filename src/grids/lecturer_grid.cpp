@@ -1,4 +1,4 @@
-#include "views/lecturer_grid.h"
+#include "grids/lecturer_grid.h"
 
 #include "data/date_text.h"
 #include "data/session_times.h"

@@ -1,0 +1,36 @@
+-- From schema version 2 to 3: the class of an offer, rooms and the room of each
+-- timetable row. The same statements as in schema.sql; the schema test compares
+-- an upgraded file with a new one.
+ALTER TABLE DITAWAR_MK ADD COLUMN KELAS TEXT CONSTRAINT kind_KELAS CHECK (KELAS IS NULL OR KELAS GLOB '[A-Z]');
+-- Rooms, the dates a room cannot be used, and the room of each timetable row
+-- (same offer code, date and session as its JADUAL_MK row). Added in version 3.
+CREATE TABLE RUANG (
+  KODE_RUANG TEXT NOT NULL PRIMARY KEY
+             CONSTRAINT kind_KODE_RUANG CHECK (KODE_RUANG <> '' AND KODE_RUANG NOT GLOB '*[^0-9A-Za-z]*')
+             CONSTRAINT len_KODE_RUANG CHECK (length(KODE_RUANG) <= 10),
+  NAMA_RUANG TEXT CONSTRAINT len_NAMA_RUANG CHECK (NAMA_RUANG IS NULL OR length(NAMA_RUANG) <= 50),
+  KAPASITAS  INTEGER NOT NULL CONSTRAINT kind_KAPASITAS
+             CHECK (typeof(KAPASITAS) = 'integer' AND KAPASITAS BETWEEN 1 AND 999)
+);
+
+CREATE TABLE RUANG_OFF (
+  KODE_RUANG  TEXT NOT NULL
+              CONSTRAINT kind_KODE_RUANG CHECK (KODE_RUANG <> '' AND KODE_RUANG NOT GLOB '*[^0-9A-Za-z]*'),
+  TANGGAL_OFF TEXT NOT NULL CONSTRAINT kind_TANGGAL_OFF
+              CHECK (TANGGAL_OFF GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(TANGGAL_OFF, '+0 days') IS TANGGAL_OFF)
+);
+CREATE INDEX RUANG_OFF_RUANG ON RUANG_OFF (KODE_RUANG);
+
+CREATE TABLE JADUAL_RUANG (
+  KODE_TAWAR TEXT NOT NULL
+             CONSTRAINT kind_KODE_TAWAR CHECK (KODE_TAWAR <> '' AND KODE_TAWAR NOT GLOB '*[^0-9]*')
+             CONSTRAINT len_KODE_TAWAR CHECK (length(KODE_TAWAR) <= 11),
+  TANGGAL    TEXT NOT NULL CONSTRAINT kind_TANGGAL
+             CHECK (TANGGAL GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND date(TANGGAL, '+0 days') IS TANGGAL),
+  SESSION_KE TEXT NOT NULL CONSTRAINT kind_SESSION_KE CHECK (SESSION_KE <> '' AND SESSION_KE NOT GLOB '*[^0-9]*'),
+  KODE_RUANG TEXT NOT NULL
+             CONSTRAINT kind_KODE_RUANG CHECK (KODE_RUANG <> '' AND KODE_RUANG NOT GLOB '*[^0-9A-Za-z]*')
+);
+CREATE INDEX JADUAL_RUANG_TAWAR ON JADUAL_RUANG (KODE_TAWAR);
+CREATE INDEX JADUAL_RUANG_TANGGAL ON JADUAL_RUANG (TANGGAL, SESSION_KE);
+PRAGMA user_version = 3;
