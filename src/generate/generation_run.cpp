@@ -90,13 +90,32 @@ bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay)
     return weeks < kMinimumTermWeeks || !firstDay.isValid() || !lastDay.isValid() || lastDay <= firstDay;
 }
 
-const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
+QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay)
+{
+    if (!firstDay.isValid() || !lastDay.isValid())
+        return QString::fromUtf8(kMsgTermTooShort) + QStringLiteral("\nIsi awal dan akhir perkuliahan.");
+    if (lastDay <= firstDay)
+        return QString::fromUtf8(kMsgTermTooShort)
+            + QStringLiteral("\nAkhir perkuliahan harus sesudah awal perkuliahan.");
+    return QString();
+}
+
+QString termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
 {
     if (!onWeekend(firstDay))
-        return kMsgFirstDayNotWeekend;
-    if (termTooShort(weeks, firstDay, lastDay))
-        return kMsgTermTooShort;
-    return nullptr;
+        return QString::fromUtf8(kMsgFirstDayNotWeekend);
+    if (const QString dates = termDatesRefusal(firstDay, lastDay); !dates.isEmpty())
+        return dates;
+    if (termTooShort(weeks, firstDay, lastDay)) {
+        // The dates as the window's date boxes show them.
+        const QString format = QStringLiteral("dd/MM/yyyy");
+        return QString::fromUtf8(kMsgTermTooShort)
+            + QStringLiteral("\nPerlu %1 minggu kuliah; dari %2 sampai %3 hanya ada %4 minggu kuliah.")
+                  .arg(kMinimumTermWeeks)
+                  .arg(firstDay.toString(format), lastDay.toString(format))
+                  .arg(weeks);
+    }
+    return QString();
 }
 
 QString skippedNoticeText(const QList<OfferedCourse> &skipped)
@@ -104,8 +123,14 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     if (skipped.isEmpty())
         return QString();
     QStringList lines {QString::fromUtf8(kMsgSkippedHeader)};
-    for (const OfferedCourse &c : skipped)
-        lines << c.kodeTawar + QLatin1Char(' ') + c.namaMk.value_or(QString());
+    // Each with its reason: a course without credit units may be meant (a thesis),
+    // a course that is gone is not.
+    for (const OfferedCourse &c : skipped) {
+        if (!c.namaMk && !c.semester)
+            lines << QStringLiteral("%1 (mata kuliah %2 tidak ada di data mata kuliah)").arg(c.kodeTawar, c.kodeMk);
+        else
+            lines << QStringLiteral("%1 %2 (SKS 0 atau kosong)").arg(c.kodeTawar, c.namaMk.value_or(QString()));
+    }
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -263,20 +288,20 @@ RunResult runInTransaction(
     const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress, const QDateTime &ranAt)
 {
     RunResult result;
-    auto refuse = [&result](const char *text) {
-        result.refusal = QString::fromUtf8(text);
+    auto refuse = [&result](const QString &text) {
+        result.refusal = text;
         result.messages = QStringList {result.refusal};
         return result;
     };
 
     const QString year = request.year.trimmed();
     if (year.isEmpty())
-        return refuse(kMsgNoYear);
+        return refuse(QString::fromUtf8(kMsgNoYear));
 
     result.courses = loadOfferedCourses(db, year, request.semesterDigit);
     const HolidayList holidays(loadHolidays(db));
     if (result.courses.isEmpty())
-        return refuse(kMsgNoOffers);
+        return refuse(QString::fromUtf8(kMsgNoOffers));
 
     result.progressMinimum = 1;
     result.progressMaximum = result.courses.size() == 1 ? 2 : int(result.courses.size());
@@ -284,7 +309,7 @@ RunResult runInTransaction(
         progress.range(result.progressMinimum, result.progressMaximum);
 
     result.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, holidays);
-    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, result.weeks))
+    if (const QString refusal = termRefusal(request.firstDay, request.lastDay, result.weeks); !refusal.isEmpty())
         return refuse(refusal);
 
     // A timetable row belongs to every offer row of its code, so a meeting keeps

@@ -73,8 +73,12 @@ QList<QDate> loadHolidays(const QSqlDatabase &db);
 // timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool onWeekend(const QDate &date);
-// The checks of a term's first and last day, in the run's order; nullptr when they pass.
-const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
+// The checks of a term's first and last day, in the run's order; empty when they
+// pass. A term too short says how many weeks it needs and how many it has.
+QString termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
+// Why the first and last day make no term at all (missing, or the last not after
+// the first); empty when they do. The fitting method needs no more than this.
+QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 

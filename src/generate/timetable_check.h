@@ -26,8 +26,9 @@ enum class FindingKind {
     AfterLastDay,
     MeetingCount,   // not 4 meetings per credit unit
     DuplicateOffer, // one offer code for several offer rows
+    MissingRecord,  // an offer whose course or lecturer is not in the master data
 };
-inline constexpr int kFindingKinds = int(FindingKind::DuplicateOffer) + 1;
+inline constexpr int kFindingKinds = int(FindingKind::MissingRecord) + 1;
 
 // The kind as the user reads it, e.g. "Bentrok semester".
 QString findingKindText(FindingKind kind);
@@ -61,6 +62,7 @@ struct CheckOffer {
     NullableText sksMk; // as stored; null when the course row is missing
     NullableText namaDn;
     NullableText kodeDn;
+    NullableText kodeMk = std::nullopt; // DITAWAR_MK.KODE_MK
 };
 
 // One JADUAL_MK row as stored.

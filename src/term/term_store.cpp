@@ -268,6 +268,42 @@ void deleteHoliday(const QSqlDatabase &db, const QString &year, const QString &s
         {year.trimmed(), stored}));
 }
 
+std::optional<QString> definitionsRefusal(const Definitions &d)
+{
+    auto sessions = [](const QString &text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok && n >= 1 && n <= 99;
+    };
+    if (!sessions(d.sessionsPerCredit))
+        return QStringLiteral("Isi \"1 SKS\" dengan jumlah sesi, bilangan bulat 1 sampai 99.");
+    if (!sessions(d.sessionsPerMeeting))
+        return QStringLiteral("Isi \"1 PERTEMUAN\" dengan jumlah sesi, bilangan bulat 1 sampai 99.");
+    return std::nullopt;
+}
+
+std::optional<QString> timeTextRefusal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || textToTime(t.size() == 4 ? QLatin1Char('0') + t : t).isValid())
+        return std::nullopt;
+    return QStringLiteral("Jam \"%1\" tidak ada. Isi jam dengan bentuk JJ:MM, dari 00:00 sampai 23:59.").arg(t);
+}
+
+std::optional<QString> sessionTimesRefusal(const QString &sessionKe, const QString &mulai, const QString &selesai)
+{
+    for (const QString &t : {mulai, selesai}) {
+        if (auto refusal = timeTextRefusal(t))
+            return refusal;
+    }
+    const QTime start = textToTime(mulai), end = textToTime(selesai);
+    if (start.isValid() && end.isValid() && end <= start)
+        return QStringLiteral("Session %1 selesai (%2) sebelum atau saat mulai (%3). Jam selesai harus sesudah jam "
+                              "mulai.")
+            .arg(sessionKe, selesai, mulai);
+    return std::nullopt;
+}
+
 std::optional<Definitions> loadDefinitions(const QSqlDatabase &db)
 {
     QSqlQuery q = runSql(db, QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM ORDER BY rowid LIMIT 1"));

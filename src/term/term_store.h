@@ -93,6 +93,15 @@ struct Definitions {
 };
 // The first definitions row, or nothing when the table is empty.
 std::optional<Definitions> loadDefinitions(const QSqlDatabase &db);
+// Why the definitions cannot be stored: each is a whole number of sessions,
+// 1 to 99. Nothing when they may.
+std::optional<QString> definitionsRefusal(const Definitions &definitions);
+// Why a session's clock times cannot be stored: each is "HH:MM" from 00:00 to
+// 23:59 (or empty), and the session ends after it starts. Nothing when they may.
+std::optional<QString> sessionTimesRefusal(const QString &sessionKe, const QString &mulai, const QString &selesai);
+// One clock time as typed: nothing when it is a time "HH:MM" (or "H:MM") of a day.
+std::optional<QString> timeTextRefusal(const QString &text);
+
 // Writes the first row (inserts it when there is none); the texts go to the
 // database as typed, so it refuses what is not a number.
 void saveDefinitions(const QSqlDatabase &db, const Definitions &definitions);

@@ -142,18 +142,24 @@ void TestGenerationRun::checks_data()
                                               << "0" << sat << sat.addDays(105) << ""
                                               << "";
     QTest::newRow("98 days from a saturday") << " 2004"
-                                             << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
+                                             << "0" << sat << sat.addDays(98) << ""
+                                             << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("105 days from a sunday") << " 2004"
                                             << "0" << sat.addDays(1) << sat.addDays(106) << ""
                                             << "";
     QTest::newRow("last day before the first") << " 2004"
-                                               << "0" << sat << sat.addDays(-7) << "" << kMsgTermTooShort;
+                                               << "0" << sat << sat.addDays(-7) << ""
+                                               << QString::fromUtf8(kMsgTermTooShort)
+            + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
     QTest::newRow("380 days") << " 2004"
                               << "0" << sat << sat.addDays(380) << ""
                               << "";
     QTest::newRow("first day a holiday: weeks count from the next")
         << " 2004"
-        << "0" << sat << sat.addDays(105) << "2004-03-06" << kMsgTermTooShort;
+        << "0" << sat << sat.addDays(105) << "2004-03-06"
+        << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 19/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a holiday, one week more") << " 2004"
                                                         << "0" << sat << sat.addDays(112) << "2004-03-06"
                                                         << "";
@@ -250,10 +256,14 @@ void TestGenerationRun::skippedCoursesNotice()
     QVERIFY(r.done);
     const QString notice
         = QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
-                         "99920040 \r\n"
-                         "10220040 Seminar\r\n"
-                         "10320040 Kerja Praktek");
+                         "99920040 (mata kuliah 999 tidak ada di data mata kuliah)\r\n"
+                         "10220040 Seminar (SKS 0 atau kosong)\r\n"
+                         "10320040 Kerja Praktek (SKS 0 atau kosong)");
     QCOMPARE(r.skippedNotice, notice);
+    // The course that is gone is a finding of the check as well.
+    QCOMPARE(r.findings.size(), 1);
+    QCOMPARE(r.findings.first().kind, FindingKind::MissingRecord);
+    QCOMPARE(r.findings.first().text, QStringLiteral("Mata kuliah 999 tidak ada di data mata kuliah."));
     QCOMPARE(r.messages, QStringList {notice});
     // Five units in sixteen weeks: spacing 0, so the meetings fill the free pairs weekend by weekend.
     QCOMPARE(storedMeetings(db, QStringLiteral("10120040")),
@@ -294,7 +304,7 @@ void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
 
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
-    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa")), qPrintable(r.skippedNotice));
+    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")), qPrintable(r.skippedNotice));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10220040'")).toInt(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10120040'")).toInt(), 16);
 }
