@@ -147,11 +147,8 @@ PlausibleShape growthShape(int courses)
     shape.coursesPerSemester = std::max(1, courses / 8);
     const int units = shape.coursesPerSemester * 5 / 2; // courses of 2 or 3 units
     shape.minUnits = shape.maxUnits = units;
-    // Five session pairs a weekend; the run refuses some day counts, so step on to one it takes.
-    int weeks = std::max(16, int(std::ceil(units * 4 / (5 * 0.92))));
-    const QDate first(2027, 9, 4);
-    while (termRefusal(first, first.addDays((weeks - 1) * 7 + 1), weeks))
-        ++weeks;
+    // Five session pairs a weekend.
+    const int weeks = std::max(16, int(std::ceil(units * 4 / (5 * 0.92))));
     shape.minWeeks = shape.maxWeeks = weeks;
     shape.lecturers = std::max(8, courses / 3);
     shape.holidays = std::max(1, weeks / 8);
