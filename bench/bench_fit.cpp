@@ -158,7 +158,8 @@ PlausibleShape growthShape(int courses)
 
 } // namespace
 
-// rostela_bench_fit [--family plausible|big|tight|growth] [--courses N] [--off-days N] [SEEDS...]
+// rostela_bench_fit [--family plausible|big|tight|growth] [--courses N] [--off-days N]
+//                   [--write DB] [SEEDS...]
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -166,12 +167,15 @@ int main(int argc, char *argv[])
     QStringList families;
     int growthCourses = 0;
     int tightOffDays = 24;
+    QString writeTo; // only store the first case's programme there, to look at it in the program
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--family") && i + 1 < argc)
             families << QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--courses") && i + 1 < argc)
             growthCourses = atoi(argv[++i]);
+        else if (arg == QLatin1String("--write") && i + 1 < argc)
+            writeTo = QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--off-days") && i + 1 < argc)
             tightOffDays = atoi(argv[++i]);
         else
@@ -245,6 +249,23 @@ int main(int argc, char *argv[])
         if (!seeds.empty())
             f.seeds = seeds;
         chosen.push_back(f);
+    }
+
+    if (!writeTo.isEmpty()) {
+        const Family &f = chosen.front();
+        const PlausibleProgramme p = plausibleProgramme(f.seeds.front(), f.cases.front().shape);
+        try {
+            createDatabaseFile(writeTo);
+            openDatabaseFile(writeTo);
+            writeProgramme(Conn_DB(), p);
+            closeDatabase();
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "rostela_bench_fit: %s\n", qPrintable(e.description()));
+            return 1;
+        }
+        std::printf("%s: %s GANJIL, %s to %s\n", qPrintable(writeTo), qPrintable(p.year),
+            qPrintable(p.firstDay.toString(Qt::ISODate)), qPrintable(p.lastDay.toString(Qt::ISODate)));
+        return 0;
     }
 
     QTemporaryDir dir;
