@@ -426,14 +426,8 @@ void Frm_Proses::cmd_SimpanSebagian_Click()
     m_partialPlan = FitPlan();
     m_partialFit = FitResult();
     updateFitControls();
-    if (!ran)
-        return;
-    if (result.term)
-        session().lastRun = result.term;
-    for (const QString &message : result.messages)
-        Msg::inform(message, QString::fromUtf8(kRunTitle), Msg::Icon::Information);
-    if (result.done)
-        afterStored(result, nullptr);
+    if (ran)
+        afterFit(result);
 }
 
 void Frm_Proses::runFit(const RunRequest &request, quint32 seed)
@@ -495,8 +489,13 @@ void Frm_Proses::fitFinished()
     m_plan = FitPlan();
     m_fit = FitResult();
     updateFitControls();
-    if (!ran)
-        return;
+    if (ran)
+        afterFit(result);
+}
+
+// A fitting run's result, stored or not: its messages, then the view when it stored.
+void Frm_Proses::afterFit(const RunResult &result)
+{
     if (result.term)
         session().lastRun = result.term;
     for (const QString &message : result.messages)

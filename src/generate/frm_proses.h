@@ -91,6 +91,7 @@ private:
     void dropPartial();
     void updateFitControls();
     void fitFinished();
+    void afterFit(const rostela::RunResult &result);
     // After a run stored its timetable: its notices, and the view and the check window.
     void afterStored(const rostela::RunResult &result, const rostela::RunRequest *fitRequest);
     void setInputsEnabled(bool enabled);

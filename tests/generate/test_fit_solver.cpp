@@ -59,6 +59,21 @@ QList<int> meetingDays(const FitResult &result, const QString &kodeTawar)
     return days;
 }
 
+// Every curriculum semester needs all 80 of its pairs; a few lecturers carry five courses.
+PlausibleShape tightShape(int offDays)
+{
+    PlausibleShape shape;
+    shape.semesters = {1, 3, 5, 7};
+    shape.minUnits = shape.maxUnits = 20;
+    shape.minWeeks = shape.maxWeeks = 16;
+    shape.lecturers = 7;
+    shape.maxCoursesPerLecturer = 5;
+    shape.holidays = 0;
+    shape.offDays = offDays;
+    shape.fillPercent = 100;
+    return shape;
+}
+
 FitRequest requestOf(const PlausibleProgramme &p)
 {
     FitRequest r;
@@ -440,16 +455,7 @@ void TestFitSolver::tightTermsDecided_data()
 void TestFitSolver::tightTermsDecided()
 {
     QFETCH(quint32, seed);
-    PlausibleShape shape;
-    shape.semesters = {1, 3, 5, 7};
-    shape.minUnits = shape.maxUnits = 20;
-    shape.minWeeks = shape.maxWeeks = 16;
-    shape.lecturers = 7;
-    shape.maxCoursesPerLecturer = 5;
-    shape.holidays = 0;
-    shape.offDays = 24;
-    shape.fillPercent = 100;
-    const PlausibleProgramme p = plausibleProgramme(seed, shape);
+    const PlausibleProgramme p = plausibleProgramme(seed, tightShape(24));
     const FitResult r = fitTimetable(requestOf(p));
     QCOMPARE(r.sessionPairs, 80);
     QVERIFY2(r.status == FitStatus::Fitted || r.status == FitStatus::Refused, qPrintable(r.whyNot));
