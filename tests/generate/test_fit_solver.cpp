@@ -88,6 +88,8 @@ FitRequest requestOf(const PlausibleProgramme &p)
 
 Q_DECLARE_METATYPE(rostela::OfferedCourse)
 
+static void addDatedBoundRows();
+
 class TestFitSolver : public QObject {
     Q_OBJECT
 private slots:
@@ -98,8 +100,6 @@ private slots:
     void moreMeetingsThanDates();
     void countingBounds_data();
     void countingBounds();
-    void datedBounds_data();
-    void datedBounds();
     void impossibleCoreNamed();
     void timeLimit();
     void timeOutKeepsTheDeepestTimetable();
@@ -243,6 +243,7 @@ void TestFitSolver::countingBounds_data()
                               "kurang 4 pertemuan."),
                QStringLiteral("Mata kuliah MK701 (70120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
                               "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
+    addDatedBoundRows();
 }
 
 // A term that cannot hold its courses by counting alone is refused with every
@@ -260,10 +261,10 @@ void TestFitSolver::countingBounds()
             .join(QLatin1Char('\n')));
 }
 
-void TestFitSolver::datedBounds_data()
+// The bounds that look date by date, each where the counts of the whole term pass, each
+// naming the dates, semesters, lecturers or courses that fall short.
+static void addDatedBoundRows()
 {
-    QTest::addColumn<QList<OfferedCourse>>("courses");
-    QTest::addColumn<QStringList>("lines");
     const QDate sunday = kFirst.addDays(1);
 
     // Five courses fill all 80 pairs of semester 1; three of their lecturers are away on the
@@ -319,21 +320,6 @@ void TestFitSolver::datedBounds_data()
                "Pada 05/09/2026 semester 1, 3 dan 5 harus mengisi 6 pasang sesi, karena mata kuliahnya tidak dapat "
                "bertemu lebih sering di tanggal lain, tetapi dosen yang bebas pada tanggal itu (D0 dan D1) hanya dapat "
                "mengajar 4 pertemuan.")};
-}
-
-// Each bound that looks date by date refuses where the counts of the whole term pass, and
-// says which dates, semesters, lecturers or courses fall short.
-void TestFitSolver::datedBounds()
-{
-    QFETCH(QList<OfferedCourse>, courses);
-    QFETCH(QStringList, lines);
-    const FitResult r = fitTimetable(term(courses));
-    QCOMPARE(r.status, FitStatus::Refused);
-    QVERIFY(r.rows.isEmpty());
-    QCOMPARE(r.whyNot,
-        (QStringList {QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.")}
-            + lines)
-            .join(QLatin1Char('\n')));
 }
 
 // Two weekends, ten pairs. A and B share semester 1, B and C lecturer code 2, A and C the
