@@ -10,6 +10,7 @@
 #include "ui/year_arrows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -162,6 +163,10 @@ void Frm_Proses::buildControls()
     spn_BatasWaktu->setSuffix(QStringLiteral(" detik"));
     spn_BatasWaktu->setFont(plain);
     lbl_BatasWaktu->setBuddy(spn_BatasWaktu);
+    chk_RuangSama = named(new QCheckBox(QStringLiteral("&Utamakan ruang yang sama"), FrameMetode), "chk_RuangSama");
+    chk_RuangSama->setFont(plain);
+    chk_RuangSama->setChecked(true);
+    chk_RuangSama->setToolTip(QStringLiteral("Bila ada data ruang: setiap mata kuliah sebisanya tetap di satu ruang"));
 
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
@@ -215,15 +220,16 @@ void Frm_Proses::buildLayout()
     auto *method = new QGridLayout(FrameMetode);
     method->addWidget(Opt_Berurutan, 0, 0);
     method->addWidget(Opt_Muat, 0, 1, 1, 3);
-    method->addWidget(lbl_Sebaran, 1, 0, Qt::AlignRight);
-    method->addWidget(cbo_Sebaran, 1, 1);
-    method->addWidget(lbl_BatasWaktu, 1, 2, Qt::AlignRight);
-    method->addWidget(spn_BatasWaktu, 1, 3);
+    method->addWidget(chk_RuangSama, 1, 0, 1, 5);
+    method->addWidget(lbl_Sebaran, 2, 0, Qt::AlignRight);
+    method->addWidget(cbo_Sebaran, 2, 1);
+    method->addWidget(lbl_BatasWaktu, 2, 2, Qt::AlignRight);
+    method->addWidget(spn_BatasWaktu, 2, 3);
     auto *again = new QHBoxLayout;
     again->addStretch();
     again->addWidget(cmd_CobaLagi);
     again->addWidget(cmd_SimpanSebagian);
-    method->addLayout(again, 2, 0, 1, 5);
+    method->addLayout(again, 3, 0, 1, 5);
     method->setColumnStretch(4, 1);
 
     auto *inside = new QVBoxLayout(frame_tahun);
@@ -274,7 +280,7 @@ void Frm_Proses::connectSignals()
 void Frm_Proses::showEvent(QShowEvent *event)
 {
     // The programme's window, one frame taller for the method and its settings.
-    fixChildFrame(this, 6900, 6900);
+    fixChildFrame(this, 6900, 7300);
     QWidget::showEvent(event);
 }
 
@@ -373,7 +379,7 @@ void Frm_Proses::cmd_Proses_Click()
     if (m_solver)
         return;
     const RunRequest request {lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
-        DTPicker1->date(), DTPicker2->date()};
+        DTPicker1->date(), DTPicker2->date(), chk_RuangSama->isChecked()};
     if (Opt_Muat->isChecked())
         runFit(request);
     else

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -72,6 +73,8 @@ public:
     QSpinBox *spn_BatasWaktu = nullptr; // seconds
     QPushButton *cmd_CobaLagi = nullptr;
     QPushButton *cmd_SimpanSebagian = nullptr;
+    QCheckBox *chk_RuangSama = nullptr; // a course keeps one room where it can
+
     QPushButton *cmd_Proses = nullptr;
     QPushButton *cmd_Batal = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
