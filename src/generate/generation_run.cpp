@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/db_error.h"
+#include "data/server_copy.h"
 #include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
@@ -161,8 +162,10 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
-void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-    const QList<JadualRow> &rows, const StoredRun *run)
+// Removes the term's timetable rows; other terms keep theirs and their runs. Returns
+// the definitions of the indexes dropped for the rows that follow (a file's), for
+// writeRows() to make again.
+QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     // SQLite builds an index from all the rows at once faster than it keeps it
     // up to date row by row, so the timetable's indexes are dropped and made
@@ -192,9 +195,35 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
             dropped << definitions[i];
         }
     }
-    // The term's timetable goes; other terms keep theirs and their runs.
     runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
+    return dropped;
+}
+
+void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run, const QStringList &dropped)
+{
+    if (isServerStore(db)) {
+        // A server is paid per statement: all the rows go in one COPY, in their order.
+        ServerCopy copy(db, QStringLiteral("JADUAL_MK"),
+            {QStringLiteral("KODE_TAWAR"), QStringLiteral("TANGGAL"), QStringLiteral("SESSION_KE"),
+                QStringLiteral("PERTEMUAN_KE")});
+        QHash<qint64, QString> dates;
+        for (const JadualRow &row : rows) {
+            auto date = dates.constFind(row.tanggal.toJulianDay());
+            if (date == dates.cend())
+                date = dates.insert(
+                    row.tanggal.toJulianDay(), row.tanggal.isValid() ? dateToText(row.tanggal) : QString());
+            copy.add(row.kodeTawar);
+            copy.add(*date);
+            copy.add(row.session);
+            copy.add(row.pertemuan);
+            copy.endRow();
+        }
+        copy.finish();
+        if (run)
+            writeRunRecord(db, *run);
+        return;
+    }
 
     // Rows go in by the statement-full, the rest one at a time: the cost of a
     // statement is paid a thirty-second as often. The rows keep their order.
@@ -234,6 +263,12 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
         runSql(db, definition);
     if (run)
         writeRunRecord(db, *run);
+}
+
+void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+    const QList<JadualRow> &rows, const StoredRun *run)
+{
+    writeRows(db, rows, run, clearTermRows(db, year, semesterDigit));
 }
 
 } // namespace
@@ -334,8 +369,10 @@ RunResult runInTransaction(
         for (const QString &kodeDn : lecturers)
             c.offDays += offDays.value(kodeDn);
     }
-    // Other terms' timetables stay, and their lecturers and students are busy on their dates.
-    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay);
+    // Other terms' timetables stay, and their lecturers and students are busy on their
+    // dates. The term's own rows go first, so that what is left is all other terms'.
+    const QStringList dropped = clearTermRows(db, year, request.semesterDigit);
+    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay, 0);
     for (const CheckOffer &o : other.offers)
         join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
     QList<JadualRow> kept;
@@ -353,7 +390,7 @@ RunResult runInTransaction(
 
     const StoredRun run {year, request.semesterDigit, request.firstDay, request.lastDay,
         (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
-    writeTimetable(db, year, request.semesterDigit, placement.rows, &run);
+    writeRows(db, placement.rows, &run, dropped);
     result.stored = run;
 
     // The check of what was just stored, from the rows at hand instead of reading them back.

@@ -622,11 +622,18 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
         {year, semesterDigit});
 }
 
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from)
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+    const QDate &from, qint64 termRowsFrom)
 {
     OtherTerms other;
-    const QVariantList values = QVariantList {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
-        + termRowsValues(Term {year, semesterDigit});
+    const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
+    if (termRowsFrom >= 0) {
+        // A count from the date index is cheap; the search below reads every row.
+        QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"), {fromValue});
+        if (count.next() && count.value(0).toLongLong() <= termRowsFrom)
+            return other;
+    }
+    const QVariantList values = QVariantList {fromValue} + termRowsValues(Term {year, semesterDigit});
     other.offers = offersOfCodes(db,
         QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
     QSqlQuery q = runSql(db,
@@ -693,7 +700,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     while (q.next())
         input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
-    input.other = loadOtherTerms(db, year, semesterDigit);
+    input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
     return input;
 }
 

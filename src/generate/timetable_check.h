@@ -109,8 +109,11 @@ QStringList countLines(const QList<Finding> &findings);
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QStringList loadSessionNumbers(const QSqlDatabase &db);
 // Every other term's rows from `from` on (every date when invalid), with their offer rows.
-OtherTerms loadOtherTerms(
-    const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from = QDate());
+// `termRowsFrom`, when given, is how many rows of the term's own offer codes lie in that
+// span: a timetable holding no more rows than those there holds no other term's, and is
+// not searched for them.
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+    const QDate &from = QDate(), qint64 termRowsFrom = -1);
 // Timetable rows as the check reads them.
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
 

@@ -140,6 +140,8 @@ void TestSchema::refusals_data()
                                       << kind("JUMLAH_MHS");
     QTest::newRow("date with time") << libur << QVariantList {"2004", "2004-09-04 10:00:00"} << 275 << kind("TANGGAL");
     QTest::newRow("date 30 February") << libur << QVariantList {"2004", "2004-02-30"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 29 February 2100") << libur << QVariantList {"2100", "2100-02-29"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 31 April") << libur << QVariantList {"2004", "2004-04-31"} << 275 << kind("TANGGAL");
     QTest::newRow("date in other order") << libur << QVariantList {"2004", "04/09/2004"} << 275 << kind("TANGGAL");
     QTest::newRow("session as word") << jadual << QVariantList {"10120040", "2004-09-04", "empat", 1} << 275
                                      << kind("SESSION_KE");
@@ -197,6 +199,7 @@ void TestSchema::acceptsWhatTheFormsWrite()
     runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
     runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
+    runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2000", "1", "2000-02-29", "0"});
     runSql(m_db->db(),
         "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)",
         {"10120041", "2004", "1", "101", "1", 0});
@@ -350,6 +353,8 @@ void TestSchema::olderServerDatabaseUpgradedInPlace()
         QSKIP("a server database's upgrade: the server run tests it");
     QFETCH(int, version);
     const QStringList freshLayout = layout(m_db->db());
+    const char *const dateCheck = "SELECT pg_get_functiondef('rostela_iso_date'::regproc)";
+    const QStringList freshDateCheck = rowsOf(m_db->db(), QString::fromLatin1(dateCheck));
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
     QStringList before;
@@ -378,6 +383,7 @@ void TestSchema::olderServerDatabaseUpgradedInPlace()
         const QSqlDatabase db = Conn_DB();
         QCOMPARE(storeSchemaVersion(db), 3);
         QCOMPARE(layout(db), freshLayout);
+        QCOMPARE(rowsOf(db, QString::fromLatin1(dateCheck)), freshDateCheck);
         QCOMPARE(firstVersionRows(db), before);
         QCOMPARE(addedRows(db), QStringList());
         QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'AB'")));

@@ -87,6 +87,7 @@ private slots:
     void failedWriteKeepsTimetable_data();
     void failedWriteKeepsTimetable();
     void storeKeepsOrderAndIndexes();
+    void refusedRowLeavesTheTimetable();
     void runIsStoredWithItsTerm();
     void findingsOfTheStoredTimetable();
 };
@@ -459,6 +460,37 @@ void TestGenerationRun::storeKeepsOrderAndIndexes()
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);
     QCOMPARE(db.indexes(QStringLiteral("JADUAL_MK")), indexes);
     QVERIFY(reading.next());
+}
+
+// One row the store refuses, far into the rows: nothing is written, the reason is the
+// check's own, and the connection stores the next timetable as usual.
+void TestGenerationRun::refusedRowLeavesTheTimetable()
+{
+    TempDatabase db;
+    addOldTimetable(db);
+    QList<JadualRow> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows << JadualRow {QStringLiteral("10120040"), kSaturday.addDays(7 * (i % 9)), 4, 1 + i};
+    QVERIFY(storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows.mid(0, 40)));
+    const QStringList before = db.rows(QLatin1String(kOldTimetable));
+    QCOMPARE(before.size(), 2 + 40);
+
+    rows[4321].pertemuan = 0;
+    try {
+        storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+        QFAIL("the store took a meeting numbered 0");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("Nomor pertemuan harus bilangan bulat mulai dari 1."));
+    }
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), before);
+
+    rows[4321].pertemuan = 4322;
+    QVERIFY(storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows));
+    const QStringList after = db.rows(QLatin1String(kOldTimetable));
+    QCOMPARE(after.size(), 2 + 5000);
+    // In the order given (a server's rows show their row identity last).
+    const QString last = QStringLiteral("10120040|%1|4|5000").arg(kSaturday.addDays(7 * (4999 % 9)).toString(Qt::ISODate));
+    QVERIFY2(after.last() == last || after.last().startsWith(last + QLatin1Char('|')), qPrintable(after.last()));
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)
