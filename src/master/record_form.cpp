@@ -103,7 +103,9 @@ void RecordForm::buildWindow()
     if (!m_boxes.isEmpty()) {
         m_boxes.first()->installEventFilter(this);
         if (auto *code = qobject_cast<QLineEdit *>(m_boxes.first()))
-            code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
+            code->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(m_spec.codeLetters ? QStringLiteral("[0-9A-Za-z]*") : QStringLiteral("[0-9]*")),
+                code));
     }
     outer->addWidget(Frame1, 1);
 
@@ -449,7 +451,7 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         // Delete carries a control character as its text but is an editing key, not a
         // typed one; so are the shortcuts (select all, copy, cut, paste, undo): what
-        // they paste is held to digits by the box's validator.
+        // they paste is held to the code's characters by the box's validator.
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete
             || key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return false;
