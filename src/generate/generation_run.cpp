@@ -96,6 +96,11 @@ const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
         return kMsgFirstDayNotWeekend;
     if (termTooShort(weeks, firstDay, lastDay))
         return kMsgTermTooShort;
+    const auto inRange = [](const QDate &d) { return d.year() >= kEarliestTermYear && d.year() <= kLatestTermYear; };
+    if (!inRange(firstDay) || !inRange(lastDay))
+        return kMsgDateOutOfRange;
+    if (lastDay > firstDay.addYears(1))
+        return kMsgTermTooLong;
     return nullptr;
 }
 

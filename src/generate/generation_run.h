@@ -27,7 +27,12 @@ inline constexpr const char *kMsgOtherRun
 inline constexpr const char *kMsgFirstDayNotWeekend = "Awal perkuliahan harus hari Sabtu atau Minggu.";
 inline constexpr const char *kMsgSkippedHeader
     = "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
+inline constexpr const char *kMsgDateOutOfRange = "Tanggal perkuliahan harus di antara tahun 1900 dan 2100.";
+inline constexpr const char *kMsgTermTooLong = "Masa perkuliahan paling lama satu tahun.";
 inline constexpr int kMinimumTermWeeks = 16;
+// The dates a term may lie in, in the window and the tool alike.
+inline constexpr int kEarliestTermYear = 1900;
+inline constexpr int kLatestTermYear = 2100;
 
 struct RunRequest {
     QString year;          // the year as the window shows it; outer blanks are ignored, empty refuses
@@ -74,6 +79,8 @@ QList<QDate> loadHolidays(const QSqlDatabase &db);
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool onWeekend(const QDate &date);
 // The checks of a term's first and last day, in the run's order; nullptr when they pass.
+// After the weekday and length checks, both days must lie in the years 1900 to 2100
+// and the term must last one year at most, which bounds the work of both methods.
 const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);

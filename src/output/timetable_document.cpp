@@ -1,9 +1,8 @@
 #include "output/timetable_document.h"
 
-#include "data/stored_terms.h"
-
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
 #include "output/indonesian_dates.h"
@@ -86,6 +85,7 @@ void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
 TimetableDocument courseDocument(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, MonthNames months)
 {
+    const ReadSnapshot snapshot(db);
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableDocument doc;
@@ -108,6 +108,7 @@ TimetableDocument courseDocument(
 
 TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months)
 {
+    const ReadSnapshot snapshot(db);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Dosen");
     doc.termText = termText(term.year, term.semester);

@@ -1,5 +1,6 @@
 #include "output/xlsx_export.h"
 
+#include "data/sql.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
 
@@ -169,6 +170,8 @@ void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingL
 
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm)
 {
+    // Both sheets and the lists from one state of the store, never from two runs.
+    const ReadSnapshot snapshot(db);
     TimetableWorkbook book;
     book.hasCourseSheet = !courseTerm.year.trimmed().isEmpty();
     if (book.hasCourseSheet)

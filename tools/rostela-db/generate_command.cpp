@@ -56,7 +56,7 @@ int runGenerateCommand(const QStringList &args)
     // The window offers the years 2000 to 2050 only.
     bool yearOk = false;
     const int yearNumber = year.toInt(&yearOk);
-    if (!yearOk || year.size() != 4 || yearNumber < 2000 || yearNumber > 2050)
+    if (!yearOk || !isYearText(year) || yearNumber < 2000 || yearNumber > 2050)
         return generateUsage(QStringLiteral("--year needs a year from 2000 to 2050"));
     QString semesterDigit;
     if (!isSemesterWord(semester))
@@ -92,10 +92,10 @@ int runGenerateCommand(const QStringList &args)
         const RunResult result
             = fit ? runFitGeneration(Conn_DB(), request, options).run : runGeneration(Conn_DB(), request);
         closeDatabase();
-        // A box's line breaks become the output's own. Why a term does not fit goes to stderr.
+        // A box's line breaks become the output's own. A refusal, of either method, goes to stderr.
         for (const QString &message : result.messages) {
             const QString text = QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            if (fit && !result.done)
+            if (!result.done)
                 err << text << '\n';
             else
                 out << text << '\n';
