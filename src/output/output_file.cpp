@@ -37,6 +37,8 @@ protected:
             const qint64 n = m_file.write(data + done, size - done);
             if (n <= 0) {
                 setErrorString(m_file.errorString());
+                if (m_failure.isEmpty())
+                    m_failure = m_file.errorString();
                 return -1;
             }
             done += n;
@@ -44,8 +46,13 @@ protected:
         return size;
     }
 
+public:
+    // The first write that failed, even when the writer (a PDF engine) paid no heed.
+    QString failure() const { return m_failure; }
+
 private:
     QFileDevice &m_file;
+    QString m_failure;
 };
 
 // An existing file that is not a regular one: a device such as /dev/null, a FIFO.
@@ -94,6 +101,10 @@ void saveDocuments(const QVector<DocumentFile> &files)
         o.whole = std::make_unique<WholeWrites>(*o.file);
         try {
             f.write(*o.whole);
+            if (!o.whole->failure().isEmpty())
+                throw OutputError(o.whole->failure());
+            if (!o.file->flush())
+                throw OutputError(o.file->errorString());
         } catch (const OutputError &e) {
             if (o.aside)
                 static_cast<QSaveFile &>(*o.file).cancelWriting();
@@ -181,11 +192,19 @@ QStringList saveFileSet(const QString &folder, const QVector<NamedDocument> &fil
         WholeWrites whole(file);
         try {
             files.at(i).write(whole);
+            if (!whole.failure().isEmpty())
+                throw OutputError(whole.failure());
         } catch (const OutputError &e) {
             throw OutputError(place + QLatin1Char('/') + names.at(i), e.reason());
         }
         if (!file.flush() || (file.close(), file.error() != QFileDevice::NoError))
             throw OutputError(place + QLatin1Char('/') + names.at(i), file.errorString());
+    }
+    // A folder under one of the names would stop the moves half way: refused before any.
+    for (const QString &name : names) {
+        const QFileInfo existing(place + QLatin1Char('/') + name);
+        if (existing.isDir() && !existing.isSymLink())
+            throw OutputError(existing.absoluteFilePath(), QStringLiteral("Sudah ada folder dengan nama ini"));
     }
     // rename() replaces whatever entry bears the name (a link itself, never its target).
     QStringList written;

@@ -43,6 +43,12 @@ Formats addFormats(lxw_workbook *book)
     return f;
 }
 
+// What a cell can hold, as UTF-8 for the library.
+QByteArray cellUtf8(const QString &text)
+{
+    return workbookCellText(text).toUtf8();
+}
+
 void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
@@ -83,7 +89,7 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
             continue;
         if (r2 > s.row || c2 > s.column)
             check(worksheet_merge_range(ws, lxw_row_t(s.row - 1), lxw_col_t(s.column - 1), lxw_row_t(r2 - 1),
-                lxw_col_t(c2 - 1), grid.text(s.row, s.column).toUtf8().constData(), formatOf(s.row, s.column)));
+                lxw_col_t(c2 - 1), cellUtf8(grid.text(s.row, s.column)).constData(), formatOf(s.row, s.column)));
         for (int r = s.row; r <= r2; ++r)
             for (int c = s.column; c <= c2; ++c)
                 covered[at(r, c)] = true;
@@ -94,12 +100,12 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
         for (int c = 1; c <= lastColumn; ++c)
             if (!covered[at(r, c)])
                 check(worksheet_write_string(
-                    ws, lxw_row_t(r - 1), lxw_col_t(c - 1), grid.text(r, c).toUtf8().constData(), formatOf(r, c)));
+                    ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cellUtf8(grid.text(r, c)).constData(), formatOf(r, c)));
     grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (r < doc.firstBodyRow() || r > lastRow || c < 1 || c > lastColumn || text.isEmpty() || covered[at(r, c)])
             return;
         check(
-            worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.toUtf8().constData(), formatOf(r, c)));
+            worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cellUtf8(text).constData(), formatOf(r, c)));
     });
     worksheet_freeze_panes(ws, lxw_row_t(doc.firstBodyRow() - 1), lxw_col_t(doc.firstDateColumn() - 1));
 }
@@ -113,7 +119,7 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
     for (int c = 0; c < 7; ++c)
         check(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
     auto put = [&](lxw_row_t r, int c, const QString &text, lxw_format *format) {
-        check(worksheet_write_string(ws, r, lxw_col_t(c), text.toUtf8().constData(), format));
+        check(worksheet_write_string(ws, r, lxw_col_t(c), cellUtf8(text).constData(), format));
     };
     lxw_row_t row = 0;
     for (const TeachingList &list : lists) {
@@ -133,6 +139,18 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
 }
 
 } // namespace
+
+QString workbookCellText(const QString &text)
+{
+    // Counted in UTF-16 units, never more than the characters Excel counts.
+    if (text.size() <= kWorkbookCellLimit)
+        return text;
+    const QString mark = QString::fromUtf8(kWorkbookCutMark);
+    int keep = kWorkbookCellLimit - int(mark.size());
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep; // never half a character
+    return text.left(keep) + mark;
+}
 
 void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out)
 {
