@@ -1,12 +1,17 @@
-// rostela_bench [--literal] [SIZE...]: for generated programmes of 800 and 3,200
-// offered courses (or the sizes given),
+// rostela_bench [--literal] [--keep] [SIZE...]: for generated programmes of 800, 3,200
+// and 12,800 offered courses (or the sizes given),
 // - the whole generation run (validate, compute, store, check what it stored)
 //   and its store alone against the floor: the same rows inserted through the
 //   SQLite C API; and the check of the stored timetable on its own, as the
 //   command-line check does it (read and judge);
-// - the course and lecturer exports and the two windows, each as a whole
-//   process: wall time and peak memory; a window is timed from its
-//   construction to its first paint.
+// - the run as a whole process (`rostela-db generate`) against the floor as a
+//   whole process (a program that links SQLite only and inserts the same rows);
+// - on a throw-away PostgreSQL server as the tests start it (up to 3,200 courses,
+//   and the copy at every size): `rostela-db copy` of the file to the server, and the
+//   run on the server against the run on the file, turn by turn;
+// - the course and lecturer exports (CSV; the course PDF and workbook from 3,200
+//   on) and the two windows, each as a whole process: wall time and peak memory; a
+//   window is timed from its construction to its first paint.
 // --literal adds the literal run that asks SQL for the working view at every
 // meeting; it takes minutes at 800 courses. --keep leaves the databases behind
 // and names their folder, for a profiler.
@@ -22,6 +27,7 @@
 #include "generate/timetable_check.h"
 #include "literal_generation.h"
 #include "random_programme.h"
+#include "test_server.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frozen_grid_view.h"
@@ -33,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,8 +94,35 @@ struct SizeFigures {
     double runMs = 0, storeMs = 0, floorMs = 0, runRatio = 0, storeRatio = 0, checkMs = 0, literalMs = -1;
     int findings = 0;
     bool literalSame = false;
-    ProcessFigure courseExport, lecturerExport, window, lecturerWindow;
+    // Whole processes: the run and the floor; the run on the server and on the file; the copy.
+    double wholeRunS = 0, wholeFloorS = 0, wholeRatio = 0;
+    double serverRunS = -1, fileRunS = 0, serverRatio = 0, copyS = -1;
+    bool wholeOk = true, serverOk = true;
+    ProcessFigure courseExport, lecturerExport, window, lecturerWindow, coursePdf, courseWorkbook;
+    bool documents = false;
 };
+
+constexpr int kServerUpTo = 3200;
+constexpr int kDocumentsFrom = 3200;
+
+// Runs `first` and `second` by turns; the medians of each and of the ratio within a turn.
+void pairedTurns(const std::vector<std::string> &first, const std::vector<std::string> &second, double &firstS,
+    double &secondS, double &ratio, bool &ok)
+{
+    std::vector<double> a, b, r;
+    for (int i = 0; i < kRepeats; ++i) {
+        const ChildRun one = runChild(first);
+        const ChildRun two = runChild(second);
+        // The run exits 3 when its check has findings; that is a finished run.
+        ok = ok && (one.exitCode == 0 || one.exitCode == 3) && (two.exitCode == 0 || two.exitCode == 3);
+        a.push_back(one.wallMs / 1000.0);
+        b.push_back(two.wallMs / 1000.0);
+        r.push_back(one.wallMs / two.wallMs);
+    }
+    firstS = medianOf(a);
+    secondS = medianOf(b);
+    ratio = medianOf(r);
+}
 
 SizeFigures benchOne(int size, const QString &path, const std::string &self, bool literal)
 {
@@ -146,9 +180,56 @@ SizeFigures benchOne(int size, const QString &path, const std::string &self, boo
     const std::string year = request.year.trimmed().toStdString();
     const std::string semester = request.semesterDigit == QLatin1String("0") ? "GANJIL" : "GENAP";
     const std::string csv = db_ + ".csv";
+
+    // The run as a whole process against the floor as one, by turns.
+    const std::string rowsFile = db_ + ".rows";
+    {
+        std::ofstream out(rowsFile);
+        for (const FloorRow &row : floorRows)
+            out << row.kodeTawar << '\t' << row.tanggal << '\t' << row.session << '\t' << row.pertemuan << '\n';
+    }
+    const auto generateOn = [&](const std::vector<std::string> &store) {
+        std::vector<std::string> argv {ROSTELA_DB_TOOL, "generate"};
+        argv.insert(argv.end(), store.begin(), store.end());
+        for (const std::string &a : {std::string("--year"), year, std::string("--semester"), semester,
+                 std::string("--first"), dateToText(request.firstDay).toStdString(), std::string("--last"),
+                 dateToText(request.lastDay).toStdString()})
+            argv.push_back(a);
+        return argv;
+    };
+    pairedTurns(generateOn({db_}), {ROSTELA_FLOOR_TOOL, db_, rowsFile}, f.wholeRunS, f.wholeFloorS, f.wholeRatio,
+        f.wholeOk);
+    // The floor leaves the timetable without its run; the run puts both back.
+    runChild(generateOn({db_}));
+
+    // The same programme on the server: copied there (a new database each time), then run there and here.
+    {
+        std::vector<double> copies;
+        rostela::StoreLocation store;
+        for (int i = 0; i < kProcessRepeats; ++i) {
+            if (i > 0)
+                TestServer::instance().dropDatabase(store);
+            store = TestServer::instance().createDatabase(true);
+            const ChildRun run = runChild({ROSTELA_DB_TOOL, "copy", db_, "--database", store.text().toStdString()});
+            f.serverOk = f.serverOk && run.exitCode == 0;
+            copies.push_back(run.wallMs / 1000.0);
+        }
+        f.copyS = medianOf(copies);
+        if (size <= kServerUpTo)
+            pairedTurns(generateOn({"--database", store.text().toStdString()}), generateOn({db_}), f.serverRunS,
+                f.fileRunS, f.serverRatio, f.serverOk);
+        TestServer::instance().dropDatabase(store);
+    }
     f.courseExport = measureProcess(
         {ROSTELA_DB_TOOL, "export", db_, "--view", "course", "--year", year, "--semester", semester, "--output", csv});
     f.lecturerExport = measureProcess({ROSTELA_DB_TOOL, "export", db_, "--view", "lecturer", "--output", csv});
+    if (size >= kDocumentsFrom) {
+        f.documents = true;
+        f.coursePdf = measureProcess({ROSTELA_DB_TOOL, "export", db_, "--view", "course", "--year", year, "--semester",
+            semester, "--format", "pdf", "--output", db_ + ".pdf"});
+        f.courseWorkbook = measureProcess({ROSTELA_DB_TOOL, "export", db_, "--view", "course", "--year", year,
+            "--semester", semester, "--format", "xlsx", "--output", db_ + ".xlsx"});
+    }
     f.window = measureProcess({self, "--open-window", db_, year, request.semesterDigit.toStdString()},
         [](const ChildRun &run) { return std::atof(run.output.c_str()) / 1000.0; });
     f.lecturerWindow = measureProcess({self, "--open-lecturer-window", db_},
@@ -208,7 +289,7 @@ int main(int argc, char *argv[])
             sizes.push_back(std::max(1, std::atoi(argv[i])));
     }
     if (sizes.empty())
-        sizes = {800, 3200};
+        sizes = {800, 3200, 12800};
 
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
@@ -247,6 +328,23 @@ int main(int argc, char *argv[])
                 " %11.1f %12.1f  %s", f.literalMs, f.literalMs / f.runMs, f.literalSame ? "yes" : "no (mended)");
         std::printf("\n");
     }
+    std::printf("\nThe run as a whole process (rostela-db generate: start, read, compute, store, check)\n"
+                "against the floor as a whole process (start, read the rows, insert them through the\n"
+                "SQLite C API); and on a PostgreSQL server as the tests start one: the copy of the file\n"
+                "to it (median of %d) and the run there against the run on the file, by turns (median of\n"
+                "%d; each ratio the median of the ratios within one turn).\n",
+        kProcessRepeats, kRepeats);
+    std::printf("%8s %9s %9s %10s %9s %11s %11s %13s\n", "courses", "run s", "floor s", "run/floor", "copy s",
+        "server s", "file s", "server/file");
+    for (const SizeFigures &f : all) {
+        std::printf("%8d %9.2f %9.2f %10.2f %9.2f", f.size, f.wholeRunS, f.wholeFloorS, f.wholeRatio, f.copyS);
+        if (f.serverRunS >= 0)
+            std::printf(" %11.2f %11.2f %13.2f", f.serverRunS, f.fileRunS, f.serverRatio);
+        else
+            std::printf(" %11s %11s %13s", "-", "-", "-");
+        std::printf("%s\n", f.wholeOk && f.serverOk ? "" : "  FAILED");
+    }
+
     std::printf("\nWhole processes (median of %d): exports to CSV, and the windows from their\n"
                 "construction to their first paint (offscreen); peak resident memory of each process.\n",
         kProcessRepeats);
@@ -260,6 +358,19 @@ int main(int argc, char *argv[])
         };
         std::printf("%8d %16s %18s %16s %18s\n", f.size, cell(f.courseExport).c_str(), cell(f.lecturerExport).c_str(),
             cell(f.window).c_str(), cell(f.lecturerWindow).c_str());
+    }
+    std::printf("\nThe course view's documents as whole processes (median of %d): wall time, peak memory.\n",
+        kProcessRepeats);
+    std::printf("%8s %18s %18s\n", "courses", "course PDF", "course workbook");
+    for (const SizeFigures &f : all) {
+        if (!f.documents)
+            continue;
+        auto cell = [](const ProcessFigure &p) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f s %5.0f MB%s", p.seconds, p.megabytes, p.ok ? "" : " FAILED");
+            return std::string(text);
+        };
+        std::printf("%8d %18s %18s\n", f.size, cell(f.coursePdf).c_str(), cell(f.courseWorkbook).c_str());
     }
     return 0;
 }

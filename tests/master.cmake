@@ -2,6 +2,7 @@ rostela_add_test(test_course_form ${CMAKE_CURRENT_LIST_DIR}/master/test_course_f
 rostela_add_test(test_lecturer_form ${CMAKE_CURRENT_LIST_DIR}/master/test_lecturer_form.cpp)
 rostela_add_test(test_master_rules ${CMAKE_CURRENT_LIST_DIR}/master/test_master_rules.cpp)
 rostela_add_test(test_pickers ${CMAKE_CURRENT_LIST_DIR}/master/test_pickers.cpp)
-foreach(test test_course_form test_lecturer_form test_pickers test_master_rules)
+rostela_add_test(test_room_form ${CMAKE_CURRENT_LIST_DIR}/master/test_room_form.cpp)
+foreach(test test_course_form test_lecturer_form test_pickers test_master_rules test_room_form)
   rostela_test_both_stores(${test})
 endforeach()

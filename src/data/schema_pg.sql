@@ -22,8 +22,11 @@
 
 CREATE FUNCTION rostela_schema_version() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT 3 $$;
 
--- A calendar date written YYYY-MM-DD and nothing else.
-CREATE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN t !~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$' OR substr(t, 1, 4) = '0000' THEN false ELSE substr(t, 9, 2)::integer <= extract(day FROM make_date(substr(t, 1, 4)::integer, substr(t, 6, 2)::integer, 1) + interval '1 month' - interval '1 day') END $$;
+-- A calendar date written YYYY-MM-DD and nothing else. Not STRICT, so that a check
+-- takes its body in line (a null still gives null): a STRICT CASE body is called as a
+-- function for every row, which made writing a timetable several times slower. Days up
+-- to the 28th need no calendar.
+CREATE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN t !~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$' OR substr(t, 1, 4) = '0000' THEN false WHEN substr(t, 9, 2) <= '28' THEN true ELSE substr(t, 9, 2)::integer <= extract(day FROM make_date(substr(t, 1, 4)::integer, substr(t, 6, 2)::integer, 1) + interval '1 month' - interval '1 day') END $$;
 
 CREATE TABLE DOSEN (
   KODE_DN   text COLLATE "C" NOT NULL PRIMARY KEY

@@ -32,6 +32,7 @@ struct Session {
     // them. A form's load replaces its set; the set outlives the form.
     std::unique_ptr<RecordSet> Rs_MK; // over MATA_KULIAH
     std::unique_ptr<RecordSet> Rs_DN; // over DOSEN
+    std::unique_ptr<RecordSet> Rs_RG; // over RUANG
 
     // The term of the last successful generation run; none until the first.
     std::optional<Term> lastRun;

@@ -11,7 +11,9 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/program_folder.cpp
   src/data/record_set.cpp
   src/data/store.cpp
+  src/data/server_copy.cpp
   src/data/stored_terms.cpp
+  src/data/rooms.cpp
   src/data/session.cpp
   src/data/term.cpp
 )

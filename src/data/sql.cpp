@@ -114,6 +114,11 @@ void prepareServerSession(const QSqlDatabase &db)
     runSql(
         db, QStringLiteral("SELECT set_config('statement_timeout', ?, false)"), {QString::number(kCommandTimeoutMs)});
     runSql(db, QStringLiteral("SELECT set_config('client_min_messages', 'warning', false)"));
+    // The program's queries read a study programme's few thousand rows at most. The
+    // server's cost estimate of a document's joins and sorts still passes its JIT
+    // threshold, and compiling then costs more than the whole query (it doubled the
+    // calendar and workbook exports).
+    runSql(db, QStringLiteral("SELECT set_config('jit', 'off', false)"));
 }
 
 void ensureConnected(QSqlDatabase db)

@@ -1,5 +1,7 @@
 -- From schema version 2 to 3 on a server: the class of an offer, rooms and the
--- room of each timetable row; the same statements as in schema_pg.sql.
+-- room of each timetable row; the same statements as in schema_pg.sql. The date
+-- check's function as there too: the same answers, taken in line by every check.
+CREATE OR REPLACE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN t !~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$' OR substr(t, 1, 4) = '0000' THEN false WHEN substr(t, 9, 2) <= '28' THEN true ELSE substr(t, 9, 2)::integer <= extract(day FROM make_date(substr(t, 1, 4)::integer, substr(t, 6, 2)::integer, 1) + interval '1 month' - interval '1 day') END $$;
 ALTER TABLE DITAWAR_MK ADD COLUMN KELAS text COLLATE "C" CONSTRAINT "kind_KELAS" CHECK (KELAS IS NULL OR KELAS ~ '^[A-Z]$');
 
 -- Rooms, the dates a room cannot be used, and the room of each timetable row

@@ -25,8 +25,10 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
         return refuse(QString::fromUtf8(kMsgNoOffers));
     plan.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, HolidayList(holidays));
     plan.refused.weeks = plan.weeks;
-    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, plan.weeks))
-        return refuse(QString::fromUtf8(refusal));
+    // The solver counts what the term can hold and explains a term too short with
+    // its own numbers, so the placement's least number of weeks does not hold here.
+    if (const QString refusal = termDatesRefusal(request.firstDay, request.lastDay); !refusal.isEmpty())
+        return refuse(refusal);
 
     // A timetable row belongs to every offer row of its code: one code for two offers
     // cannot be told apart, whichever term the other offer is in.

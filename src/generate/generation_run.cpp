@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/db_error.h"
+#include "data/server_copy.h"
 #include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
@@ -90,18 +91,38 @@ bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay)
     return weeks < kMinimumTermWeeks || !firstDay.isValid() || !lastDay.isValid() || lastDay <= firstDay;
 }
 
-const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
+QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay)
 {
-    if (!onWeekend(firstDay))
-        return kMsgFirstDayNotWeekend;
-    if (termTooShort(weeks, firstDay, lastDay))
-        return kMsgTermTooShort;
+    if (!firstDay.isValid() || !lastDay.isValid())
+        return QString::fromUtf8(kMsgTermTooShort) + QStringLiteral("\nIsi awal dan akhir perkuliahan.");
+    if (lastDay <= firstDay)
+        return QString::fromUtf8(kMsgTermTooShort)
+            + QStringLiteral("\nAkhir perkuliahan harus sesudah awal perkuliahan.");
+    // Bounds the work of both methods: no calendar of thousands of years.
     const auto inRange = [](const QDate &d) { return d.year() >= kEarliestTermYear && d.year() <= kLatestTermYear; };
     if (!inRange(firstDay) || !inRange(lastDay))
-        return kMsgDateOutOfRange;
+        return QString::fromUtf8(kMsgDateOutOfRange);
     if (lastDay > firstDay.addYears(1))
-        return kMsgTermTooLong;
-    return nullptr;
+        return QString::fromUtf8(kMsgTermTooLong);
+    return QString();
+}
+
+QString termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks)
+{
+    if (!onWeekend(firstDay))
+        return QString::fromUtf8(kMsgFirstDayNotWeekend);
+    if (const QString dates = termDatesRefusal(firstDay, lastDay); !dates.isEmpty())
+        return dates;
+    if (termTooShort(weeks, firstDay, lastDay)) {
+        // The dates as the window's date boxes show them.
+        const QString format = QStringLiteral("dd/MM/yyyy");
+        return QString::fromUtf8(kMsgTermTooShort)
+            + QStringLiteral("\nPerlu %1 minggu kuliah; dari %2 sampai %3 hanya ada %4 minggu kuliah.")
+                  .arg(kMinimumTermWeeks)
+                  .arg(firstDay.toString(format), lastDay.toString(format))
+                  .arg(weeks);
+    }
+    return QString();
 }
 
 QString skippedNoticeText(const QList<OfferedCourse> &skipped)
@@ -109,8 +130,14 @@ QString skippedNoticeText(const QList<OfferedCourse> &skipped)
     if (skipped.isEmpty())
         return QString();
     QStringList lines {QString::fromUtf8(kMsgSkippedHeader)};
-    for (const OfferedCourse &c : skipped)
-        lines << c.kodeTawar + QLatin1Char(' ') + c.namaMk.value_or(QString());
+    // Each with its reason: a course without credit units may be meant (a thesis),
+    // a course that is gone is not.
+    for (const OfferedCourse &c : skipped) {
+        if (!c.namaMk && !c.semester)
+            lines << QStringLiteral("%1 (mata kuliah %2 tidak ada di data mata kuliah)").arg(c.kodeTawar, c.kodeMk);
+        else
+            lines << QStringLiteral("%1 %2 (SKS 0 atau kosong)").arg(c.kodeTawar, c.namaMk.value_or(QString()));
+    }
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -141,8 +168,10 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
-void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-    const QList<JadualRow> &rows, const StoredRun *run)
+// Removes the term's timetable rows; other terms keep theirs and their runs. Returns
+// the definitions of the indexes dropped for the rows that follow (a file's), for
+// writeRows() to make again.
+QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
     // SQLite builds an index from all the rows at once faster than it keeps it
     // up to date row by row, so the timetable's indexes are dropped and made
@@ -172,9 +201,35 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
             dropped << definitions[i];
         }
     }
-    // The term's timetable goes; other terms keep theirs and their runs.
     runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
+    return dropped;
+}
+
+void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run, const QStringList &dropped)
+{
+    if (isServerStore(db)) {
+        // A server is paid per statement: all the rows go in one COPY, in their order.
+        ServerCopy copy(db, QStringLiteral("JADUAL_MK"),
+            {QStringLiteral("KODE_TAWAR"), QStringLiteral("TANGGAL"), QStringLiteral("SESSION_KE"),
+                QStringLiteral("PERTEMUAN_KE")});
+        QHash<qint64, QString> dates;
+        for (const JadualRow &row : rows) {
+            auto date = dates.constFind(row.tanggal.toJulianDay());
+            if (date == dates.cend())
+                date = dates.insert(
+                    row.tanggal.toJulianDay(), row.tanggal.isValid() ? dateToText(row.tanggal) : QString());
+            copy.add(row.kodeTawar);
+            copy.add(*date);
+            copy.add(row.session);
+            copy.add(row.pertemuan);
+            copy.endRow();
+        }
+        copy.finish();
+        if (run)
+            writeRunRecord(db, *run);
+        return;
+    }
 
     // Rows go in by the statement-full, the rest one at a time: the cost of a
     // statement is paid a thirty-second as often. The rows keep their order.
@@ -214,6 +269,12 @@ void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &
         runSql(db, definition);
     if (run)
         writeRunRecord(db, *run);
+}
+
+void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+    const QList<JadualRow> &rows, const StoredRun *run)
+{
+    writeRows(db, rows, run, clearTermRows(db, year, semesterDigit));
 }
 
 } // namespace
@@ -268,20 +329,20 @@ RunResult runInTransaction(
     const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress, const QDateTime &ranAt)
 {
     RunResult result;
-    auto refuse = [&result](const char *text) {
-        result.refusal = QString::fromUtf8(text);
+    auto refuse = [&result](const QString &text) {
+        result.refusal = text;
         result.messages = QStringList {result.refusal};
         return result;
     };
 
     const QString year = request.year.trimmed();
     if (year.isEmpty())
-        return refuse(kMsgNoYear);
+        return refuse(QString::fromUtf8(kMsgNoYear));
 
     result.courses = loadOfferedCourses(db, year, request.semesterDigit);
     const HolidayList holidays(loadHolidays(db));
     if (result.courses.isEmpty())
-        return refuse(kMsgNoOffers);
+        return refuse(QString::fromUtf8(kMsgNoOffers));
 
     result.progressMinimum = 1;
     result.progressMaximum = result.courses.size() == 1 ? 2 : int(result.courses.size());
@@ -289,7 +350,7 @@ RunResult runInTransaction(
         progress.range(result.progressMinimum, result.progressMaximum);
 
     result.weeks = Count_Term_Weeks(request.firstDay, request.lastDay, holidays);
-    if (const char *refusal = termRefusal(request.firstDay, request.lastDay, result.weeks))
+    if (const QString refusal = termRefusal(request.firstDay, request.lastDay, result.weeks); !refusal.isEmpty())
         return refuse(refusal);
 
     // A timetable row belongs to every offer row of its code, so a meeting keeps
@@ -314,8 +375,10 @@ RunResult runInTransaction(
         for (const QString &kodeDn : lecturers)
             c.offDays += offDays.value(kodeDn);
     }
-    // Other terms' timetables stay, and their lecturers and students are busy on their dates.
-    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay);
+    // Other terms' timetables stay, and their lecturers and students are busy on their
+    // dates. The term's own rows go first, so that what is left is all other terms'.
+    const QStringList dropped = clearTermRows(db, year, request.semesterDigit);
+    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay, 0);
     for (const CheckOffer &o : other.offers)
         join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
     QList<JadualRow> kept;
@@ -333,7 +396,7 @@ RunResult runInTransaction(
 
     const StoredRun run {year, request.semesterDigit, request.firstDay, request.lastDay,
         (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
-    writeTimetable(db, year, request.semesterDigit, placement.rows, &run);
+    writeRows(db, placement.rows, &run, dropped);
     result.stored = run;
 
     // The check of what was just stored, from the rows at hand instead of reading them back.

@@ -78,10 +78,12 @@ QList<QDate> loadHolidays(const QSqlDatabase &db);
 // timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 bool onWeekend(const QDate &date);
-// The checks of a term's first and last day, in the run's order; nullptr when they pass.
-// After the weekday and length checks, both days must lie in the years 1900 to 2100
-// and the term must last one year at most, which bounds the work of both methods.
-const char *termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
+// The checks of a term's first and last day, in the run's order; empty when they
+// pass. A term too short says how many weeks it needs and how many it has.
+QString termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
+// Why the first and last day make no term at all (missing, the last not after the
+// first, outside the years 1900 to 2100, more than one year apart); empty when they do. The fitting method needs no more than this.
+QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 

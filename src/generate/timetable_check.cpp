@@ -40,6 +40,8 @@ QString findingKindText(FindingKind kind)
         return QStringLiteral("Jumlah pertemuan");
     case FindingKind::DuplicateOffer:
         return QStringLiteral("Kode tawar ganda");
+    case FindingKind::MissingRecord:
+        return QStringLiteral("Data induk tidak ada");
     }
     return QString();
 }
@@ -520,6 +522,22 @@ QList<Finding> checkTimetable(const CheckInput &input)
                     .arg(code.offerRows));
     }
 
+    // An offer that names a course or lecturer no longer in the master data: its
+    // meetings are missing or belong to nobody, and the clash rules cannot see it.
+    for (const CheckOffer &o : input.offers) {
+        if (o.tahun != input.term.year || o.semester != input.term.semesterDigit)
+            continue;
+        const int at = codeIndex.value(o.kodeTawar, -1);
+        if (at < 0)
+            continue;
+        if (o.kodeMk && !o.namaMk && !o.semesterMk && !o.sksMk)
+            add(FindingKind::MissingRecord, at, QDate(), QString(),
+                QStringLiteral("Mata kuliah %1 tidak ada di data mata kuliah.").arg(*o.kodeMk));
+        if (o.kodeDn && !o.namaDn)
+            add(FindingKind::MissingRecord, at, QDate(), QString(),
+                QStringLiteral("Dosen %1 tidak ada di data dosen.").arg(*o.kodeDn));
+    }
+
     QList<Finding> all;
     for (auto &[kind, list] : found)
         all += list;
@@ -582,7 +600,8 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
 {
     QSqlQuery q = runSql(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
-                       "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
+                       "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, "
+                       "DITAWAR_MK.KODE_MK "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
@@ -591,7 +610,7 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), textOrNull(q, 3),
-            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7)});
+            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8)});
     return offers;
 }
 
@@ -603,11 +622,18 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
         {year, semesterDigit});
 }
 
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from)
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+    const QDate &from, qint64 termRowsFrom)
 {
     OtherTerms other;
-    const QVariantList values = QVariantList {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
-        + termRowsValues(Term {year, semesterDigit});
+    const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
+    if (termRowsFrom >= 0) {
+        // A count from the date index is cheap; the search below reads every row.
+        QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"), {fromValue});
+        if (count.next() && count.value(0).toLongLong() <= termRowsFrom)
+            return other;
+    }
+    const QVariantList values = QVariantList {fromValue} + termRowsValues(Term {year, semesterDigit});
     other.offers = offersOfCodes(db,
         QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
     QSqlQuery q = runSql(db,
@@ -674,7 +700,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     while (q.next())
         input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
-    input.other = loadOtherTerms(db, year, semesterDigit);
+    input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
     return input;
 }
 

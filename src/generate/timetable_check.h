@@ -26,8 +26,9 @@ enum class FindingKind {
     AfterLastDay,
     MeetingCount,   // not 4 meetings per credit unit
     DuplicateOffer, // one offer code for several offer rows
+    MissingRecord,  // an offer whose course or lecturer is not in the master data
 };
-inline constexpr int kFindingKinds = int(FindingKind::DuplicateOffer) + 1;
+inline constexpr int kFindingKinds = int(FindingKind::MissingRecord) + 1;
 
 // The kind as the user reads it, e.g. "Bentrok semester".
 QString findingKindText(FindingKind kind);
@@ -61,6 +62,7 @@ struct CheckOffer {
     NullableText sksMk; // as stored; null when the course row is missing
     NullableText namaDn;
     NullableText kodeDn;
+    NullableText kodeMk = std::nullopt; // DITAWAR_MK.KODE_MK
 };
 
 // One JADUAL_MK row as stored.
@@ -107,8 +109,11 @@ QStringList countLines(const QList<Finding> &findings);
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QStringList loadSessionNumbers(const QSqlDatabase &db);
 // Every other term's rows from `from` on (every date when invalid), with their offer rows.
-OtherTerms loadOtherTerms(
-    const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from = QDate());
+// `termRowsFrom`, when given, is how many rows of the term's own offer codes lie in that
+// span: a timetable holding no more rows than those there holds no other term's, and is
+// not searched for them.
+OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
+    const QDate &from = QDate(), qint64 termRowsFrom = -1);
 // Timetable rows as the check reads them.
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
 

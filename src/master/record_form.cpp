@@ -312,25 +312,29 @@ QStringList RecordForm::shownState() const
     return state;
 }
 
+bool RecordForm::settleUnsaved()
+{
+    if ((m_mode != Add && m_mode != Edit) || shownState() == m_unchanged)
+        return true;
+    switch (Msg::askYesNoCancel(QStringLiteral("Data belum disimpan. Simpan sekarang?"), m_spec.caption)) {
+    case Msg::Answer::Yes:
+        cmd_simpan_Click();
+        // A refused save keeps the form with what was typed.
+        return m_mode == View;
+    case Msg::Answer::No:
+        cmd_batal_Click();
+        return true;
+    case Msg::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void RecordForm::closeEvent(QCloseEvent *event)
 {
-    if ((m_mode == Add || m_mode == Edit) && shownState() != m_unchanged) {
-        switch (Msg::askYesNoCancel(QStringLiteral("Data belum disimpan. Simpan sekarang?"), m_spec.caption)) {
-        case Msg::Answer::Yes:
-            cmd_simpan_Click();
-            // A refused save keeps the form open with what was typed.
-            if (m_mode != View) {
-                event->ignore();
-                return;
-            }
-            break;
-        case Msg::Answer::No:
-            cmd_batal_Click();
-            break;
-        case Msg::Answer::Cancel:
-            event->ignore();
-            return;
-        }
+    if (!settleUnsaved()) {
+        event->ignore();
+        return;
     }
     QWidget::closeEvent(event);
 }
@@ -450,6 +454,11 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         }
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || key->key() == Qt::Key_Backspace || c == QChar(8))
             return false;
+        if (m_spec.codeLetters && c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('Z')) {
+            if (auto *line = qobject_cast<QLineEdit *>(m_boxes.first()))
+                line->insert(QString(c.toUpper()));
+            return true;
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 // course and lecturer forms are configurations of this.
 #include "data/record_set.h"
 #include "master/master_rules.h"
+#include "ui/unsaved_work.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,9 +39,10 @@ struct RecordFormSpec {
     QString savedText;         // the notice after "Simpan"
     int labelWidth = 150;      // pixels
     int boxWidth = 300;
+    bool codeLetters = false; // the code box takes letters A-Z too (typed ones as capitals)
 };
 
-class RecordForm : public QWidget {
+class RecordForm : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     ~RecordForm() override;
@@ -49,6 +51,8 @@ public:
     void tampil();
     QString mode() const { return m_mode; }
     RecordSet *recordSet() const { return m_rs.get(); }
+    // In "Add" or "Edit" with changes: asks whether to save them first.
+    bool settleUnsaved() override;
 
     // The event handlers, public so that they can be driven directly.
     void Form_Activate();

@@ -9,4 +9,6 @@ list(APPEND ROSTELA_UI_SOURCES
   src/master/picker_grid.cpp
   src/master/frm_browse_mk.cpp
   src/master/frm_browse_dn.cpp
+  src/master/form_ruang.cpp
+  src/master/frm_browse_rg.cpp
 )

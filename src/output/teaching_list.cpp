@@ -33,12 +33,16 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
         QStringLiteral(
             "SELECT DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
             " MIN(CAST(J.SESSION_KE AS INTEGER)) AS FIRST_SESSION, MAX(CAST(J.SESSION_KE AS INTEGER)),"
-            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK,"
-            " (SELECT MAX(ALL_J.PERTEMUAN_KE) FROM JADUAL_MK AS ALL_J WHERE ALL_J.KODE_TAWAR = J.KODE_TAWAR)"
+            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, MAX(LAST_MEETING.PERTEMUAN_KE)"
             " FROM JADUAL_MK AS J"
-            // One offer row per code, as the course grid takes it.
-            " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid ="
-            "  (SELECT MIN(OFFER.rowid) FROM DITAWAR_MK AS OFFER WHERE OFFER.KODE_TAWAR = J.KODE_TAWAR)"
+            // One offer row per code, as the course grid takes it, and each code's last
+            // meeting: joined tables rather than a subquery per row, which both engines
+            // plan row by row.
+            " INNER JOIN (SELECT KODE_TAWAR, MIN(rowid) AS FIRST_ROW FROM DITAWAR_MK GROUP BY KODE_TAWAR) AS FIRST_OFFER"
+            "  ON FIRST_OFFER.KODE_TAWAR = J.KODE_TAWAR"
+            " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid = FIRST_OFFER.FIRST_ROW"
+            " INNER JOIN (SELECT KODE_TAWAR, MAX(PERTEMUAN_KE) AS PERTEMUAN_KE FROM JADUAL_MK GROUP BY KODE_TAWAR)"
+            "  AS LAST_MEETING ON LAST_MEETING.KODE_TAWAR = J.KODE_TAWAR"
             " INNER JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
             " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
             " GROUP BY DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"

@@ -6,6 +6,7 @@
 #include "generate/frm_proses.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
+#include "master/form_ruang.h"
 #include "shell/frm_about.h"
 #include "shell/mdi_main_menu.h"
 #include "term/frm_definisi.h"
@@ -110,6 +111,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openModal<frmAbout>(); };
     case MainCommand::PeriksaJadwal:
         return [] { openStoredTermCheck(); };
+    case MainCommand::Ruang:
+        return [] { openGuarded<Form_Ruang>(); };
     }
     return {};
 }

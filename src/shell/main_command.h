@@ -10,4 +10,5 @@ enum class MainCommand {
     Definisi = 7,
     About = 8,
     PeriksaJadwal = 9,
+    Ruang = 10,
 };

@@ -115,7 +115,7 @@ void MDIfrmMainMenu::buildMenus()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    mnuBaru = item(mnuJadwal, "&Kuliah Baru", "mnuBaru", [this] { runCommand(MainCommand::KuliahBaru); });
+    mnuBaru = item(mnuJadwal, "Kuliah &Baru", "mnuBaru", [this] { runCommand(MainCommand::KuliahBaru); });
     mnuBuka = item(mnuJadwal, "K&uliah", "mnuBuka", [this] { runCommand(MainCommand::LihatKuliah); });
     mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
@@ -126,6 +126,7 @@ void MDIfrmMainMenu::buildMenus()
     mnuData->setObjectName(QStringLiteral("mnuData"));
     mnuMK = item(mnuData, "&Mata Kuliah", "mnuMK", [this] { runCommand(MainCommand::MataKuliah); });
     mnuDN = item(mnuData, "D&osen", "mnuDN", [this] { runCommand(MainCommand::Dosen); });
+    mnuRuang = item(mnuData, "&Ruang", "mnuRuang", [this] { runCommand(MainCommand::Ruang); });
     mnuLibur = item(mnuData, "&Hari Libur", "mnuLibur", [this] { runCommand(MainCommand::HariLibur); });
     mnuDef_Um = item(mnuData, "Definisi &Umum", "mnuDef_Um", [this] { runCommand(MainCommand::Definisi); });
 
@@ -249,6 +250,9 @@ void MDIfrmMainMenu::Toolbar1_ButtonClick(int position)
 
 void MDIfrmMainMenu::confirmExit()
 {
+    // The program ends at once on Yes, so what a form still holds is settled first.
+    if (!FormRegistry::settleAll())
+        return;
     if (Msg::ask(QStringLiteral("Yakin Ingin Keluar Dari Aplikasi?"), QStringLiteral("Keluar")))
         exitHandler()();
 }

@@ -48,6 +48,7 @@ public:
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;
+    QAction *mnuRuang = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
     QAction *MnuMetu = nullptr;

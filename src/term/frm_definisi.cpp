@@ -8,6 +8,7 @@
 #include "term/term_store.h"
 #include "term/term_widgets.h"
 #include "ui/child_window.h"
+#include "ui/message_service.h"
 #include "ui/report_error.h"
 
 #include <QCloseEvent>
@@ -19,12 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 using namespace rostela;
@@ -37,8 +38,35 @@ class SessionModel : public QSqlTableModel {
 public:
     explicit SessionModel(QObject *parent) : QSqlTableModel(parent, Conn_DB()) { }
 
+    // A clock time that is no time of a day never reaches the row.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (role == Qt::EditRole && (index.column() == 1 || index.column() == 2)) {
+            QString text = value.toString().trimmed();
+            if (const auto refusal = timeTextRefusal(text)) {
+                refuse(*refusal);
+                return false;
+            }
+            if (text.size() == 4)
+                text.prepend(QLatin1Char('0'));
+            return QSqlTableModel::setData(index, text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : text, role);
+        }
+        return QSqlTableModel::setData(index, value, role);
+    }
+
     bool submit() override
     {
+        // A session that ends before it starts is given up with its row unstored.
+        for (int row = 0; row < rowCount(); ++row) {
+            if (!isDirty(index(row, 1)) && !isDirty(index(row, 2)))
+                continue;
+            if (const auto refusal = sessionTimesRefusal(index(row, 0).data().toString(),
+                    index(row, 1).data().toString(), index(row, 2).data().toString())) {
+                revertAll();
+                refuse(*refusal);
+                return false;
+            }
+        }
         reconnect();
         if (QSqlTableModel::submit())
             return true;
@@ -63,6 +91,18 @@ public:
     }
 
 private:
+    // One notice at a time: the box takes the focus from an open editor, which
+    // hands its value over once more.
+    void refuse(const QString &text)
+    {
+        if (m_refusing)
+            return;
+        m_refusing = true;
+        Msg::inform(text, QStringLiteral("Definsi Umum"), Msg::Icon::Warning);
+        m_refusing = false;
+    }
+    bool m_refusing = false;
+
     // A server connection lost earlier is taken up again before the model uses it.
     void reconnect()
     {
@@ -87,25 +127,37 @@ private:
     }
 };
 
-// Start and end times are shown and edited as hours and minutes.
+// Start and end times are shown and edited as hours and minutes. The editor takes
+// the time as typed, so a time that is none is refused with a word instead of
+// being turned into another one.
 class TimeDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *editor = new QTimeEdit(parent);
-        editor->setDisplayFormat(QStringLiteral("HH:mm"));
+        auto *editor = new QLineEdit(parent);
+        editor->setMaxLength(5);
+        editor->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,2}:?[0-9]{0,2}")), editor));
         return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        const QTime t = textToTime(index.data(Qt::EditRole).toString());
-        static_cast<QTimeEdit *>(editor)->setTime(t.isValid() ? t : QTime(0, 0));
+        const QString text = index.data(Qt::EditRole).toString();
+        const QTime t = textToTime(text);
+        static_cast<QLineEdit *>(editor)->setText(t.isValid() ? t.toString(QStringLiteral("HH:mm")) : text);
+        static_cast<QLineEdit *>(editor)->selectAll();
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, timeToText(static_cast<QTimeEdit *>(editor)->time()), Qt::EditRole);
+        QString text = static_cast<QLineEdit *>(editor)->text().trimmed();
+        // "1000" reads as 10:00.
+        if (text.size() == 4 && !text.contains(QLatin1Char(':')))
+            text.insert(2, QLatin1Char(':'));
+        if (text == index.data(Qt::EditRole).toString())
+            return;
+        model->setData(index, text, Qt::EditRole);
     }
     QString displayText(const QVariant &value, const QLocale &) const override
     {
@@ -246,26 +298,67 @@ void Frm_Definisi::loadOpening()
         if (const auto defs = loadDefinitions(Conn_DB())) {
             txt_session->setText(defs->sessionsPerCredit);
             txt_pertemuan->setText(defs->sessionsPerMeeting);
+            m_stored = {defs->sessionsPerCredit, defs->sessionsPerMeeting};
         }
     });
 }
 
-bool Frm_Definisi::writePendingSessionRow()
+void Frm_Definisi::commitOpenEditor()
 {
-    // An open editor hands its value to the model first.
     const auto editors = DataGrid1->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *editor : editors) {
         if (editor->isVisible())
             QMetaObject::invokeMethod(DataGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
     }
+}
+
+bool Frm_Definisi::writePendingSessionRow()
+{
+    // An open editor hands its value to the model first.
+    commitOpenEditor();
     return !Adodc1->isDirty() || Adodc1->submit();
+}
+
+bool Frm_Definisi::saveBoxes()
+{
+    const Definitions typed {txt_session->text(), txt_pertemuan->text()};
+    if (const auto refusal = definitionsRefusal(typed)) {
+        Msg::inform(*refusal, windowTitle(), Msg::Icon::Warning);
+        (definitionsRefusal({QStringLiteral("1"), typed.sessionsPerMeeting}) ? txt_pertemuan : txt_session)->setFocus();
+        return false;
+    }
+    const bool saved = withErrorTrap([&] { saveDefinitions(Conn_DB(), typed); });
+    if (saved)
+        m_stored = {typed.sessionsPerCredit, typed.sessionsPerMeeting};
+    return saved;
 }
 
 void Frm_Definisi::cmd_OK_Click()
 {
-    const bool saved = withErrorTrap([&] { saveDefinitions(Conn_DB(), {txt_session->text(), txt_pertemuan->text()}); });
-    if (saved)
+    if (saveBoxes())
         close();
+}
+
+bool Frm_Definisi::settleUnsaved()
+{
+    commitOpenEditor();
+    const bool boxesChanged = QStringList {txt_session->text(), txt_pertemuan->text()} != m_stored;
+    if (!boxesChanged && !Adodc1->isDirty())
+        return true;
+    switch (Msg::askYesNoCancel(QStringLiteral("Data belum disimpan. Simpan sekarang?"), windowTitle())) {
+    case Msg::Answer::Yes:
+        return writePendingSessionRow() && (!boxesChanged || saveBoxes());
+    case Msg::Answer::No:
+        Adodc1->revertAll();
+        if (m_stored.size() == 2) {
+            txt_session->setText(m_stored.at(0));
+            txt_pertemuan->setText(m_stored.at(1));
+        }
+        return true;
+    case Msg::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void Frm_Definisi::closeEvent(QCloseEvent *event)

@@ -1,5 +1,8 @@
 #pragma once
 // The general definitions and the clock times of the sessions of a day.
+#include "ui/unsaved_work.h"
+
+#include <QStringList>
 #include <QWidget>
 
 class QGroupBox;
@@ -9,12 +12,14 @@ class QPushButton;
 class QSqlTableModel;
 class QTableView;
 
-class Frm_Definisi : public QWidget {
+class Frm_Definisi : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     explicit Frm_Definisi(QWidget *parent = nullptr);
 
     void cmd_OK_Click();
+    // Changed boxes or a session row not yet written: asks whether to save them.
+    bool settleUnsaved() override;
 
     QLabel *Label1 = nullptr;
     QGroupBox *Umum = nullptr;
@@ -40,4 +45,8 @@ private:
     void connectSignals();
     void loadOpening();
     bool writePendingSessionRow();
+    void commitOpenEditor();
+    // Checks and writes the two boxes; false, with a notice, when refused.
+    bool saveBoxes();
+    QStringList m_stored; // the boxes as stored
 };

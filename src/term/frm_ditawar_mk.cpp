@@ -109,6 +109,19 @@ void Frm_Ditawar_MK::buildControls()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), txt_jumMHS));
     txt_jumMHS->setFixedWidth(50);
     txt_jumMHS->installEventFilter(this);
+    lbl_Kelas = named(new QLabel(QStringLiteral("&Kelas"), FrameTambahMK), "lbl_Kelas");
+    txt_Kelas = named(new QLineEdit(FrameTambahMK), "txt_Kelas");
+    txt_Kelas->setMaxLength(1);
+    txt_Kelas->setFixedWidth(30);
+    txt_Kelas->setToolTip(
+        QStringLiteral("Kosongkan, atau isi A, B, ... bila mata kuliah ditawarkan untuk beberapa kelas"));
+    txt_Kelas->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), txt_Kelas));
+    connect(txt_Kelas, &QLineEdit::textEdited, txt_Kelas, [this](const QString &text) {
+        if (text != text.toUpper())
+            txt_Kelas->setText(text.toUpper());
+    });
+    lbl_Kelas->setBuddy(txt_Kelas);
     Label6->setBuddy(txt_MK);
     Label5->setBuddy(txt_DN);
     Label4->setBuddy(txt_jumMHS);
@@ -156,6 +169,9 @@ void Frm_Ditawar_MK::buildLayout()
     entry->addWidget(txt_DN, 1, 1);
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(txt_jumMHS);
+    countRow->addSpacing(12);
+    countRow->addWidget(lbl_Kelas);
+    countRow->addWidget(txt_Kelas);
     countRow->addStretch();
     countRow->addWidget(cmdAddMK);
     countRow->addWidget(cmd_hapus);
@@ -250,14 +266,19 @@ void Frm_Ditawar_MK::txt_DN_DblClick()
 
 void Frm_Ditawar_MK::cmdAddMK_Click()
 {
-    const NewOffer offer {
-        lbl_Kode_MK->text(), lbl_Kode_DN->text(), shownYear(), semesterDigit(semesterWord()), txt_jumMHS->text()};
+    const NewOffer offer {lbl_Kode_MK->text(), lbl_Kode_DN->text(), shownYear(), semesterDigit(semesterWord()),
+        txt_jumMHS->text(), txt_Kelas->text()};
     QString code;
     const bool added = withErrorTrap([&] { code = addOfferedCourse(Conn_DB(), offer); });
     if (!added)
         return;
     if (code.isEmpty()) {
-        Msg::inform(QString::fromUtf8(kMsgAlreadyOffered), kTitle, Msg::Icon::Information);
+        // The way to a second offer of the course: parallel classes.
+        Msg::inform(QString::fromUtf8(kMsgAlreadyOffered)
+                + (offer.kelas.isEmpty()
+                        ? QStringLiteral("\r\nUntuk beberapa kelas paralel, isi Kelas (A, B, ...) pada setiap tawaran.")
+                        : QString()),
+            kTitle, Msg::Icon::Information);
         return;
     }
     Isi_Grid();
@@ -266,6 +287,7 @@ void Frm_Ditawar_MK::cmdAddMK_Click()
     txt_MK->clear();
     txt_DN->clear();
     txt_jumMHS->clear();
+    txt_Kelas->clear();
     txt_MK->setFocus();
 }
 

@@ -44,6 +44,8 @@ public:
     PickerBox *txt_DN = nullptr;
     QLabel *Label4 = nullptr;
     QLineEdit *txt_jumMHS = nullptr;
+    QLabel *lbl_Kelas = nullptr;
+    QLineEdit *txt_Kelas = nullptr; // empty, or the letter of one of several classes
     QPushButton *cmdAddMK = nullptr;
     QPushButton *cmd_hapus = nullptr;
     FlexGrid *MSHFlexGrid1 = nullptr;

@@ -58,36 +58,108 @@ QString offerCode(const QString &kodeMk, const QString &year, const QString &dig
     return (kodeMk + year + digit).trimmed();
 }
 
+namespace {
+
+bool offeredUnder(const QSqlDatabase &db, const QString &code)
+{
+    return runSql(db, QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ? LIMIT 1"), {code}).next();
+}
+
+// By an offer, or by timetable rows of an offer since removed.
+bool codeTaken(const QSqlDatabase &db, const QString &code)
+{
+    return runSql(db,
+        QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ?"
+                       " UNION ALL SELECT 1 FROM JADUAL_MK WHERE KODE_TAWAR = ? LIMIT 1"),
+        {code, code})
+        .next();
+}
+
+// Whether the term offers the course in this class; without a class, also any
+// row under the course's own code, as a database without classes always refused.
+bool alreadyOffered(
+    const QSqlDatabase &db, const QString &kodeMk, const QString &kelas, const QString &year, const QString &digit)
+{
+    if (kelas.isEmpty()
+        && runSql(db, QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ? AND KELAS IS NULL LIMIT 1"),
+            {offerCode(kodeMk, year, digit)})
+               .next())
+        return true;
+    return runSql(db,
+        QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ? AND KODE_MK = ?"
+                       " AND COALESCE(KELAS, '') = ? LIMIT 1"),
+        {year, digit, kodeMk, kelas})
+        .next();
+}
+
+QVariant classValue(const QString &kelas)
+{
+    return kelas.isEmpty() ? QVariant() : QVariant(kelas);
+}
+
+} // namespace
+
+QString newOfferCode(
+    const QSqlDatabase &db, const QString &kodeMk, const QString &kelas, const QString &year, const QString &digit)
+{
+    const QString term = (year + digit).trimmed();
+    QString natural = offerCode(kodeMk, year, digit);
+    if (!kelas.isEmpty()) {
+        const int number = kelas.at(0).toUpper().unicode() - 'A' + 1;
+        natural = kodeMk.trimmed() + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')) + term;
+    }
+    // A course offered once keeps the code it always had.
+    if (natural.size() <= 11 && (kelas.isEmpty() ? !offeredUnder(db, natural) : !codeTaken(db, natural)))
+        return natural;
+    for (int prefix = 999999; prefix > 0; --prefix) {
+        const QString code = QString::number(prefix) + term;
+        if (!codeTaken(db, code))
+            return code;
+    }
+    return term;
+}
+
+QString nameWithClass(const QString &name, const QString &kelas)
+{
+    return kelas.isEmpty() ? name : name + QStringLiteral(" (") + kelas + QLatin1Char(')');
+}
+
 GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QString &digit)
 {
     return readRows(runSql(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, DITAWAR_MK.SEMESTER,"
-                       " MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN,"
-                       " DITAWAR_MK.JUMLAH_MHS"
+                       " CASE WHEN DITAWAR_MK.KELAS IS NULL THEN MATA_KULIAH.NAMA_MK"
+                       " ELSE COALESCE(MATA_KULIAH.NAMA_MK, '') || ' (' || DITAWAR_MK.KELAS || ')' END,"
+                       " MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, DITAWAR_MK.JUMLAH_MHS"
                        " FROM DITAWAR_MK"
                        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
                        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
                        " WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ?"
                        " ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST,"
                        " CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS BIGINT) END"
-                       " DESC NULLS LAST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
+                       " DESC NULLS LAST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.KELAS NULLS FIRST,"
+                       " DITAWAR_MK.rowid"),
         {year, digit}));
 }
 
 QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer)
 {
     const QString year = offer.year.trimmed();
-    const QString code = offerCode(offer.kodeMk, year, offer.digit);
-    QSqlQuery taken = runSql(db, QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ?"), {code});
-    if (taken.next())
-        return QString();
-    taken = QSqlQuery();
-    bool ok = false;
-    const int count = offer.studentCount.trimmed().toInt(&ok);
-    runSql(db,
-        QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
-                       " VALUES (?, ?, ?, ?, ?, ?)"),
-        {code, year, offer.digit, offer.kodeMk, offer.kodeDn, ok ? QVariant(count) : QVariant(offer.studentCount)});
+    const QString kelas = offer.kelas.trimmed().toUpper();
+    QString code;
+    inTransaction(db, [&] {
+        // A database without classes refuses a second offer as it always did: by its code.
+        if (alreadyOffered(db, offer.kodeMk, kelas, year, offer.digit))
+            return;
+        code = newOfferCode(db, offer.kodeMk, kelas, year, offer.digit);
+        bool ok = false;
+        const int count = offer.studentCount.trimmed().toInt(&ok);
+        runSql(db,
+            QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {code, year, offer.digit, offer.kodeMk, offer.kodeDn, ok ? QVariant(count) : QVariant(offer.studentCount),
+                classValue(kelas)});
+    });
     return code;
 }
 
@@ -106,26 +178,28 @@ CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear,
     const QString toYear = year.trimmed();
     inTransaction(db, [&] {
         QSqlQuery source = runSql(db,
-            QStringLiteral("SELECT KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK"
+            QStringLiteral("SELECT KODE_MK, KODE_DN, JUMLAH_MHS, KELAS FROM DITAWAR_MK"
                            " WHERE TAHUN = ? AND SEMESTER = ? AND KODE_MK IS NOT NULL ORDER BY rowid"),
             {fromYear.trimmed(), fromDigit});
         // Read first: the table is written below.
         QList<QVariantList> offers;
         while (source.next())
-            offers.append({source.value(0), source.value(1), source.value(2)});
+            offers.append({source.value(0), source.value(1), source.value(2), source.value(3)});
         source.finish();
         for (const QVariantList &offer : offers) {
             const QString kodeMk = offer.at(0).toString();
-            const QString code = offerCode(kodeMk, toYear, digit);
+            const QString kelas = offer.at(3).toString();
             // A course offered twice in the earlier term is offered once here.
-            if (runSql(db, QStringLiteral("SELECT 1 FROM DITAWAR_MK WHERE KODE_TAWAR = ? LIMIT 1"), {code}).next()) {
+            if (alreadyOffered(db, kodeMk, kelas, toYear, digit)) {
                 ++outcome.alreadyOffered;
                 continue;
             }
             runSql(db,
-                QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS)"
-                               " VALUES (?, ?, ?, ?, ?, ?)"),
-                {code, toYear, digit, kodeMk, offer.at(1), offer.at(2)});
+                QStringLiteral(
+                    "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {newOfferCode(db, kodeMk, kelas, toYear, digit), toYear, digit, kodeMk, offer.at(1), offer.at(2),
+                    classValue(kelas)});
             ++outcome.copied;
         }
     });
@@ -192,6 +266,42 @@ void deleteHoliday(const QSqlDatabase &db, const QString &year, const QString &s
         QStringLiteral("DELETE FROM HARI_LIBUR WHERE rowid ="
                        " (SELECT rowid FROM HARI_LIBUR WHERE TAHUN = ? AND TANGGAL = ? ORDER BY rowid LIMIT 1)"),
         {year.trimmed(), stored}));
+}
+
+std::optional<QString> definitionsRefusal(const Definitions &d)
+{
+    auto sessions = [](const QString &text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok && n >= 1 && n <= 99;
+    };
+    if (!sessions(d.sessionsPerCredit))
+        return QStringLiteral("Isi \"1 SKS\" dengan jumlah sesi, bilangan bulat 1 sampai 99.");
+    if (!sessions(d.sessionsPerMeeting))
+        return QStringLiteral("Isi \"1 PERTEMUAN\" dengan jumlah sesi, bilangan bulat 1 sampai 99.");
+    return std::nullopt;
+}
+
+std::optional<QString> timeTextRefusal(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || textToTime(t.size() == 4 ? QLatin1Char('0') + t : t).isValid())
+        return std::nullopt;
+    return QStringLiteral("Jam \"%1\" tidak ada. Isi jam dengan bentuk JJ:MM, dari 00:00 sampai 23:59.").arg(t);
+}
+
+std::optional<QString> sessionTimesRefusal(const QString &sessionKe, const QString &mulai, const QString &selesai)
+{
+    for (const QString &t : {mulai, selesai}) {
+        if (auto refusal = timeTextRefusal(t))
+            return refusal;
+    }
+    const QTime start = textToTime(mulai), end = textToTime(selesai);
+    if (start.isValid() && end.isValid() && end <= start)
+        return QStringLiteral("Session %1 selesai (%2) sebelum atau saat mulai (%3). Jam selesai harus sesudah jam "
+                              "mulai.")
+            .arg(sessionKe, selesai, mulai);
+    return std::nullopt;
 }
 
 std::optional<Definitions> loadDefinitions(const QSqlDatabase &db)

@@ -23,12 +23,24 @@ QString gridDateText(const QString &stored);
 // Course code, year and semester digit joined, outer blanks removed.
 QString offerCode(const QString &kodeMk, const QString &year, const QString &digit);
 
+// The code of a new offer of `kodeMk` in the term, class `kelas` ("" for a course
+// offered once). A course offered once gets offerCode(); a class gets the course
+// code, the class's number (A = 01) and the term. Either gives way to a free code
+// of the term (999999 and down, then the term) when it is taken by another offer or
+// timetable row, or too long; so a code always ends with the term, holds digits
+// only and has at most 11 characters, and old codes never change.
+QString newOfferCode(
+    const QSqlDatabase &db, const QString &kodeMk, const QString &kelas, const QString &year, const QString &digit);
+
+// "Basis Data (A)" for a class, the name alone otherwise.
+QString nameWithClass(const QString &name, const QString &kelas);
+
 // One row per cell text; the columns the list grids show, in their order.
 using GridRows = QList<QStringList>;
 
-// The offered courses of a term: KODE_TAWAR, TAHUN, KODE_MK, SEMESTER, NAMA_MK,
-// SKS_MK, NAMA_DN, KODE_DN, JUMLAH_MHS; by curriculum semester, then credit units
-// (most first), then student count (most first).
+// The offered courses of a term: KODE_TAWAR, TAHUN, KODE_MK, SEMESTER, NAMA_MK
+// (with the class: "Basis Data (A)"), SKS_MK, NAMA_DN, KODE_DN, JUMLAH_MHS; by
+// curriculum semester, then credit units (most first), then student count (most first).
 GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QString &digit);
 
 struct NewOffer {
@@ -37,11 +49,12 @@ struct NewOffer {
     QString year;
     QString digit;
     QString studentCount; // digits as typed
+    QString kelas;        // "" or one letter
 };
 inline constexpr const char *kMsgAlreadyOffered = "Mata kuliah ini sudah ditawarkan pada tahun dan semester ini.";
 // Stores one offered course and returns its offer code. A course already offered
-// in the term is refused: nothing is stored and the result is empty, since a
-// second row under the same offer code could not be told apart in the timetable.
+// in the term in the same class (or twice without one) is refused: nothing is
+// stored and the result is empty, since the two could not be told apart.
 QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer);
 // Deletes one row with this offer code; a code that matches none is "row gone".
 void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar);
@@ -51,8 +64,8 @@ struct CopiedOffers {
     int alreadyOffered = 0; // left out: the term already offers the course
 };
 // Offers in the term `year`/`digit` every course offered in `fromYear`/`fromDigit`,
-// each with its lecturer and number of students and its new offer code, in one
-// transaction. A course the term already offers is left out and counted.
+// each with its lecturer, number of students and class and its new offer code, in
+// one transaction. A course and class the term already offers is left out and counted.
 CopiedOffers copyOfferedCourses(const QSqlDatabase &db, const QString &fromYear, const QString &fromDigit,
     const QString &year, const QString &digit);
 
@@ -80,6 +93,15 @@ struct Definitions {
 };
 // The first definitions row, or nothing when the table is empty.
 std::optional<Definitions> loadDefinitions(const QSqlDatabase &db);
+// Why the definitions cannot be stored: each is a whole number of sessions,
+// 1 to 99. Nothing when they may.
+std::optional<QString> definitionsRefusal(const Definitions &definitions);
+// Why a session's clock times cannot be stored: each is "HH:MM" from 00:00 to
+// 23:59 (or empty), and the session ends after it starts. Nothing when they may.
+std::optional<QString> sessionTimesRefusal(const QString &sessionKe, const QString &mulai, const QString &selesai);
+// One clock time as typed: nothing when it is a time "HH:MM" (or "H:MM") of a day.
+std::optional<QString> timeTextRefusal(const QString &text);
+
 // Writes the first row (inserts it when there is none); the texts go to the
 // database as typed, so it refuses what is not a number.
 void saveDefinitions(const QSqlDatabase &db, const Definitions &definitions);

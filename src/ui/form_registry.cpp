@@ -1,5 +1,7 @@
 #include "ui/form_registry.h"
 
+#include "ui/unsaved_work.h"
+
 #include <QEvent>
 #include <QHash>
 #include <QMdiArea>
@@ -115,6 +117,18 @@ QWidget *FormRegistry::findByName(const QString &formName)
             return w;
     }
     return nullptr;
+}
+
+bool FormRegistry::settleAll()
+{
+    const auto list = forms().values();
+    for (const QPointer<QWidget> &w : list) {
+        if (auto *work = dynamic_cast<UnsavedWork *>(w.data()); work && !work->settleUnsaved()) {
+            showChild(w);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FormRegistry::closeAll()

@@ -33,6 +33,10 @@ public:
     // Returns false when one of them refused to close.
     static bool closeAll();
 
+    // Lets every open child that holds unsaved changes settle them (see
+    // UnsavedWork); false as soon as one of them asks to go on working.
+    static bool settleAll();
+
     // An open child by its window name (its objectName, the name the window has in
     // the product, e.g. "Frm_Ditawar_MK"), or nullptr. Windows that write into each
     // other's named controls find each other this way.

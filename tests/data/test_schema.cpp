@@ -61,7 +61,8 @@ void TestSchema::columnOrder_data()
                                  << QStringList {
                                         "KODE_MK", "JENIS_MK", "NAMA_MK", "SKS_MK", "SEMESTER_MK", "PRASYARAT_MK1"};
     QTest::newRow("DITAWAR_MK") << "DITAWAR_MK"
-                                << QStringList {"KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS", "KELAS"};
+                                << QStringList {
+                                       "KODE_TAWAR", "TAHUN", "SEMESTER", "KODE_MK", "KODE_DN", "JUMLAH_MHS", "KELAS"};
     QTest::newRow("JADUAL_MK") << "JADUAL_MK" << QStringList {"KODE_TAWAR", "TANGGAL", "SESSION_KE", "PERTEMUAN_KE"};
     QTest::newRow("JADUAL_DN") << "JADUAL_DN"
                                << QStringList {"KODE_DN", "TAHUN", "SEMESTER", "TANGGAL_OFF", "SESSION_KE"};
@@ -99,7 +100,8 @@ void TestSchema::refusals_data()
 
     const QString mk = "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)";
     const QString dn = "INSERT INTO DOSEN (KODE_DN, NAMA_DN) VALUES (?, ?)";
-    const QString tawar = "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)";
+    const QString tawar = "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES "
+                          "(?, ?, ?, ?, ?, ?)";
     const QString jadual = "INSERT INTO JADUAL_MK VALUES (?, ?, ?, ?)";
     const QString libur = "INSERT INTO HARI_LIBUR VALUES (?, ?)";
     const QString sesi = "INSERT INTO SESSION_KULIAH VALUES (?, ?, ?)";
@@ -138,6 +140,8 @@ void TestSchema::refusals_data()
                                       << kind("JUMLAH_MHS");
     QTest::newRow("date with time") << libur << QVariantList {"2004", "2004-09-04 10:00:00"} << 275 << kind("TANGGAL");
     QTest::newRow("date 30 February") << libur << QVariantList {"2004", "2004-02-30"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 29 February 2100") << libur << QVariantList {"2100", "2100-02-29"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 31 April") << libur << QVariantList {"2004", "2004-04-31"} << 275 << kind("TANGGAL");
     QTest::newRow("date in other order") << libur << QVariantList {"2004", "04/09/2004"} << 275 << kind("TANGGAL");
     QTest::newRow("session as word") << jadual << QVariantList {"10120040", "2004-09-04", "empat", 1} << 275
                                      << kind("SESSION_KE");
@@ -195,7 +199,10 @@ void TestSchema::acceptsWhatTheFormsWrite()
     runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
     runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
-    runSql(m_db->db(), "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)", {"10120041", "2004", "1", "101", "1", 0});
+    runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2000", "1", "2000-02-29", "0"});
+    runSql(m_db->db(),
+        "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)",
+        {"10120041", "2004", "1", "101", "1", 0});
     QCOMPARE(m_db->rows("SELECT KODE_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '999999'"),
         QStringList {"999999|NULL"});
     QCOMPARE(m_db->rows("SELECT TANGGAL FROM HARI_LIBUR"), QStringList {"2004-02-29"});
@@ -227,8 +234,8 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
 
 // The tables of the first version, each with the columns it had then.
 const char *const kFirstTables[][2] = {{"DOSEN", "*"}, {"MATA_KULIAH", "*"},
-    {"DITAWAR_MK", "KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS"}, {"JADUAL_MK", "*"},
-    {"JADUAL_DN", "*"}, {"HARI_LIBUR", "*"}, {"DEFINISI_UMUM", "*"}, {"SESSION_KULIAH", "*"}};
+    {"DITAWAR_MK", "KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS"}, {"JADUAL_MK", "*"}, {"JADUAL_DN", "*"},
+    {"HARI_LIBUR", "*"}, {"DEFINISI_UMUM", "*"}, {"SESSION_KULIAH", "*"}};
 
 // Every row of the tables the first version had, over the columns it had.
 QStringList firstVersionRows(const QSqlDatabase &db)
@@ -238,8 +245,8 @@ QStringList firstVersionRows(const QSqlDatabase &db)
         const QString columns = QLatin1String(table[1]) == QLatin1String("*")
             ? tableColumns(db, QLatin1String(table[0])).join(QLatin1String(", "))
             : QLatin1String(table[1]);
-        for (const QString &row : rowsOf(
-                 db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, QLatin1String(table[0]))))
+        for (const QString &row :
+            rowsOf(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, QLatin1String(table[0]))))
             out << QLatin1String(table[0]) + QLatin1Char(':') + row;
     }
     return out;
@@ -346,6 +353,8 @@ void TestSchema::olderServerDatabaseUpgradedInPlace()
         QSKIP("a server database's upgrade: the server run tests it");
     QFETCH(int, version);
     const QStringList freshLayout = layout(m_db->db());
+    const char *const dateCheck = "SELECT pg_get_functiondef('rostela_iso_date'::regproc)";
+    const QStringList freshDateCheck = rowsOf(m_db->db(), QString::fromLatin1(dateCheck));
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
     QStringList before;
@@ -374,6 +383,7 @@ void TestSchema::olderServerDatabaseUpgradedInPlace()
         const QSqlDatabase db = Conn_DB();
         QCOMPARE(storeSchemaVersion(db), 3);
         QCOMPARE(layout(db), freshLayout);
+        QCOMPARE(rowsOf(db, QString::fromLatin1(dateCheck)), freshDateCheck);
         QCOMPARE(firstVersionRows(db), before);
         QCOMPARE(addedRows(db), QStringList());
         QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'AB'")));

@@ -144,7 +144,9 @@ void writeProgramme(const QSqlDatabase &db, const PlausibleProgramme &p)
                     runSql(db, QStringLiteral("INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, '0')"),
                         {*c.kodeDn, p.year, p.semesterDigit, dateToText(d)});
             }
-            runSql(db, QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, 30)"),
+            runSql(db,
+                QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) "
+                               "VALUES (?, ?, ?, ?, ?, 30)"),
                 {c.kodeTawar, p.year, p.semesterDigit, c.kodeMk, *c.kodeDn});
         }
         for (const QDate &d : p.holidays)

@@ -118,7 +118,9 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
             QVariant students
                 = dice.chance(5) && messy ? QVariant(QMetaType(QMetaType::Int)) : QVariant(dice.between(0, 5) * 10);
             const QString kodeTawar = kodeMk + tahun + digit;
-            insert(db, "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)",
+            insert(db,
+                "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, "
+                "?, ?, ?)",
                 {kodeTawar, tahun, digit, kodeMk, kodeDn, students});
             offers << QStringList {kodeMk, kodeTawar};
         }
@@ -129,7 +131,9 @@ RunRequest writeRandomProgramme(const QSqlDatabase &db, quint32 seed, const Prog
             QString kodeTawar = kodeMk + tahun + otherDigit;
             if (messy && dice.chance(15))
                 kodeTawar = dice.pick(offers).at(1);
-            insert(db, "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, 20)",
+            insert(db,
+                "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, "
+                "?, ?, 20)",
                 {kodeTawar, tahun, otherDigit, kodeMk, dice.pick(lecturerCodes)});
         }
 
@@ -183,7 +187,9 @@ RunRequest writeRealisticProgramme(const QSqlDatabase &db, quint32 seed)
                 while (load.at(lecturer) >= 3)
                     lecturer = (lecturer + 1) % lecturers;
                 ++load[lecturer];
-                insert(db, "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, '2004', '0', ?, ?, ?)",
+                insert(db,
+                    "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, "
+                    "'2004', '0', ?, ?, ?)",
                     {kodeMk + QStringLiteral("20040"), kodeMk, QString::number(100 + lecturer), dice.between(10, 60)});
                 ++course;
             }

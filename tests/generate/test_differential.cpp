@@ -171,7 +171,9 @@ bool TestDifferential::compareSeeds()
         CHECK2(run.done == literal.refusal.isEmpty(), qPrintable(context));
         if (!run.done) {
             const bool ownMessage = literal.refusal == QLatin1String(kMsgTermTooShort) && !onWeekend(request.firstDay);
-            CHECK_COMPARE(run.refusal, ownMessage ? QString::fromUtf8(kMsgFirstDayNotWeekend) : literal.refusal);
+            // The run's refusal may go on to say why, on lines of its own.
+            CHECK_COMPARE(run.refusal.section(QLatin1Char('\n'), 0, 0),
+                ownMessage ? QString::fromUtf8(kMsgFirstDayNotWeekend) : literal.refusal);
             ++refused;
             continue;
         }

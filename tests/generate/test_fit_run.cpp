@@ -51,6 +51,7 @@ private slots:
     void realisticProgrammesFitOrAreExplained();
     void notFittedKeepsTheTimetable_data();
     void notFittedKeepsTheTimetable();
+    void fitsATermShorterThanThePlacementNeeds();
 };
 
 void TestFitRun::init()
@@ -130,8 +131,12 @@ void TestFitRun::notFittedKeepsTheTimetable_data()
     QTest::addColumn<QString>("reason"); // the line of the refusal that says why
 
     const QDate last = kRequest.lastDay;
-    QTest::newRow("term too short") << QString() << QDate(2004, 6, 12) << 10000 << false
-                                    << QString::fromUtf8(kMsgTermTooShort);
+    QTest::newRow("last day before the first") << QString() << QDate(2004, 3, 5) << 10000 << false
+                                               << QStringLiteral("Akhir perkuliahan harus sesudah awal perkuliahan.");
+    QTest::newRow("too short for its own bounds")
+        << QString() << QDate(2004, 3, 28) << 10000 << false
+        << QStringLiteral("Semester 1 perlu 24 pertemuan, tetapi dalam masa kuliah hanya ada 20 pasang sesi: "
+                          "kurang 4 pertemuan.");
     QTest::newRow("a counting bound")
         << QStringLiteral("UPDATE MATA_KULIAH SET SKS_MK = '9', SEMESTER_MK = '1'") << last << 10000 << false
         << QStringLiteral("Semester 1 perlu 108 pertemuan, tetapi dalam masa kuliah hanya ada 80 pasang sesi: "
@@ -141,8 +146,9 @@ void TestFitRun::notFittedKeepsTheTimetable_data()
                                                    "36 pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.");
     QTest::newRow("cancelled") << QString() << last << 10000 << true << QStringLiteral("Proses dibatalkan.");
     QTest::newRow("an offer code that stands for two offers")
-        << QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES ('10220040', '2004', '1', '102', '2', 10)") << last << 10000
-        << false
+        << QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES "
+                          "('10220040', '2004', '1', '102', '2', 10)")
+        << last << 10000 << false
         << QStringLiteral("Kode tawar 10220040 dipakai oleh lebih dari satu mata kuliah ditawarkan, sehingga "
                           "pertemuannya tidak dapat dibedakan.");
 }
@@ -171,11 +177,32 @@ void TestFitRun::notFittedKeepsTheTimetable()
     QVERIFY(!r.run.done);
     QVERIFY2(r.run.refusal.split(QLatin1Char('\n')).contains(reason), qPrintable(r.run.refusal));
     QCOMPARE(r.run.messages, QStringList {r.run.refusal});
-    if (reason != QString::fromUtf8(kMsgTermTooShort))
+    if (!r.run.refusal.startsWith(QString::fromUtf8(kMsgTermTooShort)))
         QVERIFY(r.run.refusal.endsWith(QStringLiteral("\nJadwal yang tersimpan tidak diubah.")));
     QCOMPARE(db.rows(QLatin1String(kStored)), old);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 0);
     QVERIFY(!r.run.term);
+}
+
+// Fifteen weeks hold the term's 36 meetings; the placement asks for sixteen and
+// says so, the fitting method goes by what the weeks can hold.
+void TestFitRun::fitsATermShorterThanThePlacementNeeds()
+{
+    TempDatabase db;
+    addTerm(db);
+    RunRequest request = kRequest;
+    request.lastDay = QDate(2004, 6, 12);
+    const RunResult placed = runGeneration(db.db(), request);
+    QVERIFY(!placed.done);
+    QCOMPARE(placed.refusal,
+        QString::fromUtf8(kMsgTermTooShort)
+            + QStringLiteral("\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah."));
+    FitOptions options;
+    options.timeLimitMs = 10000;
+    const FitRunResult fitted = runFitGeneration(db.db(), request, options);
+    QVERIFY2(fitted.run.done, qPrintable(fitted.run.refusal));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20040'")).toInt(), 72);
+    QVERIFY(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString() <= QLatin1String("2004-06-12"));
 }
 
 QTEST_GUILESS_MAIN(TestFitRun)

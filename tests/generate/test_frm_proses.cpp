@@ -210,7 +210,11 @@ void TestFrmProses::refusalsKeepTheWindow_data()
     QTest::addColumn<int>("barMaximum");
     QTest::newRow("year never set") << false << 2 << 105 << kMsgNoYear << 100;
     QTest::newRow("no offered course") << true << 0 << 105 << kMsgNoOffers << 100;
-    QTest::newRow("term too short, one course") << true << 1 << 98 << kMsgTermTooShort << 2;
+    QTest::newRow("term too short, one course")
+        << true << 1 << 98
+        << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah."
+        << 2;
 }
 
 void TestFrmProses::refusalsKeepTheWindow()
@@ -255,6 +259,7 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     ScriptedMessages boxes;
     TempDatabase db;
     addCourses(db, 3);
+    db.addCourse(QStringLiteral("999"), QStringLiteral("Skripsi"), QStringLiteral("0"), QStringLiteral("8"));
     db.addOffer(QStringLiteral("999"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
     QPointer<Frm_Proses> w = openWindow();
     w->lockTerm(2004, QStringLiteral("GANJIL"));
@@ -266,7 +271,8 @@ void TestFrmProses::successfulRunClosesAndOpensTheView()
     QTest::keyClick(w, Qt::Key_P, Qt::AltModifier); // the button's click follows a moment later
     QTRY_COMPARE(boxes.count(), 2);
     QCOMPARE(boxes.last().text,
-        QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n99920040 "));
+        QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
+                       "99920040 Skripsi (SKS 0 atau kosong)"));
     QCOMPARE(boxes.last().title, QStringLiteral("Persiapan Proses"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 3 * 12 * 2);

@@ -89,7 +89,7 @@ void TestGenerateCommand::sameTimetableAsTheWindowsRun()
     QCOMPARE(run.out,
         (QStringList {QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau "
                                      "datanya tidak ada:"),
-            QStringLiteral("10320040 Seminar"), QString::number(inProcess.rows.size()),
+            QStringLiteral("10320040 Seminar (SKS 0 atau kosong)"), QString::number(inProcess.rows.size()),
             QStringLiteral("Tidak ada temuan.")}));
     db.open();
     QCOMPARE(storedTimetable(db.db()), expected);
@@ -105,7 +105,9 @@ void TestGenerateCommand::refusedAndBadCalls_data()
     const QString path = QStringLiteral("@");
     QTest::newRow("term too short") << term(
         path, QStringLiteral("GANJIL"), QStringLiteral("2004-03-06"), QStringLiteral("2004-06-12"))
-                                    << 1 << QString::fromUtf8(kMsgTermTooShort);
+                                    << 1
+                                    << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("monday start") << term(
         path, QStringLiteral("GANJIL"), QStringLiteral("2004-03-08"), QStringLiteral("2005-06-12"))
                                   << 1 << QString::fromUtf8(kMsgFirstDayNotWeekend);

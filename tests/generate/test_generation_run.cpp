@@ -87,6 +87,7 @@ private slots:
     void failedWriteKeepsTimetable_data();
     void failedWriteKeepsTimetable();
     void storeKeepsOrderAndIndexes();
+    void refusedRowLeavesTheTimetable();
     void runIsStoredWithItsTerm();
     void findingsOfTheStoredTimetable();
 };
@@ -142,12 +143,16 @@ void TestGenerationRun::checks_data()
                                               << "0" << sat << sat.addDays(105) << ""
                                               << "";
     QTest::newRow("98 days from a saturday") << " 2004"
-                                             << "0" << sat << sat.addDays(98) << "" << kMsgTermTooShort;
+                                             << "0" << sat << sat.addDays(98) << ""
+                                             << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("105 days from a sunday") << " 2004"
                                             << "0" << sat.addDays(1) << sat.addDays(106) << ""
                                             << "";
     QTest::newRow("last day before the first") << " 2004"
-                                               << "0" << sat << sat.addDays(-7) << "" << kMsgTermTooShort;
+                                               << "0" << sat << sat.addDays(-7) << ""
+                                               << QString::fromUtf8(kMsgTermTooShort)
+            + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
     // Past the month test, a term is one year long at most, and lies in 1900 to 2100.
     QTest::newRow("380 days") << " 2004"
                               << "0" << sat << sat.addDays(380) << "" << kMsgTermTooLong;
@@ -160,7 +165,9 @@ void TestGenerationRun::checks_data()
                                              << "0" << QDate(1, 1, 6) << QDate(1, 6, 30) << "" << kMsgDateOutOfRange;
     QTest::newRow("first day a holiday: weeks count from the next")
         << " 2004"
-        << "0" << sat << sat.addDays(105) << "2004-03-06" << kMsgTermTooShort;
+        << "0" << sat << sat.addDays(105) << "2004-03-06"
+        << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 19/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a holiday, one week more") << " 2004"
                                                         << "0" << sat << sat.addDays(112) << "2004-03-06"
                                                         << "";
@@ -257,10 +264,14 @@ void TestGenerationRun::skippedCoursesNotice()
     QVERIFY(r.done);
     const QString notice
         = QStringLiteral("Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:\r\n"
-                         "99920040 \r\n"
-                         "10220040 Seminar\r\n"
-                         "10320040 Kerja Praktek");
+                         "99920040 (mata kuliah 999 tidak ada di data mata kuliah)\r\n"
+                         "10220040 Seminar (SKS 0 atau kosong)\r\n"
+                         "10320040 Kerja Praktek (SKS 0 atau kosong)");
     QCOMPARE(r.skippedNotice, notice);
+    // The course that is gone is a finding of the check as well.
+    QCOMPARE(r.findings.size(), 1);
+    QCOMPARE(r.findings.first().kind, FindingKind::MissingRecord);
+    QCOMPARE(r.findings.first().text, QStringLiteral("Mata kuliah 999 tidak ada di data mata kuliah."));
     QCOMPARE(r.messages, QStringList {notice});
     // Five units in sixteen weeks: spacing 0, so the meetings fill the free pairs weekend by weekend.
     QCOMPARE(storedMeetings(db, QStringLiteral("10120040")),
@@ -301,7 +312,7 @@ void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
 
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
-    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa")), qPrintable(r.skippedNotice));
+    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")), qPrintable(r.skippedNotice));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10220040'")).toInt(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10120040'")).toInt(), 16);
 }
@@ -456,6 +467,37 @@ void TestGenerationRun::storeKeepsOrderAndIndexes()
     QCOMPARE(db.rows(QLatin1String(kOldTimetable)), old + expected);
     QCOMPARE(db.indexes(QStringLiteral("JADUAL_MK")), indexes);
     QVERIFY(reading.next());
+}
+
+// One row the store refuses, far into the rows: nothing is written, the reason is the
+// check's own, and the connection stores the next timetable as usual.
+void TestGenerationRun::refusedRowLeavesTheTimetable()
+{
+    TempDatabase db;
+    addOldTimetable(db);
+    QList<JadualRow> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows << JadualRow {QStringLiteral("10120040"), kSaturday.addDays(7 * (i % 9)), 4, 1 + i};
+    QVERIFY(storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows.mid(0, 40)));
+    const QStringList before = db.rows(QLatin1String(kOldTimetable));
+    QCOMPARE(before.size(), 2 + 40);
+
+    rows[4321].pertemuan = 0;
+    try {
+        storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows);
+        QFAIL("the store took a meeting numbered 0");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), QStringLiteral("Nomor pertemuan harus bilangan bulat mulai dari 1."));
+    }
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), before);
+
+    rows[4321].pertemuan = 4322;
+    QVERIFY(storeTimetable(db.db(), QStringLiteral("2004"), QStringLiteral("0"), rows));
+    const QStringList after = db.rows(QLatin1String(kOldTimetable));
+    QCOMPARE(after.size(), 2 + 5000);
+    // In the order given (a server's rows show their row identity last).
+    const QString last = QStringLiteral("10120040|%1|4|5000").arg(kSaturday.addDays(7 * (4999 % 9)).toString(Qt::ISODate));
+    QVERIFY2(after.last() == last || after.last().startsWith(last + QLatin1Char('|')), qPrintable(after.last()));
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)

@@ -43,7 +43,8 @@ struct Fixture {
 
     // Commands separated by ';': "move CODE K DATE SESSION" (also adds meeting K),
     // "again CODE K DATE SESSION" (meeting K once more, written last), "drop CODE K", "holiday DATE", "off LECTURERCODE
-    // DATE", "offer CODE YEAR LECTURER", "norun" (no stored run: first and last day unknown).
+    // DATE", "offer CODE YEAR LECTURER", "nocourse CODE KODE_MK" (its course row and meetings gone),
+    // "nolecturer CODE" (its lecturer row gone), "norun" (no stored run: first and last day unknown).
     void apply(const QString &commands)
     {
         for (const QString &command : commands.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -60,6 +61,18 @@ struct Fixture {
                 input.unavailable << LecturerDate {w.at(1), day(w.at(2))};
             else if (w.at(0) == QLatin1String("offer"))
                 offer(w.at(1), w.at(2), QStringLiteral("Aljabar"), QStringLiteral("1"), w.at(3), QStringLiteral("9"));
+            else if (w.at(0) == QLatin1String("nocourse") || w.at(0) == QLatin1String("nolecturer"))
+                for (CheckOffer &o : input.offers) {
+                    if (o.kodeTawar != w.at(1))
+                        continue;
+                    if (w.at(0) == QLatin1String("nolecturer")) {
+                        o.namaDn = std::nullopt;
+                        continue;
+                    }
+                    o.kodeMk = w.at(2);
+                    o.namaMk = o.semesterMk = o.sksMk = std::nullopt;
+                    meetings.remove(w.at(1));
+                }
             else if (w.at(0) == QLatin1String("norun"))
                 input.term.firstDay = input.term.lastDay = QDate();
             else
@@ -187,6 +200,11 @@ void TestTimetableCheck::findings_data()
         << QStringList {"Jumlah pertemuan|A|Aljabar|Ani|||Terjadwal 5 pertemuan, seharusnya 8 (4 pertemuan per SKS).",
                "Kode tawar ganda|A|Aljabar|Ani|||Kode tawar ini dipakai oleh 2 baris mata kuliah ditawarkan; "
                "jadwalnya tidak dapat dibedakan."};
+    // The run leaves out an offer whose course is gone; the check says why it has no meetings.
+    QTest::newRow("an offer whose course is gone")
+        << "nocourse C 103" << QStringList {"Data induk tidak ada|C||Ani|||Mata kuliah 103 tidak ada di data mata kuliah."};
+    QTest::newRow("an offer whose lecturer is gone")
+        << "nolecturer B" << QStringList {"Data induk tidak ada|B|Basis Data||||Dosen 2 tidak ada di data dosen."};
     QTest::newRow("a stored timetable without its run") << "norun; move A 4 2004-07-03 4" << QStringList();
     QTest::newRow("rows of another term's offer are not judged")
         << "offer Z 2003 Ani; move Z 1 2004-03-06 4" << QStringList();

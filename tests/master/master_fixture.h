@@ -33,7 +33,7 @@ struct MasterFixture {
     ~MasterFixture()
     {
         // What a test typed and left unsaved is dropped, as "Batal" would.
-        for (const char *form : {"Form_Dosen", "Form_MT_Kuliah"})
+        for (const char *form : {"Form_Dosen", "Form_MT_Kuliah", "Form_Ruang"})
             if (QWidget *w = FormRegistry::findByName(QString::fromLatin1(form)))
                 if (auto *batal = w->findChild<QPushButton *>(QStringLiteral("cmd_batal")); batal && batal->isEnabled())
                     batal->click();

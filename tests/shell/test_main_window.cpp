@@ -2,6 +2,7 @@
 #include "data/program_folder.h"
 #include "data/session.h"
 #include "data/store.h"
+#include "master/form_dosen.h"
 #include "scripted_messages.h"
 #include "shell/mdi_main_menu.h"
 #include "temp_database.h"
@@ -9,6 +10,8 @@
 #include "ui/status_line.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -31,6 +34,8 @@ private slots:
     void menusAndToolbar();
     void exitQuestion_data();
     void exitQuestion();
+    void exitSettlesAnUnsavedForm_data();
+    void exitSettlesAnUnsavedForm();
     void guardedCommandsDoNothingWhileAPickerServes_data();
     void guardedCommandsDoNothingWhileAPickerServes();
     void anOpenMasterFormGuardsTheOthers();
@@ -125,11 +130,11 @@ void TestMainWindow::menusAndToolbar()
     QStringList jadwal;
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(jadwal, (QStringList {"&Kuliah Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
+    QCOMPARE(jadwal, (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << a->text();
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Hari Libur", "Definisi &Umum"}));
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum"}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
@@ -182,6 +187,82 @@ void TestMainWindow::exitQuestion()
     QVERIFY(main.isVisible());
     QVERIFY(rostela::Conn_DB().isOpen());
     QCOMPARE(main.statusPanel(4)->text(), QString("Connected..."));
+    MDIfrmMainMenu::setExitHandler(nullptr);
+}
+
+void TestMainWindow::exitSettlesAnUnsavedForm_data()
+{
+    QTest::addColumn<bool>("topLevelItem");
+    QTest::addColumn<int>("answer"); // to "Data belum disimpan. Simpan sekarang?"
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<int>("exits");
+    QTest::addColumn<QString>("stored");
+    const QString unsaved = QStringLiteral("Data belum disimpan. Simpan sekarang?");
+    const QString sure = QStringLiteral("Yakin Ingin Keluar Dari Aplikasi?");
+    const QString saved = QStringLiteral("Informasi telah tersimpan");
+    QTest::newRow("Alt+K, Ya saves, then exits") << true << int(Msg::Answer::Yes)
+                                                 << QStringList {unsaved, saved, sure} << 1 << "Budi Santoso";
+    QTest::newRow("Alt+K, Tidak drops, then exits")
+        << true << int(Msg::Answer::No) << QStringList {unsaved, sure} << 1 << "Budi";
+    QTest::newRow("Alt+K, Batal keeps the program")
+        << true << int(Msg::Answer::Cancel) << QStringList {unsaved} << 0 << "Budi";
+    QTest::newRow("Jadwal, Keluar, Ya saves") << false << int(Msg::Answer::Yes) << QStringList {unsaved, saved, sure}
+                                              << 1 << "Budi Santoso";
+    QTest::newRow("Jadwal, Keluar, Batal keeps the program")
+        << false << int(Msg::Answer::Cancel) << QStringList {unsaved} << 0 << "Budi";
+}
+
+void TestMainWindow::exitSettlesAnUnsavedForm()
+{
+    QFETCH(bool, topLevelItem);
+    QFETCH(int, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(int, exits);
+    QFETCH(QString, stored);
+    ScriptedMessages boxes;
+    TempDatabase db(false);
+    int exited = 0;
+    MDIfrmMainMenu::setExitHandler([&exited] { ++exited; });
+    rostela::session().Browse_Mode = rostela::BrowseMode::None;
+    {
+        MDIfrmMainMenu main;
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        db.addLecturer(QStringLiteral("1003"), QStringLiteral("Budi"));
+        main.runCommand(MainCommand::Dosen);
+        auto *form = FormRegistry::find<Form_Dosen>();
+        QVERIFY(form);
+        QTest::mouseClick(form->cmd_edit, Qt::LeftButton);
+        auto *name = form->findChild<QLineEdit *>(QStringLiteral("txt_nama_dn"));
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" Santoso"));
+        if (answer == int(Msg::Answer::Cancel))
+            boxes.answerCancel();
+        else
+            boxes.answer(answer == int(Msg::Answer::Yes));
+        if (exits)
+            boxes.answerYes();
+        if (topLevelItem) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+            QTRY_VERIFY(main.mnuJadwal->isVisible());
+            QTest::keyClick(main.mnuJadwal, Qt::Key_K);
+        }
+        QTRY_COMPARE(boxes.texts(), asked);
+        QCOMPARE(exited, exits);
+        if (!exits) {
+            QCOMPARE(form->mode(), QStringLiteral("Edit"));
+            QCOMPARE(name->text(), QStringLiteral("Budi Santoso"));
+            QTest::mouseClick(form->cmd_batal, Qt::LeftButton);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT NAMA_DN FROM DOSEN")).toString(), stored);
+        FormRegistry::closeAll();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rostela::resetSession();
     MDIfrmMainMenu::setExitHandler(nullptr);
 }
 

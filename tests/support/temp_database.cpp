@@ -125,7 +125,8 @@ void TempDatabase::addLecturer(const QString &kode, const QString &nama, const Q
 void TempDatabase::addOffer(const QString &kodeMk, const QString &tahun, const QString &semesterDigit,
     const QString &kodeDn, int jumlahMhs) const
 {
-    exec(QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, "
+                        "?, ?, ?, ?, ?)"),
         {kodeMk + tahun + semesterDigit, tahun, semesterDigit, kodeMk, kodeDn, jumlahMhs});
 }
 

@@ -141,7 +141,8 @@ void TestChain::emptyTermToBothViews()
     QVERIFY(pick<Frm_Browse_DN>(offers->txt_DN, 0, QStringLiteral("12")));
     QTest::keyClicks(offers->txt_jumMHS, QStringLiteral("35"));
     QTest::mouseClick(offers->cmdAddMK, Qt::LeftButton);
-    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK ORDER BY KODE_MK")),
+    QCOMPARE(db.rows(QStringLiteral(
+                 "SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK ORDER BY KODE_MK")),
         (QStringList {"20320040|2004|0|203|11|40", "20420040|2004|0|204|12|35"}));
     QCOMPARE(offers->MSHFlexGrid1->rowCount(), 2);
     QPointer<Frm_Ditawar_MK> offersGuard(offers);

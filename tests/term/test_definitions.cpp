@@ -15,7 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
-#include <QTimeEdit>
+#include <QApplication>
 
 class TestDefinitions : public QObject {
     Q_OBJECT
@@ -29,23 +29,32 @@ private slots:
     void sessionTimeStoredWhenRowIsLeft();
     void closeBoxKeepsBoxesButWritesGridRow();
     void mainWindowOpensIt();
+    void impossibleTimesAreRefusedUnstored_data();
+    void impossibleTimesAreRefusedUnstored();
 
 private:
     static bool editTime(QTableView *grid, int row, int column, const QTime &time);
+    static bool typeTime(QTableView *grid, int row, int column, const QString &typed);
 };
 
 bool TestDefinitions::editTime(QTableView *grid, int row, int column, const QTime &time)
 {
+    return typeTime(grid, row, column, time.toString(QStringLiteral("HH:mm")));
+}
+
+bool TestDefinitions::typeTime(QTableView *grid, int row, int column, const QString &typed)
+{
     const QModelIndex index = grid->model()->index(row, column);
     grid->setCurrentIndex(index);
     grid->edit(index);
-    QTimeEdit *editor = nullptr;
-    for (QTimeEdit *e : grid->viewport()->findChildren<QTimeEdit *>())
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
         if (e->isVisible())
             editor = e;
     CHECK(editor);
-    CHECK_COMPARE(editor->displayFormat(), QStringLiteral("HH:mm"));
-    editor->setTime(time);
+    CHECK_COMPARE(editor->text(), index.data().toString());
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
     return true;
 }
 
@@ -104,14 +113,21 @@ void TestDefinitions::refusedBoxIsReportedAndWindowStays_data()
 {
     QTest::addColumn<QString>("session");
     QTest::addColumn<QString>("pertemuan");
-    QTest::newRow("letters") << QStringLiteral("ab") << QStringLiteral("2");
-    QTest::newRow("empty") << QStringLiteral("8") << QString();
+    QTest::addColumn<QString>("text");
+    const QString perCredit = QStringLiteral("Isi \"1 SKS\" dengan jumlah sesi, bilangan bulat 1 sampai 99.");
+    const QString perMeeting = QStringLiteral("Isi \"1 PERTEMUAN\" dengan jumlah sesi, bilangan bulat 1 sampai 99.");
+    QTest::newRow("letters") << QStringLiteral("ab") << QStringLiteral("2") << perCredit;
+    QTest::newRow("empty") << QStringLiteral("8") << QString() << perMeeting;
+    QTest::newRow("1 SKS = 0 sessions") << QStringLiteral("0") << QStringLiteral("2") << perCredit;
+    QTest::newRow("a meeting of no session") << QStringLiteral("8") << QStringLiteral("0") << perMeeting;
+    QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("2") << perCredit;
 }
 
 void TestDefinitions::refusedBoxIsReportedAndWindowStays()
 {
     QFETCH(QString, session);
     QFETCH(QString, pertemuan);
+    QFETCH(QString, text);
     ScriptedMessages boxes;
     TempDatabase db;
     QPointer<Frm_Definisi> w = new Frm_Definisi;
@@ -121,7 +137,8 @@ void TestDefinitions::refusedBoxIsReportedAndWindowStays()
     w->txt_pertemuan->setText(pertemuan);
     w->cmd_OK->click();
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("nomor ado error : ")), qPrintable(boxes.last().text));
+    QCOMPARE(boxes.last().text, text);
+    QCOMPARE(w->focusWidget(), text.contains(QLatin1String("SKS")) ? w->txt_session : w->txt_pertemuan);
     QCoreApplication::processEvents();
     QVERIFY(!w.isNull());
     QVERIFY(w->isVisible());
@@ -215,6 +232,58 @@ void TestDefinitions::mainWindowOpensIt()
     main.Toolbar1_ButtonClick(7);
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
     QVERIFY(FormRegistry::find<Frm_Definisi>() != nullptr);
+}
+
+void TestDefinitions::impossibleTimesAreRefusedUnstored_data()
+{
+    QTest::addColumn<int>("column"); // 1 MULAI, 2 SELESAI
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("25:99") << 1 << "25:99"
+                           << "Jam \"25:99\" tidak ada. Isi jam dengan bentuk JJ:MM, dari 00:00 sampai 23:59.";
+    QTest::newRow("24:00") << 2 << "24:00"
+                           << "Jam \"24:00\" tidak ada. Isi jam dengan bentuk JJ:MM, dari 00:00 sampai 23:59.";
+    QTest::newRow("minutes only") << 1 << ":30"
+                                  << "Jam \":30\" tidak ada. Isi jam dengan bentuk JJ:MM, dari 00:00 sampai 23:59.";
+    QTest::newRow("ends before it starts")
+        << 2 << "08:00" << "Session 1 selesai (08:00) sebelum atau saat mulai (09:00). Jam selesai harus sesudah jam mulai.";
+    QTest::newRow("ends as it starts")
+        << 2 << "09:00" << "Session 1 selesai (09:00) sebelum atau saat mulai (09:00). Jam selesai harus sesudah jam mulai.";
+    QTest::newRow("starts after its end")
+        << 1 << "11:00" << "Session 1 selesai (10:20) sebelum atau saat mulai (11:00). Jam selesai harus sesudah jam mulai.";
+}
+
+void TestDefinitions::impossibleTimesAreRefusedUnstored()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    ScriptedMessages boxes;
+    TempDatabase db;
+    const QStringList before = db.rows(QStringLiteral("SELECT * FROM SESSION_KULIAH ORDER BY SESSION_KE"));
+    QPointer<Frm_Definisi> w = new Frm_Definisi;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(typeTime(w->DataGrid1, 0, column, typed));
+    // Enter: the editor hands the time over; Enter again presses the window's OK.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts(), QStringList {text});
+    QCOMPARE(db.rows(QStringLiteral("SELECT * FROM SESSION_KULIAH ORDER BY SESSION_KE")), before);
+    QVERIFY(!w.isNull());
+    QCOMPARE(w->Adodc1->data(w->Adodc1->index(0, 1)).toString(), QStringLiteral("09:00"));
+    QCOMPARE(w->Adodc1->data(w->Adodc1->index(0, 2)).toString(), QStringLiteral("10:20"));
+    // A time of the day is taken as typed, also without its leading zero.
+    QVERIFY(typeTime(w->DataGrid1, 0, 1, QStringLiteral("8:45")));
+    w->DataGrid1->setCurrentIndex(w->Adodc1->index(2, 1));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT MULAI FROM SESSION_KULIAH WHERE SESSION_KE = '1'")).toString(),
+        QStringLiteral("08:45"));
+    QCOMPARE(boxes.count(), 1);
+    delete w.data();
 }
 
 QTEST_MAIN(TestDefinitions)

@@ -108,6 +108,10 @@ class TestOffered : public QObject {
     Q_OBJECT
 private slots:
     void init() { rostela::session().today = QDate(2006, 6, 15); }
+    void parallelClassesOfOneCourse();
+    void codesOfClasses_data();
+    void codesOfClasses();
+    void copyKeepsTheClasses();
     void cleanup()
     {
         // Pickers opened by a test go with it.
@@ -239,7 +243,8 @@ void TestOffered::addStoresRowAndFixesTerm()
     QTest::keyClicks(w.txt_jumMHS, QStringLiteral("40"));
     QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")), QStringList {QStringLiteral("20320041|2004|1|203|11|40")});
+        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")),
+        QStringList {QStringLiteral("20320041|2004|1|203|11|40")});
     QCOMPARE(db.scalar(QStringLiteral("SELECT ") + db.typeOf(QStringLiteral("JUMLAH_MHS"))
                    + QStringLiteral(" FROM DITAWAR_MK"))
                  .toString(),
@@ -302,11 +307,14 @@ void TestOffered::secondOfferingInTheTermRefused()
     QTest::keyClicks(w.txt_jumMHS, QStringLiteral("25"));
     QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text, QStringLiteral("Mata kuliah ini sudah ditawarkan pada tahun dan semester ini."));
+    QCOMPARE(boxes.last().text,
+        QStringLiteral("Mata kuliah ini sudah ditawarkan pada tahun dan semester ini.\r\n"
+                       "Untuk beberapa kelas paralel, isi Kelas (A, B, ...) pada setiap tawaran."));
     QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")), QStringList {QStringLiteral("20320040|2004|0|203|11|40")});
+        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")),
+        QStringList {QStringLiteral("20320040|2004|0|203|11|40")});
     QCOMPARE(listed(w.MSHFlexGrid1, 6), QStringList {QStringLiteral("Budi")});
     QCOMPARE(w.txt_DN->text(), QStringLiteral("Sri"));
 
@@ -555,7 +563,8 @@ void TestOffered::pickersWriteBack()
     QVERIFY(w->cmdAddMK->isEnabled());
     w->cmdAddMK->click();
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")), QStringList {QStringLiteral("20420040|2004|0|204|12|25")});
+        db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK")),
+        QStringList {QStringLiteral("20420040|2004|0|204|12|25")});
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -592,7 +601,8 @@ void TestOffered::copyFromAnEarlierTerm()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("2 mata kuliah disalin, 2 sudah ada."));
     QCOMPARE(boxes.last().title, QStringLiteral("Mata Kuliah Ditawarkan"));
-    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK WHERE TAHUN = '2005' ORDER BY rowid")),
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS FROM DITAWAR_MK "
+                                    "WHERE TAHUN = '2005' ORDER BY rowid")),
         (QStringList {QStringLiteral("20420050|2005|0|204|11|99"), QStringLiteral("20320050|2005|0|203|11|40"),
             QStringLiteral("30120050|2005|0|301|11|10")}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN <> '2005'")).toInt(), 6);
@@ -651,6 +661,114 @@ void TestOffered::copyWithoutAnotherTermOrCancelled()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK")).toInt(), 1);
     QVERIFY(w.frame_tahun->isEnabled());
+}
+
+// Two classes of one course, each with its lecturer and count; a third in a class
+// the term has is refused, and deleting names the class.
+void TestOffered::parallelClassesOfOneCourse()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    Frm_Ditawar_MK w;
+    w.show();
+    w.Opt_Ganjil->click();
+    const auto offer = [&](const QString &kelas, const QString &kodeDn, const QString &nama, const QString &count) {
+        chooseCourse(w, QStringLiteral("203"), QStringLiteral("Algoritma"));
+        chooseLecturer(w, kodeDn, nama);
+        QTest::keyClicks(w.txt_jumMHS, count);
+        QTest::keyClicks(w.txt_Kelas, kelas);
+        QTest::mouseClick(w.cmdAddMK, Qt::LeftButton);
+    };
+    offer(QStringLiteral("a"), QStringLiteral("11"), QStringLiteral("Budi"), QStringLiteral("40"));
+    offer(QStringLiteral("B"), QStringLiteral("12"), QStringLiteral("Sri"), QStringLiteral("25"));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(w.txt_Kelas->text(), QString());
+    offer(QStringLiteral("A"), QStringLiteral("12"), QStringLiteral("Sri"), QStringLiteral("10"));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("Mata kuliah ini sudah ditawarkan pada tahun dan semester ini."));
+    QCOMPARE(db.rows(QStringLiteral(
+                 "SELECT KODE_TAWAR, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS FROM DITAWAR_MK ORDER BY rowid")),
+        (QStringList {QStringLiteral("2030120040|203|11|40|A"), QStringLiteral("2030220040|203|12|25|B")}));
+    QCOMPARE(listed(w.MSHFlexGrid1, 4), (QStringList {"Algoritma (A)", "Algoritma (B)"}));
+    QCOMPARE(listed(w.MSHFlexGrid1, 6), (QStringList {"Budi", "Sri"}));
+
+    boxes.answerNo();
+    w.MSHFlexGrid1->setCurrentCell(1, 2);
+    w.MSHFlexGrid1_DblClick();
+    QCOMPARE(boxes.last().text, QStringLiteral("HAPUS : Algoritma (B)\r\nDARI DAFTAR YANG DITAWARKAN ?"));
+}
+
+void TestOffered::codesOfClasses_data()
+{
+    QTest::addColumn<QStringList>("before"); // statements run first
+    QTest::addColumn<QString>("kodeMk");
+    QTest::addColumn<QString>("kelas");
+    QTest::addColumn<QString>("code");
+    const QString offered = QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN,"
+                                           " JUMLAH_MHS, KELAS) VALUES ('%1', '2004', '0', '%2', '11', 30, %3)");
+    QTest::newRow("offered once: the code it always had") << QStringList() << "203"
+                                                          << ""
+                                                          << "20320040";
+    QTest::newRow("class A") << QStringList() << "203"
+                             << "A"
+                             << "2030120040";
+    QTest::newRow("class Z") << QStringList() << "203"
+                             << "Z"
+                             << "2032620040";
+    QTest::newRow("class of a six-digit course: a free code") << QStringList() << "123456"
+                                                              << "A"
+                                                              << "99999920040";
+    QTest::newRow("the class's code held by another course")
+        << QStringList {offered.arg("2030120040", "20301", "NULL")} << "203"
+        << "A"
+        << "99999920040";
+    QTest::newRow("the course's code held by another course's class")
+        << QStringList {offered.arg("2030120040", "203", "'A'")} << "20301"
+        << ""
+        << "99999920040";
+    QTest::newRow("free codes taken in turn") << QStringList {offered.arg("99999920040", "123456", "'A'")} << "123456"
+                                              << "B"
+                                              << "99999820040";
+    QTest::newRow("rows of a removed offer keep their code")
+        << QStringList {"INSERT INTO JADUAL_MK VALUES ('2030120040', '2004-09-04', '4', 1)"} << "203"
+        << "A"
+        << "99999920040";
+}
+
+// Every code ends with the term and fits the column, so a term finds its rows.
+void TestOffered::codesOfClasses()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, kodeMk);
+    QFETCH(QString, kelas);
+    QFETCH(QString, code);
+    TempDatabase db;
+    fillMasters(db);
+    for (const QString &sql : before)
+        db.exec(sql);
+    const QString made = addOfferedCourse(
+        db.db(), NewOffer {kodeMk, QStringLiteral("11"), QStringLiteral("2004"), QStringLiteral("0"), "30", kelas});
+    QCOMPARE(made, code);
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT KODE_MK, COALESCE(KELAS, '-') FROM DITAWAR_MK WHERE KODE_TAWAR = ?"), {code}),
+        QStringList {kodeMk + QLatin1Char('|') + (kelas.isEmpty() ? QStringLiteral("-") : kelas)});
+}
+
+void TestOffered::copyKeepsTheClasses()
+{
+    TempDatabase db;
+    fillMasters(db);
+    for (const char *kelas : {"A", "B"})
+        addOfferedCourse(db.db(), NewOffer {"203", "11", "2004", "0", "30", QLatin1String(kelas)});
+    addOfferedCourse(db.db(), NewOffer {"204", "12", "2004", "0", "20", ""});
+    addOfferedCourse(db.db(), NewOffer {"203", "12", "2005", "0", "20", "B"});
+    const CopiedOffers outcome = copyOfferedCourses(db.db(), "2004", "0", "2005", "0");
+    QCOMPARE(outcome.copied, 2);
+    QCOMPARE(outcome.alreadyOffered, 1);
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, KODE_MK, COALESCE(KELAS, '-') FROM DITAWAR_MK"
+                                    " WHERE TAHUN = '2005' ORDER BY rowid")),
+        (QStringList {"2030220050|203|B", "2030120050|203|A", "20420050|204|-"}));
 }
 
 QTEST_MAIN(TestOffered)

@@ -269,7 +269,9 @@ void TestStoredTerms::refusedRunLeavesEveryTerm_data()
     QTest::addColumn<QDate>("first");
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("message");
-    QTest::newRow("term too short") << " 2024" << kGenapStart << 98 << QString::fromUtf8(kMsgTermTooShort);
+    QTest::newRow("term too short") << " 2024" << kGenapStart << 98
+                                    << QString::fromUtf8(kMsgTermTooShort)
+            + "\nPerlu 16 minggu kuliah; dari 01/02/2025 sampai 10/05/2025 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a Monday") << " 2024" << kGenapStart.addDays(2) << 200
                                         << QString::fromUtf8(kMsgFirstDayNotWeekend);
     QTest::newRow("no year") << "" << kGenapStart << kTermDays << QString::fromUtf8(kMsgNoYear);

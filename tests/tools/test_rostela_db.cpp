@@ -234,7 +234,7 @@ void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
         QStringList({"1|09:00|10:20", "2|10:20|11:40", "3|12:40|14:00", "4|14:00|15:20", "5|15:40|17:00",
             "6|17:00|18:20", "7|18:40|20:00"}));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
-    QCOMPARE(db.version(), 3);
+    QCOMPARE(db.version(), rostela::kSchemaVersion);
     QCOMPARE(db.tables(),
         QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK", "JADUAL_RUANG",
             "MATA_KULIAH", "PROSES_JADUAL", "RUANG", "RUANG_OFF", "SESSION_KULIAH"}));
@@ -254,7 +254,7 @@ void TestRostelaDb::sampleFillsAProgramme()
     FileDb db(t);
     QVERIFY(db.ok());
     // The same ground as `init`.
-    QCOMPARE(db.version(), 3);
+    QCOMPARE(db.version(), rostela::kSchemaVersion);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SESSION_KULIAH")), QStringLiteral("7"));
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
 
@@ -504,6 +504,21 @@ void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
                  .exitCode,
         0);
 
+    {
+        // Texts a copy must carry as they are: a tab, line breaks, backslashes, a "\N"
+        // that is no null, an empty text beside a null.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy-texts"));
+        raw.setDatabaseName(file.store().path);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = 'a' || char(9) || '\\N' || char(10) || "
+                                      "'b\\c' || char(13) WHERE rowid = 1")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = '', PRASYARAT_MK1 = NULL WHERE rowid = 2")));
+        q = QSqlQuery();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy-texts"));
+
     const Run there = runTool(QStringList {QStringLiteral("copy"), file.store().path} + server.database());
     QVERIFY2(there.exitCode == 0, qPrintable(there.err));
     const Run home = runTool(QStringList {QStringLiteral("copy")} + server.database() + back.database());
@@ -517,7 +532,9 @@ void TestRostelaDb::copyToTheOtherStoreAndBackIsIdentical()
         original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
     QCOMPARE(onServer.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")),
         original.rows(QStringLiteral("SELECT rowid, KODE_TAWAR FROM DITAWAR_MK ORDER BY rowid")));
-    QCOMPARE(copied.version(), 3);
+    QCOMPARE(copied.version(), rostela::kSchemaVersion);
+    QCOMPARE(onServer.rows(QStringLiteral("SELECT NAMA_MK, PRASYARAT_MK1 FROM MATA_KULIAH ORDER BY rowid LIMIT 2")),
+        original.rows(QStringLiteral("SELECT NAMA_MK, PRASYARAT_MK1 FROM MATA_KULIAH ORDER BY rowid LIMIT 2")));
     // A row added on the server later is numbered after the copied ones.
     onServer.rows(QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES ('2005', '2005-08-17')"));
     QCOMPARE(onServer.scalar(QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid DESC LIMIT 1")),

@@ -3,6 +3,7 @@
 
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/server_copy.h"
 #include "data/sql.h"
 #include "data/store.h"
 #include "store_argument.h"
@@ -17,37 +18,9 @@ namespace {
 
 const QString kSource = QStringLiteral("rostela-copy-source");
 
-// Copies one table with its row identities, so the target keeps the source's order.
-qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const QString &table)
+// Both tables must hold what was copied.
+qint64 checkedCount(const QSqlDatabase &source, const QSqlDatabase &target, const QString &table, qint64 copied)
 {
-    const QStringList columns = tableColumns(source, table);
-    if (tableColumns(target, table) != columns)
-        throw AppError(13, QStringLiteral("The table %1 has other columns in the two databases").arg(table));
-    QStringList marks;
-    for (int i = 0; i <= columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString list = QStringLiteral("rowid, ") + columns.join(QStringLiteral(", "));
-    QSqlQuery read = runSql(source, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, table));
-    QSqlQuery write(target);
-    if (!write.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")))))
-        throwDbError(target, write.lastError());
-    qint64 copied = 0;
-    while (read.next()) {
-        for (int i = 0; i <= columns.size(); ++i)
-            write.bindValue(i, read.value(i));
-        if (!write.exec())
-            throwDbError(target, write.lastError());
-        ++copied;
-    }
-    if (isServerStore(target)) {
-        // New rows are numbered after the copied ones.
-        runSql(target,
-            QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
-                           "COALESCE((SELECT max(rowid) FROM %1), 0) + 1, false)")
-                .arg(table),
-            {table.toLower()});
-    }
     const auto count = [&](const QSqlDatabase &db) {
         QSqlQuery q = runSql(db, QStringLiteral("SELECT count(*) FROM %1").arg(table));
         return q.next() ? q.value(0).toLongLong() : -1;
@@ -62,6 +35,50 @@ qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const Q
                 .arg(copied)
                 .arg(inTarget));
     return copied;
+}
+
+// Copies one table with its row identities, so the target keeps the source's order.
+qint64 copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const QString &table)
+{
+    const QStringList columns = tableColumns(source, table);
+    if (tableColumns(target, table) != columns)
+        throw AppError(13, QStringLiteral("The table %1 has other columns in the two databases").arg(table));
+    QStringList marks;
+    for (int i = 0; i <= columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString list = QStringLiteral("rowid, ") + columns.join(QStringLiteral(", "));
+    QSqlQuery read = runSql(source, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, table));
+    qint64 copied = 0;
+    if (isServerStore(target)) {
+        // One statement for the whole table instead of one per row.
+        ServerCopy copy(target, table, QStringList {QStringLiteral("rowid")} + columns);
+        while (read.next()) {
+            for (int i = 0; i <= columns.size(); ++i)
+                copy.add(read.value(i));
+            copy.endRow();
+            ++copied;
+        }
+        copy.finish();
+        // New rows are numbered after the copied ones.
+        runSql(target,
+            QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), "
+                           "COALESCE((SELECT max(rowid) FROM %1), 0) + 1, false)")
+                .arg(table),
+            {table.toLower()});
+        return checkedCount(source, target, table, copied);
+    }
+    QSqlQuery write(target);
+    if (!write.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")))))
+        throwDbError(target, write.lastError());
+    while (read.next()) {
+        for (int i = 0; i <= columns.size(); ++i)
+            write.bindValue(i, read.value(i));
+        if (!write.exec())
+            throwDbError(target, write.lastError());
+        ++copied;
+    }
+    return checkedCount(source, target, table, copied);
 }
 
 int copyUsage(const QString &problem)

@@ -1,0 +1,180 @@
+#include "data/server_copy.h"
+
+#include "data/sql.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+namespace rostela {
+
+namespace {
+
+constexpr int kFlushBytes = 1 << 16;
+
+PGconn *connectionOf(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QPSQL"))
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type by libpq's struct tag or by its typedef, depending on its version.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+// The error as the driver itself would give it: the server's message with its SQLSTATE.
+QSqlError errorOf(PGconn *conn, PGresult *result, const char *problem)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    if (!code.isEmpty())
+        text += QStringLiteral("(%1)").arg(code);
+    return QSqlError(QString::fromLatin1(problem), text, QSqlError::StatementError, code);
+}
+
+// Text format: a backslash, tab, line feed or carriage return inside a value is escaped.
+void appendEscaped(QByteArray &out, const QByteArray &utf8)
+{
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &table, const QStringList &columns)
+    : m_db(db)
+{
+    ensureConnected(m_db);
+    m_conn = connectionOf(m_db);
+    if (!m_conn)
+        throwDbError(m_db,
+            QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
+                QSqlError::ConnectionError, QString()));
+    const QByteArray sql
+        = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
+    PGresult *result = PQexec(m_conn, sql.constData());
+    if (PQresultStatus(result) != PGRES_COPY_IN) {
+        const QSqlError error = errorOf(m_conn, result, "Unable to start copying rows");
+        PQclear(result);
+        throwDbError(m_db, error);
+    }
+    PQclear(result);
+    m_open = true;
+    m_buffer.reserve(kFlushBytes + 4096);
+}
+
+ServerCopy::~ServerCopy()
+{
+    if (!m_open)
+        return;
+    PQputCopyEnd(m_conn, "abandoned");
+    while (PGresult *result = PQgetResult(m_conn))
+        PQclear(result);
+}
+
+void ServerCopy::field()
+{
+    if (m_rowStarted)
+        m_buffer += '\t';
+    m_rowStarted = true;
+}
+
+void ServerCopy::add(const QString &value)
+{
+    field();
+    if (value.isNull())
+        m_buffer += "\\N";
+    else
+        appendEscaped(m_buffer, value.toUtf8());
+}
+
+void ServerCopy::add(int value)
+{
+    field();
+    m_buffer += QByteArray::number(value);
+}
+
+void ServerCopy::add(const QVariant &value)
+{
+    if (value.isNull()) {
+        field();
+        m_buffer += "\\N";
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        field();
+        appendEscaped(m_buffer, value.toByteArray());
+    } else {
+        add(value.toString());
+    }
+}
+
+void ServerCopy::endRow()
+{
+    m_buffer += '\n';
+    m_rowStarted = false;
+    if (m_buffer.size() >= kFlushBytes)
+        flush();
+}
+
+void ServerCopy::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1)
+        fail("Unable to send rows");
+    m_buffer.clear();
+}
+
+void ServerCopy::fail(const char *problem)
+{
+    // The server's own reason, when it gave one, comes with the copy's result.
+    PQputCopyEnd(m_conn, nullptr);
+    QSqlError error = errorOf(m_conn, nullptr, problem);
+    while (PGresult *result = PQgetResult(m_conn)) {
+        if (PQresultStatus(result) == PGRES_FATAL_ERROR)
+            error = errorOf(m_conn, result, problem);
+        PQclear(result);
+    }
+    m_open = false;
+    throwDbError(m_db, error);
+}
+
+void ServerCopy::finish()
+{
+    flush();
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        fail("Unable to end copying rows");
+    m_open = false;
+    QSqlError error;
+    bool failed = false;
+    while (PGresult *result = PQgetResult(m_conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !failed) {
+            error = errorOf(m_conn, result, "Unable to copy rows");
+            failed = true;
+        }
+        PQclear(result);
+    }
+    if (failed)
+        throwDbError(m_db, error);
+}
+
+} // namespace rostela

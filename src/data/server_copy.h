@@ -1,0 +1,45 @@
+#pragma once
+// Many rows into one table of a server store in one statement: COPY ... FROM STDIN
+// on the connection's own session, so the rows go in the transaction at hand and get
+// their row identities from the table's own default, as single INSERTs would.
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+typedef struct pg_conn PGconn;
+
+namespace rostela {
+
+class ServerCopy {
+public:
+    // Starts the copy into `columns` of `table` (names of the program's own schema,
+    // never text from outside). Throws DbError when the server refuses it.
+    ServerCopy(const QSqlDatabase &db, const QString &table, const QStringList &columns);
+    // A copy not finished is abandoned, so the connection can roll its transaction back.
+    ~ServerCopy();
+    ServerCopy(const ServerCopy &) = delete;
+    ServerCopy &operator=(const ServerCopy &) = delete;
+
+    // The next value of the row at hand; a null variant is NULL.
+    void add(const QVariant &value);
+    void add(const QString &value);
+    void add(int value);
+    void endRow();
+    // Sends what is left and ends the copy; throws DbError when the server refused a row.
+    void finish();
+
+private:
+    void field();
+    void flush();
+    [[noreturn]] void fail(const char *problem);
+
+    QSqlDatabase m_db;
+    PGconn *m_conn = nullptr;
+    QByteArray m_buffer;
+    bool m_rowStarted = false;
+    bool m_open = false;
+};
+
+} // namespace rostela
