@@ -21,6 +21,13 @@ QSet<QString> &lostConnections()
     return names;
 }
 
+// Connections inside inTransaction(), so that a nested call joins the open transaction.
+QSet<QString> &openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
 bool isServer(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL");
@@ -165,6 +172,18 @@ void runStatement(const QSqlDatabase &db, const QString &sql)
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)
 {
+    // Within a transaction of the same connection the work is part of it: the outer
+    // one commits, or rolls everything back when this throws.
+    const QString name = db.connectionName();
+    if (openTransactions().contains(name)) {
+        work();
+        return;
+    }
+    struct Mark {
+        QString name;
+        explicit Mark(const QString &n) : name(n) { openTransactions().insert(name); }
+        ~Mark() { openTransactions().remove(name); }
+    } mark(name);
     // Every wait for a lock in the transaction, up to its commit, shares one bound.
     BusyOperation bound(db);
     connErrors().clear();
@@ -206,8 +225,9 @@ QSet<QString> &readingConnections()
 
 ReadSnapshot::ReadSnapshot(const QSqlDatabase &db) : m_db(db)
 {
+    // Inside a transaction of the connection, its reads already share one state.
     const QString name = db.connectionName();
-    if (readingConnections().contains(name))
+    if (readingConnections().contains(name) || openTransactions().contains(name))
         return;
     connErrors().clear();
     ensureConnected(m_db);

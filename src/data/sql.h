@@ -21,11 +21,12 @@ void runStatement(const QSqlDatabase &db, const QString &sql);
 // On a file the write lock is taken at the start: two programs that read first and
 // write then would otherwise meet in a deadlock that SQLite ends at once, without
 // waiting for the other's commit.
+// Called within another transaction of the same connection, `work` joins that one.
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);
 
 // While one lives, the queries on `db` read one snapshot of the store: every query
 // of a document sees the same committed state, whatever others commit meanwhile.
-// Inside another snapshot on the same connection it does nothing. Only for work
+// Inside another snapshot or a transaction on the same connection it does nothing. Only for work
 // that reads; throws DbError when the snapshot cannot be taken.
 class ReadSnapshot {
 public:

@@ -56,6 +56,11 @@ inline constexpr const char *kMsgAlreadyOffered = "Mata kuliah ini sudah ditawar
 // in the term in the same class (or twice without one) is refused: nothing is
 // stored and the result is empty, since the two could not be told apart.
 QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer);
+// Gives the offer `kodeTawar` another lecturer and number of students, while it
+// still has the lecturer and number it was read with: a row changed or deleted
+// since then is refused ("row changed"), never written over.
+void changeOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar, const QString &readKodeDn,
+    const QString &readCount, const QString &kodeDn, int studentCount);
 // Deletes one row with this offer code; a code that matches none is "row gone".
 void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar);
 
