@@ -10,6 +10,7 @@
 #include "ui/year_arrows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QEvent>
@@ -147,6 +148,10 @@ void Frm_Proses::buildControls()
     Opt_Berurutan->setFont(plain);
     Opt_Muat->setFont(plain);
     Opt_Berurutan->setChecked(true);
+    chk_RuangSama = named(new QCheckBox(QStringLiteral("&Utamakan ruang yang sama"), FrameMetode), "chk_RuangSama");
+    chk_RuangSama->setFont(plain);
+    chk_RuangSama->setChecked(true);
+    chk_RuangSama->setToolTip(QStringLiteral("Bila ada data ruang: setiap mata kuliah sebisanya tetap di satu ruang"));
 
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
@@ -190,10 +195,13 @@ void Frm_Proses::buildLayout()
     period->addWidget(Frame1);
     period->addWidget(Frame2);
 
-    auto *method = new QHBoxLayout(FrameMetode);
+    auto *methodBox = new QVBoxLayout(FrameMetode);
+    auto *method = new QHBoxLayout;
     method->addWidget(Opt_Berurutan);
     method->addWidget(Opt_Muat);
     method->addStretch();
+    methodBox->addLayout(method);
+    methodBox->addWidget(chk_RuangSama);
 
     auto *inside = new QVBoxLayout(frame_tahun);
     inside->addLayout(term);
@@ -307,7 +315,7 @@ void Frm_Proses::cmd_Proses_Click()
     if (m_solver)
         return;
     const RunRequest request {lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
-        DTPicker1->date(), DTPicker2->date()};
+        DTPicker1->date(), DTPicker2->date(), chk_RuangSama->isChecked()};
     if (Opt_Muat->isChecked())
         runFit(request);
     else

@@ -10,6 +10,7 @@
 #include <atomic>
 
 class QDateEdit;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -61,6 +62,8 @@ public:
     QGroupBox *FrameMetode = nullptr;
     QRadioButton *Opt_Berurutan = nullptr;
     QRadioButton *Opt_Muat = nullptr;
+    QCheckBox *chk_RuangSama = nullptr; // a course keeps one room where it can
+
     QPushButton *cmd_Proses = nullptr;
     QPushButton *cmd_Batal = nullptr;
     QProgressBar *ProgressBar1 = nullptr;

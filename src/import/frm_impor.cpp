@@ -135,6 +135,8 @@ Frm_Impor::Frm_Impor(QWidget *parent) : QWidget(parent)
     grd_Pratinjau->setWordWrap(false);
     grd_Pratinjau->verticalHeader()->setDefaultSectionSize(grd_Pratinjau->fontMetrics().height() + 6);
     grd_Pratinjau->horizontalHeader()->setStretchLastSection(true);
+    // A long list of changes makes the last column wide; its heading stays in sight at the left.
+    grd_Pratinjau->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     previewLayout->addWidget(grd_Pratinjau);
     lbl_Ringkasan = named(new QLabel(previewBox), "lbl_Ringkasan");
     QFont bold = lbl_Ringkasan->font();
