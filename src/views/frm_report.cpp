@@ -1,8 +1,10 @@
 #include "views/frm_report.h"
 
 #include "data/database.h"
+#include "data/db_error.h"
 #include "data/session.h"
 #include "edit/timetable_versions.h"
+#include "generate/timetable_check.h"
 #include "grids/course_grid.h"
 #include "ui/report_error.h"
 #include "views/frm_report_smt.h"
@@ -98,4 +100,52 @@ void Frm_Report::Form_Load()
         return loadCourseGrid(database(), term.year, term.semester, QLocale());
     });
     Editor->gridLoaded();
+    markFindings();
+}
+
+void Frm_Report::markFindings()
+{
+    // The check's findings on the cells they are about; a check that cannot read
+    // leaves the grid unmarked, since the grid itself is shown.
+    if (!m_term)
+        return;
+    QList<Finding> findings;
+    try {
+        findings = checkTimetable(loadCheckInput(database(), m_term->year, m_term->semester));
+    } catch (const DbError &) {
+        return;
+    }
+    const TimetableGrid &grid = MSFlexGrid1->grid();
+    QHash<QPair<int, int>, QString> marks;
+    for (const Finding &f : findings) {
+        const int column = grid.columnOfDate(f.tanggal);
+        const int row = courseRow(f.namaMk);
+        if (column < 0 || row < 0)
+            continue;
+        for (int r : {row, row + 1}) {
+            QString &text = marks[{r, column}];
+            if (!text.contains(f.text))
+                text = text.isEmpty() ? f.text : text + QLatin1Char('\n') + f.text;
+        }
+    }
+    MSFlexGrid1->setMarks(marks);
+}
+
+int Frm_Report::courseRow(const QString &namaMk) const
+{
+    const TimetableGrid &grid = MSFlexGrid1->grid();
+    for (int r = grid.frozenRows(); r < grid.rowCount(); ++r)
+        if (!namaMk.isEmpty() && grid.text(r, 1) == namaMk)
+            return r;
+    return -1;
+}
+
+bool Frm_Report::showCell(const QString &namaMk, const QDate &date)
+{
+    const int row = courseRow(namaMk);
+    const int column = MSFlexGrid1->grid().columnOfDate(date);
+    if (row < 0 || column < 0)
+        return false;
+    MSFlexGrid1->selectCell(row, column);
+    return true;
 }

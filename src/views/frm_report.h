@@ -3,6 +3,7 @@
 // generation run.
 #include "data/stored_terms.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QSqlDatabase>
 
@@ -34,6 +35,8 @@ public:
     int shownVersion() const { return m_version; }
     ~Frm_Report() override;
     rostela::TimetableEditor *Editor = nullptr; // hand changes: drag, pins, undo, versions
+    // Selects the cell of course `namaMk` on `date`; false when the grid has none.
+    bool showCell(const QString &namaMk, const QDate &date);
     rostela::OutputToolBar *Output_Bar = nullptr;
     // Opens the timetable per curriculum semester of the term shown.
     QAction *cmd_Semester = nullptr;
@@ -41,6 +44,9 @@ public:
 private:
     void Form_Load();
     QSqlDatabase database() const;
+    void markFindings();
+    // The upper row of the first course pair named `namaMk`, or -1.
+    int courseRow(const QString &namaMk) const;
 
     std::optional<rostela::Term> m_term;
     QString m_connection; // of a version's copy; empty: the program's connection
