@@ -50,13 +50,13 @@ PlausibleProgramme plausibleProgramme(quint32 seed, const PlausibleShape &shape)
     for (int i = 0; i < shape.holidays; ++i)
         p.holidays.append(weekendInTerm());
     // A programme plans no more than its term holds: a semester's meetings fill at most
-    // 95% of the session pairs left by the holidays.
+    // the shape's share of the session pairs left by the holidays.
     int pairs = 0;
     for (QDate d = p.firstDay; d <= p.lastDay; d = d.addDays(1)) {
         if (!p.holidays.contains(d))
             pairs += d.dayOfWeek() == Qt::Saturday ? 2 : d.dayOfWeek() == Qt::Sunday ? 3 : 0;
     }
-    const int roomUnits = pairs * 95 / 100 / 4;
+    const int roomUnits = pairs * shape.fillPercent / 100 / 4;
 
     // Courses, semester by semester, as the credit units add up.
     struct Unit {

@@ -20,6 +20,7 @@ struct PlausibleShape {
     int maxCoursesPerLecturer = 3;
     int holidays = 3; // weekend dates inside the term
     int offDays = 6;  // lecturers' unavailable weekend dates inside the term
+    int fillPercent = 95; // the most of the session pairs left by the holidays a semester's meetings fill
 };
 
 struct PlausibleProgramme {
