@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <unistd.h>
@@ -149,7 +150,10 @@ void TestConnection::startUp_data()
     QTest::addColumn<QString>("report");  // the start of the one box shown, empty for none
     QTest::addColumn<QString>("panel");
     QTest::newRow("missing file") << "none"
-                                  << "nomor ado error : 14\r\nketerangan : unable to open database file: "
+                                  << "Berkas basis data tidak ditemukan. Program tidak membuat basis data sendiri: "
+                                     "salin berkas rostela.mdb (atau cadangannya) ke folder program, atau buat basis "
+                                     "data kosong dengan perintah \"rostela-db init\", lalu jalankan program lagi.\r\n"
+                                     "Berkas: "
                                   << "";
     QTest::newRow("valid database") << "valid"
                                     << ""
@@ -219,6 +223,13 @@ void TestConnection::startUp()
             // Every report says which file it is about.
             QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
             QCOMPARE(boxes.last().title, QString("Rostela Management"));
+            // The windows that need the database stay closed, each saying why in the same words.
+            main.runCommand(MainCommand::Dosen);
+            main.runCommand(MainCommand::KuliahBaru);
+            QCOMPARE(boxes.count(), 3);
+            QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Basis data belum terbuka")), qPrintable(boxes.last().text));
+            QVERIFY(boxes.last().text.endsWith(QDir::toNativeSeparators(path)));
+            QVERIFY(main.findChildren<QMdiSubWindow *>().isEmpty());
         }
         main.close();
     }
