@@ -137,6 +137,9 @@ void Frm_Proses::buildControls()
     Frame2->setFont(bold);
     DTPicker2 = datePicker(Frame2, "DTPicker2");
     DTPicker2->setFont(plain);
+    // No date the run would refuse for its year can be picked.
+    for (QDateEdit *picker : {DTPicker1, DTPicker2})
+        picker->setDateRange(QDate(kEarliestTermYear, 1, 1), QDate(kLatestTermYear, 12, 31));
 
     // The method: the sequential placement of the programme's rules, or every meeting fitted
     // inside the first and last day by the solver.
