@@ -9,6 +9,7 @@
 #include "import/import_error.h"
 #include "generate_command.h"
 #include "import_command.h"
+#include "repair_command.h"
 #include "sample_data.h"
 #include "store_argument.h"
 
@@ -39,6 +40,7 @@ int usage()
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
+           "       rostela-db repair DB [--year YYYY --semester GANJIL|GENAP] [--time-limit SECONDS] [--dry-run]\n"
            "       rostela-db terms DB\n"
            "       rostela-db copy SOURCE TARGET\n"
            "       rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays|rooms FILE [--year YYYY\n"
@@ -96,6 +98,8 @@ int main(int argc, char *argv[])
             return runImportCommand(args.mid(1));
         if (command == QLatin1String("check"))
             return runCheckCommand(args.mid(1));
+        if (command == QLatin1String("repair"))
+            return runRepairCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createStore(storeArgument(args.at(1)));
             return 0;
