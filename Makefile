@@ -6,10 +6,11 @@
 # libzip-dev: imported .xlsx workbooks are zip archives, read with a size bound; libreoffice-calc: the
 # import tests read workbooks that LibreOffice made (headless); libpq-dev: the socket of a server
 # connection, shut when the server stops answering, and COPY, which sends a timetable or a copied
-# table in one statement.
+# table in one statement. python3-icalendar: the tests apply a calendar update over an old file with
+# a calendar library, as a lecturer's calendar program would.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
-  libzip-dev libreoffice-calc libpq-dev
+  libzip-dev libreoffice-calc libpq-dev python3-icalendar
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
