@@ -1,9 +1,11 @@
 #include "edit/schedule_changes.h"
 
 #include "data/db_error.h"
+#include "data/sql.h"
 #include "edit/timetable_versions.h"
 #include "generate/generation_run.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -50,6 +52,15 @@ QString slotText(const QDate &date, int session)
                           : QString();
 }
 
+// The clock time of a pair: the start of its first session to the end of its second.
+QString pairHours(const QHash<int, QPair<QString, QString>> &times, int session)
+{
+    const QString from = times.value(session).first, to = times.value(session + 1).second;
+    if (from.isEmpty() || to.isEmpty())
+        return QString();
+    return from + QStringLiteral(" – ") + to;
+}
+
 } // namespace
 
 bool versionExists(const QSqlDatabase &db, const Term &term, int version)
@@ -66,6 +77,10 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
     QHash<QString, OfferedCourse> courseOf;
     for (const OfferedCourse &c : loadOfferedCourses(db, term.year, term.semester))
         courseOf.insert(c.kodeTawar, c);
+    QHash<int, QPair<QString, QString>> times;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH"));
+    while (q.next())
+        times.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
     QList<ScheduleChange> out;
     auto add = [&](ScheduleChange::Kind kind, const MeetingId &id, const SlotOf *from, const SlotOf *to) {
         ScheduleChange c;
@@ -79,10 +94,12 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         if (from) {
             c.oldDate = from->date;
             c.oldSession = from->session;
+            c.oldHours = pairHours(times, from->session);
         }
         if (to) {
             c.newDate = to->date;
             c.newSession = to->session;
+            c.newHours = pairHours(times, to->session);
         }
         out.append(c);
     };

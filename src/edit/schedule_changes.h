@@ -24,6 +24,8 @@ struct ScheduleChange {
     int oldSession = 0;
     QDate newDate; // invalid when removed
     int newSession = 0;
+    QString oldHours; // "14:00 – 16:40", empty without clock times
+    QString newHours;
 };
 
 // The meetings (by offer code and number, as the calendars know them) whose date
