@@ -2,6 +2,7 @@
 
 #include "data/db_error.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 #include "edit/timetable_versions.h"
 #include "generate/generation_run.h"
 
@@ -40,9 +41,15 @@ std::map<MeetingId, SlotOf> slotsOf(const QList<JadualRow> &rows)
 
 QList<JadualRow> storedTermRows(const QSqlDatabase &db, const Term &term)
 {
+    // Also the rows of an offer no longer made, which the term's codes still name.
     QList<JadualRow> rows;
-    for (const CheckRow &r : loadCheckInput(db, term.year, term.semester).rows)
-        rows.append({r.kodeTawar, r.tanggal, r.sessionKe.toInt(), r.pertemuan});
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK WHERE %1 ORDER BY rowid")
+            .arg(termRowsSql()),
+        termRowsValues(term));
+    while (q.next())
+        rows.append({q.value(0).toString(), QDate::fromString(q.value(1).toString(), Qt::ISODate), q.value(2).toInt(),
+            q.value(3).toInt()});
     return rows;
 }
 
