@@ -32,13 +32,20 @@ public:
     QLabel *lblTerm = nullptr;
     QLabel *lblJumlah = nullptr;
     QTableView *grdTemuan = nullptr;
+    QPushButton *cmd_Perbaiki = nullptr;
     QPushButton *cmd_Tutup = nullptr;
+
+signals:
+    // "Perbaiki Jadwal" pressed for the term shown.
+    void repairRequested(const QString &year, const QString &semesterDigit);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QStandardItemModel *m_model = nullptr;
+    QString m_year;
+    QString m_semesterDigit;
 };
 
 namespace rostela {

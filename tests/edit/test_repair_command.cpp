@@ -128,8 +128,9 @@ void TestRepairCommand::calendarUpdateApplies_data()
     QTest::addColumn<QStringList>("updated"); // the lecturers' files in the update
     QTest::newRow("holiday") << QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')")
                              << QStringList {"1-Ani.ics"};
-    QTest::newRow("removed offer") << QStringLiteral("DELETE FROM DITAWAR_MK WHERE KODE_TAWAR = '10320040'")
-                                   << QStringList {"2-Budi.ics"};
+    // Struktur Data loses its credit units: Budi's four meetings are cancelled.
+    QTest::newRow("meetings taken away") << QStringLiteral("UPDATE MATA_KULIAH SET SKS_MK = '0' WHERE KODE_MK = '103'")
+                                         << QStringList {"2-Budi.ics"};
 }
 
 void TestRepairCommand::calendarUpdateApplies()
