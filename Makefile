@@ -62,9 +62,10 @@ screenshots: build
 BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit rostela_bench_repair
 	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 	$(BUILD)/bench/rostela_bench_fit
+	$(BUILD)/bench/rostela_bench_repair
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
