@@ -41,7 +41,7 @@ public:
             } while (first < lecturers.at(i).lines.size());
         }
         if (m_pages.isEmpty())
-            m_pages.append({});
+            m_pages.append(Page {});
         // The course takes what the fixed columns leave; old and new get the same width.
         const qreal meeting = 62, schedule = (size.width() * 0.66 - meeting) / 2;
         m_widths = {size.width() - meeting - 2 * schedule, meeting, schedule, schedule};

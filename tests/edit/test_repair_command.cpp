@@ -39,7 +39,8 @@ Run runTool(const QStringList &args)
 // The events a calendar holds after `update` is applied over `old` ("-": none).
 QStringList applied(const QString &old, const QString &update)
 {
-    const Run run = runProgram(QStringLiteral("python3"),
+    // Debian's own Python, which holds the python3-icalendar package.
+    const Run run = runProgram(QStringLiteral("/usr/bin/python3"),
         {QStringLiteral(ROSTELA_TEST_DIR "/apply_calendar_update.py"), old, update});
     if (run.exitCode != 0)
         qWarning() << run.err;
@@ -64,7 +65,20 @@ private slots:
     void calendarUpdateApplies();
 
 private:
-    QStringList rows() const { return m_db->rows(QString::fromLatin1(kRows)); }
+    // The tool opens the database itself: the test holds it open only for a moment.
+    QStringList rows() const
+    {
+        m_db->open();
+        const QStringList out = m_db->rows(QString::fromLatin1(kRows));
+        rostela::closeDatabase();
+        return out;
+    }
+    void exec(const QString &sql, const QVariantList &values = {}) const
+    {
+        m_db->open();
+        m_db->exec(sql, values);
+        rostela::closeDatabase();
+    }
     std::unique_ptr<TempDatabase> m_db;
 };
 
@@ -72,7 +86,7 @@ void TestRepairCommand::init()
 {
     m_db = std::make_unique<TempDatabase>();
     fillEditTerm(*m_db);
-    rostela::closeDatabase(); // the tool opens the database itself
+    rostela::closeDatabase();
 }
 
 void TestRepairCommand::cleanup()
@@ -82,7 +96,7 @@ void TestRepairCommand::cleanup()
 
 void TestRepairCommand::dryRunThenStore()
 {
-    m_db->exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES ('1', '2004', '0', '2004-03-13', '0')"));
+    exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES ('1', '2004', '0', '2004-03-13', '0')"));
     const QStringList before = rows();
     const QStringList term {"--year", "2004", "--semester", "GANJIL"};
     const Run dry = runTool(QStringList {"repair", m_db->target()} + term + QStringList {"--dry-run"});
@@ -112,7 +126,7 @@ void TestRepairCommand::refusedWithReason()
 {
     for (QDate d(2004, 3, 6); d <= QDate(2004, 6, 26); d = d.addDays(1)) {
         if (d.dayOfWeek() >= Qt::Saturday)
-            m_db->exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES ('2', '2004', '0', ?, '0')"),
+            exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES ('2', '2004', '0', ?, '0')"),
                 {d.toString(Qt::ISODate)});
     }
     const QStringList before = rows();
@@ -142,7 +156,7 @@ void TestRepairCommand::calendarUpdateApplies()
                   fresh = dir.filePath(QStringLiteral("fresh"));
     QCOMPARE(runTool({"publish", m_db->target(), "--note", "dikirim ke dosen"}).exitCode, 0);
     QCOMPARE(runTool({"export", m_db->target(), "--view", "teaching", "--format", "ics", "--output", sent}).exitCode, 0);
-    m_db->exec(change);
+    exec(change);
     const Run repair = runTool({"repair", m_db->target()});
     QVERIFY2(repair.exitCode == 0, qPrintable(repair.err));
 

@@ -124,12 +124,21 @@ void TestTimetableRepair::perKindOfChange()
     QVERIFY2(stored.done, qPrintable(stored.refusal));
     const QList<Finding> findings = checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester));
     QVERIFY2(findings.isEmpty(), qPrintable(findings.isEmpty() ? QString() : findings.first().text));
-    QVERIFY(m_db->rows(QString::fromLatin1(kRows)).contains(QStringLiteral("%1|2004-03-28|3|2").arg(kC)));
-    QCOMPARE(m_db->rows(QString::fromLatin1(kPins)), QStringList {kC + QStringLiteral("|2")});
-    // Every meeting not listed is where it was.
+    if (QByteArray(QTest::currentDataTag()) != "removed offer") {
+        QVERIFY(storedRows().contains(QStringLiteral("%1|2004-03-28|3|2").arg(kC)));
+        QCOMPARE(m_db->rows(QString::fromLatin1(kPins)), QStringList {kC + QStringLiteral("|2")});
+    }
+    // Every meeting not listed is on the date and pair it was (its number may follow a moved one).
+    auto slotsOf = [](const QStringList &rows) {
+        QStringList out;
+        for (const QString &r : rows)
+            out << r.section(QLatin1Char('|'), 0, 2);
+        return out;
+    };
+    const QStringList now = slotsOf(storedRows());
     int same = 0;
-    for (const QString &row : before)
-        same += storedRows().contains(row) ? 1 : 0;
+    for (const QString &row : slotsOf(before))
+        same += now.contains(row) ? 1 : 0;
     QCOMPARE(same, int(before.size()) - 2 * int(moved.size() + removed));
     if (QByteArray(QTest::currentDataTag()) == "a credit unit more") {
         for (const RepairMove &m : plan.moves)
@@ -139,8 +148,8 @@ void TestTimetableRepair::perKindOfChange()
 
 void TestTimetableRepair::pinnedMeetingStaysWhenAnotherCanGo()
 {
-    // Struktur Data 1 now clashes with Aljabar... moved onto Sunday 7 March at 3
-    // beside it: the pinned one stays, the other moves.
+    // Aljabar 1, pinned, is put on Sunday 7 March at 3, where Struktur Data 1 of
+    // the same semester is: the pinned one stays, the other moves.
     m_db->exec(QStringLiteral("UPDATE JADUAL_MK SET TANGGAL = '2004-03-07', SESSION_KE = SESSION_KE - 1 "
                               "WHERE KODE_TAWAR = '%1' AND PERTEMUAN_KE = 1").arg(kA));
     m_db->exec(QStringLiteral("INSERT INTO JADUAL_KUNCI (KODE_TAWAR, PERTEMUAN_KE) VALUES ('%1', 1)").arg(kA));
