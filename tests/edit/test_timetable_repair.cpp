@@ -150,8 +150,10 @@ void TestTimetableRepair::pinnedMeetingStaysWhenAnotherCanGo()
 {
     // Aljabar 1, pinned, is put on Sunday 7 March at 3, where Struktur Data 1 of
     // the same semester is: the pinned one stays, the other moves.
-    m_db->exec(QStringLiteral("UPDATE JADUAL_MK SET TANGGAL = '2004-03-07', SESSION_KE = SESSION_KE - 1 "
-                              "WHERE KODE_TAWAR = '%1' AND PERTEMUAN_KE = 1").arg(kA));
+    m_db->exec(QStringLiteral("UPDATE JADUAL_MK SET TANGGAL = '2004-03-07', "
+                              "SESSION_KE = CASE SESSION_KE WHEN '4' THEN '3' ELSE '4' END "
+                              "WHERE KODE_TAWAR = '%1' AND PERTEMUAN_KE = 1")
+                   .arg(kA));
     m_db->exec(QStringLiteral("INSERT INTO JADUAL_KUNCI (KODE_TAWAR, PERTEMUAN_KE) VALUES ('%1', 1)").arg(kA));
     const RepairPlan plan = planRepair(m_db->db(), kTerm);
     QVERIFY2(plan.possible, qPrintable(plan.refusal));
