@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
+
 namespace rostela {
 
 FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options)
@@ -69,11 +72,24 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
         for (int key : keys.of(c.kodeTawar))
             plan.request.busy[c.kodeTawar] += busyByKey.value(key);
     }
+    plan.rooms = loadRooms(db);
+    plan.preferSameRoom = request.preferSameRoom;
+    if (!plan.rooms.isEmpty()) {
+        int pairs = 0;
+        for (const QDate &d : fitDates(request.firstDay, request.lastDay, holidays))
+            pairs += d.dayOfWeek() == Qt::Saturday ? int(std::size(kSaturdayPairs)) : int(std::size(kSundayPairs));
+        const QString shortfall = roomShortfall(courses, plan.rooms, pairs);
+        if (!shortfall.isEmpty())
+            return refuse(shortfall + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept));
+        plan.roomUse = loadOtherRoomUse(db, plan.year, plan.semesterDigit, request.firstDay);
+    }
     plan.request.courses = courses;
     plan.request.firstDay = request.firstDay;
     plan.request.lastDay = request.lastDay;
     plan.request.holidays = holidays;
     plan.request.timeLimitMs = options.timeLimitMs;
+    plan.request.spread = options.spread;
+    plan.request.seed = options.seed;
     plan.request.cancel = options.cancel;
     plan.request.progress = options.progress;
     plan.ranAt = options.ranAt;
@@ -81,36 +97,98 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     return plan;
 }
 
-RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+QString roomShortfall(const QList<OfferedCourse> &courses, const QList<Room> &rooms, int sessionPairs)
+{
+    if (rooms.isEmpty())
+        return QString();
+    QList<int> capacities;
+    for (const Room &r : rooms)
+        capacities << r.capacity;
+    std::sort(capacities.begin(), capacities.end());
+    int largest = 0; // the most students of a course no room holds
+    for (const OfferedCourse &c : courses) {
+        if (c.meetings() > 0 && c.students > capacities.last())
+            largest = std::max(largest, c.students);
+    }
+    if (largest > 0)
+        return QStringLiteral("Tidak ada ruang untuk %1 mahasiswa.").arg(largest);
+    // The meetings that need a room of at least each size share the rooms of that size or larger.
+    for (int k = 0; k < capacities.size(); ++k) {
+        if (k > 0 && capacities[k] == capacities[k - 1])
+            continue;
+        const int below = k > 0 ? capacities[k - 1] : 0;
+        int needing = 0, smallest = 0;
+        for (const OfferedCourse &c : courses) {
+            if (c.students > below && c.meetings() > 0) {
+                needing += c.meetings();
+                smallest = smallest == 0 ? c.students : std::min(smallest, c.students);
+            }
+        }
+        const int places = int(capacities.size() - k) * sessionPairs;
+        if (needing > places)
+            return QStringLiteral("Ruang untuk %1 mahasiswa atau lebih tidak cukup: %2 pertemuan, %3 tempat "
+                                  "(%4 ruang, %5 pasang sesi).")
+                .arg(smallest)
+                .arg(needing)
+                .arg(places)
+                .arg(capacities.size() - k)
+                .arg(sessionPairs);
+    }
+    return QString();
+}
+
+namespace {
+
+RunResult storeFitRows(const QSqlDatabase &db, const FitPlan &plan, const QList<JadualRow> &rows,
+    const QList<OfferedCourse> &skipped)
 {
     RunResult result;
     result.courses = plan.request.courses;
     result.weeks = plan.weeks;
-    if (fit.status != FitStatus::Fitted) {
-        result.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
-        result.messages = QStringList {result.refusal};
-        return result;
-    }
     const StoredRun run {plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
         plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
-    if (!storeTimetable(db, plan.year, plan.semesterDigit, fit.rows, &run)) {
+    QList<JadualRow> roomed = rows;
+    assignRooms(roomed, studentsOfCodes(plan.request.courses), plan.rooms, plan.preferSameRoom, plan.roomUse);
+    if (!storeTimetable(db, plan.year, plan.semesterDigit, roomed, &run)) {
         result.refusal = QString::fromUtf8(kMsgOtherRun);
         result.messages = QStringList {result.refusal};
         return result;
     }
     result.stored = run;
-    // Judged as stored, by the check every run gets: a fitted timetable should have nothing to show.
+    // Judged as stored, by the check every run gets: a fitted timetable should have nothing to
+    // show, a partial one the courses that miss meetings.
     result.findings = checkTimetable(loadCheckInput(db, plan.year, plan.semesterDigit));
     result.done = true;
-    result.rows = fit.rows;
-    result.skippedNotice = skippedNoticeText(fit.skipped);
+    result.rows = roomed;
+    result.skippedNotice = skippedNoticeText(skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
     result.term = Term {plan.year, plan.semesterDigit};
     return result;
 }
 
-FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options)
+} // namespace
+
+RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+{
+    if (fit.status != FitStatus::Fitted) {
+        RunResult result;
+        result.courses = plan.request.courses;
+        result.weeks = plan.weeks;
+        result.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
+        result.messages = QStringList {result.refusal};
+        return result;
+    }
+    return storeFitRows(db, plan, fit.rows, fit.skipped);
+}
+
+RunResult storePartialFit(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+{
+    return storeFitRows(db, plan, fit.partialRows, fit.skipped);
+}
+
+FitRunResult runFitGeneration(
+    const QSqlDatabase &db, const RunRequest &request, const FitOptions &options, bool keepPartial)
 {
     FitRunResult out;
     const FitPlan plan = prepareFitRun(db, request, options);
@@ -120,7 +198,13 @@ FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request,
     }
     out.courses = plan.request.courses;
     out.fit = fitTimetable(plan.request);
-    out.run = finishFitRun(db, plan, out.fit);
+    if (keepPartial && out.fit.status == FitStatus::TimedOut && !out.fit.partialRows.isEmpty()) {
+        out.run = storePartialFit(db, plan, out.fit);
+        // Why the timetable is not whole comes first.
+        out.run.messages.prepend(out.fit.whyNot);
+    } else {
+        out.run = finishFitRun(db, plan, out.fit);
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 // a window can solve away from the thread that owns the connection.
 #include "generate/fit_solver.h"
 #include "generate/generation_run.h"
+#include "generate/room_assignment.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -17,6 +18,8 @@ inline constexpr const char *kMsgOfferFit
 
 struct FitOptions {
     int timeLimitMs = kDefaultFitTimeLimitMs;
+    FitSpread spread = FitSpread::Even;
+    quint32 seed = 0;
     const std::atomic_bool *cancel = nullptr;
     std::function<void(int placed, int total)> progress;
     QDateTime ranAt; // stored as the run's time; the clock's when invalid
@@ -31,7 +34,15 @@ struct FitPlan {
     int weeks = 0;
     FitRequest request;
     QDateTime ranAt;
+    // The programme's rooms, given to the fitted meetings before they are stored.
+    QList<Room> rooms;
+    QList<RoomUse> roomUse; // other terms'
+    bool preferSameRoom = true;
 };
+
+// The bounds the rooms set: a course larger than every room, or more meetings of
+// one size than its rooms have session pairs. Empty when the rooms can hold the term.
+QString roomShortfall(const QList<OfferedCourse> &courses, const QList<Room> &rooms, int sessionPairs);
 
 // Reads and checks; no change to the database.
 FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});
@@ -41,13 +52,20 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
 // nothing written.
 RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit);
 
+// Stores the best partial timetable of a run that ran out of time, when the user asks for
+// it: the meetings it placed, in one transaction with the run; the check then names the
+// courses that miss meetings.
+RunResult storePartialFit(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit);
+
 struct FitRunResult {
     RunResult run;
     FitResult fit;
     QList<OfferedCourse> courses; // as fitted, with their unavailable dates
 };
 
-// The three steps on one thread, for the tool and the benchmark.
-FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});
+// The three steps on one thread, for the tool and the benchmark; with `keepPartial`, a run
+// that runs out of time stores its best partial timetable.
+FitRunResult runFitGeneration(
+    const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {}, bool keepPartial = false);
 
 } // namespace rostela

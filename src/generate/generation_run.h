@@ -27,13 +27,19 @@ inline constexpr const char *kMsgOtherRun
 inline constexpr const char *kMsgFirstDayNotWeekend = "Awal perkuliahan harus hari Sabtu atau Minggu.";
 inline constexpr const char *kMsgSkippedHeader
     = "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
+inline constexpr const char *kMsgDateOutOfRange = "Tanggal perkuliahan harus di antara tahun 1900 dan 2100.";
+inline constexpr const char *kMsgTermTooLong = "Masa perkuliahan paling lama satu tahun.";
 inline constexpr int kMinimumTermWeeks = 16;
+// The dates a term may lie in, in the window and the tool alike.
+inline constexpr int kEarliestTermYear = 1900;
+inline constexpr int kLatestTermYear = 2100;
 
 struct RunRequest {
     QString year;          // the year as the window shows it; outer blanks are ignored, empty refuses
     QString semesterDigit; // "0" GANJIL, "1" GENAP
     QDate firstDay;
     QDate lastDay;
+    bool preferSameRoom = true; // a course keeps one room across its meetings where it can
 };
 
 struct RunProgress {
@@ -69,6 +75,8 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
+// The students of each offer code: the most of its offer rows.
+QHash<QString, int> studentsOfCodes(const QList<OfferedCourse> &courses);
 // The unavailable dates, every year and semester, of every lecturer the term's
 // timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
@@ -76,14 +84,14 @@ bool onWeekend(const QDate &date);
 // The checks of a term's first and last day, in the run's order; empty when they
 // pass. A term too short says how many weeks it needs and how many it has.
 QString termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
-// Why the first and last day make no term at all (missing, or the last not after
-// the first); empty when they do. The fitting method needs no more than this.
+// Why the first and last day make no term at all (missing, the last not after the
+// first, outside the years 1900 to 2100, more than one year apart); empty when they do. The fitting method needs no more than this.
 QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
-// Replaces the term's JADUAL_MK rows with `rows` in one transaction, together with
-// the run's row when `run` is given; other terms' rows stay. On a server it holds
+// Replaces the term's JADUAL_MK rows with `rows` in one transaction, their rooms in
+// JADUAL_RUANG, together with the run's row when `run` is given; other terms' rows stay. On a server it holds
 // the timetable's lock for it; false, with nothing written, when another run held
 // that lock for the whole command time-out.
 bool storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,

@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
+#include "generate/fit_solver.h"
 #include "generate/run_record.h"
 
 #include <QHash>
@@ -42,6 +43,14 @@ QString findingKindText(FindingKind kind)
         return QStringLiteral("Kode tawar ganda");
     case FindingKind::MissingRecord:
         return QStringLiteral("Data induk tidak ada");
+    case FindingKind::RoomDoubleBooked:
+        return QStringLiteral("Bentrok ruang");
+    case FindingKind::RoomTooSmall:
+        return QStringLiteral("Ruang terlalu kecil");
+    case FindingKind::RoomUnavailable:
+        return QStringLiteral("Ruang tidak tersedia");
+    case FindingKind::NoRoom:
+        return QStringLiteral("Tanpa ruang");
     }
     return QString();
 }
@@ -116,7 +125,9 @@ struct Code {
     int offerRows = 0;      // of any term
     bool countKnown = true; // false when a course row is missing
     int expectedMeetings = 0;
+    int students = 0;            // the most of its offer rows of the term
     std::vector<qint64> offDays; // ascending
+    NullableText semesterMk;     // of its first offer row
     const std::vector<int> *semesters = nullptr;
     const std::vector<int> *lecturers = nullptr;
 };
@@ -206,13 +217,111 @@ std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString
     return meetings;
 }
 
-} // namespace
-
-QList<Finding> checkTimetable(const CheckInput &input)
+// The room rules, meeting by meeting; a programme without rooms has none to break,
+// unless its rows name rooms.
+template <typename Add, typename Students, typename Name>
+void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
+    const QHash<quint64, QList<int>> &otherBySlot, const QHash<QString, QString> &otherCourse, Add add,
+    Students studentsOf, Name nameOf)
 {
-    // The offer codes of the term, in the order of their first offer row.
+    QHash<QString, const Room *> roomOf;
+    for (const Room &r : input.rooms)
+        roomOf.insert(r.code, &r);
+    bool anyRoom = !input.rooms.isEmpty();
+    for (int i = 0; !anyRoom && i < input.rows.size(); ++i)
+        anyRoom = !input.rows.at(i).ruang.isEmpty();
+    if (!anyRoom)
+        return;
+    QHash<QString, int> firstIn; // "day|session|room" -> the first meeting there
+    for (size_t i = 0; i < meetings.size(); ++i) {
+        const Meeting &m = meetings[i];
+        const QString number = QString::number(m.pertemuan);
+        QString room;
+        for (int j = 0; j < m.count && room.isEmpty(); ++j)
+            room = input.rows.at(m.rows[j]).ruang;
+        if (room.isEmpty()) {
+            add(FindingKind::NoRoom, m.code, m, QStringLiteral("Pertemuan ke-%1 belum mendapat ruang.").arg(number));
+            continue;
+        }
+        const Room *r = roomOf.value(room);
+        if (!r) {
+            add(FindingKind::NoRoom, m.code, m,
+                QStringLiteral("Ruang %1 pertemuan ke-%2 tidak ada dalam daftar ruang.").arg(room, number));
+            continue;
+        }
+        if (r->capacity < studentsOf(m.code))
+            add(FindingKind::RoomTooSmall, m.code, m,
+                QStringLiteral("Ruang %1 (%2 kursi) terlalu kecil untuk %3 mahasiswa.")
+                    .arg(room)
+                    .arg(r->capacity)
+                    .arg(studentsOf(m.code)));
+        if (r->unavailable.contains(m.tanggal))
+            add(FindingKind::RoomUnavailable, m.code, m,
+                QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal pertemuan ke-%2.").arg(room, number));
+        QStringList with;
+        std::vector<int> atSessions;
+        for (int j = 0; j < m.count; ++j) {
+            const int s = m.sessions[j];
+            const QString key = QStringLiteral("%1|%2|").arg(m.tanggal.toJulianDay()).arg(s) + room;
+            const auto first = firstIn.constFind(key);
+            if (first == firstIn.constEnd()) {
+                firstIn.insert(key, int(i));
+            } else {
+                const QString name = nameOf(meetings[size_t(*first)].code);
+                if (!with.contains(name))
+                    with << name;
+                addOnce(atSessions, s);
+            }
+            for (int other : otherBySlot.value((quint64(m.tanggal.toJulianDay()) << 32) | quint32(s))) {
+                const CheckRow &row = input.other.rows.at(other);
+                if (row.ruang != room)
+                    continue;
+                const QString name = otherCourse.value(row.kodeTawar);
+                if (!with.contains(name))
+                    with << name;
+                addOnce(atSessions, s);
+            }
+        }
+        if (!with.isEmpty())
+            add(FindingKind::RoomDoubleBooked, m.code, m,
+                QStringLiteral("Ruang %1 juga dipakai %2 pada sesi %3.")
+                    .arg(room, with.join(QStringLiteral(", ")), sessionsText(atSessions)));
+    }
+}
+
+// What the check knows of a term before it looks at a single meeting: its offer
+// codes with their names, expected counts, lecturers' unavailable dates and clash
+// keys, the holidays, the session numbers and the other terms' rows by date and
+// session. The whole check and the check of one meeting at a target share it.
+struct TermIndex {
     QHash<QString, int> codeIndex;
     std::vector<Code> codes;
+    ClashKeys keys;
+    QHash<QString, QString> otherCourse;    // offer code -> "Kalkulus (2024 GANJIL)"
+    QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
+    QSet<qint64> holidays;
+    QSet<QString> sessions;
+    std::vector<QString> plainNumbers;
+    std::vector<bool> plainKnown;
+
+    explicit TermIndex(const CheckInput &input);
+    // Whether SESSION_KULIAH holds the session number written `text`.
+    bool knownSession(int number, const QString &text) const
+    {
+        if (number >= 0 && number < int(plainNumbers.size()) && text == plainNumbers[size_t(number)])
+            return bool(plainKnown[size_t(number)]);
+        return sessions.contains(text);
+    }
+    bool lecturerOff(const Code &code, qint64 day) const
+    {
+        return std::binary_search(code.offDays.begin(), code.offDays.end(), day);
+    }
+    static quint64 slot(qint64 day, int session) { return (quint64(day) << 32) | quint32(session); }
+};
+
+TermIndex::TermIndex(const CheckInput &input)
+{
+    // The offer codes of the term, in the order of their first offer row.
     for (const CheckOffer &o : input.offers) {
         if (o.tahun != input.term.year || o.semester != input.term.semesterDigit)
             continue;
@@ -220,12 +329,14 @@ QList<Finding> checkTimetable(const CheckInput &input)
         if (it == codeIndex.constEnd()) {
             Code code;
             code.kodeTawar = o.kodeTawar;
-            code.namaMk = o.namaMk.value_or(QString());
+            code.namaMk = nameWithClass(o.namaMk.value_or(QString()), o.kelas);
             code.namaDn = o.namaDn.value_or(QString());
+            code.semesterMk = o.semesterMk;
             it = codeIndex.insert(o.kodeTawar, int(codes.size()));
             codes.push_back(std::move(code));
         }
         Code &code = codes[size_t(it.value())];
+        code.students = std::max(code.students, o.jumlahMhs);
         bool ok = false;
         const int sks = o.sksMk ? o.sksMk->toInt(&ok) : 0;
         if (!o.sksMk)
@@ -236,7 +347,6 @@ QList<Finding> checkTimetable(const CheckInput &input)
     QHash<QString, std::vector<qint64>> offByLecturer;
     for (const LecturerDate &u : input.unavailable)
         offByLecturer[u.kodeDn].push_back(u.date.toJulianDay());
-    ClashKeys keys;
     for (const CheckOffer &o : input.offers) {
         const auto it = codeIndex.constFind(o.kodeTawar);
         if (it == codeIndex.constEnd())
@@ -252,42 +362,46 @@ QList<Finding> checkTimetable(const CheckInput &input)
     }
     // Other terms' rows on the term's dates, by date and session, with their names;
     // their keys join before any key list is pointed at.
-    QHash<QString, QString> otherCourse; // offer code -> "Kalkulus (2024 GANJIL)"
     for (const CheckOffer &o : input.other.offers) {
         keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
         if (!otherCourse.contains(o.kodeTawar))
             otherCourse.insert(o.kodeTawar,
                 QStringLiteral("%1 (%2)").arg(o.namaMk.value_or(o.kodeTawar), termText(Term {o.tahun, o.semester})));
     }
-    QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
     for (int r = 0; r < input.other.rows.size(); ++r) {
         const CheckRow &row = input.other.rows.at(r);
         bool ok = false;
         const int s = row.sessionKe.toInt(&ok);
         if (ok && otherCourse.contains(row.kodeTawar))
-            otherBySlot[(quint64(row.tanggal.toJulianDay()) << 32) | quint32(s)].append(r);
+            otherBySlot[slot(row.tanggal.toJulianDay(), s)].append(r);
     }
     for (Code &code : codes) {
         std::sort(code.offDays.begin(), code.offDays.end());
         code.semesters = &keys.semestersOf(code.kodeTawar);
         code.lecturers = &keys.lecturersOf(code.kodeTawar);
     }
-    QSet<qint64> holidays;
     for (const QDate &d : input.holidays)
         holidays.insert(d.toJulianDay());
-    const QSet<QString> sessions(input.sessions.cbegin(), input.sessions.cend());
+    sessions = QSet<QString>(input.sessions.cbegin(), input.sessions.cend());
     // Most rows hold a small number in its plain text; those are judged once per number.
-    std::vector<QString> plainNumbers;
-    std::vector<bool> plainKnown;
     for (int n = 0; n < 100; ++n) {
         plainNumbers.push_back(QString::number(n));
         plainKnown.push_back(sessions.contains(plainNumbers.back()));
     }
-    auto knownSession = [&](int number, const QString &text) {
-        if (number >= 0 && number < int(plainNumbers.size()) && text == plainNumbers[size_t(number)])
-            return bool(plainKnown[size_t(number)]);
-        return sessions.contains(text);
-    };
+}
+
+} // namespace
+
+QList<Finding> checkTimetable(const CheckInput &input)
+{
+    const TermIndex index(input);
+    const QHash<QString, int> &codeIndex = index.codeIndex;
+    const std::vector<Code> &codes = index.codes;
+    const ClashKeys &keys = index.keys;
+    const QHash<QString, QString> &otherCourse = index.otherCourse;
+    const QHash<quint64, QList<int>> &otherBySlot = index.otherBySlot;
+    const QSet<qint64> &holidays = index.holidays;
+    auto knownSession = [&index](int number, const QString &text) { return index.knownSession(number, text); };
 
     const std::vector<Meeting> meetings = meetingsOf(input.rows, codeIndex);
     std::map<FindingKind, QList<Finding>> found;
@@ -382,7 +496,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
         if (holidays.contains(day))
             add(FindingKind::Holiday, m.code, m.tanggal, shown(),
                 QStringLiteral("Pertemuan ke-%1 jatuh pada hari libur.").arg(number()));
-        if (std::binary_search(code.offDays.begin(), code.offDays.end(), day))
+        if (index.lecturerOff(code, day))
             add(FindingKind::LecturerOff, m.code, m.tanggal, shown(),
                 QStringLiteral("Pertemuan ke-%1 jatuh pada tanggal dosen berhalangan mengajar.").arg(number()));
         if (weekday != Qt::Saturday && weekday != Qt::Sunday)
@@ -442,7 +556,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
         std::vector<int> otherStudentSessions, otherLecturerSessions;
         for (int j = 0; j < m.count; ++j) {
             const int s = m.sessions[j];
-            for (int r : otherBySlot.value((quint64(day) << 32) | quint32(s))) {
+            for (int r : otherBySlot.value(TermIndex::slot(day, s))) {
                 const QString &kode = input.other.rows.at(r).kodeTawar;
                 const QString course = otherCourse.value(kode);
                 if (shareAny(*code.semesters, keys.semestersOf(kode))) {
@@ -466,6 +580,14 @@ QList<Finding> checkTimetable(const CheckInput &input)
                 QStringLiteral("Dosen yang sama juga mengajar %1 pada sesi %2.")
                     .arg(otherLecturer.join(QStringLiteral(", ")), sessionsText(otherLecturerSessions)));
     }
+
+    checkRooms(
+        input, meetings, otherBySlot, otherCourse,
+        [&](FindingKind kind, int codeAt, const Meeting &m, const QString &text) {
+            add(kind, codeAt, m.tanggal, sessionsText(m.sessions, m.count), text);
+        },
+        [&](int codeAt) { return codes[size_t(codeAt)].students; },
+        [&](int codeAt) { return codes[size_t(codeAt)].namaMk; });
 
     // Each offer code as a whole, from its meetings in order.
     struct Span {
@@ -544,6 +666,210 @@ QList<Finding> checkTimetable(const CheckInput &input)
     return all;
 }
 
+QList<int> sessionPairsOf(const QDate &date)
+{
+    switch (date.dayOfWeek()) {
+    case Qt::Saturday:
+        return QList<int>(std::begin(kSaturdayPairs), std::end(kSaturdayPairs));
+    case Qt::Sunday:
+        return QList<int>(std::begin(kSundayPairs), std::end(kSundayPairs));
+    default:
+        return {};
+    }
+}
+
+struct MeetingTargets::Index {
+    explicit Index(const CheckInput &input) : term(input) { }
+    TermIndex term;
+    QHash<quint64, QList<int>> rowsBySlot; // (date, session) -> the term's rows there
+    std::vector<int> rowCode;              // per row: its offer code's index, -1 when not of the term
+    std::vector<int> rowSession;
+    // The room rules hold only where the check applies them: rooms listed, or rows naming one.
+    bool roomRules = false;
+    QHash<QString, const Room *> roomOf;
+    QHash<QString, QString> meetingRoom; // "code|number" -> the first room its rows name
+    static QString meetingAt(const QString &code, int number)
+    {
+        return code + QLatin1Char('|') + QString::number(number);
+    }
+};
+
+MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_index(std::make_unique<Index>(m_input))
+{
+    Index &x = *m_index;
+    x.rowCode.assign(size_t(m_input.rows.size()), -1);
+    x.rowSession.assign(size_t(m_input.rows.size()), -1);
+    x.rowsBySlot.reserve(m_input.rows.size());
+    for (int r = 0; r < m_input.rows.size(); ++r) {
+        const CheckRow &row = m_input.rows.at(r);
+        bool ok = false;
+        const int session = row.sessionKe.toInt(&ok);
+        const int code = x.term.codeIndex.value(row.kodeTawar, -1);
+        if (!ok || code < 0)
+            continue;
+        x.rowCode[size_t(r)] = code;
+        x.rowSession[size_t(r)] = session;
+        x.rowsBySlot[TermIndex::slot(row.tanggal.toJulianDay(), session)].append(r);
+        if (!row.ruang.isEmpty()) {
+            x.roomRules = true;
+            const QString at = Index::meetingAt(row.kodeTawar, row.pertemuan);
+            if (!x.meetingRoom.contains(at))
+                x.meetingRoom.insert(at, row.ruang);
+        }
+    }
+    x.roomRules = x.roomRules || !m_input.rooms.isEmpty();
+    for (const Room &room : m_input.rooms)
+        x.roomOf.insert(room.code, &room);
+}
+
+MeetingTargets::~MeetingTargets() = default;
+
+namespace {
+
+bool holdsRow(const MeetingKey &m, const QString &kodeTawar, int pertemuan, const QDate &tanggal, int session)
+{
+    return m.kodeTawar == kodeTawar && m.pertemuan == pertemuan && m.tanggal == tanggal
+        && (session == m.session || session == m.session + 1);
+}
+
+} // namespace
+
+QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDate &date, int session,
+    const QList<MeetingKey> &away, const QList<MeetingKey> &placed) const
+{
+    const Index &x = *m_index;
+    const TermIndex &t = x.term;
+    QList<TargetReason> out;
+    const qint64 day = date.toJulianDay();
+    const int weekday = date.dayOfWeek();
+    const bool weekend = weekday == Qt::Saturday || weekday == Qt::Sunday;
+    if (weekend
+        && (!sessionPairsOf(date).contains(session) || !t.knownSession(session, QString::number(session))
+            || !t.knownSession(session + 1, QString::number(session + 1))))
+        out.append({TargetRule::NotPair, QStringLiteral("Bukan pasangan sesi.")});
+    const CheckTerm &term = m_input.term;
+    if (!weekend
+        || (term.firstDay.isValid() && term.lastDay.isValid() && (date < term.firstDay || date > term.lastDay)))
+        out.append({TargetRule::OutsideTerm, QStringLiteral("Di luar masa kuliah.")});
+    if (t.holidays.contains(day))
+        out.append({TargetRule::Holiday, QStringLiteral("Hari libur.")});
+    const int codeAt = t.codeIndex.value(meeting.kodeTawar, -1);
+    if (codeAt < 0)
+        return out; // no offer of the term: nobody to clash with
+    const Code &code = t.codes[size_t(codeAt)];
+    if (t.lecturerOff(code, day))
+        out.append({TargetRule::LecturerOff, QStringLiteral("Dosen berhalangan pada tanggal ini.")});
+
+    bool semesterTaken = false;
+    QStringList busyWith;
+    std::vector<int> busySessions;
+    // Whether a meeting of `kode` (a course of another term when `other`) on session s clashes.
+    auto meet = [&](const QString &kode, int rowCodeAt, bool other, int s, const QString &course) {
+        const std::vector<int> &semesters
+            = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].semesters : t.keys.semestersOf(kode);
+        const std::vector<int> &lecturers
+            = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].lecturers : t.keys.lecturersOf(kode);
+        if (shareAny(*code.semesters, semesters))
+            semesterTaken = true;
+        // Within one offer code the semester already says it.
+        if ((other || rowCodeAt != codeAt) && shareAny(*code.lecturers, lecturers)) {
+            if (!busyWith.contains(course))
+                busyWith << course;
+            addOnce(busySessions, s);
+        }
+    };
+    auto isAway = [&](const QString &kode, int pertemuan, const QDate &tanggal, int s) {
+        if (holdsRow(meeting, kode, pertemuan, tanggal, s))
+            return true;
+        for (const MeetingKey &a : away) {
+            if (holdsRow(a, kode, pertemuan, tanggal, s))
+                return true;
+        }
+        return false;
+    };
+    for (int s : {session, session + 1}) {
+        const quint64 at = TermIndex::slot(day, s);
+        for (int r : x.rowsBySlot.value(at)) {
+            const CheckRow &row = m_input.rows.at(r);
+            if (isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
+                continue;
+            const int rowCodeAt = x.rowCode[size_t(r)];
+            meet(row.kodeTawar, rowCodeAt, false, s, t.codes[size_t(rowCodeAt)].namaMk);
+        }
+        for (int r : t.otherBySlot.value(at)) {
+            const QString &kode = m_input.other.rows.at(r).kodeTawar;
+            meet(kode, -1, true, s, t.otherCourse.value(kode));
+        }
+        for (const MeetingKey &p : placed) {
+            if (p.tanggal != date || (p.session != s && p.session + 1 != s))
+                continue;
+            const int placedAt = t.codeIndex.value(p.kodeTawar, -1);
+            if (placedAt >= 0)
+                meet(p.kodeTawar, placedAt, false, s, t.codes[size_t(placedAt)].namaMk);
+        }
+    }
+    // The meeting's room goes with it: taken there, or closed on the date.
+    const QString room
+        = x.roomRules ? x.meetingRoom.value(Index::meetingAt(meeting.kodeTawar, meeting.pertemuan)) : QString();
+    const Room *listed = room.isEmpty() ? nullptr : x.roomOf.value(room);
+    bool roomTaken = false;
+    if (listed) {
+        for (int s : {session, session + 1}) {
+            const quint64 at = TermIndex::slot(day, s);
+            for (int r : x.rowsBySlot.value(at)) {
+                const CheckRow &row = m_input.rows.at(r);
+                if (row.ruang == room && !isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
+                    roomTaken = true;
+            }
+            for (int r : t.otherBySlot.value(at))
+                roomTaken = roomTaken || m_input.other.rows.at(r).ruang == room;
+            for (const MeetingKey &p : placed) {
+                if (p.tanggal == date && (p.session == s || p.session + 1 == s)
+                    && x.meetingRoom.value(Index::meetingAt(p.kodeTawar, p.pertemuan)) == room)
+                    roomTaken = true;
+            }
+        }
+    }
+    if (semesterTaken)
+        out.append({TargetRule::SemesterTaken,
+            QStringLiteral("Semester %1 sudah ada kuliah pada sesi ini.")
+                .arg(code.semesterMk.value_or(QStringLiteral("-")))});
+    if (!busyWith.isEmpty())
+        out.append({TargetRule::LecturerBusy,
+            QStringLiteral("Dosen yang sama mengajar %1 pada sesi %2.")
+                .arg(busyWith.join(QStringLiteral(", ")), sessionsText(busySessions))});
+    if (roomTaken)
+        out.append({TargetRule::RoomTaken, QStringLiteral("Ruang %1 sudah dipakai pada sesi ini.").arg(room)});
+    if (listed && listed->unavailable.contains(date))
+        out.append(
+            {TargetRule::RoomClosed, QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal ini.").arg(room)});
+    return out;
+}
+
+QList<QDate> MeetingTargets::termDates() const
+{
+    QDate first = m_input.term.firstDay;
+    QDate last = m_input.term.lastDay;
+    if (!first.isValid() || !last.isValid()) {
+        first = last = QDate();
+        for (int r = 0; r < m_input.rows.size(); ++r) {
+            if (m_index->rowCode[size_t(r)] < 0)
+                continue;
+            const QDate d = m_input.rows.at(r).tanggal;
+            if (!first.isValid() || d < first)
+                first = d;
+            if (!last.isValid() || d > last)
+                last = d;
+        }
+    }
+    QList<QDate> dates;
+    for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1)) {
+        if (d.dayOfWeek() == Qt::Saturday || d.dayOfWeek() == Qt::Sunday)
+            dates.append(d);
+    }
+    return dates;
+}
+
 QList<int> countByKind(const QList<Finding> &findings)
 {
     QList<int> counts(kFindingKinds, 0);
@@ -595,13 +921,23 @@ static QDate storedDate(const QString &text)
 
 namespace {
 
+// The room of a JADUAL_MK row, as a column of a query over JADUAL_MK; a database
+// that stores no rooms is not searched for them.
+QString roomOfRow(const QSqlDatabase &db)
+{
+    if (!runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next())
+        return QStringLiteral("''");
+    return QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)");
+}
+
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
 QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
 {
     QSqlQuery q = runSql(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, "
-                       "DITAWAR_MK.KODE_MK "
+                       "DITAWAR_MK.KODE_MK, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
@@ -610,7 +946,8 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), textOrNull(q, 3),
-            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8)});
+            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8),
+            q.value(9).toInt(), q.value(10).toString()});
     return offers;
 }
 
@@ -622,8 +959,8 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
         {year, semesterDigit});
 }
 
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-    const QDate &from, qint64 termRowsFrom)
+OtherTerms loadOtherTerms(
+    const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from, qint64 termRowsFrom)
 {
     OtherTerms other;
     const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
@@ -637,13 +974,13 @@ OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QSt
     other.offers = offersOfCodes(db,
         QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-            .arg(termRowsSql()),
+            .arg(termRowsSql(), roomOfRow(db)),
         values);
     while (q.next())
-        other.rows.append(CheckRow {
-            q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(), q.value(3).toInt()});
+        other.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
+            q.value(3).toInt(), q.value(4).toString()});
     return other;
 }
 
@@ -664,7 +1001,7 @@ QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows)
     for (const JadualRow &r : rows) {
         while (r.session >= numbers.size())
             numbers << QString::number(numbers.size());
-        out.append(CheckRow {r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan});
+        out.append(CheckRow {r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan, r.ruang});
     }
     return out;
 }
@@ -682,13 +1019,13 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     const QString termCodes = QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
     const QVariantList term {year, semesterDigit};
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
-            .arg(termCodes),
+            .arg(termCodes, roomOfRow(db)),
         term);
     while (q.next())
-        input.rows.append(CheckRow {
-            q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(), q.value(3).toInt()});
+        input.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
+            q.value(3).toInt(), q.value(4).toString()});
     q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
     while (q.next())
         input.holidays.append(storedDate(q.value(0).toString()));
@@ -701,6 +1038,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
     input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
+    input.rooms = loadRooms(db);
     return input;
 }
 

@@ -119,11 +119,6 @@ QString newOfferCode(
     return term;
 }
 
-QString nameWithClass(const QString &name, const QString &kelas)
-{
-    return kelas.isEmpty() ? name : name + QStringLiteral(" (") + kelas + QLatin1Char(')');
-}
-
 GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QString &digit)
 {
     return readRows(runSql(db,

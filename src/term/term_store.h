@@ -1,6 +1,7 @@
 #pragma once
 // What the term windows read and write: offered courses, unavailable dates,
 // holidays and the general definitions. Every failure throws DbError.
+#include "data/rooms.h" // nameWithClass
 #include "data/term.h"
 
 #include <QDate>
@@ -31,9 +32,6 @@ QString offerCode(const QString &kodeMk, const QString &year, const QString &dig
 // only and has at most 11 characters, and old codes never change.
 QString newOfferCode(
     const QSqlDatabase &db, const QString &kodeMk, const QString &kelas, const QString &year, const QString &digit);
-
-// "Basis Data (A)" for a class, the name alone otherwise.
-QString nameWithClass(const QString &name, const QString &kelas);
 
 // One row per cell text; the columns the list grids show, in their order.
 using GridRows = QList<QStringList>;

@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "grids/semester_grid.h"
 #include "output/csv_export.h"
+#include "output/html_site.h"
 #include "output/ics_export.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
@@ -11,10 +12,12 @@
 #include "output/xlsx_export.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
+#include "ui/status_line.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -92,6 +95,9 @@ OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(pa
     cmd_Pdf = addAction(QStringLiteral("Simpan PDF..."), this, &OutputToolBar::saveTimetablePdf);
     cmd_Excel = addAction(QStringLiteral("Simpan Excel..."), this, &OutputToolBar::saveWorkbook);
     cmd_Csv = addAction(QStringLiteral("Simpan CSV..."), this, &OutputToolBar::saveCsv);
+    cmd_Web = addAction(QStringLiteral("Simpan Web..."), this, &OutputToolBar::saveWebSite);
+    cmd_Web->setToolTip(
+        QStringLiteral("Jadwal semester ini sebagai halaman web: per semester, per dosen, semua mata kuliah"));
     if (m_source.view == TimetableView::Lecturer) {
         addSeparator();
         auto *menu = new QMenu(this);
@@ -127,6 +133,10 @@ OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(pa
 
 QString OutputToolBar::proposedPath(const QString &fileName)
 {
+    // The folder of the last save first: a term's documents mostly go together.
+    const QString last = session().lastSaveFolder;
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return QDir(last).filePath(fileName);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
@@ -185,6 +195,8 @@ bool OutputToolBar::save(const QString &path, const std::function<void(QIODevice
     try {
         Busy busy;
         saveDocument(path, write);
+        session().lastSaveFolder = QFileInfo(path).absolutePath();
+        StatusLine::set(QStringLiteral("Tersimpan: %1").arg(QDir::toNativeSeparators(path)));
         return true;
     } catch (const OutputError &e) {
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
@@ -313,6 +325,41 @@ void OutputToolBar::saveSemesterCalendar()
     save(path, [&semester, name, stamp](QIODevice &out) { writeSemesterCalendar(semester, name, stamp, out); });
 }
 
+void OutputToolBar::saveWebSite()
+{
+    const Term term = m_source.term ? m_source.term() : Term {};
+    QVector<CourseTimetableRow> rows;
+    if (!withErrorTrap([&] { rows = queryCourseTimetable(m_source.database(), term.year, term.semester); }))
+        return;
+    if (rows.isEmpty()) {
+        Msg::inform(kEmptyTimetableText, kEmptyTimetableTitle, Msg::Icon::Information);
+        return;
+    }
+    const QString caption = QStringLiteral("Simpan Web ke Folder");
+    const QString proposed = proposedPath(fileStem(QStringLiteral("jadwal-web"), {term}));
+    const QString folder = folderNameHook() ? folderNameHook()(window(), caption, proposed)
+                                            : QFileDialog::getExistingDirectory(window(), caption, proposed);
+    if (folder.isEmpty())
+        return;
+    QVector<DocumentFile> files;
+    if (!withErrorTrap([&] {
+            Busy busy;
+            files = htmlSiteFiles(
+                m_source.database(), term, folder, QDateTime::currentDateTimeUtc(), session().currentDate());
+        }))
+        return;
+    try {
+        Busy busy;
+        saveDocuments(files);
+    } catch (const OutputError &e) {
+        Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
+        return;
+    }
+    Msg::inform(QStringLiteral("Halaman web disimpan di\r\n%1\r\nBuka index.html untuk melihatnya.")
+                    .arg(QDir::toNativeSeparators(folder)),
+        m_source.topic, Msg::Icon::Information);
+}
+
 void OutputToolBar::printTeachingLists()
 {
     QVector<TeachingList> lists;
@@ -352,17 +399,18 @@ void OutputToolBar::saveCalendars()
     if (folder.isEmpty())
         return;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
-    QVector<DocumentFile> files;
+    QVector<NamedDocument> files;
     for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
-        files.append({QDir(folder).filePath(calendarFileName(lecturer.first())),
+        files.append({calendarFileName(lecturer.first()),
             [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
     try {
         Busy busy;
-        saveDocuments(files);
+        saveFileSet(folder, files);
     } catch (const OutputError &e) {
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
         return;
     }
+    session().lastSaveFolder = folder;
     Msg::inform(
         QStringLiteral("%1 file kalender disimpan di\r\n%2").arg(files.size()).arg(QDir::toNativeSeparators(folder)),
         m_source.topic, Msg::Icon::Information);

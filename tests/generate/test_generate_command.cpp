@@ -129,7 +129,7 @@ void TestGenerateCommand::refusedAndBadCalls_data()
                                   << 2 << QString();
 }
 
-// A refusal prints its text and leaves the old timetable; bad calls change nothing.
+// A refusal prints its text on standard error and leaves the old timetable; bad calls change nothing.
 void TestGenerateCommand::refusedAndBadCalls()
 {
     QFETCH(QStringList, args);
@@ -142,7 +142,10 @@ void TestGenerateCommand::refusedAndBadCalls()
 
     const Run run = runTool(args);
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.out, output.isEmpty() ? QStringList() : output.split(QLatin1Char('\n')));
+    // A refusal is a failure: on standard error, nothing on standard output.
+    QCOMPARE(run.out, QStringList());
+    if (!output.isEmpty())
+        QCOMPARE(run.err.trimmed(), output);
     if (exitCode == 2)
         QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
     db.open();
@@ -170,6 +173,17 @@ void TestGenerateCommand::fitMethod_data()
     QTest::newRow("time limit without fit") << QStringList {"--time-limit", "5"} << false << 2 << QString();
     QTest::newRow("time limit not a number")
         << QStringList {"--method", "fit", "--time-limit", "soon"} << false << 2 << QString();
+    QTest::newRow("compact, another seed, a partial kept if need be")
+        << QStringList {"--method", "fit", "--spread", "compact", "--seed", "7", "--keep-partial", "yes"} << false
+        << 0 << QString();
+    QTest::newRow("no spread preference") << QStringList {"--method", "fit", "--spread", "off"} << false << 0
+                                          << QString();
+    QTest::newRow("unknown spread") << QStringList {"--method", "fit", "--spread", "wide"} << false << 2 << QString();
+    QTest::newRow("seed not a whole number")
+        << QStringList {"--method", "fit", "--seed", "-1"} << false << 2 << QString();
+    QTest::newRow("seed without fit") << QStringList {"--seed", "1"} << false << 2 << QString();
+    QTest::newRow("keep-partial neither yes nor no")
+        << QStringList {"--method", "fit", "--keep-partial", "maybe"} << false << 2 << QString();
 }
 
 // --method fit stores a timetable with every meeting inside the term, or says why

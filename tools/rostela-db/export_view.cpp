@@ -5,6 +5,7 @@
 #include "calendar_update.h"
 
 #include "data/database.h"
+#include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
 #include "data/term.h"
@@ -12,6 +13,7 @@
 #include "grids/lecturer_grid.h"
 #include "grids/semester_grid.h"
 #include "output/csv_export.h"
+#include "output/html_site.h"
 #include "output/ics_export.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
@@ -49,6 +51,7 @@ int exportUsage(const QString &problem)
            "       rostela-db export DB --view teaching --format ics --since VERSION [--year YYYY --semester"
            " GANJIL|GENAP] --output FOLDER\n"
            "       (--since: only the lecturers whose meetings changed since that published version)\n"
+           "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       (all semesters: one PDF page set or workbook sheet each; csv and ics one file each in FOLDER)\n"
@@ -119,9 +122,16 @@ int runExportCommand(const QStringList &args)
     if (dbPath.isEmpty())
         return exportUsage(QStringLiteral("the database path is empty"));
 
+    const bool site = format == QLatin1String("html");
+    if (site && !view.isNull())
+        return exportUsage(QStringLiteral("--format html writes every view; it takes no --view"));
+    if (site && output.isEmpty())
+        return exportUsage(QStringLiteral("--format html needs --output FOLDER"));
+    if (site)
+        view = QStringLiteral("site");
     const bool bySemester = view == QLatin1String("semester");
     if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching")
-        && !bySemester)
+        && !bySemester && !site)
         return exportUsage(QStringLiteral("--view must be course, lecturer, semester or teaching"));
     if (bySemester != !semesterMk.isNull())
         return exportUsage(bySemester ? QStringLiteral("the semester view needs --semester-mk N or all")
@@ -145,7 +155,7 @@ int runExportCommand(const QStringList &args)
         return exportUsage(QStringLiteral("--year and --semester go together"));
     std::optional<Term> term;
     if (!year.isNull()) {
-        if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
+        if (!isYearText(year))
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
         if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
@@ -158,12 +168,13 @@ int runExportCommand(const QStringList &args)
     } else if (format.isNull()) {
         format = QStringLiteral("csv");
     } else if (format != QLatin1String("csv") && format != QLatin1String("xlsx") && format != QLatin1String("pdf")
-        && !(bySemester && format == QLatin1String("ics"))) {
+        && !(bySemester && format == QLatin1String("ics")) && !site) {
         return exportUsage(bySemester ? QStringLiteral("--format must be csv, xlsx, pdf or ics")
                                       : QStringLiteral("--format must be csv, xlsx or pdf"));
     }
-    // One file per semester goes into a folder.
-    const bool toFolder = (format == QLatin1String("ics") && (view == QLatin1String("teaching") || allSemesters))
+    // One file per semester, or a web site, goes into a folder.
+    const bool toFolder = site
+        || (format == QLatin1String("ics") && (view == QLatin1String("teaching") || allSemesters))
         || (allSemesters && format == QLatin1String("csv"));
     if (output.isEmpty() && (format != QLatin1String("csv") || toFolder))
         return exportUsage(QStringLiteral("--format %1 needs --output").arg(format));
@@ -177,14 +188,20 @@ int runExportCommand(const QStringList &args)
     openStore(store, connection, QString(), DbAccess::ReadOnly);
     const QDate today = QDate::currentDate();
     QVector<DocumentFile> files;
+    QVector<NamedDocument> calendars;
     std::optional<TimetableGrid> toStandardOutput;
     bool empty = false;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        // The latest run's term and everything shown of it, from one state of the store.
+        const ReadSnapshot snapshot(db);
         if (!term && (view != QLatin1String("teaching") || sinceVersion > 0))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
-        if (bySemester) {
+        if (site) {
+            files = htmlSiteFiles(db, shown, output, QDateTime::currentDateTimeUtc(), today);
+            empty = queryCourseTimetable(db, shown.year, shown.semester).isEmpty();
+        } else if (bySemester) {
             const QStringList semesters
                 = allSemesters ? curriculumSemesters(db, shown.year, shown.semester) : QStringList {semesterMk};
             QVector<TimetableDocument> docs;
@@ -231,7 +248,7 @@ int runExportCommand(const QStringList &args)
             } else {
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
                 for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
-                    files.append({QDir(output).filePath(calendarFileName(lecturer.first())),
+                    calendars.append({calendarFileName(lecturer.first()),
                         [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
         } else if (format == QLatin1String("xlsx")) {
@@ -275,6 +292,13 @@ int runExportCommand(const QStringList &args)
                 return exportUsage(QStringLiteral("--output names the database itself"));
     }
     try {
+        if (view == QLatin1String("teaching") && format == QLatin1String("ics")) {
+            for (const NamedDocument &f : calendars)
+                if (sameFile(QDir(output).filePath(f.name), dbPath))
+                    return exportUsage(QStringLiteral("--output names the database itself"));
+            saveFileSet(output, calendars);
+            return 0;
+        }
         saveDocuments(files);
     } catch (const OutputError &e) {
         QTextStream(stderr) << "rostela-db export: could not write " << e.path() << ": " << e.reason() << '\n';

@@ -6,6 +6,7 @@
 #include "data/db_error.h"
 #include "data/program_folder.h"
 #include "data/store.h"
+#include "edit_commands.h"
 #include "export_view.h"
 #include "import/import_error.h"
 #include "generate_command.h"
@@ -34,17 +35,24 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH [--photos FOLDER]\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
-           "                          [--method part|fit] [--time-limit SECONDS]\n"
+           "                          [--method part|fit] [--time-limit SECONDS] [--spread even|compact|off]\n"
+           "                          [--seed N] [--keep-partial yes|no]\n"
            "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       rostela-db repair DB [--year YYYY --semester GANJIL|GENAP] [--time-limit SECONDS] [--dry-run]\n"
            "       rostela-db changes DB --since VERSION [--year YYYY --semester GANJIL|GENAP] [--format tsv|pdf]"
            " [--output FILE]\n"
            "       rostela-db terms DB\n"
+           "       rostela-db move DB --offer CODE --meeting N --date YYYY-MM-DD --session S\n"
+           "       rostela-db pin|unpin DB --offer CODE [--meeting N]\n"
+           "       rostela-db publish DB [--year YYYY --semester GANJIL|GENAP] --note TEXT\n"
+           "       rostela-db versions DB [--year YYYY --semester GANJIL|GENAP]\n"
+           "       rostela-db restore DB [--year YYYY --semester GANJIL|GENAP] --version N\n"
            "       rostela-db copy SOURCE TARGET\n"
            "       rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays|rooms FILE [--year YYYY\n"
            "                         --semester GANJIL|GENAP] [--sheet NAME] [--map \"Field=Header,...\"]\n"
@@ -102,6 +110,16 @@ int main(int argc, char *argv[])
             return runImportCommand(args.mid(1));
         if (command == QLatin1String("check"))
             return runCheckCommand(args.mid(1));
+        if (command == QLatin1String("move"))
+            return runMoveCommand(args.mid(1));
+        if (command == QLatin1String("pin") || command == QLatin1String("unpin"))
+            return runPinCommand(args.mid(1), command == QLatin1String("pin"));
+        if (command == QLatin1String("publish"))
+            return runPublishCommand(args.mid(1));
+        if (command == QLatin1String("versions"))
+            return runVersionsCommand(args.mid(1));
+        if (command == QLatin1String("restore"))
+            return runRestoreCommand(args.mid(1));
         if (command == QLatin1String("repair"))
             return runRepairCommand(args.mid(1));
         if (command == QLatin1String("changes"))
