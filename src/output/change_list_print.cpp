@@ -12,7 +12,7 @@ namespace rostela {
 namespace {
 
 constexpr qreal kFont = 9;
-constexpr qreal kLineHeight = 17;
+constexpr qreal kLineHeight = 30; // two lines of text: the date, then the pair and its time
 constexpr qreal kCellPad = 3;
 
 } // namespace
@@ -43,7 +43,7 @@ public:
         if (m_pages.isEmpty())
             m_pages.append(Page {});
         // The course takes what the fixed columns leave; old and new get the same width.
-        const qreal meeting = 62, schedule = (size.width() * 0.66 - meeting) / 2;
+        const qreal meeting = 72, schedule = size.width() * 0.3;
         m_widths = {size.width() - meeting - 2 * schedule, meeting, schedule, schedule};
     }
     int pageCount() const { return int(m_pages.size()); }
@@ -64,27 +64,32 @@ public:
         frame.paint(p, m_size, index, pageCount());
         auto row = [&](qreal y, const QStringList &cells, bool header) {
             setDocumentFont(p, kFont, header);
+            const qreal height = header ? kLineHeight / 2 + 3 : kLineHeight;
             qreal x = 0;
             for (int c = 0; c < cells.size() && c < m_widths.size(); ++c) {
-                const QRectF cell(x, y, m_widths[c], kLineHeight);
+                const QRectF cell(x, y, m_widths[c], height);
                 if (header)
                     p.fillRect(cell, QColor(0xE4, 0xE4, 0xE4));
                 p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0.4));
                 p.drawRect(cell);
                 p.setPen(Qt::black);
-                const QRectF inner = cell.adjusted(kCellPad, 0, -kCellPad, 0);
+                const QRectF inner = cell.adjusted(kCellPad, 2, -kCellPad, -2);
                 const Qt::Alignment align = c == 1 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-                drawDocumentText(p, inner, int(align), elided(p, cells[c], inner.width()));
+                // A cell's lines share its height, each cut to the width on its own.
+                const QStringList lines = cells[c].split(QLatin1Char('\n'));
+                const qreal lineHeight = inner.height() / qreal(lines.size());
+                for (int l = 0; l < lines.size(); ++l)
+                    drawDocumentText(p, QRectF(inner.left(), inner.top() + l * lineHeight, inner.width(), lineHeight),
+                        int(align), elided(p, lines[l], inner.width()));
                 x += m_widths[c];
             }
+            return height;
         };
         qreal y = PageFrame::kHeaderHeight;
-        row(y, changeListHeader(), true);
+        y += row(y, changeListHeader(), true);
         const int end = int(std::min<qsizetype>(page.first + m_perPage, lecturer.lines.size()));
-        for (int i = page.first; i < end; ++i) {
-            y += kLineHeight;
-            row(y, lecturer.lines.at(i), false);
-        }
+        for (int i = page.first; i < end; ++i)
+            y += row(y, lecturer.lines.at(i), false);
     }
 
 private:

@@ -10,7 +10,8 @@ namespace rostela {
 
 struct ChangeListLecturer {
     QString namaDn;
-    // Mata Kuliah, Pertemuan, Jadwal Lama, Jadwal Baru: one line per changed meeting.
+    // Mata Kuliah, Pertemuan, Jadwal Lama, Jadwal Baru: one line per changed meeting;
+    // a cell may hold two lines, split by '\n'.
     QVector<QStringList> lines;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,7 @@ private slots:
     void refusedWithReason();
     void calendarUpdateApplies_data();
     void calendarUpdateApplies();
+    void changeListPdfOnePagePerLecturer();
 
 private:
     // The tool opens the database itself: the test holds it open only for a moment.
@@ -185,6 +187,33 @@ void TestRepairCommand::calendarUpdateApplies()
     QVERIFY(changes.out.size() > 1);
     for (const QString &line : changes.out.mid(1))
         QVERIFY2(updated.first().contains(line.section(QLatin1Char('\t'), 0, 0)), qPrintable(line));
+}
+
+void TestRepairCommand::changeListPdfOnePagePerLecturer()
+{
+    QCOMPARE(runTool({"publish", m_db->target(), "--note", "dikirim ke dosen"}).exitCode, 0);
+    // A holiday on Ani's Saturday 20 March, and Budi off on Sunday 28 March.
+    exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES ('2', '2004', '0', '2004-03-28', '0')"));
+    QCOMPARE(runTool({"repair", m_db->target()}).exitCode, 0);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("perubahan.pdf"));
+    const Run run = runTool({"changes", m_db->target(), "--since", "1", "--format", "pdf", "--output", pdf});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const Run info = runProgram(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.out.filter(QRegularExpression(QStringLiteral("^Pages: +2$"))).size() == 1);
+    auto page = [&](int n) {
+        return runProgram(QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n), pdf,
+                QStringLiteral("-")})
+            .out.join(QLatin1Char(' '));
+    };
+    const QString ani = page(1), budi = page(2);
+    QVERIFY2(ani.contains(QStringLiteral("Ani")) && ani.contains(QStringLiteral("Sabtu, 20 Maret 2004")), qPrintable(ani));
+    QVERIFY(ani.contains(QStringLiteral("Aljabar")) && ani.contains(QStringLiteral("Basis Data")));
+    QVERIFY2(budi.contains(QStringLiteral("Budi")) && budi.contains(QStringLiteral("Minggu, 28 Maret 2004")),
+        qPrintable(budi));
+    QVERIFY(!budi.contains(QStringLiteral("Aljabar")));
 }
 
 QTEST_GUILESS_MAIN(TestRepairCommand)

@@ -8,13 +8,12 @@
 #include "output/ics_export.h"
 #include "output/teaching_list.h"
 
-#include <QDir>
 #include <QSet>
 
 using namespace rostela;
 
-QVector<DocumentFile> calendarUpdateFiles(
-    const QSqlDatabase &db, const Term &term, int version, const QString &folder, const QDateTime &stamp)
+QVector<NamedDocument> calendarUpdateFiles(
+    const QSqlDatabase &db, const Term &term, int version, const QDateTime &stamp)
 {
     const QList<ScheduleChange> changes = changesSince(db, term, version);
     const QHash<QPair<QString, int>, int> sequences = meetingSequences(db, term);
@@ -51,7 +50,7 @@ QVector<DocumentFile> calendarUpdateFiles(
         closeDatabase(connection);
     }
 
-    QVector<DocumentFile> files;
+    QVector<NamedDocument> files;
     QHash<QString, QVector<TeachingList>> listsOf;
     for (const QVector<TeachingList> &lecturer : listsByLecturer(queryTeachingLists(db)))
         listsOf.insert(lecturer.first().kodeDn, lecturer);
@@ -74,7 +73,7 @@ QVector<DocumentFile> calendarUpdateFiles(
         for (const TeachingMeeting &m : revision.cancelled)
             revision.cancelledSequence.insert(
                 meetingUid(m.kodeTawar, m.pertemuanKe), sequences.value({m.kodeTawar, m.pertemuanKe}) + 1);
-        files.append({QDir(folder).filePath(calendarFileName(lists.first())),
+        files.append({calendarFileName(lists.first()),
             [lists, revision, stamp](QIODevice &out) { writeLecturerCalendar(lists, stamp, out, revision); }});
     }
     return files;

@@ -7,8 +7,8 @@
 #include <QVector>
 
 // The calendar files of the lecturers whose meetings of `term` changed since
-// published version `version`, in `folder`: every meeting of theirs with its
-// SEQUENCE, the moved ones raised, and those taken away as cancelled events.
-// Throws AppError when the version does not exist, DbError when reading fails.
-QVector<rostela::DocumentFile> calendarUpdateFiles(const QSqlDatabase &db, const rostela::Term &term, int version,
-    const QString &folder, const QDateTime &stamp);
+// published version `version`: every meeting of theirs with its SEQUENCE, the
+// moved ones raised, and those taken away as cancelled events. Throws AppError
+// when the version does not exist, DbError when reading fails.
+QVector<rostela::NamedDocument> calendarUpdateFiles(
+    const QSqlDatabase &db, const rostela::Term &term, int version, const QDateTime &stamp);

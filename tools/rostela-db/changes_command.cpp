@@ -39,9 +39,9 @@ QString scheduleText(const QDate &date, int session, const QString &hours)
 {
     if (!date.isValid())
         return QStringLiteral("—");
-    QString text = indonesianLongDate(date) + QStringLiteral(", sesi %1-%2").arg(session).arg(session + 1);
+    QString text = indonesianLongDate(date) + QStringLiteral("\nsesi %1-%2").arg(session).arg(session + 1);
     if (!hours.isEmpty())
-        text += QStringLiteral(" (") + hours + QLatin1Char(')');
+        text += QStringLiteral(", ") + hours;
     return text;
 }
 

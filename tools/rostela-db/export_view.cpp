@@ -241,9 +241,9 @@ int runExportCommand(const QStringList &args)
             if (format == QLatin1String("pdf")) {
                 files.append({output, [lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); }});
             } else if (sinceVersion > 0) {
-                files = calendarUpdateFiles(db, shown, sinceVersion, output, QDateTime::currentDateTimeUtc());
+                calendars = calendarUpdateFiles(db, shown, sinceVersion, QDateTime::currentDateTimeUtc());
                 empty = false;
-                if (files.isEmpty())
+                if (calendars.isEmpty())
                     QTextStream(stdout) << "Tidak ada pertemuan yang berubah sejak versi " << sinceVersion << ".\n";
             } else {
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
