@@ -11,3 +11,5 @@ add_dependencies(test_repair_command rostela-db)
 foreach(test test_timetable_repair test_repair_command)
   rostela_test_both_stores(${test})
 endforeach()
+rostela_add_test(test_repair_window ${ROSTELA_REPAIR_TESTS}/test_repair_window.cpp
+  ${ROSTELA_REPAIR_TESTS}/edit_fixture.cpp)
