@@ -39,20 +39,6 @@ std::map<MeetingId, SlotOf> slotsOf(const QList<JadualRow> &rows)
     return out;
 }
 
-QList<JadualRow> storedTermRows(const QSqlDatabase &db, const Term &term)
-{
-    // Also the rows of an offer no longer made, which the term's codes still name.
-    QList<JadualRow> rows;
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK WHERE %1 ORDER BY rowid")
-            .arg(termRowsSql()),
-        termRowsValues(term));
-    while (q.next())
-        rows.append({q.value(0).toString(), QDate::fromString(q.value(1).toString(), Qt::ISODate), q.value(2).toInt(),
-            q.value(3).toInt()});
-    return rows;
-}
-
 QString slotText(const QDate &date, int session)
 {
     return date.isValid() ? QStringLiteral("%1 %2-%3").arg(date.toString(Qt::ISODate)).arg(session).arg(session + 1)
@@ -80,7 +66,7 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
     if (!versionExists(db, term, version))
         throw AppError(0, QStringLiteral("Versi %1 jadwal semester ini tidak ada.").arg(version));
     const std::map<MeetingId, SlotOf> was = slotsOf(versionContent(db, term, version).rows);
-    const std::map<MeetingId, SlotOf> now = slotsOf(storedTermRows(db, term));
+    const std::map<MeetingId, SlotOf> now = slotsOf(termTimetableRows(db, term));
     QHash<QString, OfferedCourse> courseOf;
     for (const OfferedCourse &c : loadOfferedCourses(db, term.year, term.semester))
         courseOf.insert(c.kodeTawar, c);
@@ -136,7 +122,7 @@ QHash<QPair<QString, int>, int> meetingSequences(const QSqlDatabase &db, const T
     QList<std::map<MeetingId, SlotOf>> states;
     for (const TimetableVersion &v : listVersions(db, term))
         states.append(slotsOf(versionContent(db, term, v.number).rows));
-    states.append(slotsOf(storedTermRows(db, term)));
+    states.append(slotsOf(termTimetableRows(db, term)));
     QHash<MeetingId, int> sequence;
     QHash<MeetingId, SlotOf> last;
     for (const std::map<MeetingId, SlotOf> &state : states) {

@@ -1,15 +1,13 @@
 #include "edit/timetable_repair.h"
 
 #include "data/date_text.h"
-#include "data/sql.h"
-#include "data/stored_terms.h"
 #include "edit/edit_history.h"
+#include "edit/timetable_versions.h"
 #include "generate/generation_run.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,20 +40,6 @@ QString sessionPairText(int session)
 QString dateText(const QDate &date)
 {
     return weekdayName(date) + QLatin1Char(' ') + date.toString(QStringLiteral("d MMM yyyy"));
-}
-
-QList<JadualRow> storedTermRows(const QSqlDatabase &db, const Term &term)
-{
-    // Also the rows of an offer no longer made, which the term's codes still name.
-    QList<JadualRow> rows;
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK WHERE %1 ORDER BY rowid")
-            .arg(termRowsSql()),
-        termRowsValues(term));
-    while (q.next())
-        rows.append({q.value(0).toString(), QDate::fromString(q.value(1).toString(), Qt::ISODate), q.value(2).toInt(),
-            q.value(3).toInt()});
-    return rows;
 }
 
 QList<JadualRow> rowsOfMeeting(const MeetingKey &m)
@@ -161,7 +145,7 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
     for (const OfferedCourse &c : courses)
         courseOf.insert(c.kodeTawar, c);
 
-    const QList<JadualRow> stored = storedTermRows(db, term);
+    const QList<JadualRow> stored = termTimetableRows(db, term);
     const QList<MeetingKey> meetings = meetingsOfRows(stored);
     QSet<MeetingId> pinned;
     for (const MeetingKey &p : pinnedMeetings(db, term))
