@@ -4,6 +4,9 @@
 #include "output/output_file.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -72,34 +75,60 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
         return centred ? f.centred : f.plain;
     };
 
-    QVector<GridSpan> spans = grid.spans();
-    QVector<bool> covered(size_t(lastRow + 1) * size_t(lastColumn + 1), false);
-    auto at = [&](int r, int c) { return size_t(r) * size_t(lastColumn + 1) + size_t(c); };
-    for (const GridSpan &s : spans) {
+    // The workbook keeps one row in memory at a time (constant memory), so every cell
+    // goes in row by row; a merged range is declared once its last row is written.
+    struct Merge {
+        int row, column, lastRow, lastColumn;
+    };
+    QHash<int, QVector<Merge>> mergesEnding; // by their last row
+    QHash<int, QVector<int>> mergeColumns;   // the columns of each row that a merge takes
+    QSet<quint64> covered;                   // cells inside a merge but its first
+    const auto key = [](int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); };
+    for (const GridSpan &s : grid.spans()) {
         const int r2 = std::min(s.row + s.rowSpan - 1, lastRow);
         const int c2 = std::min(s.column + s.columnSpan - 1, lastColumn);
-        if (s.row < 1 || s.column < 1 || s.row > r2 || s.column > c2)
+        if (s.row < 1 || s.column < 1 || s.row > r2 || s.column > c2 || (r2 == s.row && c2 == s.column))
             continue;
-        if (r2 > s.row || c2 > s.column)
-            check(worksheet_merge_range(ws, lxw_row_t(s.row - 1), lxw_col_t(s.column - 1), lxw_row_t(r2 - 1),
-                lxw_col_t(c2 - 1), grid.text(s.row, s.column).toUtf8().constData(), formatOf(s.row, s.column)));
+        const Merge m {s.row, s.column, r2, c2};
+        mergesEnding[r2].append(m);
         for (int r = s.row; r <= r2; ++r)
-            for (int c = s.column; c <= c2; ++c)
-                covered[at(r, c)] = true;
+            for (int c = s.column; c <= c2; ++c) {
+                mergeColumns[r].append(c);
+                if (r != s.row || c != s.column)
+                    covered.insert(key(r, c));
+            }
     }
-    // Header cells are written even when empty, so the header rows are shaded across;
-    // below them only the cells that hold something.
-    for (int r = 1; r < doc.firstBodyRow() && r <= lastRow; ++r)
-        for (int c = 1; c <= lastColumn; ++c)
-            if (!covered[at(r, c)])
+    QMap<int, QString> rowCells; // the texts of the row at hand, by column
+    for (int r = 1; r <= lastRow; ++r) {
+        rowCells.clear();
+        grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
+            if (c >= 1 && c <= lastColumn && !text.isEmpty() && !covered.contains(key(r, c)))
+                rowCells.insert(c, text);
+        });
+        // Header cells are written even when empty, so the header rows are shaded
+        // across; below them only the cells that hold something, and a merge's cells.
+        const bool header = r < doc.firstBodyRow();
+        if (header) {
+            for (int c = 1; c <= lastColumn; ++c)
+                if (!rowCells.contains(c))
+                    rowCells.insert(c, QString());
+        }
+        for (int c : mergeColumns.value(r))
+            if (!rowCells.contains(c))
+                rowCells.insert(c, QString());
+        for (auto it = rowCells.cbegin(); it != rowCells.cend(); ++it) {
+            const int c = it.key();
+            if (covered.contains(key(r, c)))
+                check(worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), formatOf(r, c)));
+            else
                 check(worksheet_write_string(
-                    ws, lxw_row_t(r - 1), lxw_col_t(c - 1), grid.text(r, c).toUtf8().constData(), formatOf(r, c)));
-    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
-        if (r < doc.firstBodyRow() || r > lastRow || c < 1 || c > lastColumn || text.isEmpty() || covered[at(r, c)])
-            return;
-        check(
-            worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.toUtf8().constData(), formatOf(r, c)));
-    });
+                    ws, lxw_row_t(r - 1), lxw_col_t(c - 1), it.value().toUtf8().constData(), formatOf(r, c)));
+        }
+        for (const Merge &m : mergesEnding.value(r))
+            check(worksheet_merge_range(ws, lxw_row_t(m.row - 1), lxw_col_t(m.column - 1), lxw_row_t(m.lastRow - 1),
+                lxw_col_t(m.lastColumn - 1), grid.text(m.row, m.column).toUtf8().constData(),
+                formatOf(m.row, m.column)));
+    }
     worksheet_freeze_panes(ws, lxw_row_t(doc.firstBodyRow() - 1), lxw_col_t(doc.firstDateColumn() - 1));
 }
 
@@ -141,7 +170,11 @@ void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingL
         throw OutputError(temp.errorString());
     temp.close();
     const QByteArray path = QFile::encodeName(temp.fileName());
-    lxw_workbook *book = workbook_new(path.constData());
+    // Constant memory: the library writes each row out as the next begins, instead of
+    // holding every cell of every sheet until the end.
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
     if (!book)
         throw OutputError(QStringLiteral("Buku kerja tidak dapat dibuat."));
     try {

@@ -300,7 +300,7 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A11:A18\"/>")));
     QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\"")));
 
-    const QString strings = zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
+    const QString strings = workbookTexts(path);
     for (const char *text :
         {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4", "14:00-15:20",
             "Sabtu, 7 September 2024", "Pertemuan ke", "Tahun 2024 Semester GANJIL", "09:00 \u2013 11:40"})
