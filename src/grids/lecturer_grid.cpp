@@ -90,8 +90,8 @@ int halfRoundedToEven(int n)
 
 // `lecturers`: the distinct names in name order, one block each; `rowCount`: the
 // number of timetable rows.
-TimetableGrid buildGrid(
-    const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
+TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
+    const QLocale &locale, LecturerCells cells)
 {
     TimetableGrid grid;
     if (rowCount == 0) {
@@ -134,10 +134,15 @@ TimetableGrid buildGrid(
             const quint64 key
                 = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
                 | quint32(row.mulai.msecsSinceStartOfDay());
+            const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+            if (cells == LecturerCells::TimesAndCourses) {
+                grid.setText(r, column, lecturerEntryText(row, cells), kCentred);
+                grid.setToolTip(r, column, row.namaMk);
+                continue;
+            }
             auto text = entries.constFind(key);
             if (text == entries.cend())
                 text = entries.insert(key, lecturerEntryText(row));
-            const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
             grid.setText(r, column, *text, kCentred);
             grid.setToolTip(r, column, row.namaMk);
         }
@@ -179,18 +184,26 @@ QString lecturerEntryText(const LecturerTimetableRow &row)
     return timeToText(row.mulai) + QLatin1Char('-') + timeToText(row.selesai);
 }
 
-TimetableGrid buildLecturerGrid(
-    const QVector<LecturerTimetableRow> &byLecturer, const QVector<LecturerTimetableRow> &byDate, const QLocale &locale)
+QString lecturerEntryText(const LecturerTimetableRow &row, LecturerCells cells)
+{
+    const QString times = lecturerEntryText(row);
+    if (cells == LecturerCells::Times || row.namaMk.isEmpty())
+        return times;
+    return times + QLatin1Char('\n') + row.namaMk;
+}
+
+TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
+    const QVector<LecturerTimetableRow> &byDate, const QLocale &locale, LecturerCells cells)
 {
     QStringList lecturers;
     for (const LecturerTimetableRow &row : byLecturer)
         if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
             lecturers.append(row.namaDn);
-    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale);
+    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells);
 }
 
-TimetableGrid loadLecturerGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
+TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, LecturerCells cells)
 {
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
@@ -202,7 +215,7 @@ TimetableGrid loadLecturerGrid(
     std::sort(lecturers.begin(), lecturers.end(),
         [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
     lecturers.erase(std::unique(lecturers.begin(), lecturers.end()), lecturers.end());
-    return buildGrid(lecturers, int(byDate.size()), byDate, locale);
+    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells);
 }
 
 } // namespace rostela

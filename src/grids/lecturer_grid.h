@@ -31,11 +31,18 @@ int blockRowOfStart(const QTime &start);
 // "09:00-10:20"
 QString lecturerEntryText(const LecturerTimetableRow &row);
 
+// What an entry cell holds: the clock times alone, or the course taught under them,
+// so a lecturer reads from his timetable what he teaches.
+enum class LecturerCells { Times, TimesAndCourses };
+
+// "09:00-10:20", and with the course "09:00-10:20\nKalkulus".
+QString lecturerEntryText(const LecturerTimetableRow &row, LecturerCells cells);
+
 TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
-    const QVector<LecturerTimetableRow> &byDate, const QLocale &locale);
+    const QVector<LecturerTimetableRow> &byDate, const QLocale &locale, LecturerCells cells = LecturerCells::Times);
 
 // Both queries for the term, then the grid. Throws DbError when a query fails.
-TimetableGrid loadLecturerGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale);
+TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, LecturerCells cells = LecturerCells::Times);
 
 } // namespace rostela

@@ -3,4 +3,5 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/grids/timetable_grid.cpp
   src/grids/course_grid.cpp
   src/grids/lecturer_grid.cpp
+  src/grids/semester_grid.cpp
 )

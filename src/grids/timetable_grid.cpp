@@ -36,6 +36,8 @@ void TimetableGrid::resize(int rows, int columns)
         }
     }
     m_widths.resize(columns, kDefaultWidth);
+    for (auto it = m_dates.begin(); it != m_dates.end();)
+        it = it.key() >= columns ? m_dates.erase(it) : std::next(it);
     m_rows = rows;
     m_columns = columns;
 }
@@ -95,6 +97,24 @@ void TimetableGrid::setColumnWidth(int column, int pixels)
 {
     if (column >= 0 && column < m_columns)
         m_widths[column] = pixels;
+}
+
+void TimetableGrid::setColumnDate(int column, const QDate &date)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    if (date.isValid())
+        m_dates.insert(column, date);
+    else
+        m_dates.remove(column);
+}
+
+int TimetableGrid::columnOfDate(const QDate &date) const
+{
+    for (auto it = m_dates.cbegin(); it != m_dates.cend(); ++it)
+        if (it.value() == date)
+            return it.key();
+    return -1;
 }
 
 void TimetableGrid::setFrozen(int rows, int columns)
@@ -184,6 +204,7 @@ void DateGridLayout::shape(TimetableGrid &grid, int minimumRows, int dateCount) 
 void DateGridLayout::writeDateColumn(TimetableGrid &grid, int column, const QDate &date, const QLocale &locale) const
 {
     grid.setColumnWidth(column, kDateColumnWidth);
+    grid.setColumnDate(column, date);
     // The month stands alone here: its nominative name, not the form used inside a date.
     grid.setText(1, column, locale.standaloneMonthName(date.month(), QLocale::LongFormat), kCentred);
     grid.setText(2, column, locale.toString(date, QStringLiteral("dd")), kCentred);

@@ -61,6 +61,12 @@ public:
     int columnWidth(int column) const; // pixels, or kDefaultWidth
     void setColumnWidth(int column, int pixels);
 
+    // The date a date column stands for; invalid for any other column.
+    QDate columnDate(int column) const { return m_dates.value(column); }
+    void setColumnDate(int column, const QDate &date);
+    // The column of `date`, or -1.
+    int columnOfDate(const QDate &date) const;
+
     int frozenRows() const { return m_frozenRows; }
     int frozenColumns() const { return m_frozenColumns; }
     void setFrozen(int rows, int columns);
@@ -108,6 +114,7 @@ private:
     QMap<quint64, Cell> m_cells;    // ordered row by row, then by column
     QHash<quint64, QString> m_tips; // by key(); few cells have one
     QVector<int> m_widths;
+    QHash<int, QDate> m_dates; // by column
     int m_frozenRows = 1;
     int m_frozenColumns = 1;
     QVector<int> m_mergeColumns;

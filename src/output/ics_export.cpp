@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 namespace rostela {
 
 namespace {
@@ -100,16 +102,16 @@ QVector<QVector<TeachingList>> listsByLecturer(const QVector<TeachingList> &list
     return out;
 }
 
-void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out)
+namespace {
+
+void beginCalendar(const std::function<void(const QString &)> &line, const QString &calendarName)
 {
-    auto line = [&out](const QString &text) { writeAll(out, icsFolded(text)); };
-    const QString name = lists.isEmpty() ? QString() : lists.first().namaDn;
     line(QStringLiteral("BEGIN:VCALENDAR"));
     line(QStringLiteral("VERSION:2.0"));
     line(QStringLiteral("PRODID:-//Rostela Management//Jadwal Mengajar//ID"));
     line(QStringLiteral("CALSCALE:GREGORIAN"));
     line(QStringLiteral("METHOD:PUBLISH"));
-    line(QStringLiteral("X-WR-CALNAME:") + icsEscaped(QStringLiteral("Jadwal Mengajar ") + name));
+    line(QStringLiteral("X-WR-CALNAME:") + icsEscaped(calendarName));
     line(QStringLiteral("X-WR-TIMEZONE:Asia/Jakarta"));
     // Western Indonesia keeps UTC+7 all year.
     line(QStringLiteral("BEGIN:VTIMEZONE"));
@@ -121,6 +123,28 @@ void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &
     line(QStringLiteral("TZNAME:WIB"));
     line(QStringLiteral("END:STANDARD"));
     line(QStringLiteral("END:VTIMEZONE"));
+}
+
+void meetingTimes(
+    const std::function<void(const QString &)> &line, const QDate &day, const QTime &from, const QTime &to)
+{
+    if (from.isValid() && to.isValid() && to > from) {
+        line(QStringLiteral("DTSTART;TZID=Asia/Jakarta:") + localStamp(day, from));
+        line(QStringLiteral("DTEND;TZID=Asia/Jakarta:") + localStamp(day, to));
+    } else {
+        // Without clock times the meeting still holds its day.
+        line(QStringLiteral("DTSTART;VALUE=DATE:") + day.toString(QStringLiteral("yyyyMMdd")));
+        line(QStringLiteral("DTEND;VALUE=DATE:") + day.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+    }
+}
+
+} // namespace
+
+void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out)
+{
+    auto line = [&out](const QString &text) { writeAll(out, icsFolded(text)); };
+    const QString name = lists.isEmpty() ? QString() : lists.first().namaDn;
+    beginCalendar(line, QStringLiteral("Jadwal Mengajar ") + name);
 
     const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     for (const TeachingList &list : lists) {
@@ -133,14 +157,7 @@ void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &
                      .arg(m.kodeTawar, m.tanggal.toString(QStringLiteral("yyyyMMdd")))
                      .arg(m.firstSession));
             line(QStringLiteral("DTSTAMP:") + dtstamp);
-            if (m.mulai.isValid() && m.selesai.isValid() && m.selesai > m.mulai) {
-                line(QStringLiteral("DTSTART;TZID=Asia/Jakarta:") + localStamp(m.tanggal, m.mulai));
-                line(QStringLiteral("DTEND;TZID=Asia/Jakarta:") + localStamp(m.tanggal, m.selesai));
-            } else {
-                // Without clock times the meeting still holds its day.
-                line(QStringLiteral("DTSTART;VALUE=DATE:") + m.tanggal.toString(QStringLiteral("yyyyMMdd")));
-                line(QStringLiteral("DTEND;VALUE=DATE:") + m.tanggal.addDays(1).toString(QStringLiteral("yyyyMMdd")));
-            }
+            meetingTimes(line, m.tanggal, m.mulai, m.selesai);
             line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
             line(QStringLiteral("DESCRIPTION:")
                 + icsEscaped(QStringLiteral("Pertemuan %1 dari %2, semester %3")
@@ -149,6 +166,32 @@ void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &
                                  .arg(m.semesterMk)));
             line(QStringLiteral("END:VEVENT"));
         }
+    }
+    line(QStringLiteral("END:VCALENDAR"));
+}
+
+} // namespace rostela
+
+namespace rostela {
+
+void writeSemesterCalendar(
+    const SemesterTimetable &semester, const QString &termName, const QDateTime &stamp, QIODevice &out)
+{
+    auto line = [&out](const QString &text) { writeAll(out, icsFolded(text)); };
+    beginCalendar(line, QStringLiteral("Jadwal Kuliah Semester %1, %2").arg(semester.semesterMk, termName));
+    const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    for (const SemesterMeeting &m : semester.meetings) {
+        line(QStringLiteral("BEGIN:VEVENT"));
+        // The same UID as in the lecturer's calendar: it is the same meeting.
+        line(QStringLiteral("UID:%1-%2-%3@rostela")
+                 .arg(m.kodeTawar, m.tanggal.toString(QStringLiteral("yyyyMMdd")))
+                 .arg(m.firstSession));
+        line(QStringLiteral("DTSTAMP:") + dtstamp);
+        meetingTimes(line, m.tanggal, m.mulai, m.selesai);
+        line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+        line(QStringLiteral("DESCRIPTION:")
+            + icsEscaped(QStringLiteral("Pertemuan %1, dosen %2").arg(m.pertemuanKe).arg(m.namaDn)));
+        line(QStringLiteral("END:VEVENT"));
     }
     line(QStringLiteral("END:VCALENDAR"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A lecturer's meetings as an iCalendar file (RFC 5545), for any calendar program.
+#include "grids/semester_grid.h"
 #include "output/teaching_list.h"
 
 #include <QDateTime>
@@ -10,6 +11,10 @@ namespace rostela {
 // One VEVENT per meeting of `lists` (all of one lecturer), in Asia/Jakarta time.
 // `stamp` is the DTSTAMP of every event. Throws OutputError when `out` refuses.
 void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out);
+
+// Every meeting of one curriculum semester of a term, for its students.
+void writeSemesterCalendar(
+    const SemesterTimetable &semester, const QString &termName, const QDateTime &stamp, QIODevice &out);
 
 // "0012-Budi-Santoso.ics": the lecturer's code and name, safe in any folder.
 QString calendarFileName(const TeachingList &list);

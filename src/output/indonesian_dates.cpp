@@ -17,6 +17,13 @@ QString indonesianWeekdayName(const QDate &date)
     return date.isValid() ? QString::fromLatin1(names[date.dayOfWeek() - 1]) : QString();
 }
 
+QString indonesianShortDay(const QDate &date)
+{
+    static const char *const names[] = {"Sen", "Sel", "Rab", "Kam", "Jum", "Sab", "Min"};
+    return date.isValid() ? QString::fromLatin1(names[date.dayOfWeek() - 1]) + date.toString(QStringLiteral(" dd"))
+                          : QString();
+}
+
 QString indonesianDate(const QDate &date)
 {
     if (!date.isValid())

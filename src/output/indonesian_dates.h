@@ -8,6 +8,7 @@ namespace rostela {
 
 QString indonesianMonthName(int month);           // 1 = "Januari"; empty outside 1..12
 QString indonesianWeekdayName(const QDate &date); // "Sabtu"
+QString indonesianShortDay(const QDate &date);    // "Sab 04"
 QString indonesianDate(const QDate &date);        // "4 September 2004"
 QString indonesianLongDate(const QDate &date);    // "Sabtu, 4 September 2004"
 

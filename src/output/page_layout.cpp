@@ -84,31 +84,54 @@ void PageFrame::paint(QPainter &p, const QSizeF &size, int index, int count) con
     p.restore();
 }
 
+namespace {
+
+// Font sizes a timetable may be set in, largest first; below the last it is no longer readable.
+constexpr qreal kFontSizes[] = {10, 9, 8.5, 8, 7.5, 7, 6.5, 6, 5.5, 5};
+// A page should hold a month of weekend dates.
+constexpr int kDatesWanted = 10;
+constexpr qreal kPadV = 1.5;
+// The smallest font a document is set in to keep it on one page.
+constexpr qreal kSmallestOnOnePage = 6;
+// How far rows may be stretched to fill a page.
+constexpr qreal kMostStretch = 2.2;
+
+qint64 metricsKey(qreal points, bool bold)
+{
+    return qRound64(points * 1000) * 2 + (bold ? 1 : 0);
+}
+
+quint64 cellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+// A text that holds a digit (a meeting's number and times, a day) is read as one piece and never broken.
+bool keptWhole(const QString &line)
+{
+    for (const QChar ch : line)
+        if (ch.isDigit())
+            return true;
+    return false;
+}
+
+} // namespace
+
 TimetablePages::TimetablePages(
     const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device)
-    : m_doc(doc), m_size(pageSize), m_spans(doc.grid.spans())
+    : m_doc(doc), m_dpiX(device.logicalDpiX()), m_dpiY(device.logicalDpiY()), m_size(pageSize),
+      m_spans(doc.grid.spans())
 {
-    // A column the window leaves at its default width is as wide as its longest text.
-    {
-        const int lastRow = doc.lastUsedRow();
-        for (int c = 1; c < doc.grid.columnCount(); ++c) {
-            if (doc.grid.columnWidth(c) != kDefaultWidth)
-                continue;
-            qreal widest = 0;
-            for (int r = 1; r <= lastRow; ++r) {
-                const QString text = doc.grid.text(r, c);
-                if (text.isEmpty())
-                    continue;
+    for (qreal points : kFontSizes)
+        for (qreal size : {points, points * kNoteFont / kCellFont})
+            for (bool bold : {false, true}) {
                 QFont font(QStringLiteral("DejaVu Sans"));
-                font.setPointSizeF(kCellFont);
-                font.setBold(r < doc.firstBodyRow());
-                // Measured in points: a 72-dpi device's pixels.
-                widest = std::max(
-                    widest, QFontMetricsF(font, &device).horizontalAdvance(text) * 72.0 / device.logicalDpiX());
+                font.setPointSizeF(size);
+                font.setBold(bold);
+                m_metrics.insert(metricsKey(size, bold), QFontMetricsF(font, &device));
             }
-            m_fitted.insert(c, std::max(kDefaultColumnWidth, widest + 2 * kPad + 2));
-        }
-    }
+    for (const GridSpan &s : m_spans)
+        m_spanAt.insert(cellKey(s.row, s.column), s);
 
     m_frame.title = doc.title;
     if (!doc.termText.isEmpty())
@@ -122,8 +145,77 @@ TimetablePages::TimetablePages(
     for (int r = 1; r < doc.firstBodyRow(); ++r)
         m_headerRows << r;
     for (int c = 1; c < doc.firstDateColumn(); ++c)
-        if (widthOf(c) > 0)
+        if (doc.grid.columnWidth(c) != 0)
             m_labelColumns << c;
+
+    // The largest font at which a page holds the dates wanted; the smallest when none does.
+    const int dateCount = std::max(0, doc.lastDateColumn() - doc.firstDateColumn() + 1);
+    const int wanted = std::max(1, std::min(dateCount, kDatesWanted));
+    qreal dateWidth = 0;
+    for (qreal points : kFontSizes) {
+        QHash<int, qreal> widths;
+        const qreal w = measureColumns(points, widths);
+        qreal labels = 0;
+        for (int c : m_labelColumns)
+            labels += widths.value(c);
+        m_font = points;
+        m_widths = widths;
+        dateWidth = w;
+        if (int((m_size.width() - labels) / w) >= wanted)
+            break;
+    }
+    qreal labelWidth = 0;
+    for (int c : m_labelColumns)
+        labelWidth += m_widths.value(c);
+    // The dates spread evenly over as few bands as they need, filling each band's width.
+    const qreal bandWidth = std::max(m_size.width() - labelWidth, dateWidth);
+    const int perBandMost = std::max(1, int(bandWidth / dateWidth));
+    const int bandCount = dateCount == 0 ? 1 : (dateCount + perBandMost - 1) / perBandMost;
+    const int perBand = dateCount == 0 ? 1 : (dateCount + bandCount - 1) / bandCount;
+    const qreal spread = std::max(dateWidth, bandWidth / perBand);
+    for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c)
+        m_widths.insert(c, spread);
+    measureRows();
+    // A document a little taller than a page is set smaller to fit on one, while
+    // it stays readable and still holds its dates across.
+    const qreal pageBody = m_size.height() - PageFrame::kHeaderHeight - PageFrame::kFooterHeight;
+    auto totalHeight = [this] {
+        qreal h = 0;
+        for (int r = 1; r < m_heights.size(); ++r)
+            h += m_heights[r];
+        return h;
+    };
+    if (bandCount == 1 && totalHeight() > pageBody) {
+        const qreal chosen = m_font;
+        const QHash<int, qreal> chosenWidths = m_widths;
+        bool fits = false;
+        for (qreal points : kFontSizes) {
+            if (points >= chosen || points < kSmallestOnOnePage)
+                continue;
+            QHash<int, qreal> widths;
+            const qreal least = measureColumns(points, widths);
+            m_font = points;
+            qreal labels = 0;
+            for (int c : m_labelColumns)
+                labels += widths.value(c);
+            const qreal w = std::max(m_size.width() - labels, 0.0) / std::max(dateCount, 1);
+            if (w < least)
+                continue;
+            for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c)
+                widths.insert(c, w);
+            m_widths = widths;
+            measureRows();
+            if (totalHeight() <= pageBody) {
+                fits = true;
+                break;
+            }
+        }
+        if (!fits) {
+            m_font = chosen;
+            m_widths = chosenWidths;
+            measureRows();
+        }
+    }
 
     // Groups of rows that stay on one page: the pairs or blocks, grown where a
     // name cell spans on into the next group.
@@ -153,10 +245,11 @@ TimetablePages::TimetablePages(
     const qreal bodyHeight = m_size.height() - PageFrame::kHeaderHeight - PageFrame::kFooterHeight - headerHeight;
     QVector<Range> rowPages;
     Range current;
-    qreal used = 0;
+    qreal used = 0, mostUsed = 0;
     auto flush = [&] {
         if (current.last >= current.first)
             rowPages.append(current);
+        mostUsed = std::max(mostUsed, used);
         current = Range {};
         used = 0;
     };
@@ -186,25 +279,23 @@ TimetablePages::TimetablePages(
     flush();
     if (rowPages.isEmpty())
         rowPages.append(Range {});
+    // All rows on one page's height: they share out the room left below them.
+    if (rowPages.size() == 1 && mostUsed > 0 && mostUsed < bodyHeight) {
+        const qreal stretch = std::min(kMostStretch, bodyHeight / mostUsed);
+        for (int r = firstRow; r <= lastRow; ++r)
+            m_heights[r] *= stretch;
+    }
 
-    qreal labelWidth = 0;
-    for (int c : m_labelColumns)
-        labelWidth += widthOf(c);
-    const qreal bandWidth = m_size.width() - labelWidth;
     QVector<Range> bands;
     Range band;
-    qreal width = 0;
     for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c) {
-        const qreal w = widthOf(c);
-        if (width + w > bandWidth && width > 0) {
+        if (band.last - band.first + 1 >= perBand) {
             bands.append(band);
             band = Range {};
-            width = 0;
         }
         if (band.last < band.first)
             band.first = c;
         band.last = c;
-        width += w;
     }
     if (band.last >= band.first || bands.isEmpty())
         bands.append(band);
@@ -215,17 +306,187 @@ TimetablePages::TimetablePages(
             m_pages.append(Page {rows, b});
 }
 
+qreal TimetablePages::advance(const QString &text, bool bold, qreal points) const
+{
+    // Measured in points: a 72-dpi device's pixels.
+    return m_metrics.value(metricsKey(points, bold), QFontMetricsF(QFont())).horizontalAdvance(text) * 72.0 / m_dpiX;
+}
+
+qreal TimetablePages::lineHeight(qreal points) const
+{
+    return m_metrics.value(metricsKey(points, false), QFontMetricsF(QFont())).lineSpacing() * 72.0 / m_dpiY;
+}
+
+QString TimetablePages::paperText(int row, int column) const
+{
+    if (row == 2 && column >= m_doc.firstDateColumn()) {
+        const QDate date = m_doc.grid.columnDate(column);
+        if (date.isValid())
+            return indonesianShortDay(date);
+    }
+    return m_doc.grid.text(row, column);
+}
+
+QStringList TimetablePages::wrap(const QString &text, qreal width, bool bold, qreal points) const
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (keptWhole(paragraph) || advance(paragraph, bold, points) <= width) {
+            lines << paragraph;
+            continue;
+        }
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (advance(joined, bold, points) <= width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            // A word wider than the cell is broken where it has to be.
+            line.clear();
+            for (const QChar ch : word) {
+                if (!line.isEmpty() && advance(line + ch, bold, points) > width) {
+                    lines << line;
+                    line.clear();
+                }
+                line += ch;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+qreal TimetablePages::measureColumns(qreal points, QHash<int, qreal> &widths) const
+{
+    const TimetableGrid &grid = m_doc.grid;
+    const qreal pad = 2 * kPad + 1;
+    const int lastRow = m_doc.lastUsedRow();
+    // A label column is as wide as its widest text, up to a share of the page; a
+    // longer name goes on over more lines.
+    for (int c : m_labelColumns) {
+        qreal widest = 0;
+        for (int r = 1; r <= lastRow; ++r) {
+            const bool header = r < m_doc.firstBodyRow();
+            if (m_spanAt.contains(cellKey(r, c)) && m_spanAt.value(cellKey(r, c)).columnSpan > 1)
+                continue;
+            for (const QString &line : grid.text(r, c).split(QLatin1Char('\n')))
+                widest = std::max(widest, advance(line, header, points));
+            if (c == 1 && !header)
+                if (const QString note = m_doc.notes.value(r); !note.isEmpty())
+                    widest = std::max(widest, advance(note, false, points * kNoteFont / kCellFont));
+        }
+        const qreal share = c == 1 ? 0.3 : 0.18;
+        widths.insert(c,
+            std::min(std::max(widest + pad, kDefaultColumnWidth * points / kCellFont),
+                std::max(m_size.width() * share, kDefaultColumnWidth)));
+    }
+    // Every date column as wide as the widest whole piece of any of them.
+    qreal widest = 0;
+    // A header of one word (a month, a day) is read whole; longer ones (a course's
+    // name above its column) go on over more lines.
+    auto whole = [](const QString &text) { return keptWhole(text) || !text.contains(QLatin1Char(' ')); };
+    for (int c = m_doc.firstDateColumn(); c <= m_doc.lastDateColumn(); ++c)
+        for (int r : m_headerRows) {
+            const auto span = m_spanAt.constFind(cellKey(r, c));
+            const QString text = paperText(r, c);
+            if ((span == m_spanAt.cend() || span->columnSpan == 1) && whole(text))
+                widest = std::max(widest, advance(text, true, points));
+        }
+    QSet<QString> seen;
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r < m_doc.firstBodyRow() || c < m_doc.firstDateColumn() || text.isEmpty() || seen.contains(text))
+            return;
+        seen.insert(text);
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (keptWhole(line))
+                widest = std::max(widest, advance(line, false, points));
+    });
+    return std::max(widest + pad, kDefaultColumnWidth * points / kCellFont);
+}
+
+qreal TimetablePages::textWidth(int row, int column) const
+{
+    qreal w = widthOf(column);
+    const auto s = m_spanAt.constFind(cellKey(row, column));
+    if (s != m_spanAt.cend())
+        for (int c = column + 1; c < column + s->columnSpan; ++c)
+            w += widthOf(c);
+    return w - 2 * kPad;
+}
+
+QStringList TimetablePages::linesOf(int row, int column) const
+{
+    return wrap(paperText(row, column), textWidth(row, column), row < m_doc.firstBodyRow(), m_font);
+}
+
+QStringList TimetablePages::notesOf(const QVector<int> &rows) const
+{
+    // Under a course name: its lecturer, once for each distinct name the cell covers.
+    QStringList notes;
+    for (int r : rows)
+        if (const QString note = m_doc.notes.value(r); !note.isEmpty() && !notes.contains(note))
+            notes << note;
+    return notes;
+}
+
+void TimetablePages::measureRows()
+{
+    const int lastRow = std::max(m_doc.lastUsedRow(), m_doc.firstBodyRow());
+    const qreal line = lineHeight(m_font);
+    const qreal noteLine = lineHeight(m_font * kNoteFont / kCellFont);
+    m_heights.fill(line + 2 * kPadV, lastRow + 1);
+    QVector<int> columns = m_labelColumns;
+    for (int c = m_doc.firstDateColumn(); c <= m_doc.lastDateColumn(); ++c)
+        columns << c;
+    auto needed = [&](int r, int c, const QVector<int> &rows) {
+        qreal h = linesOf(r, c).size() * line + 2 * kPadV;
+        if (c == 1 && r >= m_doc.firstBodyRow()) {
+            const QStringList notes = notesOf(rows);
+            if (!notes.isEmpty())
+                h += wrap(notes.join(QStringLiteral(", ")), textWidth(r, c), false, m_font * kNoteFont / kCellFont)
+                         .size()
+                    * noteLine;
+        }
+        return h;
+    };
+    // Single cells first, then merged ranges share out what more they need.
+    QSet<quint64> inSpan;
+    for (const GridSpan &s : m_spans)
+        for (int r = s.row; r < s.row + s.rowSpan; ++r)
+            for (int c = s.column; c < s.column + s.columnSpan; ++c)
+                inSpan.insert(cellKey(r, c));
+    for (int r = 1; r <= lastRow; ++r)
+        for (int c : columns)
+            if (!inSpan.contains(cellKey(r, c)) && (!paperText(r, c).isEmpty() || (c == 1 && m_doc.notes.contains(r))))
+                m_heights[r] = std::max(m_heights[r], needed(r, c, {r}));
+    for (const GridSpan &s : m_spans) {
+        if (s.row > lastRow)
+            continue;
+        const int last = std::min(s.row + s.rowSpan - 1, lastRow);
+        QVector<int> rows;
+        qreal have = 0;
+        for (int r = s.row; r <= last; ++r) {
+            rows << r;
+            have += m_heights[r];
+        }
+        const qreal more = needed(s.row, s.column, rows) - have;
+        if (more > 0)
+            for (int r : rows)
+                m_heights[r] += more / rows.size();
+    }
+}
+
 qreal TimetablePages::widthOf(int column) const
 {
-    const int pixels = m_doc.grid.columnWidth(column);
-    if (pixels == kDefaultWidth)
-        return m_fitted.value(column, kDefaultColumnWidth);
-    return pixels * kPointsPerPixel;
+    return m_widths.value(column, 0);
 }
 
 qreal TimetablePages::heightOf(int row) const
 {
-    return row < m_doc.firstBodyRow() ? kHeaderRowHeight : kRowHeight;
+    return row >= 0 && row < m_heights.size() ? m_heights[row] : lineHeight(m_font) + 2 * kPadV;
 }
 
 QVector<int> TimetablePages::rowsOf(int index) const
@@ -246,6 +507,28 @@ QVector<int> TimetablePages::columnsOf(int index) const
     return columns;
 }
 
+QRectF TimetablePages::cellRect(int index, int row, int column) const
+{
+    if (index < 0 || index >= pageCount())
+        return QRectF();
+    const QVector<int> rows = rowsOf(index);
+    const QVector<int> columns = columnsOf(index);
+    if (!rows.contains(row) || !columns.contains(column))
+        return QRectF();
+    qreal y = PageFrame::kHeaderHeight, x = 0;
+    for (int r : rows) {
+        if (r == row)
+            break;
+        y += heightOf(r);
+    }
+    for (int c : columns) {
+        if (c == column)
+            break;
+        x += widthOf(c);
+    }
+    return QRectF(x, y, widthOf(column), heightOf(row));
+}
+
 void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const
 {
     const TimetableGrid &grid = m_doc.grid;
@@ -258,31 +541,33 @@ void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int col
     p.setPen(QPen(kLine, 0.4));
     p.drawRect(rect);
 
-    const QString text = grid.text(row, column);
-    const QRectF inner = rect.adjusted(kPad, 0, -kPad, 0);
-    Qt::Alignment align = grid.alignment(row, column);
+    const QStringList lines = wrap(paperText(row, column), rect.width() - 2 * kPad, header, m_font);
+    const QStringList notes = column == 1 && !header ? notesOf(rows) : QStringList();
+    const qreal noteFont = m_font * kNoteFont / kCellFont;
+    const QStringList noteLines = notes.isEmpty()
+        ? QStringList()
+        : wrap(notes.join(QStringLiteral(", ")), rect.width() - 2 * kPad, false, noteFont);
+    const qreal line = lineHeight(m_font);
+    const qreal noteLine = lineHeight(noteFont);
+    const qreal block = lines.size() * line + noteLines.size() * noteLine;
+    qreal y = rect.center().y() - block / 2;
+    const Qt::Alignment horizontal = grid.alignment(row, column) & Qt::AlignHorizontal_Mask;
+    const int flags = int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter);
     p.setPen(Qt::black);
-    setDocumentFont(p, kCellFont, header);
-
-    // Under a course name: its lecturer, once for each distinct name the cell covers.
-    QStringList notes;
-    if (column == 1 && !header)
-        for (int r : rows)
-            if (const QString note = m_doc.notes.value(r); !note.isEmpty() && !notes.contains(note))
-                notes << note;
-    if (notes.isEmpty()) {
-        drawDocumentText(p, inner, int(align), elided(p, text, inner.width()));
-        return;
+    setDocumentFont(p, m_font, header);
+    for (const QString &l : lines) {
+        drawDocumentText(p, QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, line), flags, l);
+        y += line;
     }
-    const qreal half = std::min(inner.height() / 2, 11.0);
-    const qreal top = inner.center().y() - half;
-    const QRectF nameRect(inner.left(), top, inner.width(), half);
-    const QRectF noteRect(inner.left(), top + half, inner.width(), half);
-    drawDocumentText(p, nameRect, int(Qt::AlignLeft | Qt::AlignVCenter), elided(p, text, inner.width()));
-    setDocumentFont(p, kNoteFont, false, true);
+    if (noteLines.isEmpty())
+        return;
+    setDocumentFont(p, noteFont, false, true);
     p.setPen(QColor(0x40, 0x40, 0x40));
-    drawDocumentText(
-        p, noteRect, int(Qt::AlignLeft | Qt::AlignVCenter), elided(p, notes.join(QStringLiteral(", ")), inner.width()));
+    for (const QString &l : noteLines) {
+        drawDocumentText(p, QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, noteLine),
+            int(Qt::AlignLeft | Qt::AlignVCenter), l);
+        y += noteLine;
+    }
 }
 
 void TimetablePages::paintPage(QPainter &p, int index) const
@@ -351,6 +636,32 @@ void paintTimetable(
 {
     const TimetablePages pages(doc, device.pageLayout().paintRect(QPageLayout::Point).size(), printDate, device);
     paintPageRange(device, pages, fromPage, toPage);
+}
+
+void writeTimetablesPdf(const QVector<TimetableDocument> &docs, const QDate &printDate, QIODevice &out)
+{
+    QPdfWriter writer(&out);
+    writer.setPageLayout(timetablePageLayout());
+    writer.setResolution(300);
+    if (!docs.isEmpty())
+        writer.setTitle(docs.first().termText);
+    writer.setCreator(QStringLiteral("Rostela Management"));
+    QPainter p;
+    beginPages(p, writer);
+    const qreal scale = writer.logicalDpiX() / 72.0;
+    const QSizeF size = writer.pageLayout().paintRect(QPageLayout::Point).size();
+    bool first = true;
+    for (const TimetableDocument &doc : docs) {
+        const TimetablePages pages(doc, size, printDate, writer);
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            p.resetTransform();
+            p.scale(scale, scale);
+            pages.paintPage(p, i);
+        }
+    }
 }
 
 void writeTimetablePdf(const TimetableDocument &doc, const QDate &printDate, QIODevice &out)

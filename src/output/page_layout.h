@@ -4,6 +4,7 @@
 // page, as many date columns as fit, and whole course pairs or lecturer blocks.
 #include "output/timetable_document.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QIODevice>
 #include <QPagedPaintDevice>
@@ -31,6 +32,11 @@ QString pageNumberText(int index, int count);
 // "Dicetak 20 Desember 2026"
 QString printDateText(const QDate &date);
 
+// The page set-up chooses one font size for the whole document: the largest at
+// which a page holds as many dates as stay readable (a month of weekend dates),
+// widens the date columns to fill the page's width, and makes every row as tall
+// as its texts need, so that no text is ever cut; a document that fits on one
+// page's height is stretched to fill it.
 class TimetablePages {
 public:
     // `pageSize` is the printable area in points; texts are measured for `device`.
@@ -43,6 +49,15 @@ public:
     // The grid rows and columns on page `index`, header rows and label columns included.
     QVector<int> rowsOf(int index) const;
     QVector<int> columnsOf(int index) const;
+    // Where cell (`row`, `column`) is painted on page `index`, in points from the
+    // printable area's corner; empty when the page does not show it.
+    QRectF cellRect(int index, int row, int column) const;
+    // The lines a cell's text is painted in, each of which fits the cell's width.
+    QStringList linesOf(int row, int column) const;
+    qreal fontSize() const { return m_font; }
+
+    // The text a cell shows on paper: the grid's, with weekday and day in the day row.
+    QString paperText(int row, int column) const;
 
 private:
     struct Range {
@@ -55,16 +70,33 @@ private:
     };
     qreal widthOf(int column) const;
     qreal heightOf(int row) const;
+    // The width a cell's text may use, a merged range's whole width for its first cell.
+    qreal textWidth(int row, int column) const;
+    QStringList wrap(const QString &text, qreal width, bool bold, qreal points) const;
+    qreal advance(const QString &text, bool bold, qreal points) const;
+    qreal lineHeight(qreal points) const;
+    QStringList notesOf(const QVector<int> &rows) const;
+    // Column widths for font size `points`; returns the width of a date column.
+    qreal measureColumns(qreal points, QHash<int, qreal> &widths) const;
+    void measureRows();
     void paintCell(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const;
 
     const TimetableDocument &m_doc;
+    // The fonts' measures on the device, by size and weight; made once, so the
+    // pages never reach back to the device they were measured for.
+    QHash<qint64, QFontMetricsF> m_metrics;
+    qreal m_dpiX = 72;
+    qreal m_dpiY = 72;
     QSizeF m_size;
+    qreal m_font = 7;
     PageFrame m_frame;
     QVector<GridSpan> m_spans;
+    QHash<quint64, GridSpan> m_spanAt; // by the first cell's row and column
     QVector<int> m_headerRows;
     QVector<int> m_labelColumns;
     QVector<Page> m_pages;
-    QHash<int, qreal> m_fitted; // widths of the columns the window leaves at its default
+    QHash<int, qreal> m_widths; // every column shown
+    QVector<qreal> m_heights;   // by row
 };
 
 // Paints pages `fromPage` to `toPage` (counted from 1; 0 for all) of `pages` on
@@ -98,6 +130,8 @@ QPageLayout timetablePageLayout();
 
 // The timetable as a PDF file. Throws OutputError.
 void writeTimetablePdf(const TimetableDocument &doc, const QDate &printDate, QIODevice &out);
+// Several documents in one PDF file, each starting on a page of its own.
+void writeTimetablesPdf(const QVector<TimetableDocument> &docs, const QDate &printDate, QIODevice &out);
 
 // The font of the printed documents, `points` high on paper.
 void setDocumentFont(QPainter &p, qreal points, bool bold = false, bool italic = false);

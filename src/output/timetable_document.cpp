@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
+#include "grids/semester_grid.h"
 #include "output/indonesian_dates.h"
 
 #include <QLocale>
@@ -106,13 +107,13 @@ TimetableDocument courseDocument(
     return doc;
 }
 
-TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months)
+TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months, LecturerCells cells)
 {
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Dosen");
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), {term});
-    doc.grid = loadLecturerGrid(db, term.year, term.semester, monthLocale(months));
+    doc.grid = loadLecturerGrid(db, term.year, term.semester, monthLocale(months), cells);
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 8;
@@ -125,6 +126,31 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, Mon
         doc.firstDay = textToDate(days.value(0).toString());
         doc.lastDay = textToDate(days.value(1).toString());
     }
+    return doc;
+}
+
+QString semesterTitle(const QString &semesterMk)
+{
+    return QStringLiteral("Jadwal Kuliah Semester ") + semesterMk;
+}
+
+TimetableDocument semesterDocument(
+    const QSqlDatabase &db, const Term &term, const QString &semesterMk, MonthNames months)
+{
+    const SemesterTimetable semester = querySemesterTimetable(db, term.year, term.semester, semesterMk);
+    TimetableDocument doc;
+    doc.title = semesterTitle(semesterMk);
+    doc.termText = termText(term.year.trimmed(), term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-semester-") + semesterMk, {term});
+    doc.grid = buildSemesterGrid(semester, monthLocale(months));
+    if (months == MonthNames::Indonesian) {
+        const QVector<QDate> dates = semesterDates(semester);
+        for (int i = 0; i < dates.size(); ++i) {
+            doc.grid.setText(doc.firstBodyRow() + i, 1, indonesianMonthName(dates[i].month()));
+            doc.grid.setText(doc.firstBodyRow() + i, 2, indonesianShortDay(dates[i]), kCentred);
+        }
+    }
+    lectureDays(semester.meetings, doc);
     return doc;
 }
 

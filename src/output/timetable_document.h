@@ -3,6 +3,7 @@
 // month names, its title, its term and lecture days, and what the paper shows
 // beyond the window (the lecturer under each course).
 #include "data/term.h"
+#include "grids/lecturer_grid.h"
 #include "grids/timetable_grid.h"
 
 #include <QDate>
@@ -37,9 +38,15 @@ enum class MonthNames { Indonesian, AsTheWindow };
 // The course grid of one term with the lecturer of every course.
 TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     MonthNames months = MonthNames::Indonesian);
-// The lecturer grid of the whole stored timetable.
-TimetableDocument lecturerDocument(
-    const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
+// The lecturer grid of one term; on paper and in workbooks each entry names its course.
+TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian,
+    LecturerCells cells = LecturerCells::TimesAndCourses);
+
+// The timetable of one curriculum semester of one term, for its students.
+TimetableDocument semesterDocument(
+    const QSqlDatabase &db, const Term &term, const QString &semesterMk, MonthNames months = MonthNames::Indonesian);
+// "Jadwal Kuliah Semester 3"
+QString semesterTitle(const QString &semesterMk);
 
 // The terms of the offered courses that the stored timetable holds, in order.
 QVector<Term> timetableTermsOfOffers(const QSqlDatabase &db);

@@ -1,5 +1,6 @@
 #include "output/xlsx_export.h"
 
+#include "grids/semester_grid.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
 
@@ -162,7 +163,8 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
 
 } // namespace
 
-void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out)
+void writeWorkbook(
+    const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out, bool withTeachingSheet)
 {
     // The library writes to a file name only; it is built aside and then copied in.
     QTemporaryFile temp;
@@ -182,7 +184,8 @@ void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingL
         for (const WorkbookSheet &sheet : sheets)
             if (sheet.document)
                 writeGridSheet(book, f, sheet);
-        writeTeachingSheet(book, f, lists);
+        if (withTeachingSheet)
+            writeTeachingSheet(book, f, lists);
     } catch (...) {
         workbook_close(book);
         throw;
@@ -218,6 +221,25 @@ void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out)
         sheets.append({QStringLiteral("Jadwal Kuliah"), &book.course});
     sheets.append({QStringLiteral("Jadwal Dosen"), &book.lecturer});
     writeWorkbook(sheets, book.lists, out);
+}
+
+QVector<TimetableDocument> semesterDocuments(const QSqlDatabase &db, const Term &term)
+{
+    QVector<TimetableDocument> docs;
+    for (const QString &semester : curriculumSemesters(db, term.year, term.semester))
+        docs.append(semesterDocument(db, term, semester));
+    return docs;
+}
+
+void writeSemesterWorkbook(const QVector<TimetableDocument> &semesters, QIODevice &out)
+{
+    QVector<WorkbookSheet> sheets;
+    QStringList names;
+    for (const TimetableDocument &doc : semesters) {
+        names << QStringLiteral("Semester ") + doc.title.section(QLatin1Char(' '), -1);
+        sheets.append({names.last(), &doc});
+    }
+    writeWorkbook(sheets, {}, out, false);
 }
 
 Term workbookCourseTerm(const QSqlDatabase &db, const Term &fallback)

@@ -14,7 +14,8 @@ struct WorkbookSheet {
 };
 
 // Every text is written as text, never as a formula. Throws OutputError.
-void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out);
+void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out,
+    bool withTeachingSheet = true);
 
 // What the program saves as its workbook: the course grid of one term (left out
 // when there is no term), the lecturer grid and every teaching list.
@@ -26,6 +27,10 @@ struct TimetableWorkbook {
 };
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm);
 void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out);
+
+// A sheet for each curriculum semester of one term ("Semester 3"), nothing else.
+QVector<TimetableDocument> semesterDocuments(const QSqlDatabase &db, const Term &term);
+void writeSemesterWorkbook(const QVector<TimetableDocument> &semesters, QIODevice &out);
 
 // The term whose course grid a workbook of the whole stored timetable shows: the
 // one term the timetable holds, else `fallback` (which may be empty).

@@ -17,6 +17,9 @@
 #include "ui/report_error.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_smt.h"
+#include "views/term_chooser.h"
+#include "views/view_windows.h"
 
 #include <QPointer>
 
@@ -91,14 +94,14 @@ std::function<void()> commandOpener(MainCommand command)
     switch (command) {
     case MainCommand::KuliahBaru:
         return [] { FormRegistry::open<Frm_Ditawar_MK>(); };
+    // The views open beside the main window, which stays usable; an open view of
+    // the same term is loaded afresh and brought to the front.
     case MainCommand::LihatKuliah:
-        // A view still open from a run is replaced by a freshly loaded one.
-        return [] {
-            closeViewAfterRun();
-            openModal<Frm_Report>(true);
-        };
+        return [] { rostela::openTimetableView<Frm_Report>(MDIfrmMainMenu::instance()); };
     case MainCommand::LihatDosen:
-        return [] { openModal<Frm_Report_DN>(true); };
+        return [] { rostela::openTimetableView<Frm_Report_DN>(MDIfrmMainMenu::instance()); };
+    case MainCommand::LihatSemester:
+        return [] { rostela::openTimetableView<Frm_Report_SMT>(MDIfrmMainMenu::instance()); };
     case MainCommand::MataKuliah:
         return [] { openGuarded<Form_MT_Kuliah>(); };
     case MainCommand::Dosen:
@@ -120,10 +123,14 @@ std::function<void()> commandOpener(MainCommand command)
 void openCourseViewAfterRun()
 {
     closeViewAfterRun();
+    // The other open views of the run's term show its new timetable.
+    if (const std::optional<rostela::Term> term = rostela::lastRunTerm())
+        rostela::refreshOpenViews(MDIfrmMainMenu::instance(), *term);
     auto *view = new Frm_Report(MDIfrmMainMenu::instance());
     view->setAttribute(Qt::WA_DeleteOnClose);
     g_viewAfterRun = view;
     view->showMaximized();
+    view->raise();
 }
 
 void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Finding> &findings)

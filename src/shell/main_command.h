@@ -11,4 +11,5 @@ enum class MainCommand {
     About = 8,
     PeriksaJadwal = 9,
     Ruang = 10,
+    LihatSemester = 11,
 };

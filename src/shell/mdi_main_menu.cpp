@@ -118,6 +118,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuBaru = item(mnuJadwal, "Kuliah &Baru", "mnuBaru", [this] { runCommand(MainCommand::KuliahBaru); });
     mnuBuka = item(mnuJadwal, "K&uliah", "mnuBuka", [this] { runCommand(MainCommand::LihatKuliah); });
     mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
+    mnuSemester
+        = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });

@@ -45,6 +45,7 @@ public:
     QAction *mnuBuka = nullptr;
     QAction *mnuCetak = nullptr;
     QAction *mnuPeriksa = nullptr;
+    QAction *mnuSemester = nullptr;
     QAction *MnuKeluar = nullptr;
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;

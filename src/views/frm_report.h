@@ -8,6 +8,7 @@
 #include <optional>
 
 class FrozenGridView;
+class QAction;
 class TermChooser;
 namespace rostela {
 class OutputToolBar;
@@ -24,7 +25,11 @@ public:
     std::optional<rostela::Term> shownTerm() const { return m_term; }
     // Shows another term's timetable.
     void showTerm(const rostela::Term &term);
+    // Builds the grid anew from the stored timetable of the term shown.
+    void refresh();
     rostela::OutputToolBar *Output_Bar = nullptr;
+    // Opens the timetable per curriculum semester of the term shown.
+    QAction *cmd_Semester = nullptr;
 
 private:
     void Form_Load();

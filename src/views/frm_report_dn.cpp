@@ -3,10 +3,14 @@
 #include "data/database.h"
 #include "data/session.h"
 #include "grids/lecturer_grid.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 #include "views/term_chooser.h"
 #include "views/timetable_window.h"
+#include "views/view_windows.h"
+
+#include <QAction>
 
 using namespace rostela;
 
@@ -20,6 +24,22 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
     source.database = [] { return Conn_DB(); };
     source.term = [this] { return m_term.value_or(Term {}); };
     Output_Bar = new OutputToolBar(source, this);
+    Output_Bar->addSeparator();
+    chk_Mata_Kuliah = Output_Bar->addAction(QStringLiteral("Tampilkan mata kuliah"));
+    chk_Mata_Kuliah->setObjectName(QStringLiteral("chk_Mata_Kuliah"));
+    chk_Mata_Kuliah->setCheckable(true);
+    chk_Mata_Kuliah->setChecked(true);
+    chk_Mata_Kuliah->setToolTip(QStringLiteral("Nama mata kuliah di bawah jam setiap sesi"));
+    if (QWidget *button = Output_Bar->widgetForAction(chk_Mata_Kuliah))
+        button->setFocusPolicy(Qt::StrongFocus);
+    connect(chk_Mata_Kuliah, &QAction::toggled, this, &Frm_Report_DN::refresh);
+    cmd_Semester = Output_Bar->addAction(QStringLiteral("Jadwal per Semester"));
+    cmd_Semester->setObjectName(QStringLiteral("cmd_Semester"));
+    cmd_Semester->setToolTip(QStringLiteral("Jadwal satu semester kurikulum, untuk mahasiswanya"));
+    if (QWidget *button = Output_Bar->widgetForAction(cmd_Semester))
+        button->setFocusPolicy(Qt::StrongFocus);
+    connect(cmd_Semester, &QAction::triggered, this,
+        [this] { openTimetableView<Frm_Report_SMT>(parentWidget() ? parentWidget() : this, m_term); });
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_DN::showTerm);
@@ -33,12 +53,18 @@ void Frm_Report_DN::showTerm(const Term &term)
     Form_Load();
 }
 
+void Frm_Report_DN::refresh()
+{
+    Form_Load();
+}
+
 void Frm_Report_DN::Form_Load()
 {
     setWindowTitle(termCaption(QStringLiteral("Jadwal Dosen"), QStringLiteral("View Jadwal Dosen"), m_term));
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
         const Term term = m_term.value_or(Term {});
-        return loadLecturerGrid(Conn_DB(), term.year, term.semester, QLocale());
+        return loadLecturerGrid(Conn_DB(), term.year, term.semester, QLocale(),
+            chk_Mata_Kuliah->isChecked() ? LecturerCells::TimesAndCourses : LecturerCells::Times);
     });
 }

@@ -1,8 +1,10 @@
 #include "views/output_toolbar.h"
 
 #include "data/session.h"
+#include "grids/semester_grid.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
+#include "output/indonesian_dates.h"
 #include "output/output_file.h"
 #include "output/page_layout.h"
 #include "output/teaching_list_print.h"
@@ -105,6 +107,12 @@ OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(pa
         cmd_Kalender = addAction(QStringLiteral("Simpan Kalender..."), this, &OutputToolBar::saveCalendars);
         cmd_Kalender->setToolTip(QStringLiteral("Satu file kalender (.ics) untuk setiap dosen"));
     }
+    if (m_source.view == TimetableView::Semester) {
+        addSeparator();
+        cmd_Kalender = addAction(QStringLiteral("Simpan Kalender..."), this, &OutputToolBar::saveSemesterCalendar);
+        cmd_Kalender->setToolTip(QStringLiteral("File kalender (.ics) semester ini"));
+        cmd_Excel->setToolTip(QStringLiteral("Satu lembar kerja untuk setiap semester"));
+    }
     for (QAction *action : actions()) {
         // A tool button would drop the "..." that says a dialog follows.
         if (!action->isSeparator() && !action->text().isEmpty())
@@ -125,7 +133,7 @@ QString OutputToolBar::proposedPath(const QString &fileName)
     return QDir(folder).filePath(fileName);
 }
 
-bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months)
+bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months, LecturerCells cells)
 {
     const bool loaded = withErrorTrap([&] {
         Busy busy;
@@ -133,8 +141,11 @@ bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months)
         if (m_source.view == TimetableView::Course) {
             const Term term = m_source.term ? m_source.term() : Term {};
             doc = courseDocument(db, term.year, term.semester, months);
+        } else if (m_source.view == TimetableView::Semester) {
+            doc = semesterDocument(db, m_source.term ? m_source.term() : Term {},
+                m_source.semesterMk ? m_source.semesterMk() : QString(), months);
         } else {
-            doc = lecturerDocument(db, m_source.term ? m_source.term() : Term {}, months);
+            doc = lecturerDocument(db, m_source.term ? m_source.term() : Term {}, months, cells);
         }
     });
     if (!loaded)
@@ -236,6 +247,22 @@ void OutputToolBar::saveWorkbook()
     TimetableDocument doc;
     if (!loadDocument(doc))
         return;
+    if (m_source.view == TimetableView::Semester) {
+        QVector<TimetableDocument> semesters;
+        if (!withErrorTrap([&] {
+                Busy busy;
+                semesters = semesterDocuments(m_source.database(), m_source.term ? m_source.term() : Term {});
+            }))
+            return;
+        const Term term = m_source.term ? m_source.term() : Term {};
+        const QString path
+            = askFileName(QStringLiteral("Simpan Excel"), fileStem(QStringLiteral("jadwal-semester"), {term}),
+                QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
+        if (path.isEmpty())
+            return;
+        save(path, [&semesters](QIODevice &out) { writeSemesterWorkbook(semesters, out); });
+        return;
+    }
     TimetableWorkbook book;
     if (!withErrorTrap([&] {
             Busy busy;
@@ -254,13 +281,36 @@ void OutputToolBar::saveWorkbook()
 void OutputToolBar::saveCsv()
 {
     TimetableDocument doc;
-    if (!loadDocument(doc, MonthNames::AsTheWindow))
+    // The window's cells as the program has always written them.
+    if (!loadDocument(doc, MonthNames::AsTheWindow, LecturerCells::Times))
         return;
     const QString path = askFileName(
         QStringLiteral("Simpan CSV"), doc.fileStem, QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     save(path, [&doc](QIODevice &out) { writeGridCsv(doc.grid, out); });
+}
+
+void OutputToolBar::saveSemesterCalendar()
+{
+    TimetableDocument doc;
+    if (!loadDocument(doc))
+        return;
+    SemesterTimetable semester;
+    const Term term = m_source.term ? m_source.term() : Term {};
+    if (!withErrorTrap([&] {
+            Busy busy;
+            semester = querySemesterTimetable(
+                m_source.database(), term.year, term.semester, m_source.semesterMk ? m_source.semesterMk() : QString());
+        }))
+        return;
+    const QString path = askFileName(
+        QStringLiteral("Simpan Kalender"), doc.fileStem, QStringLiteral(".ics"), QStringLiteral("Kalender (*.ics)"));
+    if (path.isEmpty())
+        return;
+    const QDateTime stamp = QDateTime::currentDateTimeUtc();
+    const QString name = termText(term.year, term.semester);
+    save(path, [&semester, name, stamp](QIODevice &out) { writeSemesterCalendar(semester, name, stamp, out); });
 }
 
 void OutputToolBar::printTeachingLists()

@@ -1,6 +1,7 @@
 #pragma once
-// The tool bar of the two timetable windows: print, PDF, workbook and CSV, and on
-// the lecturer view the teaching lists and calendar files.
+// The tool bar of the timetable windows: print, PDF, workbook and CSV, on the
+// lecturer view the teaching lists and calendar files, on the semester view the
+// semester's calendar file.
 #include "output/teaching_list.h"
 #include "output/timetable_document.h"
 
@@ -14,7 +15,7 @@ class QToolButton;
 
 namespace rostela {
 
-enum class TimetableView { Course, Lecturer };
+enum class TimetableView { Course, Lecturer, Semester };
 
 struct OutputSource {
     TimetableView view = TimetableView::Course;
@@ -23,6 +24,8 @@ struct OutputSource {
     // The course view: its term. The lecturer view: the term of a workbook's
     // course sheet when the stored timetable does not tell.
     std::function<Term()> term;
+    // The semester view: the curriculum semester shown.
+    std::function<QString()> semesterMk;
 };
 
 // How the bar asks for file and folder names and shows a print preview; tests
@@ -63,10 +66,12 @@ private:
     void printTeachingLists();
     void saveTeachingListPdf();
     void saveCalendars();
+    void saveSemesterCalendar();
 
     // The document of the window's view, or nothing (after telling the user) when
     // there is no timetable or the database failed.
-    bool loadDocument(TimetableDocument &doc, MonthNames months = MonthNames::Indonesian);
+    bool loadDocument(TimetableDocument &doc, MonthNames months = MonthNames::Indonesian,
+        LecturerCells cells = LecturerCells::TimesAndCourses);
     bool loadTeachingLists(QVector<TeachingList> &lists);
     // The name the user gives, with `suffix` when it lacks one; empty when cancelled.
     QString askFileName(const QString &caption, const QString &stem, const QString &suffix, const QString &filter);

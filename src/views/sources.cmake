@@ -5,4 +5,6 @@ list(APPEND ROSTELA_UI_SOURCES
   src/views/output_toolbar.cpp
   src/views/frm_report.cpp
   src/views/frm_report_dn.cpp
+  src/views/frm_report_smt.cpp
+  src/views/view_windows.cpp
 )

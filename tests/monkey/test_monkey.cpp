@@ -9,6 +9,7 @@
 #include "shell/mdi_main_menu.h"
 #include "ui/form_registry.h"
 #include "ui/message_service.h"
+#include "views/output_toolbar.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,11 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -38,7 +41,7 @@
 namespace {
 
 constexpr quint32 kDefaultSeed = 20261220;
-constexpr MainCommand kLastCommand = MainCommand::PeriksaJadwal;
+constexpr MainCommand kLastCommand = MainCommand::LihatSemester;
 constexpr int kDefaultSteps = 3000;
 // A step that shows nothing for this long has hung.
 constexpr int kStepBoundMs = 60000;
@@ -317,6 +320,17 @@ int runChild(int argc, char *argv[])
     const int steps = QByteArray(argv[4]).toInt();
     // The course view shows the sample's generated term, as after a run.
     rostela::session().lastRun = rostela::Term {QStringLiteral("2004"), QStringLiteral("0")};
+    // The documents are made and painted as the user would have them, but the
+    // platform's file and print dialogs (not this program's windows) stay shut.
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    rostela::OutputDialogs::setSaveName([folder](QWidget *, const QString &, const QString &proposed, const QString &) {
+        return QDir(folder).filePath(QFileInfo(proposed).fileName());
+    });
+    rostela::OutputDialogs::setFolderName([folder](QWidget *, const QString &, const QString &) { return folder; });
+    rostela::OutputDialogs::setPreview([folder](QWidget *, QPrinter &printer, const std::function<void(QPrinter *)> &paint) {
+        printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("preview.pdf")));
+        paint(&printer);
+    });
     Monkey monkey(seed, steps);
     return monkey.run();
 }

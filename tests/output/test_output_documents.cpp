@@ -2,6 +2,7 @@
 // printed pages, read back the way another program would read them.
 #include "output_fixture.h"
 
+#include "grids/semester_grid.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
 #include "output/indonesian_dates.h"
@@ -26,6 +27,42 @@ using namespace rostela;
 namespace {
 
 const QDate kPrinted(2026, 12, 20);
+
+// twoLecturers with a second course of semester 3, taught by Ani on Saturdays in sessions 6-7.
+void threeCourses(const TempDatabase &db, int weekends)
+{
+    twoLecturers(db, weekends);
+    db.addCourse(QStringLiteral("202"), QStringLiteral("Jaringan Komputer"), QStringLiteral("2"), QStringLiteral("3"));
+    db.addOffer(QStringLiteral("202"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+    QDate saturday(2024, 9, 7);
+    for (int i = 1; i <= weekends; ++i, saturday = saturday.addDays(7))
+        addMeeting(db, QStringLiteral("20220240"), saturday.toString(Qt::ISODate), 6, i);
+}
+
+// The words poppler finds on each page of a PDF, with their boxes in points from the page's corner.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QVector<QVector<PdfWord>> pdfWords(const QString &path)
+{
+    const QString html = QString::fromUtf8(
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    QVector<QVector<PdfWord>> pages;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QString &page : html.split(QStringLiteral("<page ")).mid(1)) {
+        QVector<PdfWord> words;
+        for (auto m = word.globalMatch(page); m.hasNext();) {
+            const auto hit = m.next();
+            words.append({hit.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                QRectF(QPointF(hit.captured(1).toDouble(), hit.captured(2).toDouble()),
+                    QPointF(hit.captured(3).toDouble(), hit.captured(4).toDouble()))});
+        }
+        pages.append(words);
+    }
+    return pages;
+}
 
 QByteArray calendarOf(const QVector<TeachingList> &lists, const QDateTime &stamp)
 {
@@ -98,6 +135,12 @@ private slots:
     void toolWritesEveryFormat_data();
     void toolWritesEveryFormat();
     void toolReportsAFailedWrite();
+    void semesterTimetableHoldsItsSemester_data();
+    void semesterTimetableHoldsItsSemester();
+    void toolWritesEverySemester();
+    void lecturerPdfNamesTheCourse();
+    void pdfCellsHoldTheirWholeText_data();
+    void pdfCellsHoldTheirWholeText();
 };
 
 void TestOutputDocuments::indonesianDates_data()
@@ -301,9 +344,9 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\"")));
 
     const QString strings = workbookTexts(path);
-    for (const char *text :
-        {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4", "14:00-15:20",
-            "Sabtu, 7 September 2024", "Pertemuan ke", "Tahun 2024 Semester GANJIL", "09:00 \u2013 11:40"})
+    for (const char *text : {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4",
+             "14:00-15:20\nKalkulus", "Sabtu, 7 September 2024", "Pertemuan ke", "Tahun 2024 Semester GANJIL",
+             "09:00 \u2013 11:40"})
         QVERIFY2(strings.contains(QStringLiteral(">%1</t>").arg(QString::fromUtf8(text))), text);
     // Bold header rows: the month cell's style uses a bold font.
     const QString styles = zipMember(path, QStringLiteral("xl/styles.xml"));
@@ -540,6 +583,218 @@ void TestOutputDocuments::toolWritesEveryFormat()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll().count("BEGIN:VEVENT"), 2);
     }
+}
+
+void TestOutputDocuments::semesterTimetableHoldsItsSemester_data()
+{
+    QTest::addColumn<QString>("semester");
+    QTest::addColumn<QStringList>("courses");
+    QTest::newRow("semester 1") << "1" << QStringList {"Kalkulus"};
+    QTest::newRow("semester 3") << "3" << QStringList {"Basis Data", "Jaringan Komputer"};
+    QTest::newRow("no course") << "5" << QStringList {};
+}
+
+void TestOutputDocuments::semesterTimetableHoldsItsSemester()
+{
+    QFETCH(QString, semester);
+    QFETCH(QStringList, courses);
+    TempDatabase db;
+    threeCourses(db, 3);
+    const Term term {QStringLiteral("2024"), QStringLiteral("0")};
+    QCOMPARE(curriculumSemesters(db.db(), term.year, term.semester), (QStringList {"1", "3"}));
+    const TimetableGrid grid = loadSemesterGrid(db.db(), term.year, term.semester, semester, QLocale::c());
+    QCOMPARE(grid.showsEmptyMessage(), courses.isEmpty());
+
+    // One column per course of the semester, from column 3, its lecturer under it.
+    QStringList shown;
+    for (int c = 3; c < grid.columnCount(); ++c)
+        if (!grid.text(1, c).isEmpty())
+            shown << grid.text(1, c);
+    QCOMPARE(shown, courses);
+
+    // Every meeting of the semester in its course's column on its date's row, with the
+    // clock times of its whole session pair; nothing else.
+    const QStringList stored = db.rows(
+        QStringLiteral("SELECT MATA_KULIAH.NAMA_MK, J.TANGGAL, J.PERTEMUAN_KE, MIN(S.MULAI), MAX(S.SELESAI)"
+                       " FROM JADUAL_MK AS J JOIN DITAWAR_MK USING (KODE_TAWAR) JOIN MATA_KULIAH USING (KODE_MK)"
+                       " JOIN SESSION_KULIAH AS S ON S.SESSION_KE = J.SESSION_KE WHERE MATA_KULIAH.SEMESTER_MK = ?"
+                       " GROUP BY 1, 2, 3 ORDER BY 2, 1"),
+        {semester});
+    QStringList dates;
+    for (const QString &row : stored)
+        if (!dates.contains(row.section(QLatin1Char('|'), 1, 1)))
+            dates << row.section(QLatin1Char('|'), 1, 1);
+    int entries = 0;
+    for (int r = 3; r < grid.rowCount(); ++r)
+        for (int c = 3; c < grid.columnCount(); ++c)
+            entries += grid.text(r, c).isEmpty() ? 0 : 1;
+    QCOMPARE(entries, stored.size());
+    for (const QString &row : stored) {
+        const QStringList f = row.split(QLatin1Char('|'));
+        const int r = 3 + int(dates.indexOf(f[1]));
+        const int c = 3 + int(courses.indexOf(f[0]));
+        QCOMPARE(grid.columnDate(c), QDate());
+        QCOMPARE(
+            grid.text(r, 2), QLocale::c().toString(QDate::fromString(f[1], Qt::ISODate), QStringLiteral("ddd dd")));
+        QCOMPARE(grid.text(r, c), QLatin1Char(' ') + f[2] + QStringLiteral("- ") + f[3] + QLatin1Char('-') + f[4]);
+    }
+    if (semester == QLatin1String("3"))
+        QCOMPARE(grid.text(2, 4), QStringLiteral("Ani"));
+
+    // The calendar holds the same meetings.
+    QByteArray ics;
+    QBuffer buffer(&ics);
+    buffer.open(QIODevice::WriteOnly);
+    writeSemesterCalendar(querySemesterTimetable(db.db(), term.year, term.semester, semester),
+        QStringLiteral("Tahun 2024 Semester GANJIL"), QDateTime(QDate(2024, 8, 1), QTime(8, 0), Qt::UTC), buffer);
+    const QStringList summaries = valuesOf(unfolded(ics), QStringLiteral("SUMMARY"));
+    QCOMPARE(summaries.size(), stored.size());
+    for (const QString &summary : summaries)
+        QVERIFY(courses.contains(summary));
+}
+
+void TestOutputDocuments::toolWritesEverySemester()
+{
+    TempDatabase db;
+    threeCourses(db, 2);
+    const QString folder = db.folder();
+    auto exportSemester = [&](const QString &semester, const QString &format, const QString &output) {
+        QStringList args {QStringLiteral("export"), db.target(), QStringLiteral("--view"), QStringLiteral("semester"),
+            QStringLiteral("--semester-mk"), semester, QStringLiteral("--format"), format};
+        if (!output.isEmpty())
+            args << QStringLiteral("--output") << QDir(folder).filePath(output);
+        return runProgram(QStringLiteral(ROSTELA_DB_TOOL), args);
+    };
+
+    // Every semester of the term on a page of its own, in one file.
+    exportSemester(QStringLiteral("all"), QStringLiteral("pdf"), QStringLiteral("semester.pdf"));
+    const QStringList pages = pdfPages(QDir(folder).filePath(QStringLiteral("semester.pdf")));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(
+        pages[0].contains(QStringLiteral("Jadwal Kuliah Semester 1")) && pages[0].contains(QStringLiteral("Kalkulus")));
+    QVERIFY(!pages[0].contains(QStringLiteral("Basis Data")));
+    QVERIFY(pages[1].contains(QStringLiteral("Jadwal Kuliah Semester 3"))
+        && pages[1].contains(QStringLiteral("Basis Data")));
+    QVERIFY(pages[1].contains(QStringLiteral("Sab 07")) && pages[1].contains(QStringLiteral("Min 08")));
+    QVERIFY(!pages[1].contains(QStringLiteral("Kalkulus")));
+
+    // A sheet for each, and nothing else.
+    exportSemester(QStringLiteral("all"), QStringLiteral("xlsx"), QStringLiteral("semester.xlsx"));
+    const QString workbook
+        = zipMember(QDir(folder).filePath(QStringLiteral("semester.xlsx")), QStringLiteral("xl/workbook.xml"));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Semester 1\"")));
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Semester 3\"")));
+    QVERIFY(!workbook.contains(QStringLiteral("Daftar Mengajar")));
+
+    // One semester's calendar, and its CSV on standard output.
+    exportSemester(QStringLiteral("3"), QStringLiteral("ics"), QStringLiteral("semester-3.ics"));
+    QFile ics(QDir(folder).filePath(QStringLiteral("semester-3.ics")));
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    const QStringList summaries = valuesOf(unfolded(ics.readAll()), QStringLiteral("SUMMARY"));
+    QCOMPARE(summaries.size(), 4);
+    QCOMPARE(summaries.count(QStringLiteral("Basis Data")), 2);
+    const QByteArray csv = exportSemester(QStringLiteral("3"), QStringLiteral("csv"), QString());
+    QVERIFY(csv.contains("Jaringan Komputer") && !csv.contains("Kalkulus"));
+
+    // Each semester's CSV in a folder.
+    exportSemester(QStringLiteral("all"), QStringLiteral("csv"), QStringLiteral("csv"));
+    QCOMPARE(QDir(QDir(folder).filePath(QStringLiteral("csv"))).entryList(QDir::Files),
+        (QStringList {"jadwal-semester-1-2024-ganjil.csv", "jadwal-semester-3-2024-ganjil.csv"}));
+}
+
+void TestOutputDocuments::lecturerPdfNamesTheCourse()
+{
+    TempDatabase db;
+    threeCourses(db, 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dosen.pdf"));
+    const TimetableDocument doc = lecturerDocument(db.db(), Term {QStringLiteral("2024"), QStringLiteral("0")});
+    saveDocument(path, [&doc](QIODevice &out) { writeTimetablePdf(doc, kPrinted, out); });
+    const QString page = pdfPages(path).value(0);
+    // Ani's Saturday: Kalkulus in sessions 4-5, Jaringan Komputer in 6-7, each under its clock times.
+    for (const char *text : {"Ani", "14:00-15:20", "Kalkulus", "17:00-18:20", "Jaringan", "Komputer", "Basis Data"})
+        QVERIFY2(page.contains(QString::fromUtf8(text)), text);
+    QVERIFY(page.contains(QStringLiteral("Sab 07")));
+}
+
+void TestOutputDocuments::pdfCellsHoldTheirWholeText_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("course") << "course";
+    QTest::newRow("lecturer") << "lecturer";
+    QTest::newRow("semester") << "semester";
+}
+
+void TestOutputDocuments::pdfCellsHoldTheirWholeText()
+{
+    QFETCH(QString, view);
+    TempDatabase db;
+    // Two-digit meeting numbers and a name longer than any column.
+    const QString longName
+        = QStringLiteral("Pemrograman Berorientasi Objek Terdistribusi II");
+    db.addCourse(QStringLiteral("101"), longName, QStringLiteral("4"), QStringLiteral("1"));
+    db.addCourse(QStringLiteral("102"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Prof. Dr. Ir. Ani Kusumawardhani Wicaksono, S.Kom., M.Sc."));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"));
+    QDate saturday(2024, 9, 7);
+    for (int i = 1; i <= 16; ++i, saturday = saturday.addDays(7)) {
+        addMeeting(db, QStringLiteral("10120240"), saturday.toString(Qt::ISODate), 4, i);
+        addMeeting(db, QStringLiteral("10220240"), saturday.addDays(1).toString(Qt::ISODate), 1, i);
+    }
+    const Term term {QStringLiteral("2024"), QStringLiteral("0")};
+    const TimetableDocument doc = view == QLatin1String("course") ? courseDocument(db.db(), term.year, term.semester)
+        : view == QLatin1String("lecturer")                       ? lecturerDocument(db.db(), term)
+                                            : semesterDocument(db.db(), term, QStringLiteral("1"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jadwal.pdf"));
+    saveDocument(path, [&doc](QIODevice &out) { writeTimetablePdf(doc, kPrinted, out); });
+    const auto pages = layoutFor<TimetablePages>(timetablePageLayout(), doc);
+    const QVector<QVector<PdfWord>> words = pdfWords(path);
+    QCOMPARE(words.size(), pages.pageCount());
+    // The printable area starts at the 10 mm margins.
+    const QPointF corner(10 / 25.4 * 72, 10 / 25.4 * 72);
+    const QVector<GridSpan> spans = doc.grid.spans();
+
+    // Every word of every text cell is drawn inside its cell (a merged range's whole area).
+    int checked = 0;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QVector<int> rows = pages.rowsOf(i);
+        const QVector<int> columns = pages.columnsOf(i);
+        for (int r : rows)
+            for (int c : columns) {
+                const QString text = pages.paperText(r, c);
+                if (text.isEmpty() || r == 1)
+                    continue; // the month row spans many dates
+                QRectF cell = pages.cellRect(i, r, c);
+                bool covered = false;
+                for (const GridSpan &s : spans) {
+                    if (r >= s.row && r < s.row + s.rowSpan && c >= s.column && c < s.column + s.columnSpan) {
+                        covered = r != s.row || c != s.column;
+                        for (int rr = s.row; rr < s.row + s.rowSpan; ++rr)
+                            cell |= pages.cellRect(i, rr, c);
+                    }
+                }
+                if (covered)
+                    continue;
+                cell.translate(corner);
+                for (const QString &w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                    const auto found = std::find_if(words[i].cbegin(), words[i].cend(), [&](const PdfWord &pw) {
+                        return pw.text == w && cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(pw.box);
+                    });
+                    QVERIFY2(found != words[i].cend(),
+                        qPrintable(
+                            QStringLiteral("page %1 cell %2,%3: \"%4\" not inside").arg(i + 1).arg(r).arg(c).arg(w)));
+                    ++checked;
+                }
+            }
+    }
+    QVERIFY(checked > 50);
+    // Nothing shortened with an ellipsis.
+    for (const QVector<PdfWord> &page : words)
+        for (const PdfWord &w : page)
+            QVERIFY2(!w.text.contains(QChar(0x2026)), qPrintable(w.text));
 }
 
 void TestOutputDocuments::toolReportsAFailedWrite()

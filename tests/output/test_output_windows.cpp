@@ -94,14 +94,15 @@ void TestOutputWindows::toolBarsOfBothWindows()
     QVERIFY(QTest::qWaitForWindowExposed(&course));
     QCOMPARE(buttonTexts(course.Output_Bar),
         (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
-            QStringLiteral("Simpan CSV...")}));
+            QStringLiteral("Simpan CSV..."), QStringLiteral("Jadwal per Semester")}));
     Frm_Report_DN lecturer;
+    lecturer.resize(1200, 400); // as wide as a screen: no button in the overflow
     lecturer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lecturer));
     QCOMPARE(buttonTexts(lecturer.Output_Bar),
         (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
-            QStringLiteral("Simpan CSV..."), QStringLiteral("Daftar Mengajar..."),
-            QStringLiteral("Simpan Kalender...")}));
+            QStringLiteral("Simpan CSV..."), QStringLiteral("Daftar Mengajar..."), QStringLiteral("Simpan Kalender..."),
+            QStringLiteral("Tampilkan mata kuliah"), QStringLiteral("Jadwal per Semester")}));
     QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Cetak->text(), QStringLiteral("Cetak..."));
     QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Pdf->text(), QStringLiteral("Simpan PDF..."));
     QCOMPARE(boxes.count(), 0);

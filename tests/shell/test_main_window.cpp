@@ -130,7 +130,8 @@ void TestMainWindow::menusAndToolbar()
     QStringList jadwal;
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(jadwal, (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "&Periksa Jadwal", "-", "&Keluar"}));
+    QCOMPARE(jadwal,
+        (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << a->text();

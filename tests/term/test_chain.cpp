@@ -197,21 +197,16 @@ void TestChain::emptyTermToBothViews()
     QVERIFY(basisData.filter(QRegularExpression(QStringLiteral("^ 8- "))).size() == 2);
     courseView->close();
 
-    // 5. The lecturer view from the menu (modal): read it, then close it.
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *view = qobject_cast<Frm_Report_DN *>(QApplication::activeModalWidget());
-        seen = view != nullptr;
-        if (!view)
-            return;
-        const FrozenGridView *grid = view->MSFlexGrid1;
-        QVERIFY(gridShows(grid, QStringLiteral("Budi")));
-        QVERIFY(gridShows(grid, QStringLiteral("Sri")));
-        QCOMPARE(countCells(grid, kLecturerEntry), 40);
-        view->close();
-    });
+    // 5. The lecturer view from the menu, beside the main window: read it, then close it.
     main.mnuCetak->trigger();
-    QVERIFY(seen);
+    auto *view = main.findChild<Frm_Report_DN *>();
+    QVERIFY(view && view->isVisible() && !QApplication::activeModalWidget());
+    view->chk_Mata_Kuliah->setChecked(false); // the clock times alone
+    const FrozenGridView *grid = view->MSFlexGrid1;
+    QVERIFY(gridShows(grid, QStringLiteral("Budi")));
+    QVERIFY(gridShows(grid, QStringLiteral("Sri")));
+    QCOMPARE(countCells(grid, kLecturerEntry), 40);
+    view->close();
     QVERIFY(!boxes.texts().contains(QStringLiteral("Jangka Waktu Masa perkuliahan masih tidak mencukupi")));
 }
 

@@ -2,6 +2,7 @@
 // and choose a stored term, and a new start finds the term of the latest run.
 #include "scripted_messages.h"
 #include "temp_database.h"
+#include "view_window.h"
 #include "timetable_fixture.h"
 
 #include "data/database.h"
@@ -70,24 +71,6 @@ void forgetRunTerm()
     session().lastRun.reset();
 }
 
-// Runs `open` (which shows a modal window) and hands the modal window to `inspect`.
-void withModal(const std::function<void()> &open, const std::function<void(QDialog *)> &inspect)
-{
-    bool seen = false;
-    QTimer timer; // goes with this call when no modal window opens
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        seen = modal != nullptr;
-        if (modal) {
-            inspect(modal);
-            modal->close();
-        }
-    });
-    timer.start(0);
-    open();
-    QVERIFY2(seen, "no modal window was open");
-}
 
 QStringList chooserEntries(const QDialog *view)
 {
@@ -330,7 +313,7 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
     for (const bool lecturerView : {false, true}) {
         const QString topic = lecturerView ? QStringLiteral("Jadwal Dosen") : QStringLiteral("Jadwal Kuliah");
         const int firstDateColumn = lecturerView ? 3 : 4;
-        withModal([&] { (lecturerView ? main.mnuCetak : main.mnuBuka)->trigger(); },
+        withView([&] { (lecturerView ? main.mnuCetak : main.mnuBuka)->trigger(); },
             [&](QDialog *view) {
                 auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
                 QCOMPARE(view->windowTitle(), topic + dash + shown);
@@ -340,7 +323,8 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
                 QCOMPARE(combo->currentText(), shown);
                 const Term term = session().lastRun.value_or(Term {});
                 const TimetableGrid expected = lecturerView
-                    ? loadLecturerGrid(db.db(), term.year, term.semester, QLocale::system())
+                    ? loadLecturerGrid(
+                        db.db(), term.year, term.semester, QLocale::system(), LecturerCells::TimesAndCourses)
                     : loadCourseGrid(db.db(), term.year, term.semester, QLocale::system());
                 QCOMPARE(gridToCsv(grid->grid()), gridToCsv(expected));
                 QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(term)));
@@ -352,7 +336,8 @@ void TestStoredTerms::startShowsTheLatestRunsTerm()
                 const Term chosen {QStringLiteral("2024"),
                     term.semester == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1")};
                 const TimetableGrid otherGrid = lecturerView
-                    ? loadLecturerGrid(db.db(), chosen.year, chosen.semester, QLocale::system())
+                    ? loadLecturerGrid(
+                        db.db(), chosen.year, chosen.semester, QLocale::system(), LecturerCells::TimesAndCourses)
                     : loadCourseGrid(db.db(), chosen.year, chosen.semester, QLocale::system());
                 QCOMPARE(gridToCsv(grid->grid()), gridToCsv(otherGrid));
                 QCOMPARE(dateColumns(grid->grid(), firstDateColumn), distinctDates(db, termCode(chosen)));
@@ -381,7 +366,7 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     main.show();
     QCOMPARE(session().lastRun, std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3); // upgraded on opening
-    withModal([&] { main.mnuBuka->trigger(); },
+    withView([&] { main.mnuBuka->trigger(); },
         [&](QDialog *view) {
             auto *grid = view->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"));
             QCOMPARE(view->windowTitle(), QStringLiteral("Jadwal Kuliah \u2014 2024 GENAP"));

@@ -13,6 +13,7 @@
 #include "ui/form_registry.h"
 
 #include "checks.h"
+#include "view_window.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
 #include "views/frm_report.h"
@@ -132,22 +133,6 @@ ToolRun runTool(const QStringList &args)
         p.readAllStandardError()};
 }
 
-// Runs `open` (which shows a modal window) and hands the modal window to `inspect`
-// before closing it.
-void withModal(const std::function<void()> &open, const std::function<void(QWidget *)> &inspect)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        seen = modal != nullptr;
-        if (modal) {
-            inspect(modal);
-            modal->close();
-        }
-    });
-    open();
-    QVERIFY2(seen, "no modal window was open");
-}
 
 } // namespace
 
@@ -165,8 +150,8 @@ private slots:
     void emptyTimetableShowsTheMessage_data();
     void emptyTimetableShowsTheMessage();
     void databaseFailureIsReportedAndLeavesTheGridEmpty();
-    void menuAndToolbarOpenTheViewsModally();
-    void viewAfterRunIsReplacedByAFreshOneFromTheMenu();
+    void menuAndToolbarOpenTheViewsBesideTheMainWindow();
+    void viewAfterRunIsLoadedAfreshByTheMenu();
     void generatedTimetableShowsThroughTheMenu();
     void exportEqualsTheWindowCellForCell_data();
     void exportEqualsTheWindowCellForCell();
@@ -267,16 +252,29 @@ void TestViewWindows::lecturerWindowShowsTheGrid()
     QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Dosen \u2014 2024 GANJIL"));
     QCOMPARE(w.size(), QSize(658, 362));
     QCOMPARE(w.MSFlexGrid1->geometry(), belowToolBar(w));
-    QVERIFY(compareWithGrid(
-        w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale())));
+    // At first each entry names its course under its clock times.
+    QVERIFY(w.chk_Mata_Kuliah->isChecked());
+    QVERIFY(compareWithGrid(w.MSFlexGrid1,
+        loadLecturerGrid(
+            db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale(), LecturerCells::TimesAndCourses)));
     // 80 timetable rows: 40 grid rows, more than the 19 the two blocks need.
     QCOMPARE(w.MSFlexGrid1->model()->rowCount(), 40);
     QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("Ani"));
     QCOMPARE(w.MSFlexGrid1->cellText(11, 1), QStringLiteral("Budi, \"Pak\""));
     QCOMPARE(w.MSFlexGrid1->rowSpan(3, 1), 8);
-    QCOMPARE(w.MSFlexGrid1->cellText(6, 3), QStringLiteral("14:00-15:20"));
-    QCOMPARE(w.MSFlexGrid1->cellText(11, 4), QStringLiteral("09:00-10:20"));
+    QCOMPARE(w.MSFlexGrid1->cellText(6, 3), QStringLiteral("14:00-15:20\nKalkulus"));
+    QCOMPARE(w.MSFlexGrid1->cellText(11, 4), QStringLiteral("09:00-10:20\nBasis Data"));
+    QVERIFY(w.MSFlexGrid1->rowHeight(6) > w.MSFlexGrid1->rowHeight(5));
     QCOMPARE(w.MSFlexGrid1->visibleFrozenColumns(), 3);
+
+    // Switched off, the cells are the clock times alone.
+    if (QWidget *button = w.Output_Bar->widgetForAction(w.chk_Mata_Kuliah))
+        QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!w.chk_Mata_Kuliah->isChecked());
+    QVERIFY(compareWithGrid(
+        w.MSFlexGrid1, loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), QLocale())));
+    QCOMPARE(w.MSFlexGrid1->cellText(6, 3), QStringLiteral("14:00-15:20"));
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestViewWindows::gridsTakeWheelDragAndResize_data()
@@ -438,7 +436,7 @@ void TestViewWindows::databaseFailureIsReportedAndLeavesTheGridEmpty()
     QCOMPARE(lecturer.MSFlexGrid1->model()->rowCount(), 2);
 }
 
-void TestViewWindows::menuAndToolbarOpenTheViewsModally()
+void TestViewWindows::menuAndToolbarOpenTheViewsBesideTheMainWindow()
 {
     ScriptedMessages boxes;
     TempDatabase db;
@@ -464,17 +462,20 @@ void TestViewWindows::menuAndToolbarOpenTheViewsModally()
                 seen.cell = grid->cellText(3, 1);
         };
     };
-    Seen menuCourse, toolbarCourse, menuLecturer, toolbarLecturer;
-    withModal([&] { main.mnuBuka->trigger(); }, record(menuCourse));
-    withModal([&] { main.Toolbar1_ButtonClick(2); }, record(toolbarCourse));
-    withModal([&] { main.mnuCetak->trigger(); }, record(menuLecturer));
-    withModal([&] { main.Toolbar1_ButtonClick(3); }, record(toolbarLecturer));
+    Seen menuCourse, toolbarCourse, menuLecturer, toolbarLecturer, menuSemester;
+    withView([&] { main.mnuBuka->trigger(); }, record(menuCourse));
+    withView([&] { main.Toolbar1_ButtonClick(2); }, record(toolbarCourse));
+    withView([&] { main.mnuCetak->trigger(); }, record(menuLecturer));
+    withView([&] { main.Toolbar1_ButtonClick(3); }, record(toolbarLecturer));
+    withView([&] { main.mnuSemester->trigger(); }, record(menuSemester));
     for (const Seen *s : {&menuCourse, &toolbarCourse})
-        QVERIFY(s->name == QLatin1String("Frm_Report") && s->modal && s->cell == QLatin1String("Kalkulus"));
+        QVERIFY(s->name == QLatin1String("Frm_Report") && !s->modal && s->cell == QLatin1String("Kalkulus"));
     for (const Seen *s : {&menuLecturer, &toolbarLecturer})
-        QVERIFY(s->name == QLatin1String("Frm_Report_DN") && s->modal && s->cell == QLatin1String("Ani"));
-    // Both open maximised; restored, they have their own size.
-    for (const Seen *s : {&menuCourse, &toolbarCourse, &menuLecturer, &toolbarLecturer})
+        QVERIFY(s->name == QLatin1String("Frm_Report_DN") && !s->modal && s->cell == QLatin1String("Ani"));
+    QVERIFY(menuSemester.name == QLatin1String("Frm_Report_SMT") && !menuSemester.modal);
+    QCOMPARE(menuSemester.cell, QStringLiteral("September"));
+    // They open maximised; restored, they have their own size.
+    for (const Seen *s : {&menuCourse, &toolbarCourse, &menuLecturer, &toolbarLecturer, &menuSemester})
         QVERIFY(s->maximised);
     QCOMPARE(menuCourse.normal, QSize(662, 364));
     QCOMPARE(menuLecturer.normal, QSize(658, 362));
@@ -482,7 +483,7 @@ void TestViewWindows::menuAndToolbarOpenTheViewsModally()
     QTRY_VERIFY(main.findChildren<Frm_Report *>().isEmpty());
 }
 
-void TestViewWindows::viewAfterRunIsReplacedByAFreshOneFromTheMenu()
+void TestViewWindows::viewAfterRunIsLoadedAfreshByTheMenu()
 {
     ScriptedMessages boxes;
     TempDatabase db;
@@ -505,11 +506,11 @@ void TestViewWindows::viewAfterRunIsReplacedByAFreshOneFromTheMenu()
     QCOMPARE(open.size(), 1);
     afterRun = open.first();
 
-    // The timetable changes; the menu's view shows the change, the old one is gone.
+    // The timetable changes; the menu brings the open view of the term up again, loaded afresh.
     db.exec(QStringLiteral("DELETE FROM JADUAL_MK WHERE TANGGAL = '2024-09-07'"));
     QString firstDay;
     int windows = 0;
-    withModal([&] { main.mnuBuka->trigger(); },
+    withView([&] { main.mnuBuka->trigger(); },
         [&](QWidget *w) {
             firstDay = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->cellText(2, 4);
             for (Frm_Report *view : main.findChildren<Frm_Report *>())
@@ -553,7 +554,7 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
 
     // The menu then shows the same term in a view of its own.
     TimetableGrid shown;
-    withModal([&] { main.mnuBuka->trigger(); },
+    withView([&] { main.mnuBuka->trigger(); },
         [&](QWidget *w) {
             QCOMPARE(w->objectName(), QStringLiteral("Frm_Report"));
             shown = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->grid();
@@ -635,10 +636,14 @@ void TestViewWindows::exportEqualsTheWindowCellForCell()
     }
 
     std::unique_ptr<QWidget> w;
-    if (lecturerView)
-        w.reset(new Frm_Report_DN);
-    else
+    if (lecturerView) {
+        auto *lecturer = new Frm_Report_DN;
+        w.reset(lecturer);
+        // The CSV keeps the cells without the course names the window adds.
+        lecturer->chk_Mata_Kuliah->setChecked(false);
+    } else {
         w.reset(new Frm_Report);
+    }
     const QAbstractItemModel *m = w->findChild<FrozenGridView *>(QStringLiteral("MSFlexGrid1"))->model();
     const QList<QStringList> lines = parseCsv(QString::fromUtf8(csv));
     QCOMPARE(lines.size(), m->rowCount() - 1);

@@ -8,8 +8,10 @@
 #include "data/term.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
+#include "grids/semester_grid.h"
 #include "output/csv_export.h"
 #include "output/ics_export.h"
+#include "output/indonesian_dates.h"
 #include "output/output_file.h"
 #include "output/page_layout.h"
 #include "output/teaching_list_print.h"
@@ -22,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -41,6 +44,9 @@ int exportUsage(const QString &problem)
     err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
+           " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
+           "       (all semesters: one PDF page set or workbook sheet each; csv and ics one file each in FOLDER)\n"
            "       (course and lecturer without a term: the term of the latest run)\n";
     return 2;
 }
@@ -83,7 +89,7 @@ int runExportCommand(const QStringList &args)
     if (args.isEmpty())
         return exportUsage(QString());
     const QString dbPath = args.at(0);
-    QString view, year, semester, output, format;
+    QString view, year, semester, output, format, semesterMk;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -94,6 +100,7 @@ int runExportCommand(const QStringList &args)
             : option == QLatin1String("--semester")         ? &semester
             : option == QLatin1String("--output")           ? &output
             : option == QLatin1String("--format")           ? &format
+            : option == QLatin1String("--semester-mk")      ? &semesterMk
                                                             : nullptr;
         if (!target)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
@@ -106,8 +113,16 @@ int runExportCommand(const QStringList &args)
     if (dbPath.isEmpty())
         return exportUsage(QStringLiteral("the database path is empty"));
 
-    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching"))
-        return exportUsage(QStringLiteral("--view must be course, lecturer or teaching"));
+    const bool bySemester = view == QLatin1String("semester");
+    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching")
+        && !bySemester)
+        return exportUsage(QStringLiteral("--view must be course, lecturer, semester or teaching"));
+    if (bySemester != !semesterMk.isNull())
+        return exportUsage(bySemester ? QStringLiteral("the semester view needs --semester-mk N or all")
+                                      : QStringLiteral("--semester-mk goes with --view semester"));
+    const bool allSemesters = semesterMk == QLatin1String("all");
+    if (bySemester && !allSemesters && !QRegularExpression(QStringLiteral("^[0-9]$")).match(semesterMk).hasMatch())
+        return exportUsage(QStringLiteral("--semester-mk must be a semester digit or all"));
     if (view == QLatin1String("teaching") && (!year.isNull() || !semester.isNull()))
         return exportUsage(QStringLiteral("the teaching view shows every term; it takes no --year or --semester"));
     // A term is given whole or not at all; without one, the latest run's term.
@@ -127,10 +142,15 @@ int runExportCommand(const QStringList &args)
             return exportUsage(QStringLiteral("the teaching view needs --format pdf or ics"));
     } else if (format.isNull()) {
         format = QStringLiteral("csv");
-    } else if (format != QLatin1String("csv") && format != QLatin1String("xlsx") && format != QLatin1String("pdf")) {
-        return exportUsage(QStringLiteral("--format must be csv, xlsx or pdf"));
+    } else if (format != QLatin1String("csv") && format != QLatin1String("xlsx") && format != QLatin1String("pdf")
+        && !(bySemester && format == QLatin1String("ics"))) {
+        return exportUsage(bySemester ? QStringLiteral("--format must be csv, xlsx, pdf or ics")
+                                      : QStringLiteral("--format must be csv, xlsx or pdf"));
     }
-    if (output.isEmpty() && format != QLatin1String("csv"))
+    // One file per semester goes into a folder.
+    const bool toFolder = (format == QLatin1String("ics") && (view == QLatin1String("teaching") || allSemesters))
+        || (allSemesters && format == QLatin1String("csv"));
+    if (output.isEmpty() && (format != QLatin1String("csv") || toFolder))
         return exportUsage(QStringLiteral("--format %1 needs --output").arg(format));
 
     const StoreLocation store = storeArgument(dbPath);
@@ -149,7 +169,41 @@ int runExportCommand(const QStringList &args)
         if (!term && view != QLatin1String("teaching"))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
-        if (view == QLatin1String("teaching")) {
+        if (bySemester) {
+            const QStringList semesters
+                = allSemesters ? curriculumSemesters(db, shown.year, shown.semester) : QStringList {semesterMk};
+            QVector<TimetableDocument> docs;
+            const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
+            for (const QString &s : semesters)
+                docs.append(semesterDocument(db, shown, s, months));
+            empty = docs.isEmpty() || std::all_of(docs.cbegin(), docs.cend(), [](const TimetableDocument &d) {
+                return d.grid.showsEmptyMessage();
+            });
+            const QDateTime stamp = QDateTime::currentDateTimeUtc();
+            const QString termName = termText(shown.year, shown.semester);
+            if (format == QLatin1String("pdf")) {
+                files.append({output, [docs, today](QIODevice &out) { writeTimetablesPdf(docs, today, out); }});
+            } else if (format == QLatin1String("xlsx")) {
+                files.append({output, [docs](QIODevice &out) { writeSemesterWorkbook(docs, out); }});
+            } else if (!toFolder && output.isEmpty()) {
+                toStandardOutput = docs.value(0).grid;
+            } else {
+                for (int i = 0; i < semesters.size(); ++i) {
+                    const TimetableDocument doc = docs[i];
+                    const QString path
+                        = toFolder ? QDir(output).filePath(doc.fileStem + QLatin1Char('.') + format) : output;
+                    if (format == QLatin1String("csv")) {
+                        files.append({path, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
+                    } else {
+                        const SemesterTimetable meetings
+                            = querySemesterTimetable(db, shown.year, shown.semester, semesters[i]);
+                        files.append({path, [meetings, termName, stamp](QIODevice &out) {
+                                          writeSemesterCalendar(meetings, termName, stamp, out);
+                                      }});
+                    }
+                }
+            }
+        } else if (view == QLatin1String("teaching")) {
             const QVector<TeachingList> lists = queryTeachingLists(db);
             empty = lists.isEmpty();
             if (format == QLatin1String("pdf")) {
@@ -168,7 +222,9 @@ int runExportCommand(const QStringList &args)
             const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
             const TimetableDocument doc = view == QLatin1String("course")
                 ? courseDocument(db, shown.year, shown.semester, months)
-                : lecturerDocument(db, shown, months);
+                : lecturerDocument(db, shown, months,
+                    // A CSV keeps the window's cells as the program has always written them.
+                    format == QLatin1String("csv") ? LecturerCells::Times : LecturerCells::TimesAndCourses);
             empty = doc.grid.showsEmptyMessage();
             if (format == QLatin1String("pdf")) {
                 files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
@@ -189,7 +245,7 @@ int runExportCommand(const QStringList &args)
                             << '\n';
     if (toStandardOutput)
         return writeToStdout(*toStandardOutput);
-    if (format == QLatin1String("ics")) {
+    if (toFolder) {
         if (!QDir().mkpath(output)) {
             QTextStream(stderr) << "rostela-db export: could not make the folder " << output << '\n';
             return 1;

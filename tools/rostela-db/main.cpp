@@ -35,6 +35,8 @@ int usage()
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
+           " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       rostela-db terms DB\n"
            "       rostela-db copy SOURCE TARGET\n"
            "PATH, DB, SOURCE and TARGET are a database file, or a database on a PostgreSQL server given as\n"
