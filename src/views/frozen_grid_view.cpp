@@ -170,11 +170,16 @@ void FrozenGridView::applyLayout(
     QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane, const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
+    // A header placing every section anew after each change took time in the square
+    // of the sections; it places them once when updates come back.
+    QHeaderView *columns = view->horizontalHeader();
+    columns->setUpdatesEnabled(false);
     for (int c = 0; c < g.columnCount(); ++c) {
         view->setColumnWidth(c, m_widths.value(c));
         // A column of no width is hidden, so the cursor never lands in it.
         view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
     }
+    columns->setUpdatesEnabled(true);
     if (view != this) {
         // Each hidden row would otherwise have the header place every row anew, so
         // hiding all the rows below the pane took time in the square of the rows.
@@ -240,11 +245,15 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
             lines[r] = std::max(lines.value(r), n);
     });
     const int standard = verticalHeader()->defaultSectionSize();
-    for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
+    for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner}) {
+        QHeaderView *rows = view->verticalHeader();
+        rows->setUpdatesEnabled(false);
         for (int r = 0; r < grid.rowCount(); ++r)
             if (view->rowHeight(r) != standard || lines.contains(r))
                 view->setRowHeight(
                     r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8) : standard);
+        rows->setUpdatesEnabled(true);
+    }
     placeOverlays();
 }
 
