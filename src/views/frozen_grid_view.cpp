@@ -218,20 +218,25 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
                 acrossColumns.insert((quint64(s.row) << 32) | quint32(c));
     const QFontMetrics metrics(font());
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    // Most entries repeat a few texts; each is measured once.
+    // Most entries repeat a few texts, and the lines of a cell that lists several
+    // meetings (a time, a course's name) repeat more; each line is measured once.
     QHash<QString, int> advances;
+    const auto advanceOf = [&](const QString &line) {
+        auto it = advances.constFind(line);
+        if (it == advances.cend())
+            it = advances.insert(line, metrics.horizontalAdvance(line) + padding);
+        return *it;
+    };
     grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (text.isEmpty() || m_widths[c] == 0 || acrossColumns.contains((quint64(r) << 32) | quint32(c)))
             return;
-        auto it = advances.constFind(text);
-        if (it == advances.cend()) {
-            // A cell that lists several meetings is as wide as its widest line.
-            int widest = 0;
-            for (const QString &line : text.split(QLatin1Char('\n')))
-                widest = std::max(widest, metrics.horizontalAdvance(line));
-            it = advances.insert(text, widest + padding);
+        // A cell that lists several meetings is as wide as its widest line.
+        if (!text.contains(QLatin1Char('\n'))) {
+            m_widths[c] = std::max(m_widths[c], advanceOf(text));
+            return;
         }
-        m_widths[c] = std::max(m_widths[c], *it);
+        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            m_widths[c] = std::max(m_widths[c], advanceOf(line.toString()));
     });
     applyLayout(this, false, false, spans);
     applyLayout(m_top, true, false, spans);
