@@ -3,11 +3,14 @@
 # postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
 # libsqlite3-dev: the engine's own busy handler, so one bound holds for a whole transaction, and the
 # benchmark's floor, the same rows inserted through SQLite's C API; unzip: tests read the workbooks back;
-# libpq-dev: the socket of a server connection, shut when the server stops answering, and COPY, which
-# sends a timetable or a copied table in one statement.
+# libzip-dev: imported .xlsx workbooks are zip archives, read with a size bound; libreoffice-calc: the
+# import tests read workbooks that LibreOffice made (headless), and the workbook test prints ours as the
+# office does; libpq-dev: the socket of a server connection, shut when the server stops answering, and
+# COPY, which sends a timetable or a copied table in one statement; chromium: tests read the published
+# web pages in a real browser, at a phone's width.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
-  libpq-dev
+  libzip-dev libreoffice-calc libpq-dev chromium
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)

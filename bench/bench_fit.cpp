@@ -1,9 +1,10 @@
-// rostela_bench_fit [SEEDS]: the fitting method against the sequential one on two
-// full programmes: 8 curriculum semesters of 18 credit units (about 60 offered
-// courses, 16 weeks) and 120 offered courses of 1 to 2 units. For each, the time
-// from the stored programme to a stored and checked timetable (median of 5), the
-// meetings the sequential method puts after the last day, how evenly the fitted
-// meetings are spread, and the verdict of an independent judge and of the check.
+// rostela_bench_fit: the fitting method on four families of programmes. Plausible: 8
+// curriculum semesters of 18 credit units (about 60 offered courses, 16 weeks); big: 120
+// offered courses of 1 to 2 units; both beside the sequential method. Tight: every
+// semester needs all its session pairs. Growth: 60 to 480 courses, the term as long as
+// the load needs. For each, the time from the stored programme to a stored and checked
+// timetable, how evenly the fitted meetings are spread, and the verdict of an
+// independent judge and of the check.
 #include "data/database.h"
 #include "data/db_error.h"
 #include "fit_verifier.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace rostela;
 
@@ -68,53 +71,119 @@ std::pair<double, double> spread(const QList<OfferedCourse> &courses, const QLis
 }
 
 struct Case {
-    const char *name;
+    QString name;
     PlausibleShape shape;
+    int repeats = 5;
 };
 
-void benchOne(const Case &bench, quint32 seed)
+const char *statusWord(FitStatus status)
+{
+    switch (status) {
+    case FitStatus::Fitted:
+        return "fitted";
+    case FitStatus::Refused:
+        return "refused";
+    case FitStatus::Infeasible:
+        return "proved";
+    case FitStatus::TimedOut:
+        return "TIMED OUT";
+    case FitStatus::Cancelled:
+        return "cancelled";
+    }
+    return "?";
+}
+
+long peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void benchOne(const Case &bench, quint32 seed, bool sequential)
 {
     const QSqlDatabase db = Conn_DB();
     PlausibleProgramme programme = plausibleProgramme(seed, bench.shape);
     writeProgramme(db, programme);
     const RunRequest request = runRequestOf(programme);
     RunResult parts;
-    const double partsMs = median(5, [&] { parts = runGeneration(db, request); });
-    const int late = int(std::count_if(parts.rows.begin(), parts.rows.end(), [&](const JadualRow &r) {
-        return r.tanggal > programme.lastDay;
-    })) / 2;
+    double partsMs = 0;
+    int late = 0;
+    if (sequential) {
+        partsMs = median(bench.repeats, [&] { parts = runGeneration(db, request); });
+        late = int(std::count_if(parts.rows.begin(), parts.rows.end(), [&](const JadualRow &r) {
+            return r.tanggal > programme.lastDay;
+        })) / 2;
+    }
 
     FitRunResult fit;
-    const double fitMs = median(5, [&] { fit = runFitGeneration(db, request); });
+    const double fitMs = median(bench.repeats, [&] { fit = runFitGeneration(db, request); });
     int units = 0;
     for (const OfferedCourse &c : programme.courses)
         units += c.sks;
     // The judge of this benchmark and the check every run gets must both find nothing.
     QString verdict;
     if (!fit.run.done)
-        verdict = QStringLiteral("not fitted: ") + fit.run.refusal.section(QLatin1Char('\n'), 1, 1);
+        verdict = QStringLiteral("%1: ").arg(QLatin1String(statusWord(fit.fit.status)))
+            + fit.run.refusal.section(QLatin1Char('\n'), fit.fit.status == FitStatus::TimedOut ? 2 : 1, 1).left(110);
     else if (!fitProblems(fit.courses, programme.firstDay, programme.lastDay, programme.holidays, fit.run.rows)
                   .isEmpty())
         verdict = QStringLiteral("PROBLEMS");
     else
         verdict = fit.run.findings.isEmpty() ? QStringLiteral("clean") : findingsSummary(fit.run.findings);
     const auto [meanOff, worstOff] = spread(fit.courses, fit.run.rows, programme.weeks);
-    std::printf("%-26s %4u %7d %5d %5d %6d %12.1f %14d %10.1f %6.2f %6.2f  %s\n", bench.name, seed,
+    std::printf("%-26s %4u %7d %5d %5d %6d %10.1f %6d %10.1f %6.2f %6.2f %6ld  %s\n", qPrintable(bench.name), seed,
         int(programme.courses.size()), units, programme.weeks, fit.fit.sessionPairs, partsMs, late, fitMs, meanOff,
-        worstOff, qPrintable(verdict));
+        worstOff, peakMegabytes(), qPrintable(verdict));
     std::fflush(stdout);
+}
+
+// A term of about `courses` courses over 8 curriculum semesters, its weeks grown with the
+// load so that each semester fills about 92% of its session pairs.
+PlausibleShape growthShape(int courses)
+{
+    PlausibleShape shape;
+    shape.semesters = {1, 2, 3, 4, 5, 6, 7, 8};
+    shape.coursesPerSemester = std::max(1, courses / 8);
+    const int units = shape.coursesPerSemester * 5 / 2; // courses of 2 or 3 units
+    shape.minUnits = shape.maxUnits = units;
+    // Five session pairs a weekend.
+    const int weeks = std::max(16, int(std::ceil(units * 4 / (5 * 0.92))));
+    shape.minWeeks = shape.maxWeeks = weeks;
+    shape.lecturers = std::max(8, courses / 3);
+    shape.holidays = std::max(1, weeks / 8);
+    shape.offDays = std::max(4, courses / 6);
+    return shape;
 }
 
 } // namespace
 
+// rostela_bench_fit [--family plausible|big|tight|growth] [--courses N] [--off-days N]
+//                   [--write DB] [SEEDS...]
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     std::vector<quint32> seeds;
-    for (int i = 1; i < argc; ++i)
-        seeds.push_back(quint32(std::max(0, atoi(argv[i]))));
-    if (seeds.empty())
-        seeds = {1, 2, 3};
+    QStringList families;
+    int growthCourses = 0;
+    int tightOffDays = 24;
+    QString writeTo; // only store the first case's programme there, to look at it in the program
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--family") && i + 1 < argc)
+            families << QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--courses") && i + 1 < argc)
+            growthCourses = atoi(argv[++i]);
+        else if (arg == QLatin1String("--write") && i + 1 < argc)
+            writeTo = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--off-days") && i + 1 < argc)
+            tightOffDays = atoi(argv[++i]);
+        else
+            seeds.push_back(quint32(std::max(0, atoi(argv[i]))));
+    }
+    if (families.isEmpty())
+        families = {QStringLiteral("plausible"), QStringLiteral("big"), QStringLiteral("tight"),
+            QStringLiteral("growth")};
 
     PlausibleShape sixty;
     sixty.semesters = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -135,25 +204,91 @@ int main(int argc, char *argv[])
     many.holidays = 2;
     many.offDays = 12;
 
-    const Case cases[] = {{"8 semesters x 18 units", sixty}, {"120 courses of 1-2 units", many}};
+    // Every curriculum semester needs all 80 of its session pairs; a few lecturers carry
+    // up to five courses and are away on a few weekend dates.
+    PlausibleShape tight;
+    tight.semesters = {1, 3, 5, 7};
+    tight.minUnits = tight.maxUnits = 20;
+    tight.minWeeks = tight.maxWeeks = 16;
+    tight.lecturers = 7;
+    tight.maxCoursesPerLecturer = 5;
+    tight.holidays = 0;
+    tight.offDays = tightOffDays;
+    tight.fillPercent = 100;
+
+    struct Family {
+        QString name;
+        std::vector<Case> cases;
+        std::vector<quint32> seeds;
+        bool sequential;
+    };
+    std::vector<Family> chosen;
+    for (const QString &name : families) {
+        Family f {name, {}, {}, true};
+        if (name == QLatin1String("plausible")) {
+            f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty}};
+            f.seeds = {1, 2, 3};
+        } else if (name == QLatin1String("big")) {
+            f.cases = {{QStringLiteral("120 courses of 1-2 units"), many}};
+            f.seeds = {1, 2, 3};
+        } else if (name == QLatin1String("tight")) {
+            f.cases = {{QStringLiteral("tight: 4 x 80 of 80 pairs"), tight, 1}};
+            f.seeds = {1, 2, 3, 4, 5, 6};
+            f.sequential = false;
+        } else if (name == QLatin1String("growth")) {
+            const std::vector<int> sizes = growthCourses > 0 ? std::vector<int> {growthCourses}
+                                                             : std::vector<int> {60, 120, 240, 480};
+            for (int n : sizes)
+                f.cases.push_back({QStringLiteral("growth: about %1 courses").arg(n), growthShape(n), 1});
+            f.seeds = {1};
+            f.sequential = false;
+        } else {
+            std::fprintf(stderr, "rostela_bench_fit: unknown family %s\n", qPrintable(name));
+            return 2;
+        }
+        if (!seeds.empty())
+            f.seeds = seeds;
+        chosen.push_back(f);
+    }
+
+    if (!writeTo.isEmpty()) {
+        const Family &f = chosen.front();
+        const PlausibleProgramme p = plausibleProgramme(f.seeds.front(), f.cases.front().shape);
+        try {
+            createDatabaseFile(writeTo);
+            openDatabaseFile(writeTo);
+            writeProgramme(Conn_DB(), p);
+            closeDatabase();
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "rostela_bench_fit: %s\n", qPrintable(e.description()));
+            return 1;
+        }
+        std::printf("%s: %s GANJIL, %s to %s\n", qPrintable(writeTo), qPrintable(p.year),
+            qPrintable(p.firstDay.toString(Qt::ISODate)), qPrintable(p.lastDay.toString(Qt::ISODate)));
+        return 0;
+    }
 
     QTemporaryDir dir;
-    std::printf("Time from the stored programme to a stored and checked timetable, median of 5, in ms.\n");
-    std::printf("%-26s %4s %7s %5s %5s %6s %12s %14s %10s %13s  %s\n", "programme", "seed", "courses", "units", "weeks",
-        "pairs", "sequential", "after last day", "fit", "gap off (wk)", "fitted timetable");
+    std::printf("Time from the stored programme to a stored and checked timetable, in ms (median of 5 for the\n"
+                "plausible and big families, one run each for the tight and growth ones); peak memory of the\n"
+                "process so far, in MB.\n");
+    std::printf("%-26s %4s %7s %5s %5s %6s %10s %6s %10s %13s %6s  %s\n", "programme", "seed", "courses", "units",
+        "weeks", "pairs", "sequential", "late", "fit", "gap off (wk)", "MB", "fitted timetable");
     int files = 0;
-    for (const Case &bench : cases) {
-        for (quint32 seed : seeds) {
-            const QString path = dir.filePath(QStringLiteral("fit-%1.mdb").arg(++files));
-            try {
-                createDatabaseFile(path);
-                openDatabaseFile(path);
-                benchOne(bench, seed);
-                closeDatabase();
-            } catch (const DbError &e) {
-                std::fprintf(stderr, "rostela_bench_fit: %s\n", qPrintable(e.description()));
-                closeDatabase();
-                return 1;
+    for (const Family &family : chosen) {
+        for (const Case &bench : family.cases) {
+            for (quint32 seed : family.seeds) {
+                const QString path = dir.filePath(QStringLiteral("fit-%1.mdb").arg(++files));
+                try {
+                    createDatabaseFile(path);
+                    openDatabaseFile(path);
+                    benchOne(bench, seed, family.sequential);
+                    closeDatabase();
+                } catch (const DbError &e) {
+                    std::fprintf(stderr, "rostela_bench_fit: %s\n", qPrintable(e.description()));
+                    closeDatabase();
+                    return 1;
+                }
             }
         }
     }

@@ -4,3 +4,7 @@ target_compile_definitions(test_output_documents PRIVATE ROSTELA_DB_TOOL="$<TARG
 add_dependencies(test_output_documents rostela-db)
 rostela_test_both_stores(test_output_documents)
 rostela_test_both_stores(test_output_windows)
+# Reads the published pages in headless Chromium.
+rostela_add_test(test_web_site ${CMAKE_CURRENT_LIST_DIR}/output/test_web_site.cpp)
+target_compile_definitions(test_web_site PRIVATE ROSTELA_DB_TOOL="$<TARGET_FILE:rostela-db>")
+add_dependencies(test_web_site rostela-db)

@@ -31,6 +31,11 @@ bool hasRooms(const QSqlDatabase &db)
     return runSql(db, QStringLiteral("SELECT 1 FROM RUANG LIMIT 1")).next();
 }
 
+QString nameWithClass(const QString &name, const QString &kelas)
+{
+    return kelas.isEmpty() ? name : name + QStringLiteral(" (") + kelas + QLatin1Char(')');
+}
+
 QString roomText(const QString &code, const QString &name)
 {
     return name.trimmed().isEmpty() ? code : code + QLatin1Char(' ') + name.trimmed();

@@ -22,6 +22,9 @@ struct Room {
 QList<Room> loadRooms(const QSqlDatabase &db);
 bool hasRooms(const QSqlDatabase &db);
 
+// "Basis Data (A)" for a class of a course offered to several, the name alone otherwise.
+QString nameWithClass(const QString &name, const QString &kelas);
+
 // "R101 Aula"; the code alone when the room has no name.
 QString roomText(const QString &code, const QString &name);
 

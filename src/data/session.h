@@ -5,6 +5,7 @@
 #include "data/term.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,6 +39,8 @@ struct Session {
     std::optional<Term> lastRun;
     QString Gen_Tahun() const { return lastRun ? lastRun->year : QString(); }
     QString Gen_Semester() const { return lastRun ? lastRun->semester : QString(); }
+    // Per term (year and semester digit), the seed "Coba lagi" of the fitting method used last.
+    QHash<QString, quint32> fitSeeds;
 
     Msg::Service *messages = nullptr; // nullptr: the real message boxes
     QString statusText;               // the status line's text, kept while no panel shows it

@@ -21,6 +21,13 @@ QSet<QString> &lostConnections()
     return names;
 }
 
+// Connections inside inTransaction(), so that a nested call joins the open transaction.
+QSet<QString> &openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
 bool isServer(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL");
@@ -165,6 +172,18 @@ void runStatement(const QSqlDatabase &db, const QString &sql)
 
 void inTransaction(QSqlDatabase db, const std::function<void()> &work)
 {
+    // Within a transaction of the same connection the work is part of it: the outer
+    // one commits, or rolls everything back when this throws.
+    const QString name = db.connectionName();
+    if (openTransactions().contains(name)) {
+        work();
+        return;
+    }
+    struct Mark {
+        QString name;
+        explicit Mark(const QString &n) : name(n) { openTransactions().insert(name); }
+        ~Mark() { openTransactions().remove(name); }
+    } mark(name);
     // Every wait for a lock in the transaction, up to its commit, shares one bound.
     BusyOperation bound(db);
     connErrors().clear();

@@ -18,6 +18,7 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
 void runStatement(const QSqlDatabase &db, const QString &sql);
 
 // Runs `work` inside one transaction; commits when it returns, rolls back when it throws.
+// Called within another transaction of the same connection, `work` joins that one.
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);
 
 // Records a failure of work on `db` (or of a query on it) in the error list and

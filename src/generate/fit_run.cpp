@@ -74,6 +74,8 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     plan.request.lastDay = request.lastDay;
     plan.request.holidays = holidays;
     plan.request.timeLimitMs = options.timeLimitMs;
+    plan.request.spread = options.spread;
+    plan.request.seed = options.seed;
     plan.request.cancel = options.cancel;
     plan.request.progress = options.progress;
     plan.ranAt = options.ranAt;
@@ -81,36 +83,56 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     return plan;
 }
 
-RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+namespace {
+
+RunResult storeFitRows(const QSqlDatabase &db, const FitPlan &plan, const QList<JadualRow> &rows,
+    const QList<OfferedCourse> &skipped)
 {
     RunResult result;
     result.courses = plan.request.courses;
     result.weeks = plan.weeks;
-    if (fit.status != FitStatus::Fitted) {
-        result.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
-        result.messages = QStringList {result.refusal};
-        return result;
-    }
     const StoredRun run {plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
         plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
-    if (!storeTimetable(db, plan.year, plan.semesterDigit, fit.rows, &run)) {
+    if (!storeTimetable(db, plan.year, plan.semesterDigit, rows, &run)) {
         result.refusal = QString::fromUtf8(kMsgOtherRun);
         result.messages = QStringList {result.refusal};
         return result;
     }
     result.stored = run;
-    // Judged as stored, by the check every run gets: a fitted timetable should have nothing to show.
+    // Judged as stored, by the check every run gets: a fitted timetable should have nothing to
+    // show, a partial one the courses that miss meetings.
     result.findings = checkTimetable(loadCheckInput(db, plan.year, plan.semesterDigit));
     result.done = true;
-    result.rows = fit.rows;
-    result.skippedNotice = skippedNoticeText(fit.skipped);
+    result.rows = rows;
+    result.skippedNotice = skippedNoticeText(skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;
     result.term = Term {plan.year, plan.semesterDigit};
     return result;
 }
 
-FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options)
+} // namespace
+
+RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+{
+    if (fit.status != FitStatus::Fitted) {
+        RunResult result;
+        result.courses = plan.request.courses;
+        result.weeks = plan.weeks;
+        result.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
+        result.messages = QStringList {result.refusal};
+        return result;
+    }
+    return storeFitRows(db, plan, fit.rows, fit.skipped);
+}
+
+RunResult storePartialFit(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit)
+{
+    return storeFitRows(db, plan, fit.partialRows, fit.skipped);
+}
+
+FitRunResult runFitGeneration(
+    const QSqlDatabase &db, const RunRequest &request, const FitOptions &options, bool keepPartial)
 {
     FitRunResult out;
     const FitPlan plan = prepareFitRun(db, request, options);
@@ -120,7 +142,13 @@ FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request,
     }
     out.courses = plan.request.courses;
     out.fit = fitTimetable(plan.request);
-    out.run = finishFitRun(db, plan, out.fit);
+    if (keepPartial && out.fit.status == FitStatus::TimedOut && !out.fit.partialRows.isEmpty()) {
+        out.run = storePartialFit(db, plan, out.fit);
+        // Why the timetable is not whole comes first.
+        out.run.messages.prepend(out.fit.whyNot);
+    } else {
+        out.run = finishFitRun(db, plan, out.fit);
+    }
     return out;
 }
 

@@ -17,6 +17,8 @@ inline constexpr const char *kMsgOfferFit
 
 struct FitOptions {
     int timeLimitMs = kDefaultFitTimeLimitMs;
+    FitSpread spread = FitSpread::Even;
+    quint32 seed = 0;
     const std::atomic_bool *cancel = nullptr;
     std::function<void(int placed, int total)> progress;
     QDateTime ranAt; // stored as the run's time; the clock's when invalid
@@ -41,13 +43,20 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
 // nothing written.
 RunResult finishFitRun(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit);
 
+// Stores the best partial timetable of a run that ran out of time, when the user asks for
+// it: the meetings it placed, in one transaction with the run; the check then names the
+// courses that miss meetings.
+RunResult storePartialFit(const QSqlDatabase &db, const FitPlan &plan, const FitResult &fit);
+
 struct FitRunResult {
     RunResult run;
     FitResult fit;
     QList<OfferedCourse> courses; // as fitted, with their unavailable dates
 };
 
-// The three steps on one thread, for the tool and the benchmark.
-FitRunResult runFitGeneration(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});
+// The three steps on one thread, for the tool and the benchmark; with `keepPartial`, a run
+// that runs out of time stores its best partial timetable.
+FitRunResult runFitGeneration(
+    const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {}, bool keepPartial = false);
 
 } // namespace rostela

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace rostela {
@@ -25,6 +28,15 @@ QString dayText(const QDate &date)
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// "a", "a dan b", "a, b dan c"
+QString listText(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.value(0);
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" dan ")
+        + items.last();
+}
+
 // One session pair of one candidate date; slots are numbered in time order.
 struct Slot {
     int date = 0;    // index into the candidate dates
@@ -32,52 +44,156 @@ struct Slot {
     double week = 0; // position in weeks from the Saturday of the first weekend
 };
 
+// The term's dates and session pairs, shared by every part.
+struct TermSlots {
+    QList<QDate> dates;
+    std::vector<Slot> pairSlots;
+    std::vector<int> firstSlot; // per date: its first slot; the next date's first ends it
+    int weeks = 0;
+};
+
+// What the rules say of one course, before any search.
+struct CourseFacts {
+    std::vector<int> allowed;      // its slots, ascending
+    std::vector<uint8_t> onDate;   // per date: its pairSlots there
+    int meetings = 0;
+    int freeDates = 0;
+    bool oncePerDate = false;      // at most one meeting a date while it has the dates for it
+    std::vector<int> pinned;       // per meeting: the slot it keeps, or -1
+    std::vector<int> reference;    // per meeting: the slot it had, or -1
+};
+
+// Courses that may not share a slot, and how the texts name them.
+struct Group {
+    std::vector<int> courses;
+    bool semester = true;
+    QString who;
+};
+
+// A set of courses' meetings date by date: the pairs open to them and how many they can fill.
+struct DateCapacity {
+    int open = 0;
+    int capacity = 0;
+    struct Short {
+        int date;
+        int courses;
+        int pairs;
+    };
+    std::vector<Short> shortDates; // where the courses cannot fill the open pairs
+    std::vector<int> openOn;       // per date
+    std::vector<int> fillOn;       // per date: the most they can fill there
+};
+
+// Sound because each slot holds at most one meeting of the set, and on one date a course
+// fills at most one slot when it meets once a date, else at most its own slots there.
+DateCapacity dateCapacity(const TermSlots &term, const std::vector<CourseFacts> &facts, const std::vector<int> &set)
+{
+    DateCapacity cap;
+    const int dateCount = int(term.dates.size());
+    cap.openOn.assign(size_t(dateCount), 0);
+    cap.fillOn.assign(size_t(dateCount), 0);
+    std::vector<char> open(term.pairSlots.size(), 0);
+    for (int c : set)
+        for (int s : facts[size_t(c)].allowed)
+            open[size_t(s)] = 1;
+    for (int d = 0; d < dateCount; ++d) {
+        const int end = d + 1 < dateCount ? term.firstSlot[size_t(d + 1)] : int(term.pairSlots.size());
+        int pairs = 0;
+        for (int s = term.firstSlot[size_t(d)]; s < end; ++s)
+            pairs += open[size_t(s)];
+        int fill = 0, courses = 0;
+        for (int c : set) {
+            const CourseFacts &f = facts[size_t(c)];
+            const int here = f.onDate[size_t(d)];
+            if (here == 0)
+                continue;
+            ++courses;
+            fill += f.oncePerDate ? 1 : here;
+        }
+        cap.openOn[size_t(d)] = pairs;
+        cap.fillOn[size_t(d)] = std::min(pairs, fill);
+        cap.open += pairs;
+        cap.capacity += std::min(pairs, fill);
+        if (fill < pairs)
+            cap.shortDates.push_back({d, courses, pairs});
+    }
+    return cap;
+}
+
 struct Meeting {
-    int course = 0;   // index into the placed courses
+    int course = 0;   // index into the part's courses
     int number = 0;   // 1-based
     double ideal = 0; // wanted position, in the units of Slot::week
     double gap = 0;   // weeks ÷ meetings
 };
 
-// What the search reads and never changes; shared by every copy of the space.
+// One independent part of the term as the search sees it; read-only while solving.
 struct Model {
-    std::vector<Slot> termSlots;
+    const TermSlots *term = nullptr;
+    std::vector<int> courses; // indices into the placed courses, in list order
     std::vector<Meeting> meetings;
-    std::vector<std::vector<int>> allowed; // per placed course: its slots
-    std::vector<int> firstMeeting;         // per placed course: index of its first meeting
-    std::vector<int> meetingCount;         // per placed course
-    std::vector<int> freeDates;            // per placed course
-    std::vector<std::vector<int>> groups;  // courses that may not share a slot
-    int dateCount = 0;
+    std::vector<std::vector<int>> domain; // per part course
+    std::vector<int> firstMeeting;        // per part course
+    std::vector<int> meetingCount;        // per part course
+    std::vector<char> oncePerDate;        // per part course
+    std::vector<std::vector<uint8_t>> onDate; // per part course, per date: its slots there
+    std::vector<std::vector<int>> groups; // part course indices that may not share a slot
+    // Per group, date by date: the fewest and the most of its meetings a date can take.
+    std::vector<std::vector<std::pair<int, int>>> dateCards;
+    std::vector<int> target; // per meeting: a slot to try first (an earlier timetable), or -1
+    std::vector<int> pinned; // per meeting: the only slot it may take, or -1
+    // When set, per meeting: the course's slots near its wanted position only. A search
+    // within these proves nothing when it fails.
+    std::vector<std::vector<int>> window;
+    FitSpread spread = FitSpread::Even;
+    quint32 seed = 0;
+    bool strong = false; // domain-consistent groups and the date counts
+    bool counts = false;     // with strong: each course's meetings per date and the groups' counts over them
+    bool datesFirst = false; // with counts: branch on the date counts before the slots
+    int total = 0;       // meetings
 };
 
-// Watches the search: the time limit, the cancel flag and the progress report.
+// Watches a search: the deadline, the cancel flag, the progress report, the failures
+// per course and the deepest node.
 class Monitor : public Gecode::Search::Stop {
 public:
-    Monitor(int limitMs, const std::atomic_bool *cancel, std::function<void(int, int)> progress, int total)
-        : m_deadline(Clock::now() + std::chrono::milliseconds(std::max(0, limitMs))), m_cancel(cancel),
-          m_progress(std::move(progress)), m_total(total)
+    Monitor(Clock::time_point deadline, const std::atomic_bool *cancel, std::function<void(int)> progress,
+        int meetings, int courses)
+        : m_deadline(deadline), m_cancel(cancel), m_progress(std::move(progress)),
+          m_best(size_t(meetings), -1), m_conflicts(size_t(courses), 0)
     { }
 
-    bool stop(const Gecode::Search::Statistics &, const Gecode::Search::Options &) override
+    bool stop(const Gecode::Search::Statistics &stats, const Gecode::Search::Options &) override
     {
+        // A failure since the last look is charged to the course branched on last.
+        const unsigned long fails = stats.fail;
+        if (fails > m_fails && m_lastCourse >= 0)
+            m_conflicts[size_t(m_lastCourse)] += int(fails - m_fails);
+        m_fails = fails;
         if (m_cancel && m_cancel->load(std::memory_order_relaxed)) {
             m_cancelled = true;
             return true;
         }
-        if (Clock::now() >= m_deadline) {
+        if ((m_polls++ & 63) == 0 && Clock::now() >= m_deadline) {
             m_timedOut = true;
             return true;
         }
         return false;
     }
 
-    // Called by the brancher with the number of meetings fixed in the node at hand.
-    void seen(int placed)
+    template <class Slots> void seen(int course, const Slots &values)
     {
-        if (placed <= m_best)
+        m_lastCourse = course;
+        if ((++m_looks & 7) != 0 && m_bestCount >= 0)
             return;
-        m_best = placed;
+        int placed = 0;
+        for (int i = 0; i < values.size(); ++i)
+            placed += values[i].assigned() ? 1 : 0;
+        if (placed <= m_bestCount)
+            return;
+        m_bestCount = placed;
+        for (int i = 0; i < values.size(); ++i)
+            m_best[size_t(i)] = values[i].assigned() ? values[i].val() : -1;
         report(false);
     }
 
@@ -89,24 +205,26 @@ public:
         if (!force && now - m_lastReport < std::chrono::milliseconds(40))
             return;
         m_lastReport = now;
-        m_progress(m_best, m_total);
-    }
-
-    void finished()
-    {
-        m_best = m_total;
-        report(true);
+        m_progress(std::max(0, m_bestCount));
     }
 
     bool cancelled() const { return m_cancelled; }
-    bool timedOut() const { return m_timedOut; }
+    bool timedOut() const { return m_timedOut || (!m_cancelled && Clock::now() >= m_deadline); }
+    const std::vector<int> &best() const { return m_best; }
+    int bestCount() const { return std::max(0, m_bestCount); }
+    const std::vector<int> &conflicts() const { return m_conflicts; }
 
 private:
     Clock::time_point m_deadline;
     const std::atomic_bool *m_cancel;
-    std::function<void(int, int)> m_progress;
-    int m_total;
-    int m_best = -1;
+    std::function<void(int)> m_progress;
+    std::vector<int> m_best;
+    int m_bestCount = -1;
+    std::vector<int> m_conflicts;
+    int m_lastCourse = -1;
+    unsigned long m_fails = 0;
+    unsigned m_polls = 0;
+    unsigned m_looks = 0;
     Clock::time_point m_lastReport {};
     bool m_cancelled = false;
     bool m_timedOut = false;
@@ -114,65 +232,130 @@ private:
 
 class FitSpace : public Gecode::Space {
 public:
-    FitSpace(const Model &model, Monitor &monitor) : m_model(&model), m_slot(*this, int(model.meetings.size()))
+    FitSpace(const Model &model, Monitor &monitor) : m_model(&model), m_slot(*this, model.total)
     {
         using namespace Gecode;
-        IntArgs dateOfSlot(int(model.termSlots.size()));
-        for (int s = 0; s < int(model.termSlots.size()); ++s)
-            dateOfSlot[s] = model.termSlots[size_t(s)].date;
+        const TermSlots &term = *model.term;
+        IntArgs dateOfSlot(int(term.pairSlots.size()));
+        for (int s = 0; s < int(term.pairSlots.size()); ++s)
+            dateOfSlot[s] = term.pairSlots[size_t(s)].date;
+        const int dateCount = int(term.dates.size());
 
-        for (size_t c = 0; c < model.allowed.size(); ++c) {
-            const IntSet domain(IntArgs(std::vector<int>(model.allowed[c])));
+        std::vector<IntVar> dateOf(size_t(model.total));
+        for (size_t c = 0; c < model.domain.size(); ++c) {
+            const IntSet domain(IntArgs(std::vector<int>(model.domain[c])));
             const int first = model.firstMeeting[c];
             const int count = model.meetingCount[c];
-            // Meetings numbered in time order; at most one a date while the course has the dates for it.
-            const bool oncePerDate = count <= model.freeDates[c];
-            IntVar previousDate;
+            const bool once = model.oncePerDate[c];
             for (int k = 0; k < count; ++k) {
-                m_slot[first + k] = IntVar(*this, domain);
+                const int pin = model.pinned[size_t(first + k)];
+                if (pin >= 0)
+                    m_slot[first + k] = IntVar(*this, pin, pin);
+                else if (!model.window.empty())
+                    m_slot[first + k] = IntVar(*this, IntSet(IntArgs(model.window[size_t(first + k)])));
+                else
+                    m_slot[first + k] = IntVar(*this, domain);
+                // A course's meetings are alike: numbered in time order, so that no two
+                // orders of them are searched.
                 if (k > 0)
                     rel(*this, m_slot[first + k - 1], IRT_LE, m_slot[first + k]);
-                if (oncePerDate) {
-                    IntVar date(*this, 0, model.dateCount - 1);
+                if (once || model.counts) {
+                    IntVar date(*this, 0, dateCount - 1);
                     element(*this, dateOfSlot, m_slot[first + k], date);
-                    if (k > 0)
-                        rel(*this, previousDate, IRT_LE, date);
-                    previousDate = date;
+                    if (once && k > 0)
+                        rel(*this, dateOf[size_t(first + k - 1)], IRT_LE, date);
+                    dateOf[size_t(first + k)] = date;
                 }
             }
         }
-        for (const std::vector<int> &group : model.groups) {
+        for (size_t g = 0; g < model.groups.size(); ++g) {
             IntVarArgs members;
-            for (int c : group) {
+            for (int c : model.groups[g])
                 for (int k = 0; k < model.meetingCount[size_t(c)]; ++k)
                     members << m_slot[model.firstMeeting[size_t(c)] + k];
+            distinct(*this, members, model.strong ? IPL_DOM : IPL_DEF);
+        }
+        if (model.counts) {
+            // How many meetings each course holds on each date, and the groups' date-by-date
+            // counts over them: a date that needs every course free there forces them all,
+            // and a lecturer who cannot take them all is seen at once.
+            std::vector<std::vector<IntVar>> on(model.domain.size(), std::vector<IntVar>(size_t(dateCount)));
+            for (size_t c = 0; c < model.domain.size(); ++c) {
+                IntVarArgs dates, held;
+                for (int k = 0; k < model.meetingCount[c]; ++k)
+                    dates << dateOf[size_t(model.firstMeeting[c] + k)];
+                for (int d = 0; d < dateCount; ++d) {
+                    const int here = model.onDate[c][size_t(d)];
+                    if (here == 0)
+                        continue;
+                    on[c][size_t(d)] = IntVar(*this, 0, model.oncePerDate[c] ? 1 : std::min(here, model.meetingCount[c]));
+                    count(*this, dates, d, IRT_EQ, on[c][size_t(d)]);
+                    held << on[c][size_t(d)];
+                }
+                linear(*this, held, IRT_EQ, model.meetingCount[c]);
+                for (int i = 0; i < held.size(); ++i)
+                    m_on << held[i];
             }
-            distinct(*this, members, IPL_DOM);
+            for (size_t g = 0; g < model.groups.size(); ++g) {
+                for (int d = 0; d < dateCount; ++d) {
+                    IntVarArgs here;
+                    int most = 0;
+                    for (int c : model.groups[g]) {
+                        if (on[size_t(c)][size_t(d)].varimp() == nullptr)
+                            continue;
+                        here << on[size_t(c)][size_t(d)];
+                        most += on[size_t(c)][size_t(d)].max();
+                    }
+                    if (here.size() == 0)
+                        continue;
+                    const auto [fewest, room] = model.dateCards[g][size_t(d)];
+                    if (fewest > 0)
+                        linear(*this, here, IRT_GQ, fewest);
+                    if (room < most)
+                        linear(*this, here, IRT_LQ, room);
+                }
+            }
         }
 
+        // Which courses meet on which dates first, where the search went wrong the most:
+        // it decides exact-capacity terms that a spread-first search wanders in.
+        if (model.datesFirst)
+            branch(*this, m_on, INT_VAR_AFC_MAX(0.99), INT_VAL_MAX());
         Monitor *watch = &monitor;
         const Model *m = &model;
-        // The tightest meeting first, its earliest wanted position breaking ties; the slot
-        // nearest to where an even spread wants it.
-        auto ideal = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
+        auto merit = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
         auto nearest = [m, watch](const Space &home, IntVar x, int i) {
-            watch->seen(static_cast<const FitSpace &>(home).placedCount());
-            return nearestValue(*m, x, static_cast<const FitSpace &>(home).target(i));
+            const FitSpace &space = static_cast<const FitSpace &>(home);
+            watch->seen(m->meetings[size_t(i)].course, space.m_slot);
+            const int wanted = m->target[size_t(i)];
+            if (wanted >= 0 && x.in(wanted))
+                return wanted;
+            if (m->spread == FitSpread::Compact)
+                return x.min();
+            return nearestValue(*m->term, x, space.target(i));
         };
-        branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(ideal), INT_VAR_SIZE_MIN()), INT_VAL(nearest));
+        auto plain = [m, watch](const Space &home, IntVar x, int i) {
+            watch->seen(m->meetings[size_t(i)].course, static_cast<const FitSpace &>(home).m_slot);
+            const int wanted = m->target[size_t(i)];
+            return wanted >= 0 && x.in(wanted) ? wanted : x.min();
+        };
+        if (model.spread == FitSpread::Off) {
+            if (model.seed)
+                branch(*this, m_slot, tiebreak(INT_VAR_SIZE_MIN(), INT_VAR_RND(Rnd(model.seed))), INT_VAL(plain));
+            else
+                branch(*this, m_slot, INT_VAR_SIZE_MIN(), INT_VAL(plain));
+        } else if (model.seed) {
+            branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(merit), INT_VAR_RND(Rnd(model.seed))), INT_VAL(nearest));
+        } else {
+            // The tightest meeting first, its earliest wanted position breaking ties; the slot
+            // nearest to where the spread wants it.
+            branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(merit), INT_VAR_SIZE_MIN()), INT_VAL(nearest));
+        }
     }
 
     FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model) { m_slot.update(*this, other.m_slot); }
 
     Gecode::Space *copy() override { return new FitSpace(*this); }
-
-    int placedCount() const
-    {
-        int placed = 0;
-        for (int i = 0; i < m_slot.size(); ++i)
-            placed += m_slot[i].assigned() ? 1 : 0;
-        return placed;
-    }
 
     int slotOf(int meeting) const { return m_slot[meeting].val(); }
 
@@ -183,17 +366,17 @@ public:
         const Meeting &meeting = m_model->meetings[size_t(i)];
         if (meeting.number == 1 || !m_slot[i - 1].assigned())
             return meeting.ideal;
-        const double after = m_model->termSlots[size_t(m_slot[i - 1].val())].week + meeting.gap;
+        const double after = m_model->term->pairSlots[size_t(m_slot[i - 1].val())].week + meeting.gap;
         return 0.3 * meeting.ideal + 0.7 * after;
     }
 
 private:
-    static int nearestValue(const Model &model, Gecode::IntVar x, double ideal)
+    static int nearestValue(const TermSlots &term, Gecode::IntVar x, double ideal)
     {
         int best = x.min();
         double bestDistance = INFINITY;
         auto consider = [&](int v) {
-            const double d = std::fabs(model.termSlots[size_t(v)].week - ideal);
+            const double d = std::fabs(term.pairSlots[size_t(v)].week - ideal);
             if (d < bestDistance) {
                 bestDistance = d;
                 best = v;
@@ -202,18 +385,18 @@ private:
         for (Gecode::IntVarRanges r(x); r(); ++r) {
             const int lo = r.min();
             const int hi = r.max();
-            if (model.termSlots[size_t(lo)].week >= ideal) {
+            if (term.pairSlots[size_t(lo)].week >= ideal) {
                 consider(lo);
                 break; // every later value lies further away
             }
-            if (model.termSlots[size_t(hi)].week <= ideal) {
+            if (term.pairSlots[size_t(hi)].week <= ideal) {
                 consider(hi);
                 continue;
             }
             // The range holds the wanted position: the slots either side of it.
-            auto above = std::lower_bound(model.termSlots.begin() + lo, model.termSlots.begin() + hi + 1, ideal,
+            auto above = std::lower_bound(term.pairSlots.begin() + lo, term.pairSlots.begin() + hi + 1, ideal,
                 [](const Slot &s, double w) { return s.week < w; });
-            const int a = int(above - model.termSlots.begin());
+            const int a = int(above - term.pairSlots.begin());
             consider(a - 1);
             consider(a);
             break;
@@ -223,6 +406,7 @@ private:
 
     const Model *m_model;
     Gecode::IntVarArray m_slot;
+    Gecode::IntVarArgs m_on;
 };
 
 QString semesterKey(const NullableText &semester)
@@ -239,9 +423,559 @@ QString lecturerWho(const OfferedCourse &course, bool byName)
     return QStringLiteral("Dosen kode %1").arg(course.kodeDn.value_or(QString()));
 }
 
+QString courseName(const OfferedCourse &course)
+{
+    return course.namaMk.value_or(course.kodeMk);
+}
+
 QString courseWho(const OfferedCourse &course)
 {
-    return QStringLiteral("Mata kuliah %1 (%2)").arg(course.namaMk.value_or(course.kodeMk), course.kodeTawar);
+    return QStringLiteral("Mata kuliah %1 (%2)").arg(courseName(course), course.kodeTawar);
+}
+
+// "Kuliah A, B dan C (semester 3, dosen Ani dan Budi)"
+QString coursesWho(const QList<OfferedCourse> &placed, const std::vector<int> &set)
+{
+    QStringList names, semesters, lecturers;
+    for (int c : set) {
+        const OfferedCourse &course = placed.at(c);
+        names << courseName(course);
+        const QString semester = course.semester.value_or(QStringLiteral("-"));
+        if (!semesters.contains(semester))
+            semesters << semester;
+        const QString lecturer = course.namaDn.value_or(course.kodeDn.value_or(QStringLiteral("-")));
+        if (!lecturers.contains(lecturer))
+            lecturers << lecturer;
+    }
+    return QStringLiteral("Kuliah %1 (semester %2, dosen %3)")
+        .arg(listText(names), listText(semesters), listText(lecturers));
+}
+
+// Where a date-by-date count falls short, the first few dates named.
+QString shortDatesText(const TermSlots &term, const DateCapacity &cap, bool semester)
+{
+    QStringList parts;
+    const int shown = 4;
+    for (size_t i = 0; i < cap.shortDates.size() && int(i) < shown; ++i) {
+        const DateCapacity::Short &s = cap.shortDates[i];
+        parts << (semester ? QStringLiteral("pada %1 hanya %2 mata kuliahnya yang dosennya bebas untuk %3 pasang sesi")
+                           : QStringLiteral("pada %1 hanya %2 mata kuliahnya untuk %3 pasang sesi"))
+                     .arg(dayText(term.dates.at(s.date)))
+                     .arg(s.courses)
+                     .arg(s.pairs);
+    }
+    QString text = parts.join(QStringLiteral(", "));
+    if (int(cap.shortDates.size()) > shown)
+        text += QStringLiteral(", dan %1 tanggal lain").arg(int(cap.shortDates.size()) - shown);
+    return text;
+}
+
+// Who may not share a slot among `set`: a curriculum semester (two missing ones are one
+// semester), a lecturer's code, a lecturer's name. A missing code or name is nobody's.
+std::vector<Group> groupsOf(const QList<OfferedCourse> &placed, const std::vector<int> &set)
+{
+    std::map<QString, std::vector<int>> bySemester, byCode, byName;
+    for (int c : set) {
+        const OfferedCourse &course = placed.at(c);
+        bySemester[semesterKey(course.semester)].push_back(c);
+        if (course.kodeDn)
+            byCode[*course.kodeDn].push_back(c);
+        if (course.namaDn)
+            byName[*course.namaDn].push_back(c);
+    }
+    std::vector<Group> groups;
+    for (const auto &[key, members] : bySemester) {
+        const OfferedCourse &any = placed.at(members.front());
+        groups.push_back({members, true,
+            any.semester ? QStringLiteral("Semester %1").arg(*any.semester)
+                         : QStringLiteral("Mata kuliah tanpa semester")});
+    }
+    auto addLecturer = [&](const std::vector<int> &members, bool byNameGroup) {
+        if (members.size() < 2)
+            return; // the course's own bound says the same
+        for (const Group &g : groups)
+            if (!g.semester && g.courses == members)
+                return;
+        groups.push_back({members, false, lecturerWho(placed.at(members.front()), byNameGroup)});
+    };
+    for (const auto &entry : byCode)
+        addLecturer(entry.second, false);
+    for (const auto &entry : byName) {
+        // A name shared by several codes (or by courses without one) is a group of its own.
+        bool oneCode = true;
+        for (int c : entry.second)
+            oneCode = oneCode && placed.at(c).kodeDn && placed.at(c).kodeDn == placed.at(entry.second.front()).kodeDn;
+        addLecturer(entry.second, !oneCode);
+    }
+    return groups;
+}
+
+
+// The most that can flow from node 0 to node n-1 through `cap` (changed into the residual).
+int maxFlow(std::vector<std::vector<int>> &cap)
+{
+    const int n = int(cap.size());
+    int total = 0;
+    for (;;) {
+        std::vector<int> from(size_t(n), -1);
+        std::vector<int> queue {0};
+        from[0] = 0;
+        for (size_t q = 0; q < queue.size() && from[size_t(n - 1)] < 0; ++q) {
+            const int u = queue[q];
+            for (int v = 0; v < n; ++v) {
+                if (from[size_t(v)] < 0 && cap[size_t(u)][size_t(v)] > 0) {
+                    from[size_t(v)] = u;
+                    queue.push_back(v);
+                }
+            }
+        }
+        if (from[size_t(n - 1)] < 0)
+            return total;
+        int push = INT_MAX;
+        for (int v = n - 1; v != 0; v = from[size_t(v)])
+            push = std::min(push, cap[size_t(from[size_t(v)])][size_t(v)]);
+        for (int v = n - 1; v != 0; v = from[size_t(v)]) {
+            cap[size_t(from[size_t(v)])][size_t(v)] -= push;
+            cap[size_t(v)][size_t(from[size_t(v)])] += push;
+        }
+        total += push;
+    }
+}
+
+// Date by date: the meetings the semesters cannot hold on any other date against what the
+// lecturers free there can teach. Sound: each such meeting is one course's, a course holds at
+// most its share of a date, and a lecturer teaches one meeting per pair of his open there.
+void dateLecturerShortfalls(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<Group> &groups, QList<FitShortfall> &found)
+{
+    struct Need {
+        const Group *group;
+        std::vector<int> fewest; // per date
+    };
+    std::vector<Need> needs;
+    for (const Group &g : groups) {
+        if (!g.semester)
+            continue;
+        int needed = 0;
+        for (int c : g.courses)
+            needed += facts[size_t(c)].meetings;
+        const DateCapacity cap = dateCapacity(term, facts, g.courses);
+        const int slack = cap.capacity - needed;
+        Need need {&g, std::vector<int>(cap.fillOn.size(), 0)};
+        bool any = false;
+        for (size_t d = 0; d < cap.fillOn.size(); ++d) {
+            need.fewest[d] = std::max(0, cap.fillOn[d] - slack);
+            any = any || need.fewest[d] > 0;
+        }
+        if (any)
+            needs.push_back(std::move(need));
+    }
+    if (needs.empty())
+        return;
+    // A lecturer is a code; a course without one stands alone.
+    QHash<QString, int> unitOf;
+    std::vector<int> unitOfCourse(facts.size(), -1);
+    std::vector<QString> unitName;
+    for (const Need &need : needs) {
+        for (int c : need.group->courses) {
+            const OfferedCourse &course = placed.at(c);
+            const QString key = course.kodeDn ? QStringLiteral("k") + *course.kodeDn : QStringLiteral("t") + course.kodeTawar;
+            auto it = unitOf.find(key);
+            if (it == unitOf.end()) {
+                it = unitOf.insert(key, int(unitName.size()));
+                unitName.push_back(course.namaDn.value_or(course.kodeDn ? QStringLiteral("kode %1").arg(*course.kodeDn)
+                                                                        : QStringLiteral("tanpa dosen")));
+            }
+            unitOfCourse[size_t(c)] = it.value();
+        }
+    }
+    std::vector<std::vector<int>> unitCourses(unitName.size());
+    for (const OfferedCourse &course : placed) {
+        Q_UNUSED(course);
+    }
+    for (int c = 0; c < int(facts.size()); ++c) {
+        const OfferedCourse &course = placed.at(c);
+        if (course.kodeDn && unitOf.contains(QStringLiteral("k") + *course.kodeDn))
+            unitCourses[size_t(unitOf.value(QStringLiteral("k") + *course.kodeDn))].push_back(c);
+        else if (unitOfCourse[size_t(c)] >= 0)
+            unitCourses[size_t(unitOfCourse[size_t(c)])].push_back(c);
+    }
+
+    const int dateCount = int(term.dates.size());
+    for (int d = 0; d < dateCount; ++d) {
+        // Which semesters need this date, and the flow from them through their courses to the lecturers.
+        auto flowOf = [&](const std::vector<size_t> &chosen, int *needed) {
+            std::vector<int> courses;
+            for (size_t n : chosen)
+                for (int c : needs[n].group->courses)
+                    if (facts[size_t(c)].onDate[size_t(d)] > 0)
+                        courses.push_back(c);
+            const int nodes = 2 + int(chosen.size()) + int(courses.size()) + int(unitName.size());
+            std::vector<std::vector<int>> cap(size_t(nodes), std::vector<int>(size_t(nodes), 0));
+            const int courseBase = 1 + int(chosen.size());
+            const int unitBase = courseBase + int(courses.size());
+            *needed = 0;
+            int ci = 0;
+            for (size_t i = 0; i < chosen.size(); ++i) {
+                cap[0][1 + i] = needs[chosen[i]].fewest[size_t(d)];
+                *needed += needs[chosen[i]].fewest[size_t(d)];
+            }
+            for (size_t i = 0; i < chosen.size(); ++i) {
+                for (int c : needs[chosen[i]].group->courses) {
+                    if (facts[size_t(c)].onDate[size_t(d)] == 0)
+                        continue;
+                    const CourseFacts &f = facts[size_t(c)];
+                    const int share = f.oncePerDate ? 1 : f.onDate[size_t(d)];
+                    cap[1 + i][size_t(courseBase + ci)] = share;
+                    cap[size_t(courseBase + ci)][size_t(unitBase + unitOfCourse[size_t(c)])] = share;
+                    ++ci;
+                }
+            }
+            for (size_t u = 0; u < unitName.size(); ++u) {
+                std::vector<char> open(term.pairSlots.size(), 0);
+                for (int c : unitCourses[u])
+                    for (int s : facts[size_t(c)].allowed)
+                        if (term.pairSlots[size_t(s)].date == d)
+                            open[size_t(s)] = 1;
+                cap[size_t(unitBase) + u][size_t(nodes - 1)] = int(std::count(open.begin(), open.end(), 1));
+            }
+            const int flow = maxFlow(cap);
+            return std::make_pair(flow, cap);
+        };
+        std::vector<size_t> all;
+        for (size_t n = 0; n < needs.size(); ++n)
+            if (needs[n].fewest[size_t(d)] > 0)
+                all.push_back(n);
+        if (all.empty())
+            continue;
+        int needed = 0;
+        auto [flow, residual] = flowOf(all, &needed);
+        if (flow >= needed)
+            continue;
+        // The semesters on the source's side of a smallest cut are the ones that fall short.
+        std::vector<char> reached(residual.size(), 0);
+        std::vector<int> queue {0};
+        reached[0] = 1;
+        for (size_t q = 0; q < queue.size(); ++q)
+            for (size_t v = 0; v < residual.size(); ++v)
+                if (!reached[v] && residual[size_t(queue[q])][v] > 0) {
+                    reached[v] = 1;
+                    queue.push_back(int(v));
+                }
+        std::vector<size_t> chosen;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (reached[1 + i])
+                chosen.push_back(all[i]);
+        if (chosen.empty())
+            chosen = all;
+        auto [few, unused] = flowOf(chosen, &needed);
+        Q_UNUSED(unused);
+        if (few >= needed) {
+            chosen = all;
+            few = flowOf(chosen, &needed).first;
+        }
+        QStringList semesters, lecturers;
+        std::vector<char> named(unitName.size(), 0);
+        for (size_t n : chosen) {
+            semesters << placed.at(needs[n].group->courses.front()).semester.value_or(QStringLiteral("-"));
+            for (int c : needs[n].group->courses) {
+                const int u = unitOfCourse[size_t(c)];
+                if (facts[size_t(c)].onDate[size_t(d)] > 0 && !named[size_t(u)]) {
+                    named[size_t(u)] = 1;
+                    lecturers << unitName[size_t(u)];
+                }
+            }
+        }
+        FitShortfall s;
+        s.kind = FitShortfall::Kind::DateLecturers;
+        s.who = QStringLiteral("semester %1").arg(listText(semesters));
+        s.needed = needed;
+        s.available = few;
+        s.detail = dayText(term.dates.at(d));
+        s.lecturers = lecturers;
+        found.append(s);
+    }
+}
+
+// Every counting bound that rules out the courses of `set`, in the order the texts are read.
+QList<FitShortfall> shortfallsOf(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &set, bool stopAtFirst = false)
+{
+    QList<FitShortfall> found;
+    const std::vector<Group> groups = groupsOf(placed, set);
+    const int pairs = int(term.pairSlots.size());
+    auto needOf = [&](const std::vector<int> &members) {
+        int sum = 0;
+        for (int c : members)
+            sum += facts[size_t(c)].meetings;
+        return sum;
+    };
+    auto done = [&] { return stopAtFirst && !found.isEmpty(); };
+
+    std::vector<char> countFailed(groups.size(), 0);
+    // Sound: the meetings of a group take distinct slots, among the slots open to one of them.
+    for (size_t g = 0; g < groups.size() && !done(); ++g) {
+        const Group &group = groups[g];
+        const int needed = needOf(group.courses);
+        int available = pairs;
+        if (!group.semester) {
+            std::vector<char> open(term.pairSlots.size(), 0);
+            for (int c : group.courses)
+                for (int s : facts[size_t(c)].allowed)
+                    open[size_t(s)] = 1;
+            available = int(std::count(open.begin(), open.end(), 1));
+        }
+        if (needed > available) {
+            countFailed[g] = 1;
+            found.append({group.semester ? FitShortfall::Kind::Semester : FitShortfall::Kind::Lecturer, group.who,
+                needed, available, {}, {}, {}});
+        }
+    }
+    for (size_t g = 0; g < groups.size() && !done(); ++g) {
+        if (countFailed[g] || groups[g].courses.size() < 2)
+            continue; // a single course: its own bound says the same
+        const Group &group = groups[g];
+        const int needed = needOf(group.courses);
+        const DateCapacity cap = dateCapacity(term, facts, group.courses);
+        if (needed > cap.capacity)
+            found.append({group.semester ? FitShortfall::Kind::SemesterDates : FitShortfall::Kind::LecturerDates,
+                group.who, needed, cap.capacity, shortDatesText(term, cap, group.semester), {}, {}});
+    }
+    for (int c : set) {
+        if (done())
+            break;
+        const CourseFacts &f = facts[size_t(c)];
+        if (f.meetings > int(f.allowed.size()))
+            found.append({FitShortfall::Kind::Course, courseWho(placed.at(c)), f.meetings, int(f.allowed.size()), {}, {},
+                {}});
+    }
+    if (!found.isEmpty())
+        return found;
+    dateLecturerShortfalls(term, facts, placed, groups, found);
+    if (done())
+        return found;
+
+    // Hall's condition on a group's courses whose free slots lie within one of theirs:
+    // sound for the same reason as a whole group's date-by-date count.
+    QSet<QString> tried;
+    for (const Group &group : groups) {
+        if (group.courses.size() < 3 || done())
+            continue;
+        for (int c : group.courses) {
+            std::vector<char> within(term.pairSlots.size(), 0);
+            for (int s : facts[size_t(c)].allowed)
+                within[size_t(s)] = 1;
+            std::vector<int> nested;
+            for (int other : group.courses) {
+                const std::vector<int> &allowed = facts[size_t(other)].allowed;
+                if (std::all_of(allowed.begin(), allowed.end(), [&](int s) { return within[size_t(s)] != 0; }))
+                    nested.push_back(other);
+            }
+            if (nested.size() < 2 || nested.size() == group.courses.size())
+                continue;
+            QStringList codes;
+            for (int n : nested)
+                codes << placed.at(n).kodeTawar;
+            const QString key = codes.join(QLatin1Char(' '));
+            if (tried.contains(key))
+                continue;
+            tried.insert(key);
+            const int needed = needOf(nested);
+            const DateCapacity cap = dateCapacity(term, facts, nested);
+            if (needed > cap.capacity) {
+                found.append({FitShortfall::Kind::Together, coursesWho(placed, nested), needed, cap.capacity, {},
+                    codes, {}});
+                if (done())
+                    break;
+            }
+        }
+    }
+    return found;
+}
+
+// One part's search and what it came to.
+struct PartOutcome {
+    enum Kind { Solved, Proved, Stopped } kind = Stopped;
+    bool cancelled = false;
+    std::vector<int> chosen;    // per meeting, when solved
+    std::vector<int> best;      // per meeting, -1 when unplaced: the deepest node
+    int bestCount = 0;
+    std::vector<int> conflicts; // per part course
+};
+
+Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses, const FitRequest &request, bool strong, bool counts = true, double window = 0)
+{
+    Model model;
+    model.term = &term;
+    model.courses = courses;
+    model.spread = request.spread;
+    model.seed = request.seed;
+    model.strong = strong;
+    model.counts = strong && counts;
+    const bool windowed = window > 0 && request.spread == FitSpread::Even;
+    QHash<int, int> local;
+    for (int i = 0; i < int(courses.size()); ++i)
+        local.insert(courses[size_t(i)], i);
+    for (int c : courses) {
+        const CourseFacts &f = facts[size_t(c)];
+        model.domain.push_back(f.allowed);
+        model.meetingCount.push_back(f.meetings);
+        model.oncePerDate.push_back(f.oncePerDate ? 1 : 0);
+        model.onDate.push_back(f.onDate);
+    }
+    for (const Group &g : groupsOf(placed, courses)) {
+        if (g.courses.size() < 2)
+            continue;
+        std::vector<int> members;
+        for (int c : g.courses)
+            members.push_back(local.value(c));
+        model.groups.push_back(members);
+        std::vector<std::pair<int, int>> cards;
+        if (model.counts) {
+            const DateCapacity cap = dateCapacity(term, facts, g.courses);
+            int needed = 0;
+            for (int c : g.courses)
+                needed += facts[size_t(c)].meetings;
+            // A date takes at most what it can fill, and at least what the other dates cannot.
+            for (size_t d = 0; d < cap.fillOn.size(); ++d)
+                cards.emplace_back(std::max(0, needed - (cap.capacity - cap.fillOn[d])), cap.fillOn[d]);
+        }
+        model.dateCards.push_back(std::move(cards));
+    }
+
+    // The wanted positions: a course's meetings weeks ÷ meetings apart, the courses of a
+    // semester starting at staggered points of their first gap so that they do not all
+    // want the same weekend. Another seed staggers them otherwise.
+    std::map<QString, int> seenInSemester;
+    for (int i = 0; i < int(courses.size()); ++i) {
+        const int c = courses[size_t(i)];
+        const CourseFacts &f = facts[size_t(c)];
+        const int count = f.meetings;
+        const double gap = double(term.weeks) / count;
+        const int order = seenInSemester[semesterKey(placed.at(c).semester)]++;
+        double phase = std::fmod(order * 0.6180339887498949, 1.0);
+        if (request.seed) {
+            const quint32 mix = (request.seed * 2654435761u) ^ (quint32(c + 1) * 40503u);
+            phase = std::fmod(phase + double(mix % 1000) / 1000.0, 1.0);
+        }
+        model.firstMeeting.push_back(int(model.meetings.size()));
+        for (int k = 0; k < count; ++k) {
+            const double ideal = request.spread == FitSpread::Compact ? k + i * 1e-4 : (k + phase) * gap;
+            model.meetings.push_back(Meeting {i, k + 1, ideal, gap});
+            if (windowed) {
+                const double reach = std::max(window, window / 4 * gap);
+                std::vector<int> near;
+                for (int slot : f.allowed) {
+                    const double week = term.pairSlots[size_t(slot)].week;
+                    if (week >= ideal - reach && week <= ideal + reach)
+                        near.push_back(slot);
+                }
+                if (near.empty())
+                    near = f.allowed;
+                model.window.push_back(std::move(near));
+            }
+            model.target.push_back(f.reference[size_t(k)]);
+            model.pinned.push_back(f.pinned[size_t(k)]);
+        }
+    }
+    model.total = int(model.meetings.size());
+    return model;
+}
+
+PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std::atomic_bool *cancel,
+    const std::function<void(int)> &progress)
+{
+    PartOutcome out;
+    Monitor monitor(deadline, cancel, progress, model.total, int(model.courses.size()));
+    std::unique_ptr<FitSpace> solution;
+    bool stopped = false;
+    const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(model, monitor);
+    if (root->status() != Gecode::SS_FAILED) {
+        Gecode::Search::Options options;
+        options.threads = 1;
+        options.stop = &monitor;
+        options.cutoff = Gecode::Search::Cutoff::luby(250);
+        // Fewer copies kept on a deep path: memory stays small when a part has thousands of meetings.
+        options.c_d = 64;
+        options.a_d = 8;
+        Gecode::RBS<FitSpace, Gecode::DFS> engine(root.get(), options); // searches a copy
+        solution.reset(engine.next());
+        stopped = engine.stopped();
+    }
+    out.conflicts = monitor.conflicts();
+    out.best = monitor.best();
+    out.bestCount = monitor.bestCount();
+    if (solution) {
+        out.kind = PartOutcome::Solved;
+        out.chosen.resize(size_t(model.total));
+        for (int i = 0; i < model.total; ++i)
+            out.chosen[size_t(i)] = solution->slotOf(i);
+    } else if (stopped) {
+        out.kind = PartOutcome::Stopped;
+        out.cancelled = monitor.cancelled();
+    } else {
+        out.kind = PartOutcome::Proved;
+    }
+    return out;
+}
+
+// A part's search as the rules of strength say: a tight part domain-consistent at once,
+// another cheaply first and domain-consistent when the cheap search stalls.
+PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
+    Clock::time_point deadline, const std::function<void(int)> &progress)
+{
+    bool tight = false;
+    for (const Group &g : groupsOf(placed, courses)) {
+        int needed = 0;
+        for (int c : g.courses)
+            needed += facts[size_t(c)].meetings;
+        const int capacity = dateCapacity(term, facts, g.courses).capacity;
+        if (capacity - needed <= needed / 20 + 1)
+            tight = true;
+    }
+    enum Stage { Near, Whole, Counts, DatesFirst };
+    double window = 0;
+    auto stage = [&](Stage kind, bool last, PartOutcome *out) {
+        const auto now = Clock::now();
+        const int share = kind == Near ? 2 : 4; // of the time left
+        const auto end = last ? deadline
+                              : std::min(deadline,
+                                    now + std::max<Clock::duration>(std::chrono::milliseconds(300), (deadline - now) / share));
+        Model model = buildModel(term, facts, placed, courses, request, true, kind >= Counts, kind == Near ? window : 0);
+        model.datesFirst = kind == DatesFirst;
+        PartOutcome next = solvePart(model, end, request.cancel, progress);
+        if (!out->conflicts.empty())
+            for (size_t i = 0; i < next.conflicts.size(); ++i)
+                next.conflicts[i] += out->conflicts[i];
+        if (next.bestCount < out->bestCount) {
+            next.best = out->best;
+            next.bestCount = out->bestCount;
+        }
+        // A search near the wanted positions that fails has not shown that none exists.
+        if (kind == Near && next.kind == PartOutcome::Proved)
+            next.kind = PartOutcome::Stopped;
+        *out = std::move(next);
+        return out->kind != PartOutcome::Stopped || out->cancelled || Clock::now() >= deadline;
+    };
+    PartOutcome out;
+    if (tight) {
+        if (!stage(Counts, false, &out))
+            stage(DatesFirst, true, &out);
+        return out;
+    }
+    // A long term: first near the wanted positions, a wider reach each time that fails
+    // (one week, or a quarter of a gap, either side; then twice and four times that).
+    if (term.weeks > 24) {
+        for (window = 1; window <= 4; window *= 2)
+            if (stage(Near, false, &out))
+                return out;
+    }
+    if (stage(Whole, false, &out))
+        return out;
+    stage(DatesFirst, true, &out);
+    return out;
 }
 
 } // namespace
@@ -259,6 +993,40 @@ QString FitShortfall::text() const
     case Kind::Course:
         where = QStringLiteral("pada tanggal bebas dosennya");
         break;
+    case Kind::SemesterDates:
+        if (detail.isEmpty())
+            return QStringLiteral("%1 perlu %2 pertemuan, tetapi mata kuliahnya hanya dapat mengisi %3 pasang sesi "
+                                  "pada tanggal bebas dosennya.")
+                .arg(who)
+                .arg(needed)
+                .arg(available);
+        return QStringLiteral("%1 perlu %2 pertemuan, tetapi mata kuliahnya hanya dapat mengisi %3 pasang sesi, "
+                              "karena satu mata kuliah bertemu paling banyak sekali sehari: %4.")
+            .arg(who)
+            .arg(needed)
+            .arg(available)
+            .arg(detail);
+    case Kind::LecturerDates:
+        return QStringLiteral("%1 perlu %2 pertemuan, tetapi di luar tanggal berhalangannya hanya dapat mengajar "
+                              "%3 pasang sesi, karena satu mata kuliah bertemu paling banyak sekali sehari: %4.")
+            .arg(who)
+            .arg(needed)
+            .arg(available)
+            .arg(detail);
+    case Kind::DateLecturers:
+        return QStringLiteral("Pada %1 %2 harus mengisi %3 pasang sesi, karena mata kuliahnya tidak dapat bertemu "
+                              "lebih sering di tanggal lain, tetapi dosen yang bebas pada tanggal itu (%4) hanya "
+                              "dapat mengajar %5 pertemuan.")
+            .arg(detail, who)
+            .arg(needed)
+            .arg(listText(lecturers))
+            .arg(available);
+    case Kind::Together:
+        return QStringLiteral("%1 tidak dapat dijadwalkan bersama: %2 pertemuan untuk %3 pasang sesi yang dapat "
+                              "mereka isi pada tanggal bebas dosennya.")
+            .arg(who)
+            .arg(needed)
+            .arg(available);
     }
     return QStringLiteral("%1 perlu %2 pertemuan, tetapi %3 hanya ada %4 pasang sesi: kurang %5 pertemuan.")
         .arg(who)
@@ -285,7 +1053,10 @@ QList<QDate> fitDates(const QDate &firstDay, const QDate &lastDay, const QList<Q
 FitResult fitTimetable(const FitRequest &request)
 {
     FitResult result;
-    const QList<QDate> dates = fitDates(request.firstDay, request.lastDay, request.holidays);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, request.timeLimitMs));
+    TermSlots term;
+    term.dates = fitDates(request.firstDay, request.lastDay, request.holidays);
+    const QList<QDate> &dates = term.dates;
     const QString lead = QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah %1 s.d. %2.")
                              .arg(dayText(request.firstDay), dayText(request.lastDay));
     // A time-out or a cancel has not shown that the term is too small: no lead line for them.
@@ -313,116 +1084,84 @@ FitResult fitTimetable(const FitRequest &request)
         placed.append(c);
     }
 
-    auto model = std::make_unique<Model>();
     const QDate anchor
         = dates.isEmpty() ? request.firstDay : dates.first().addDays(dates.first().dayOfWeek() == Qt::Sunday ? -1 : 0);
-    int weeks = 0;
+    QHash<qint64, int> slotAt; // Julian day * 64 + first session
     for (int d = 0; d < dates.size(); ++d) {
         const QDate date = dates.at(d);
         const bool saturday = date.dayOfWeek() == Qt::Saturday;
-        const int week = int(anchor.daysTo(date) / 7);
-        weeks = week + 1;
+        term.weeks = int(anchor.daysTo(date) / 7) + 1;
+        term.firstSlot.push_back(int(term.pairSlots.size()));
         const std::vector<int> pairs = saturday ? std::vector<int>(std::begin(kSaturdayPairs), std::end(kSaturdayPairs))
                                                 : std::vector<int>(std::begin(kSundayPairs), std::end(kSundayPairs));
         // Calendar time, the pairs of a date a hair apart so that the earlier is nearer.
         const double day = anchor.daysTo(date) / 7.0;
-        for (size_t p = 0; p < pairs.size(); ++p)
-            model->termSlots.push_back(Slot {d, pairs[p], day + int(p) * 1e-3});
+        for (size_t p = 0; p < pairs.size(); ++p) {
+            slotAt.insert(date.toJulianDay() * 64 + pairs[p], int(term.pairSlots.size()));
+            term.pairSlots.push_back(Slot {d, pairs[p], day + int(p) * 1e-3});
+        }
     }
-    result.sessionPairs = int(model->termSlots.size());
-    model->dateCount = int(dates.size());
+    result.sessionPairs = int(term.pairSlots.size());
+
+    // Earlier and pinned meetings, by offer code and meeting number.
+    auto slotsByMeeting = [&](const QList<JadualRow> &rows) {
+        QHash<QString, QHash<int, int>> bySlot;
+        for (const JadualRow &r : rows) {
+            const int slot = slotAt.value(r.tanggal.toJulianDay() * 64 + r.session, -1);
+            auto &meetings = bySlot[r.kodeTawar];
+            if (!meetings.contains(r.pertemuan) || slot >= 0)
+                meetings.insert(r.pertemuan, slot);
+        }
+        return bySlot;
+    };
+    const QHash<QString, QHash<int, int>> pinned = slotsByMeeting(request.pinned);
+    const QHash<QString, QHash<int, int>> reference = slotsByMeeting(request.reference);
 
     // Each course's slots: the term's, less its lecturer's unavailable dates and
     // the sessions other terms take from it.
     const int courseCount = int(placed.size());
+    std::vector<CourseFacts> facts(static_cast<size_t>(courseCount));
     for (int c = 0; c < courseCount; ++c) {
         const OfferedCourse &course = placed.at(c);
+        CourseFacts &f = facts[size_t(c)];
         const QSet<QDate> off(course.offDays.begin(), course.offDays.end());
         const QSet<qint64> busy = request.busy.value(course.kodeTawar);
-        std::vector<int> allowed;
-        int free = 0;
-        int lastDate = -1;
-        for (int s = 0; s < int(model->termSlots.size()); ++s) {
-            const Slot &slot = model->termSlots[size_t(s)];
+        f.onDate.assign(size_t(dates.size()), 0);
+        for (int s = 0; s < int(term.pairSlots.size()); ++s) {
+            const Slot &slot = term.pairSlots[size_t(s)];
             if (off.contains(dates.at(slot.date)))
                 continue;
             const qint64 at = dates.at(slot.date).toJulianDay() * 64;
             if (busy.contains(at + slot.session) || busy.contains(at + slot.session + 1))
                 continue;
-            allowed.push_back(s);
-            if (slot.date != lastDate)
-                ++free;
-            lastDate = slot.date;
+            f.allowed.push_back(s);
+            if (f.onDate[size_t(slot.date)]++ == 0)
+                ++f.freeDates;
         }
-        model->allowed.push_back(std::move(allowed));
-        model->freeDates.push_back(free);
-        model->meetingCount.push_back(course.meetings());
-        result.meetings += course.meetings();
+        f.meetings = course.meetings();
+        f.oncePerDate = f.meetings <= f.freeDates;
+        f.pinned.assign(size_t(f.meetings), -1);
+        f.reference.assign(size_t(f.meetings), -1);
+        const QHash<int, int> pins = pinned.value(course.kodeTawar);
+        const QHash<int, int> earlier = reference.value(course.kodeTawar);
+        for (int k = 0; k < f.meetings; ++k) {
+            f.reference[size_t(k)] = earlier.value(k + 1, -1);
+            if (pins.contains(k + 1)) {
+                const int slot = pins.value(k + 1);
+                if (slot < 0)
+                    return refuse(FitStatus::Refused,
+                        {QStringLiteral("Pertemuan ke-%1 %2 dikunci di luar pasang sesi masa kuliah.")
+                                .arg(k + 1)
+                                .arg(courseWho(course))});
+                f.pinned[size_t(k)] = slot;
+            }
+        }
+        result.meetings += f.meetings;
     }
 
-    // Who may not share a slot: a curriculum semester (two missing ones are one semester),
-    // a lecturer's code, a lecturer's name. A missing code or name is nobody's.
-    std::map<QString, std::vector<int>> bySemester, byCode, byName;
-    for (int c = 0; c < courseCount; ++c) {
-        const OfferedCourse &course = placed.at(c);
-        bySemester[semesterKey(course.semester)].push_back(c);
-        if (course.kodeDn)
-            byCode[*course.kodeDn].push_back(c);
-        if (course.namaDn)
-            byName[*course.namaDn].push_back(c);
-    }
-    std::vector<std::vector<int>> lecturerGroups;
-    auto sumMeetings = [&](const std::vector<int> &group) {
-        int sum = 0;
-        for (int c : group)
-            sum += model->meetingCount[size_t(c)];
-        return sum;
-    };
-
-    // Counting bounds: every group's meetings against the slots open to it.
-    for (const auto &[key, group] : bySemester) {
-        const int needed = sumMeetings(group);
-        if (needed > result.sessionPairs) {
-            const OfferedCourse &any = placed.at(group.front());
-            const QString who = any.semester ? QStringLiteral("Semester %1").arg(*any.semester)
-                                             : QStringLiteral("Mata kuliah tanpa semester");
-            result.shortfalls.append({FitShortfall::Kind::Semester, who, needed, result.sessionPairs});
-        }
-        if (group.size() > 1)
-            model->groups.push_back(group);
-    }
-    auto lecturerBound = [&](const std::vector<int> &group, bool byNameGroup) {
-        if (group.size() < 2)
-            return; // the course's own bound says the same
-        if (std::find(lecturerGroups.begin(), lecturerGroups.end(), group) != lecturerGroups.end())
-            return;
-        lecturerGroups.push_back(group);
-        model->groups.push_back(group);
-        std::vector<char> open(model->termSlots.size(), 0);
-        for (int c : group)
-            for (int s : model->allowed[size_t(c)])
-                open[size_t(s)] = 1;
-        const int available = int(std::count(open.begin(), open.end(), 1));
-        const int needed = sumMeetings(group);
-        if (needed > available)
-            result.shortfalls.append(
-                {FitShortfall::Kind::Lecturer, lecturerWho(placed.at(group.front()), byNameGroup), needed, available});
-    };
-    for (const auto &entry : byCode)
-        lecturerBound(entry.second, false);
-    for (const auto &entry : byName) {
-        // A name shared by several codes (or by courses without one) is a group of its own.
-        bool oneCode = true;
-        for (int c : entry.second)
-            oneCode = oneCode && placed.at(c).kodeDn && placed.at(c).kodeDn == placed.at(entry.second.front()).kodeDn;
-        lecturerBound(entry.second, !oneCode);
-    }
-    for (int c = 0; c < courseCount; ++c) {
-        const int available = int(model->allowed[size_t(c)].size());
-        if (model->meetingCount[size_t(c)] > available)
-            result.shortfalls.append(
-                {FitShortfall::Kind::Course, courseWho(placed.at(c)), model->meetingCount[size_t(c)], available});
-    }
+    std::vector<int> everyone(static_cast<size_t>(courseCount));
+    std::iota(everyone.begin(), everyone.end(), 0);
+    result.shortfalls = shortfallsOf(term, facts, placed, everyone);
     if (!result.shortfalls.isEmpty()) {
         QStringList lines;
         for (const FitShortfall &s : result.shortfalls)
@@ -433,68 +1172,193 @@ FitResult fitTimetable(const FitRequest &request)
         result.status = FitStatus::Fitted;
         return result;
     }
+    // Independent parts: courses that share no semester, lecturer code or name.
+    std::vector<int> parent(static_cast<size_t>(courseCount));
+    std::iota(parent.begin(), parent.end(), 0);
+    std::function<int(int)> root = [&](int x) { return parent[size_t(x)] == x ? x : parent[size_t(x)] = root(parent[size_t(x)]); };
+    for (const Group &g : groupsOf(placed, everyone))
+        for (size_t i = 1; i < g.courses.size(); ++i)
+            parent[size_t(root(g.courses[i]))] = root(g.courses.front());
+    std::map<int, std::vector<int>> byRoot;
+    for (int c = 0; c < courseCount; ++c)
+        byRoot[root(c)].push_back(c);
+    std::vector<std::vector<int>> parts;
+    for (auto &entry : byRoot)
+        parts.push_back(std::move(entry.second));
+    // Small parts first: a hard part then takes the time that is left.
+    std::stable_sort(parts.begin(), parts.end(), [&](const std::vector<int> &a, const std::vector<int> &b) {
+        return a.size() < b.size();
+    });
+    result.parts = int(parts.size());
 
-    // The wanted positions: a course's meetings weeks ÷ meetings apart, the courses of a
-    // semester starting at staggered points of their first gap so that they do not all
-    // want the same weekend.
-    std::map<QString, int> seenInSemester;
-    for (int c = 0; c < courseCount; ++c) {
-        const int count = model->meetingCount[size_t(c)];
-        const double gap = double(weeks) / count;
-        const int order = seenInSemester[semesterKey(placed.at(c).semester)]++;
-        const double phase = std::fmod(order * 0.6180339887498949, 1.0);
-        model->firstMeeting.push_back(int(model->meetings.size()));
-        for (int k = 0; k < count; ++k)
-            model->meetings.push_back(Meeting {c, k + 1, (k + phase) * gap, gap});
-    }
-
-    Monitor monitor(request.timeLimitMs, request.cancel, request.progress, result.meetings);
-    std::unique_ptr<FitSpace> solution;
-    bool stopped = false;
-    try {
-        const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(*model, monitor);
-        if (root->status() != Gecode::SS_FAILED) {
-            Gecode::Search::Options options;
-            options.threads = 1;
-            options.stop = &monitor;
-            options.cutoff = Gecode::Search::Cutoff::luby(250);
-            Gecode::RBS<FitSpace, Gecode::DFS> engine(root.get(), options); // searches a copy
-            solution.reset(engine.next());
-            stopped = engine.stopped();
+    std::vector<int> slotOf(static_cast<size_t>(result.meetings), -1); // per meeting of the term
+    std::vector<int> firstMeeting(static_cast<size_t>(courseCount), 0);
+    for (int c = 1; c < courseCount; ++c)
+        firstMeeting[size_t(c)] = firstMeeting[size_t(c - 1)] + facts[size_t(c - 1)].meetings;
+    std::vector<int> conflicts(static_cast<size_t>(courseCount), 0);
+    int placedSoFar = 0;
+    int lastReported = -1;
+    auto report = [&](int placedNow) {
+        if (request.progress && placedNow != lastReported) {
+            lastReported = placedNow;
+            request.progress(placedNow, result.meetings);
         }
-    } catch (const Gecode::Exception &e) {
-        return refuse(FitStatus::TimedOut,
-            {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
-    }
-
-    if (!solution) {
-        if (stopped && monitor.cancelled())
-            return refuse(FitStatus::Cancelled, {QStringLiteral("Proses dibatalkan.")});
-        if (stopped)
+    };
+    std::optional<PartOutcome> failed;
+    std::vector<int> failedPart;
+    int remainingMeetings = result.meetings;
+    for (const std::vector<int> &part : parts) {
+        int partMeetings = 0;
+        for (int c : part)
+            partMeetings += facts[size_t(c)].meetings;
+        // A share of the time that is left, as large as the part's share of the meetings.
+        const auto now = Clock::now();
+        const auto share = part == parts.back() || deadline <= now
+            ? deadline
+            : now + (deadline - now) * std::max(partMeetings, 1) / std::max(remainingMeetings, 1);
+        remainingMeetings -= partMeetings;
+        const int before = placedSoFar;
+        PartOutcome out;
+        try {
+            out = searchPart(term, facts, placed, part, request, share,
+                [&report, before](int placedNow) { report(before + placedNow); });
+        } catch (const Gecode::Exception &e) {
             return refuse(FitStatus::TimedOut,
-                {QStringLiteral("Dalam batas waktu %1 detik belum ditemukan jadwal yang memuat semua %2 "
-                                "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
-                        .arg(QLocale(QLocale::Indonesian).toString(request.timeLimitMs / 1000.0, 'g', 3))
-                        .arg(result.meetings)});
-        return refuse(FitStatus::Infeasible,
-            {QStringLiteral("Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran "
-                            "lengkap membuktikan bahwa tidak ada jadwal yang memuat semua %1 pertemuan "
-                            "dalam masa kuliah tanpa bentrok semester atau dosen.")
-                    .arg(result.meetings)});
+                {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
+        }
+        for (size_t i = 0; i < part.size(); ++i)
+            conflicts[size_t(part[i])] += out.conflicts.empty() ? 0 : out.conflicts[i];
+        // Meetings of the part in its own order: course by course as listed.
+        auto place = [&](const std::vector<int> &chosen) {
+            int m = 0;
+            for (int c : part)
+                for (int k = 0; k < facts[size_t(c)].meetings; ++k, ++m)
+                    slotOf[size_t(firstMeeting[size_t(c)] + k)] = chosen[size_t(m)];
+        };
+        if (out.kind == PartOutcome::Solved) {
+            place(out.chosen);
+            placedSoFar += partMeetings;
+            report(placedSoFar);
+            continue;
+        }
+        if (out.kind == PartOutcome::Stopped && out.bestCount > 0)
+            place(out.best);
+        placedSoFar += out.bestCount;
+        failedPart = part;
+        failed = std::move(out);
+        break;
     }
-    monitor.finished();
 
-    for (int c = 0; c < courseCount; ++c) {
-        const OfferedCourse &course = placed.at(c);
-        for (int k = 0; k < model->meetingCount[size_t(c)]; ++k) {
-            const Slot &slot = model->termSlots[size_t(solution->slotOf(model->firstMeeting[size_t(c)] + k))];
-            const QDate date = dates.at(slot.date);
-            result.rows.append(JadualRow {course.kodeTawar, date, slot.session, k + 1});
-            result.rows.append(JadualRow {course.kodeTawar, date, slot.session + 1, k + 1});
+    auto rowsOf = [&] {
+        QList<JadualRow> rows;
+        for (int c = 0; c < courseCount; ++c) {
+            const OfferedCourse &course = placed.at(c);
+            for (int k = 0; k < facts[size_t(c)].meetings; ++k) {
+                const int slot = slotOf[size_t(firstMeeting[size_t(c)] + k)];
+                if (slot < 0)
+                    continue;
+                const Slot &at = term.pairSlots[size_t(slot)];
+                const QDate date = dates.at(at.date);
+                rows.append(JadualRow {course.kodeTawar, date, at.session, k + 1});
+                rows.append(JadualRow {course.kodeTawar, date, at.session + 1, k + 1});
+            }
+        }
+        return rows;
+    };
+
+    if (!failed) {
+        report(result.meetings);
+        result.rows = rowsOf();
+        result.status = FitStatus::Fitted;
+        return result;
+    }
+
+    if (failed->kind == PartOutcome::Stopped) {
+        if (failed->cancelled)
+            return refuse(FitStatus::Cancelled, {QStringLiteral("Proses dibatalkan.")});
+        result.partialRows = rowsOf();
+        result.partialMeetings = int(result.partialRows.size() / 2);
+        for (int c = 0; c < courseCount; ++c) {
+            if (conflicts[size_t(c)] > 0)
+                result.conflicts.append({placed.at(c).kodeTawar, courseName(placed.at(c)), conflicts[size_t(c)]});
+        }
+        std::stable_sort(result.conflicts.begin(), result.conflicts.end(),
+            [](const FitConflict &a, const FitConflict &b) { return a.count > b.count; });
+        QStringList lines {QStringLiteral("Dalam batas waktu %1 detik belum ditemukan jadwal yang memuat semua %2 "
+                                          "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
+                               .arg(QLocale(QLocale::Indonesian).toString(request.timeLimitMs / 1000.0, 'g', 3))
+                               .arg(result.meetings)};
+        if (result.partialMeetings > 0)
+            lines << QStringLiteral("Jadwal terbaik yang dicapai memuat %1 dari %2 pertemuan.")
+                         .arg(result.partialMeetings)
+                         .arg(result.meetings);
+        if (!result.conflicts.isEmpty()) {
+            QStringList named;
+            for (int i = 0; i < result.conflicts.size() && i < 5; ++i)
+                named << QStringLiteral("%1 (%2, %3 kali)")
+                             .arg(result.conflicts.at(i).name, result.conflicts.at(i).kodeTawar)
+                             .arg(result.conflicts.at(i).count);
+            lines << QStringLiteral("Mata kuliah yang paling sering gagal ditempatkan: %1.").arg(listText(named));
+        }
+        return refuse(FitStatus::TimedOut, lines);
+    }
+
+    // Proved: a smaller set of courses that still cannot fit, found by leaving one out at a
+    // time while the rest stays impossible.
+    std::vector<int> core = failedPart;
+    bool minimal = true;
+    for (int i = int(core.size()) - 1; i >= 0; --i) {
+        if (Clock::now() >= deadline) {
+            minimal = false;
+            break;
+        }
+        std::vector<int> trial = core;
+        trial.erase(trial.begin() + i);
+        if (trial.empty())
+            continue;
+        if (!shortfallsOf(term, facts, placed, trial, true).isEmpty()) {
+            core = trial;
+            continue;
+        }
+        const auto now = Clock::now();
+        const auto until = std::min(deadline, now + std::max<Clock::duration>(std::chrono::milliseconds(200),
+                                                        (deadline - now) / std::max(1, i + 1)));
+        PartOutcome out;
+        try {
+            out = searchPart(term, facts, placed, trial, request, until, {});
+        } catch (const Gecode::Exception &) {
+            minimal = false;
+            continue;
+        }
+        if (out.kind == PartOutcome::Proved)
+            core = trial;
+        else if (out.kind == PartOutcome::Stopped) {
+            if (out.cancelled)
+                return refuse(FitStatus::Cancelled, {QStringLiteral("Proses dibatalkan.")});
+            minimal = false;
         }
     }
-    result.status = FitStatus::Fitted;
-    return result;
+    int coreMeetings = 0;
+    std::vector<char> open(term.pairSlots.size(), 0);
+    for (int c : core) {
+        result.core.append(placed.at(c));
+        coreMeetings += facts[size_t(c)].meetings;
+        for (int s : facts[size_t(c)].allowed)
+            open[size_t(s)] = 1;
+    }
+    result.coreMinimal = minimal;
+    QStringList lines {QStringLiteral("Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran "
+                                      "lengkap membuktikan bahwa tidak ada jadwal yang memuat semua %1 pertemuan "
+                                      "dalam masa kuliah tanpa bentrok semester atau dosen.")
+                           .arg(result.meetings)};
+    lines << QStringLiteral("%1 tidak dapat dijadwalkan bersama: %2 pertemuan untuk %3 pasang sesi pada "
+                            "tanggal bebas dosennya, tanpa bentrok semester atau dosen.%4")
+                 .arg(coursesWho(placed, core))
+                 .arg(coreMeetings)
+                 .arg(int(std::count(open.begin(), open.end(), 1)))
+                 .arg(minimal && core.size() > 1 ? QStringLiteral(" Tanpa salah satu dari mereka, sisanya dapat dijadwalkan.")
+                                                 : QString());
+    return refuse(FitStatus::Infeasible, lines);
 }
 
 } // namespace rostela

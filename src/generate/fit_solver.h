@@ -18,6 +18,10 @@ inline constexpr int kSaturdayPairs[] = {4, 6};
 inline constexpr int kSundayPairs[] = {1, 3, 5};
 inline constexpr int kDefaultFitTimeLimitMs = 10000;
 
+// How a course's meetings lie in the term: weeks ÷ meetings apart, as early as the
+// rules allow, or wherever the search puts them first.
+enum class FitSpread { Even, Compact, Off };
+
 struct FitRequest {
     QList<OfferedCourse> courses; // in list order, each with its lecturer's unavailable dates
     QDate firstDay;
@@ -27,6 +31,12 @@ struct FitRequest {
     // lecturers, as Julian day * 64 + session number.
     QHash<QString, QSet<qint64>> busy;
     int timeLimitMs = kDefaultFitTimeLimitMs;
+    FitSpread spread = FitSpread::Even;
+    quint32 seed = 0; // another seed, another timetable; the same seed, the same one
+    // Meetings that stay where they are (one row per meeting: its first session).
+    QList<JadualRow> pinned;
+    // An earlier timetable: a meeting tries its slot there first.
+    QList<JadualRow> reference;
     const std::atomic_bool *cancel = nullptr; // polled while solving
     // Meetings placed so far (the most the search has seen) and their total.
     // Called from the thread that solves, at most every few tens of milliseconds.
@@ -43,12 +53,30 @@ enum class FitStatus {
 
 // A group of meetings that cannot fit in the session pairs open to it.
 struct FitShortfall {
-    enum class Kind { Semester, Lecturer, Course };
+    enum class Kind {
+        Semester,      // a semester's meetings against the term's pairs
+        Lecturer,      // a lecturer's meetings against the pairs of his free dates
+        Course,        // a course's meetings against the pairs of its lecturer's free dates
+        SemesterDates, // a semester's meetings against what its courses can fill date by date
+        LecturerDates, // a lecturer's meetings against what his courses can fill date by date
+        Together,      // courses that may not share a pair, on the dates they can meet
+        DateLecturers, // what semesters must hold on a date against what its free lecturers can teach
+    };
     Kind kind = Kind::Semester;
     QString who;       // as the text names it
     int needed = 0;    // meetings
     int available = 0; // session pairs
+    QString detail;    // the dates that fall short, for the date-by-date kinds
+    QStringList courses;   // offer codes, for Together
+    QStringList lecturers; // for DateLecturers
     QString text() const;
+};
+
+// A course the search failed on, and how often.
+struct FitConflict {
+    QString kodeTawar;
+    QString name;
+    int count = 0;
 };
 
 struct FitResult {
@@ -59,6 +87,16 @@ struct FitResult {
     int meetings = 0;               // meetings to place
     int sessionPairs = 0;           // session pairs of the term
     QString whyNot;                 // the user's text when not fitted
+    // When timed out: the most meetings the search had placed at once, as rows, and the
+    // courses it failed on, most often first.
+    QList<JadualRow> partialRows;
+    int partialMeetings = 0;
+    QList<FitConflict> conflicts;
+    // When proved impossible: courses that cannot all fit together, in list order; without
+    // any one of them the rest fit.
+    QList<OfferedCourse> core;
+    bool coreMinimal = false; // every smaller set was shown to fit within the time limit
+    int parts = 0;            // independent parts the term fell into
 };
 
 // The candidate dates: Saturdays and Sundays from first to last day, holidays left out.

@@ -10,7 +10,9 @@
 #include "ui/year_arrows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -144,6 +146,27 @@ void Frm_Proses::buildControls()
     Opt_Berurutan->setFont(plain);
     Opt_Muat->setFont(plain);
     Opt_Berurutan->setChecked(true);
+    // How the fitting method lays out a course's meetings, and how long it may search.
+    lbl_Sebaran = named(new QLabel(QStringLiteral("Sebaran :"), FrameMetode), "lbl_Sebaran");
+    lbl_Sebaran->setFont(plain);
+    cbo_Sebaran = named(new QComboBox(FrameMetode), "cbo_Sebaran");
+    cbo_Sebaran->addItems({QStringLiteral("Merata"), QStringLiteral("Sedini mungkin"), QStringLiteral("Bebas")});
+    cbo_Sebaran->setFont(plain);
+    cbo_Sebaran->setToolTip(QStringLiteral("Merata: pertemuan berjarak sama; Sedini mungkin: pertemuan secepatnya, "
+                                           "misalnya agar selesai sebelum ujian; Bebas: tanpa aturan sebaran"));
+    lbl_Sebaran->setBuddy(cbo_Sebaran);
+    lbl_BatasWaktu = named(new QLabel(QStringLiteral("Batas waktu :"), FrameMetode), "lbl_BatasWaktu");
+    lbl_BatasWaktu->setFont(plain);
+    spn_BatasWaktu = named(new QSpinBox(FrameMetode), "spn_BatasWaktu");
+    spn_BatasWaktu->setRange(1, 3600);
+    spn_BatasWaktu->setValue(kDefaultFitTimeLimitMs / 1000);
+    spn_BatasWaktu->setSuffix(QStringLiteral(" detik"));
+    spn_BatasWaktu->setFont(plain);
+    lbl_BatasWaktu->setBuddy(spn_BatasWaktu);
+    chk_RuangSama = named(new QCheckBox(QStringLiteral("&Utamakan ruang yang sama"), FrameMetode), "chk_RuangSama");
+    chk_RuangSama->setFont(plain);
+    chk_RuangSama->setChecked(true);
+    chk_RuangSama->setToolTip(QStringLiteral("Bila ada data ruang: setiap mata kuliah sebisanya tetap di satu ruang"));
 
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");
     cmd_Proses->setFont(bold);
@@ -151,6 +174,13 @@ void Frm_Proses::buildControls()
     cmd_Batal = named(new QPushButton(QStringLiteral("&Batal"), this), "cmd_Batal");
     cmd_Batal->setMinimumWidth(90);
     cmd_Batal->setEnabled(false);
+    cmd_CobaLagi = named(new QPushButton(QStringLiteral("Coba &lagi"), FrameMetode), "cmd_CobaLagi");
+    cmd_CobaLagi->setFont(plain);
+    cmd_CobaLagi->setToolTip(QStringLiteral("Metode \"Muat dalam masa kuliah\" sekali lagi: jadwal lain yang juga sah"));
+    cmd_SimpanSebagian = named(new QPushButton(QStringLiteral("&Simpan sebagian"), FrameMetode), "cmd_SimpanSebagian");
+    cmd_SimpanSebagian->setFont(plain);
+    cmd_SimpanSebagian->setToolTip(
+        QStringLiteral("Menyimpan pertemuan yang sudah ditempatkan; yang belum ditempatkan didaftar sebagai temuan"));
 
     ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -187,10 +217,20 @@ void Frm_Proses::buildLayout()
     period->addWidget(Frame1);
     period->addWidget(Frame2);
 
-    auto *method = new QHBoxLayout(FrameMetode);
-    method->addWidget(Opt_Berurutan);
-    method->addWidget(Opt_Muat);
-    method->addStretch();
+    auto *method = new QGridLayout(FrameMetode);
+    method->addWidget(Opt_Berurutan, 0, 0);
+    method->addWidget(Opt_Muat, 0, 1, 1, 3);
+    method->addWidget(chk_RuangSama, 1, 0, 1, 5);
+    method->addWidget(lbl_Sebaran, 2, 0, Qt::AlignRight);
+    method->addWidget(cbo_Sebaran, 2, 1);
+    method->addWidget(lbl_BatasWaktu, 2, 2, Qt::AlignRight);
+    method->addWidget(spn_BatasWaktu, 2, 3);
+    auto *again = new QHBoxLayout;
+    again->addStretch();
+    again->addWidget(cmd_CobaLagi);
+    again->addWidget(cmd_SimpanSebagian);
+    method->addLayout(again, 3, 0, 1, 5);
+    method->setColumnStretch(4, 1);
 
     auto *inside = new QVBoxLayout(frame_tahun);
     inside->addLayout(term);
@@ -214,6 +254,18 @@ void Frm_Proses::connectSignals()
     connect(updYear, &QSpinBox::valueChanged, this, &Frm_Proses::updYear_Change);
     connect(cmd_Proses, &QPushButton::clicked, this, &Frm_Proses::cmd_Proses_Click);
     connect(cmd_Batal, &QPushButton::clicked, this, &Frm_Proses::cmd_Batal_Click);
+    connect(cmd_CobaLagi, &QPushButton::clicked, this, &Frm_Proses::cmd_CobaLagi_Click);
+    connect(cmd_SimpanSebagian, &QPushButton::clicked, this, &Frm_Proses::cmd_SimpanSebagian_Click);
+    // A kept partial timetable belongs to the inputs it was searched for.
+    for (QDateEdit *picker : {DTPicker1, DTPicker2})
+        connect(picker, &QDateEdit::dateChanged, this, [this] { dropPartial(); });
+    connect(Opt_Muat, &QRadioButton::toggled, this, [this] {
+        dropPartial();
+        updateFitControls();
+    });
+    connect(cbo_Sebaran, &QComboBox::currentIndexChanged, this, [this] { dropPartial(); });
+    connect(spn_BatasWaktu, &QSpinBox::valueChanged, this, [this] { dropPartial(); });
+    updateFitControls();
     connect(
         this, &Frm_Proses::fitProgress, this,
         [this](int placed, int total) {
@@ -227,8 +279,8 @@ void Frm_Proses::connectSignals()
 
 void Frm_Proses::showEvent(QShowEvent *event)
 {
-    // The programme's window, one frame taller for the method.
-    fixChildFrame(this, 6900, 6100);
+    // The programme's window, one frame taller for the method and its settings.
+    fixChildFrame(this, 6900, 7300);
     QWidget::showEvent(event);
 }
 
@@ -297,6 +349,29 @@ void Frm_Proses::setInputsEnabled(bool enabled)
     cmd_Batal->setEnabled(!enabled);
     Frame3->setEnabled(enabled);
     FrameMetode->setEnabled(enabled);
+    updateFitControls();
+}
+
+// The spread, the time limit and "Coba lagi" belong to the fitting method; "Simpan
+// sebagian" to a fitting run that ran out of time.
+void Frm_Proses::updateFitControls()
+{
+    const bool fit = Opt_Muat->isChecked();
+    const bool idle = m_solver == nullptr;
+    for (QWidget *w : {static_cast<QWidget *>(lbl_Sebaran), static_cast<QWidget *>(cbo_Sebaran),
+             static_cast<QWidget *>(lbl_BatasWaktu), static_cast<QWidget *>(spn_BatasWaktu)})
+        w->setEnabled(fit);
+    cmd_CobaLagi->setEnabled(fit && idle);
+    cmd_SimpanSebagian->setEnabled(idle && !m_partialFit.partialRows.isEmpty());
+}
+
+void Frm_Proses::dropPartial()
+{
+    if (m_partialFit.partialRows.isEmpty())
+        return;
+    m_partialPlan = FitPlan();
+    m_partialFit = FitResult();
+    updateFitControls();
 }
 
 void Frm_Proses::cmd_Proses_Click()
@@ -304,7 +379,7 @@ void Frm_Proses::cmd_Proses_Click()
     if (m_solver)
         return;
     const RunRequest request {lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
-        DTPicker1->date(), DTPicker2->date()};
+        DTPicker1->date(), DTPicker2->date(), chk_RuangSama->isChecked()};
     if (Opt_Muat->isChecked())
         runFit(request);
     else
@@ -336,10 +411,39 @@ void Frm_Proses::runSequential(const RunRequest &request)
 
 // Reads the term here, solves on a thread of its own so that the window can show
 // progress and take a cancel, and stores back here, on the connection's thread.
-void Frm_Proses::runFit(const RunRequest &request)
+void Frm_Proses::cmd_CobaLagi_Click()
+{
+    if (m_solver || !Opt_Muat->isChecked())
+        return;
+    const RunRequest request {lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
+        DTPicker1->date(), DTPicker2->date()};
+    const QString term = request.year.trimmed() + request.semesterDigit;
+    const quint32 seed = session().fitSeeds.value(term) + 1;
+    session().fitSeeds.insert(term, seed);
+    runFit(request, seed);
+}
+
+void Frm_Proses::cmd_SimpanSebagian_Click()
+{
+    if (m_solver || m_partialFit.partialRows.isEmpty())
+        return;
+    RunResult result;
+    const bool ran = withErrorTrap([&] { result = storePartialFit(Conn_DB(), m_partialPlan, m_partialFit); });
+    m_partialPlan = FitPlan();
+    m_partialFit = FitResult();
+    updateFitControls();
+    if (ran)
+        afterFit(result);
+}
+
+void Frm_Proses::runFit(const RunRequest &request, quint32 seed)
 {
     m_cancel = false;
+    dropPartial();
     FitOptions options;
+    options.timeLimitMs = spn_BatasWaktu->value() * 1000;
+    options.spread = FitSpread(cbo_Sebaran->currentIndex());
+    options.seed = seed;
     options.cancel = &m_cancel;
     options.progress = [this](int placed, int total) { emit fitProgress(placed, total); };
     const bool ran = withErrorTrap([&] { m_plan = prepareFitRun(Conn_DB(), request, options); });
@@ -379,10 +483,25 @@ void Frm_Proses::fitFinished()
     setInputsEnabled(true);
     RunResult result;
     const bool ran = withErrorTrap([&] { result = finishFitRun(Conn_DB(), m_plan, m_fit); });
+    // What a run out of time placed stays here until the user stores it or changes the inputs.
+    if (ran && m_fit.status == FitStatus::TimedOut && !m_fit.partialRows.isEmpty()) {
+        m_partialPlan = m_plan;
+        m_partialFit = m_fit;
+        result.messages = QStringList {result.refusal + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("\"Simpan sebagian\" menyimpan %1 pertemuan yang sudah ditempatkan; yang belum "
+                             "ditempatkan didaftar sebagai temuan.")
+                  .arg(m_fit.partialMeetings)};
+    }
     m_plan = FitPlan();
     m_fit = FitResult();
-    if (!ran)
-        return;
+    updateFitControls();
+    if (ran)
+        afterFit(result);
+}
+
+// A fitting run's result, stored or not: its messages, then the view when it stored.
+void Frm_Proses::afterFit(const RunResult &result)
+{
     if (result.term)
         session().lastRun = result.term;
     for (const QString &message : result.messages)

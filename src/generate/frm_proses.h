@@ -9,7 +9,9 @@
 
 #include <atomic>
 
+class QComboBox;
 class QDateEdit;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -32,6 +34,10 @@ public:
     void cmd_Proses_Click();
     // Stops a fitting run that is solving; the stored timetable stays as it was.
     void cmd_Batal_Click();
+    // The fitting method again with the term's next seed: another valid timetable.
+    void cmd_CobaLagi_Click();
+    // After a fitting run that ran out of time: stores the meetings it placed.
+    void cmd_SimpanSebagian_Click();
     bool isSolving() const { return m_solver != nullptr; }
 
 signals:
@@ -61,6 +67,14 @@ public:
     QGroupBox *FrameMetode = nullptr;
     QRadioButton *Opt_Berurutan = nullptr;
     QRadioButton *Opt_Muat = nullptr;
+    QLabel *lbl_Sebaran = nullptr;
+    QComboBox *cbo_Sebaran = nullptr; // even, compact, off: the order of rostela::FitSpread
+    QLabel *lbl_BatasWaktu = nullptr;
+    QSpinBox *spn_BatasWaktu = nullptr; // seconds
+    QPushButton *cmd_CobaLagi = nullptr;
+    QPushButton *cmd_SimpanSebagian = nullptr;
+    QCheckBox *chk_RuangSama = nullptr; // a course keeps one room where it can
+
     QPushButton *cmd_Proses = nullptr;
     QPushButton *cmd_Batal = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -76,8 +90,11 @@ private:
     void updYear_Change(int value);
     void Form_Activate();
     void runSequential(const rostela::RunRequest &request);
-    void runFit(const rostela::RunRequest &request);
+    void runFit(const rostela::RunRequest &request, quint32 seed = 0);
+    void dropPartial();
+    void updateFitControls();
     void fitFinished();
+    void afterFit(const rostela::RunResult &result);
     // After a run stored its timetable: its notices, and the view and the check window.
     void afterStored(const rostela::RunResult &result, const rostela::RunRequest *fitRequest);
     void setInputsEnabled(bool enabled);
@@ -88,4 +105,7 @@ private:
     std::atomic_bool m_cancel {false};
     rostela::FitPlan m_plan;
     rostela::FitResult m_fit;
+    // A run that ran out of time, kept for "Simpan sebagian" until the inputs change.
+    rostela::FitPlan m_partialPlan;
+    rostela::FitResult m_partialFit;
 };

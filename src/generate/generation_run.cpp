@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
+#include "generate/room_assignment.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,7 +47,7 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
     QSqlQuery q = runSql(db,
         QStringLiteral(
             "SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, "
-            "MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN "
+            "MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
             "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
             "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
             "WHERE DITAWAR_MK.TAHUN = ? AND DITAWAR_MK.SEMESTER = ? "
@@ -67,9 +68,19 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
         c.sks = ok && sks > 0 && sks <= 9 ? sks : 0;
         c.namaDn = nullableText(q, 5);
         c.kodeDn = nullableText(q, 6);
+        c.students = q.value(7).toInt();
+        c.kelas = q.value(8).toString();
         courses.append(c);
     }
     return courses;
+}
+
+QHash<QString, int> studentsOfCodes(const QList<OfferedCourse> &courses)
+{
+    QHash<QString, int> students;
+    for (const OfferedCourse &c : courses)
+        students[c.kodeTawar] = std::max(students.value(c.kodeTawar), c.students);
+    return students;
 }
 
 QList<QDate> loadHolidays(const QSqlDatabase &db)
@@ -162,6 +173,23 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
+// The rooms of the rows, beside them; a programme without rooms writes none.
+void writeRowRooms(const QSqlDatabase &db, const QList<JadualRow> &rows)
+{
+    QSqlQuery insert = prepared(db,
+        QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG) VALUES (?, ?, ?, ?)"));
+    for (const JadualRow &row : rows) {
+        if (row.ruang.isEmpty())
+            continue;
+        insert.bindValue(0, row.kodeTawar);
+        insert.bindValue(1, dateValue(row.tanggal));
+        insert.bindValue(2, QString::number(row.session));
+        insert.bindValue(3, row.ruang);
+        if (!insert.exec())
+            throwDbError(db, insert.lastError());
+    }
+}
+
 // Removes the term's timetable rows; other terms keep theirs and their runs. Returns
 // the definitions of the indexes dropped for the rows that follow (a file's), for
 // writeRows() to make again.
@@ -197,6 +225,8 @@ QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QSt
     }
     runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
+    runSql(db, QStringLiteral("DELETE FROM JADUAL_RUANG WHERE %1").arg(termRowsSql()),
+        termRowsValues(Term {year, semesterDigit}));
     return dropped;
 }
 
@@ -220,6 +250,7 @@ void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const Store
             copy.endRow();
         }
         copy.finish();
+        writeRowRooms(db, rows);
         if (run)
             writeRunRecord(db, *run);
         return;
@@ -261,6 +292,7 @@ void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const Store
     one = QSqlQuery();
     for (const QString &definition : dropped)
         runSql(db, definition);
+    writeRowRooms(db, rows);
     if (run)
         writeRunRecord(db, *run);
 }
@@ -379,7 +411,7 @@ RunResult runInTransaction(
     kept.reserve(other.rows.size());
     for (const CheckRow &r : other.rows)
         kept.append({r.kodeTawar, r.tanggal, r.sessionKe.toInt(), r.pertemuan});
-    const Placement placement = placeTimetable(
+    Placement placement = placeTimetable(
         result.courses, join, request.firstDay, result.weeks, holidays,
         [&](int position) {
             result.progressSteps.append(position);
@@ -388,6 +420,12 @@ RunResult runInTransaction(
         },
         kept);
 
+    // Each meeting's room, in the order the meetings were placed; one without a
+    // fitting room stays without and the check reports it.
+    const QList<Room> rooms = loadRooms(db);
+    if (!rooms.isEmpty())
+        assignRooms(placement.rows, studentsOfCodes(result.courses), rooms, request.preferSameRoom,
+            loadOtherRoomUse(db, year, request.semesterDigit, request.firstDay));
     const StoredRun run {year, request.semesterDigit, request.firstDay, request.lastDay,
         (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
     writeRows(db, placement.rows, &run, dropped);
@@ -402,6 +440,7 @@ RunResult runInTransaction(
             check.unavailable.append(LecturerDate {it.key(), d});
     }
     check.sessions = loadSessionNumbers(db);
+    check.rooms = rooms;
     result.findings = checkTimetable(check);
 
     result.done = true;

@@ -34,6 +34,7 @@ struct RunRequest {
     QString semesterDigit; // "0" GANJIL, "1" GENAP
     QDate firstDay;
     QDate lastDay;
+    bool preferSameRoom = true; // a course keeps one room across its meetings where it can
 };
 
 struct RunProgress {
@@ -69,6 +70,8 @@ RunResult runGeneration(const QSqlDatabase &db, const RunRequest &request, const
 // The pieces of the run, for the tools and the benchmark.
 QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 QList<QDate> loadHolidays(const QSqlDatabase &db);
+// The students of each offer code: the most of its offer rows.
+QHash<QString, int> studentsOfCodes(const QList<OfferedCourse> &courses);
 // The unavailable dates, every year and semester, of every lecturer the term's
 // timetable rows can belong to, by lecturer code.
 QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
@@ -82,8 +85,8 @@ QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);
 
-// Replaces the term's JADUAL_MK rows with `rows` in one transaction, together with
-// the run's row when `run` is given; other terms' rows stay. On a server it holds
+// Replaces the term's JADUAL_MK rows with `rows` in one transaction, their rooms in
+// JADUAL_RUANG, together with the run's row when `run` is given; other terms' rows stay. On a server it holds
 // the timetable's lock for it; false, with nothing written, when another run held
 // that lock for the whole command time-out.
 bool storeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,

@@ -26,6 +26,8 @@ struct OfferedCourse {
     NullableText namaDn; // the lecturer's name; null when the lecturer row is missing
     NullableText kodeDn;
     QList<QDate> offDays; // the unavailable dates of every lecturer its timetable rows belong to
+    int students = 0;     // JUMLAH_MHS; 0 when empty
+    QString kelas {};     // the class of one of several offers of the course; empty for one
 
     // 8 sessions per unit, 2 per meeting; credit units are one digit.
     int meetings() const { return sks > 0 && sks <= 9 ? sks * 4 : 0; }
@@ -50,6 +52,7 @@ struct JadualRow {
     QDate tanggal;
     int session = 0;
     int pertemuan = 0;
+    QString ruang {}; // the room's code; empty for none (the room is kept beside the row)
 
     bool operator==(const JadualRow &o) const
     {

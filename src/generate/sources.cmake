@@ -2,6 +2,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/generate/calendar.cpp
   src/generate/meeting_placement.cpp
   src/generate/generation_run.cpp
+  src/generate/room_assignment.cpp
   src/generate/run_record.cpp
   src/generate/timetable_check.cpp
 )

@@ -42,6 +42,14 @@ QString findingKindText(FindingKind kind)
         return QStringLiteral("Kode tawar ganda");
     case FindingKind::MissingRecord:
         return QStringLiteral("Data induk tidak ada");
+    case FindingKind::RoomDoubleBooked:
+        return QStringLiteral("Bentrok ruang");
+    case FindingKind::RoomTooSmall:
+        return QStringLiteral("Ruang terlalu kecil");
+    case FindingKind::RoomUnavailable:
+        return QStringLiteral("Ruang tidak tersedia");
+    case FindingKind::NoRoom:
+        return QStringLiteral("Tanpa ruang");
     }
     return QString();
 }
@@ -116,6 +124,7 @@ struct Code {
     int offerRows = 0;      // of any term
     bool countKnown = true; // false when a course row is missing
     int expectedMeetings = 0;
+    int students = 0;            // the most of its offer rows of the term
     std::vector<qint64> offDays; // ascending
     const std::vector<int> *semesters = nullptr;
     const std::vector<int> *lecturers = nullptr;
@@ -206,6 +215,78 @@ std::vector<Meeting> meetingsOf(const QList<CheckRow> &rows, const QHash<QString
     return meetings;
 }
 
+// The room rules, meeting by meeting; a programme without rooms has none to break,
+// unless its rows name rooms.
+template <typename Add, typename Students, typename Name>
+void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
+    const QHash<quint64, QList<int>> &otherBySlot, const QHash<QString, QString> &otherCourse, Add add,
+    Students studentsOf, Name nameOf)
+{
+    QHash<QString, const Room *> roomOf;
+    for (const Room &r : input.rooms)
+        roomOf.insert(r.code, &r);
+    bool anyRoom = !input.rooms.isEmpty();
+    for (int i = 0; !anyRoom && i < input.rows.size(); ++i)
+        anyRoom = !input.rows.at(i).ruang.isEmpty();
+    if (!anyRoom)
+        return;
+    QHash<QString, int> firstIn; // "day|session|room" -> the first meeting there
+    for (size_t i = 0; i < meetings.size(); ++i) {
+        const Meeting &m = meetings[i];
+        const QString number = QString::number(m.pertemuan);
+        QString room;
+        for (int j = 0; j < m.count && room.isEmpty(); ++j)
+            room = input.rows.at(m.rows[j]).ruang;
+        if (room.isEmpty()) {
+            add(FindingKind::NoRoom, m.code, m, QStringLiteral("Pertemuan ke-%1 belum mendapat ruang.").arg(number));
+            continue;
+        }
+        const Room *r = roomOf.value(room);
+        if (!r) {
+            add(FindingKind::NoRoom, m.code, m,
+                QStringLiteral("Ruang %1 pertemuan ke-%2 tidak ada dalam daftar ruang.").arg(room, number));
+            continue;
+        }
+        if (r->capacity < studentsOf(m.code))
+            add(FindingKind::RoomTooSmall, m.code, m,
+                QStringLiteral("Ruang %1 (%2 kursi) terlalu kecil untuk %3 mahasiswa.")
+                    .arg(room)
+                    .arg(r->capacity)
+                    .arg(studentsOf(m.code)));
+        if (r->unavailable.contains(m.tanggal))
+            add(FindingKind::RoomUnavailable, m.code, m,
+                QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal pertemuan ke-%2.").arg(room, number));
+        QStringList with;
+        std::vector<int> atSessions;
+        for (int j = 0; j < m.count; ++j) {
+            const int s = m.sessions[j];
+            const QString key = QStringLiteral("%1|%2|").arg(m.tanggal.toJulianDay()).arg(s) + room;
+            const auto first = firstIn.constFind(key);
+            if (first == firstIn.constEnd()) {
+                firstIn.insert(key, int(i));
+            } else {
+                const QString name = nameOf(meetings[size_t(*first)].code);
+                if (!with.contains(name))
+                    with << name;
+                addOnce(atSessions, s);
+            }
+            for (int other : otherBySlot.value((quint64(m.tanggal.toJulianDay()) << 32) | quint32(s))) {
+                const CheckRow &row = input.other.rows.at(other);
+                if (row.ruang != room)
+                    continue;
+                const QString name = otherCourse.value(row.kodeTawar);
+                if (!with.contains(name))
+                    with << name;
+                addOnce(atSessions, s);
+            }
+        }
+        if (!with.isEmpty())
+            add(FindingKind::RoomDoubleBooked, m.code, m,
+                QStringLiteral("Ruang %1 juga dipakai %2 pada sesi %3.")
+                    .arg(room, with.join(QStringLiteral(", ")), sessionsText(atSessions)));
+    }
+}
+
 } // namespace
 
 QList<Finding> checkTimetable(const CheckInput &input)
@@ -220,12 +301,13 @@ QList<Finding> checkTimetable(const CheckInput &input)
         if (it == codeIndex.constEnd()) {
             Code code;
             code.kodeTawar = o.kodeTawar;
-            code.namaMk = o.namaMk.value_or(QString());
+            code.namaMk = nameWithClass(o.namaMk.value_or(QString()), o.kelas);
             code.namaDn = o.namaDn.value_or(QString());
             it = codeIndex.insert(o.kodeTawar, int(codes.size()));
             codes.push_back(std::move(code));
         }
         Code &code = codes[size_t(it.value())];
+        code.students = std::max(code.students, o.jumlahMhs);
         bool ok = false;
         const int sks = o.sksMk ? o.sksMk->toInt(&ok) : 0;
         if (!o.sksMk)
@@ -467,6 +549,14 @@ QList<Finding> checkTimetable(const CheckInput &input)
                     .arg(otherLecturer.join(QStringLiteral(", ")), sessionsText(otherLecturerSessions)));
     }
 
+    checkRooms(
+        input, meetings, otherBySlot, otherCourse,
+        [&](FindingKind kind, int codeAt, const Meeting &m, const QString &text) {
+            add(kind, codeAt, m.tanggal, sessionsText(m.sessions, m.count), text);
+        },
+        [&](int codeAt) { return codes[size_t(codeAt)].students; },
+        [&](int codeAt) { return codes[size_t(codeAt)].namaMk; });
+
     // Each offer code as a whole, from its meetings in order.
     struct Span {
         int meetings = 0;
@@ -595,13 +685,23 @@ static QDate storedDate(const QString &text)
 
 namespace {
 
+// The room of a JADUAL_MK row, as a column of a query over JADUAL_MK; a database
+// that stores no rooms is not searched for them.
+QString roomOfRow(const QSqlDatabase &db)
+{
+    if (!runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next())
+        return QStringLiteral("''");
+    return QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)");
+}
+
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
 QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
 {
     QSqlQuery q = runSql(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, "
-                       "DITAWAR_MK.KODE_MK "
+                       "DITAWAR_MK.KODE_MK, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
@@ -610,7 +710,8 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), textOrNull(q, 3),
-            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8)});
+            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8),
+            q.value(9).toInt(), q.value(10).toString()});
     return offers;
 }
 
@@ -622,8 +723,8 @@ QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, c
         {year, semesterDigit});
 }
 
-OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
-    const QDate &from, qint64 termRowsFrom)
+OtherTerms loadOtherTerms(
+    const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from, qint64 termRowsFrom)
 {
     OtherTerms other;
     const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
@@ -637,13 +738,13 @@ OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QSt
     other.offers = offersOfCodes(db,
         QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
-            .arg(termRowsSql()),
+            .arg(termRowsSql(), roomOfRow(db)),
         values);
     while (q.next())
-        other.rows.append(CheckRow {
-            q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(), q.value(3).toInt()});
+        other.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
+            q.value(3).toInt(), q.value(4).toString()});
     return other;
 }
 
@@ -664,7 +765,7 @@ QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows)
     for (const JadualRow &r : rows) {
         while (r.session >= numbers.size())
             numbers << QString::number(numbers.size());
-        out.append(CheckRow {r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan});
+        out.append(CheckRow {r.kodeTawar, r.tanggal, numbers.at(r.session), r.pertemuan, r.ruang});
     }
     return out;
 }
@@ -682,13 +783,13 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     const QString termCodes = QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
     const QVariantList term {year, semesterDigit};
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK "
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
-            .arg(termCodes),
+            .arg(termCodes, roomOfRow(db)),
         term);
     while (q.next())
-        input.rows.append(CheckRow {
-            q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(), q.value(3).toInt()});
+        input.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
+            q.value(3).toInt(), q.value(4).toString()});
     q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
     while (q.next())
         input.holidays.append(storedDate(q.value(0).toString()));
@@ -701,6 +802,7 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
     input.sessions = loadSessionNumbers(db);
     input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
+    input.rooms = loadRooms(db);
     return input;
 }
 

@@ -2,6 +2,7 @@
 // Judging a stored timetable of one term: what breaks the programme's rules.
 // A pure function over rows, so that it judges timetables of any version and of
 // any term it is given.
+#include "data/rooms.h"
 #include "generate/meeting_placement.h"
 
 #include <QDate>
@@ -24,11 +25,15 @@ enum class FindingKind {
     UnknownSession, // a session number SESSION_KULIAH does not hold
     BeforeFirstDay,
     AfterLastDay,
-    MeetingCount,   // not 4 meetings per credit unit
-    DuplicateOffer, // one offer code for several offer rows
-    MissingRecord,  // an offer whose course or lecturer is not in the master data
+    MeetingCount,     // not 4 meetings per credit unit
+    DuplicateOffer,   // one offer code for several offer rows
+    MissingRecord,    // an offer whose course or lecturer is not in the master data
+    RoomDoubleBooked, // two meetings in one room at once
+    RoomTooSmall,     // fewer seats than the offer's students
+    RoomUnavailable,  // on one of the room's unavailable dates
+    NoRoom,           // no room (or one that is gone) while the programme has rooms
 };
-inline constexpr int kFindingKinds = int(FindingKind::MissingRecord) + 1;
+inline constexpr int kFindingKinds = int(FindingKind::NoRoom) + 1;
 
 // The kind as the user reads it, e.g. "Bentrok semester".
 QString findingKindText(FindingKind kind);
@@ -63,14 +68,17 @@ struct CheckOffer {
     NullableText namaDn;
     NullableText kodeDn;
     NullableText kodeMk = std::nullopt; // DITAWAR_MK.KODE_MK
+    int jumlahMhs = 0;
+    QString kelas {};
 };
 
-// One JADUAL_MK row as stored.
+// One JADUAL_MK row as stored, with its room.
 struct CheckRow {
     QString kodeTawar;
     QDate tanggal;
     QString sessionKe;
     int pertemuan = 0;
+    QString ruang {}; // empty: none
 };
 
 struct LecturerDate {
@@ -93,6 +101,7 @@ struct CheckInput {
     QList<LecturerDate> unavailable;
     QStringList sessions; // SESSION_KULIAH.SESSION_KE
     OtherTerms other;     // met by the clash rules, not judged themselves
+    QList<Room> rooms;    // none: the room rules do not apply
 };
 
 // Every finding, grouped by kind in the order of FindingKind, then in the order

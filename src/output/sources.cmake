@@ -6,6 +6,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/output/timetable_document.cpp
   src/output/ics_export.cpp
   src/output/xlsx_export.cpp
+  src/output/html_site.cpp
 )
 # Painting needs QtGui but no widgets, so the command-line tool can make PDFs too.
 list(APPEND ROSTELA_PRINT_SOURCES

@@ -78,7 +78,13 @@ void TeachingListPages::paintPage(QPainter &p, int index) const
     const TeachingList &list = m_lists.at(page.list);
     frame.lines << list.namaDn + (page.continued ? QStringLiteral(" (lanjutan)") : QString())
                 << termText(list.tahun, list.semesterDigit);
-    frame.paint(p, m_size, index, pageCount());
+    // The pages are counted per lecturer: each list is handed out on its own.
+    int first = index, count = 0;
+    while (first > 0 && m_pages.at(first - 1).list == page.list)
+        --first;
+    for (int i = first; i < pageCount() && m_pages.at(i).list == page.list; ++i)
+        ++count;
+    frame.paint(p, m_size, index - first, count);
 
     const QVector<qreal> &widths = m_widths;
     auto row = [&](qreal y, const QStringList &cells, bool header) {

@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QHash>
-#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -19,30 +19,47 @@ namespace {
 struct Formats {
     lxw_format *plain = nullptr;
     lxw_format *centred = nullptr;
+    lxw_format *number = nullptr;
     lxw_format *header = nullptr;
     lxw_format *headerCentred = nullptr;
+    lxw_format *headerDay = nullptr; // a date column's day: the date itself, shown "Sab 04"
+    lxw_format *longDate = nullptr;  // "Sabtu, 4 September 2004"
     lxw_format *title = nullptr;
+    lxw_format *subtitle = nullptr;
 };
+
+lxw_format *cellFormat(lxw_workbook *book, bool bold, bool centred, bool shaded)
+{
+    lxw_format *f = workbook_add_format(book);
+    if (bold)
+        format_set_bold(f);
+    if (centred)
+        format_set_align(f, LXW_ALIGN_CENTER);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_text_wrap(f);
+    format_set_border(f, LXW_BORDER_THIN);
+    if (shaded)
+        format_set_bg_color(f, 0xE4E4E4);
+    return f;
+}
 
 Formats addFormats(lxw_workbook *book)
 {
     Formats f;
-    f.plain = workbook_add_format(book);
-    format_set_align(f.plain, LXW_ALIGN_VERTICAL_CENTER);
-    f.centred = workbook_add_format(book);
-    format_set_align(f.centred, LXW_ALIGN_CENTER);
-    format_set_align(f.centred, LXW_ALIGN_VERTICAL_CENTER);
-    f.header = workbook_add_format(book);
-    format_set_bold(f.header);
-    format_set_align(f.header, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_bg_color(f.header, 0xE4E4E4);
-    f.headerCentred = workbook_add_format(book);
-    format_set_bold(f.headerCentred);
-    format_set_align(f.headerCentred, LXW_ALIGN_CENTER);
-    format_set_align(f.headerCentred, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_bg_color(f.headerCentred, 0xE4E4E4);
+    f.plain = cellFormat(book, false, false, false);
+    f.centred = cellFormat(book, false, true, false);
+    f.number = cellFormat(book, false, true, false);
+    f.header = cellFormat(book, true, false, true);
+    f.headerCentred = cellFormat(book, true, true, true);
+    f.headerDay = cellFormat(book, true, true, true);
+    // Indonesian day and month names, whatever the reader's own language is.
+    format_set_num_format(f.headerDay, "[$-421]ddd dd");
+    f.longDate = cellFormat(book, false, false, false);
+    format_set_num_format(f.longDate, "[$-421]dddd, d mmmm yyyy");
     f.title = workbook_add_format(book);
     format_set_bold(f.title);
+    format_set_font_size(f.title, 14);
+    f.subtitle = workbook_add_format(book);
     return f;
 }
 
@@ -52,8 +69,51 @@ void check(lxw_error error)
         throw OutputError(QString::fromUtf8(lxw_strerror(error)));
 }
 
-// The grid without its hidden column 0 and its empty row 0, so sheet cell
-// (r - 1, c - 1) is grid cell (r, c).
+lxw_datetime dateTimeOf(const QDate &date)
+{
+    return lxw_datetime {date.year(), date.month(), date.day(), 0, 0, 0};
+}
+
+// A small count (credit units, a semester) is written as the number it is.
+bool isCount(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+    return digits.match(text).hasMatch();
+}
+
+// Paper: landscape A4 (or portrait), one page wide, the given rows and columns on every page.
+void printSetUp(
+    lxw_worksheet *ws, bool landscape, int pagesWide, int lastTitleRow, int lastLabelColumn, const QString &title)
+{
+    if (landscape)
+        worksheet_set_landscape(ws);
+    else
+        worksheet_set_portrait(ws);
+    worksheet_set_paper(ws, 9); // A4
+    worksheet_set_margins(ws, 0.4, 0.4, 0.5, 0.6);
+    worksheet_fit_to_pages(ws, uint16_t(std::max(pagesWide, 1)), 0);
+    // The empty cells of the grid are ruled on paper too.
+    worksheet_gridlines(ws, LXW_SHOW_ALL_GRIDLINES);
+    if (lastTitleRow >= 0)
+        check(worksheet_repeat_rows(ws, 0, lxw_row_t(lastTitleRow)));
+    if (lastLabelColumn >= 0)
+        check(worksheet_repeat_columns(ws, 0, lxw_col_t(lastLabelColumn)));
+    // "&" starts a code in a header or footer; a title's own one is doubled.
+    QString safe = title;
+    safe.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    check(worksheet_set_footer(
+        ws, (QStringLiteral("&L") + safe + QStringLiteral("&RHalaman &P dari &N")).toUtf8().constData()));
+}
+
+constexpr int kDatesPerPage = 10;
+
+// Above the grid: the title with the term, and the first and last day of lectures.
+constexpr int kTitleRows = 2;
+
+// The grid without its hidden column 0 and its empty row 0, under two title rows,
+// so sheet cell (r + 1, c - 1) is grid cell (r, c); where the document has a
+// lecturer for each course row, the lecturers are a column of their own before
+// the dates.
 void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &sheet)
 {
     lxw_worksheet *ws = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
@@ -63,74 +123,141 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
     const TimetableGrid &grid = doc.grid;
     const int lastRow = std::max(doc.lastUsedRow(), doc.firstBodyRow() - 1);
     const int lastColumn = std::max(doc.lastDateColumn(), doc.firstDateColumn() - 1);
+    const bool lecturerColumn = !doc.notes.isEmpty();
+    auto sheetRow = [](int r) { return lxw_row_t(r - 1 + kTitleRows); };
+    auto sheetColumn = [&](int c) { return lxw_col_t(c - 1 + (lecturerColumn && c >= doc.firstDateColumn() ? 1 : 0)); };
+    const lxw_col_t notesColumn = lxw_col_t(doc.firstDateColumn() - 1);
+
+    check(worksheet_write_string(ws, 0, 0,
+        (doc.termText.isEmpty() ? doc.title : doc.title + QStringLiteral(" \u2014 ") + doc.termText)
+            .toUtf8()
+            .constData(),
+        f.title));
+    if (doc.firstDay.isValid())
+        check(worksheet_write_string(ws, 1, 0,
+            QStringLiteral("Hari kuliah pertama %1, terakhir %2")
+                .arg(indonesianLongDate(doc.firstDay), indonesianLongDate(doc.lastDay))
+                .toUtf8()
+                .constData(),
+            f.subtitle));
 
     for (int c = 1; c <= lastColumn; ++c) {
         const int width = grid.columnWidth(c);
-        if (width != kDefaultWidth)
-            check(worksheet_set_column_pixels(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), uint32_t(width), nullptr));
+        // A label column the window sizes to its texts is wide enough for its title here.
+        check(worksheet_set_column_pixels(
+            ws, sheetColumn(c), sheetColumn(c), uint32_t(width == kDefaultWidth ? 80 : width), nullptr));
     }
+    if (lecturerColumn)
+        check(worksheet_set_column_pixels(ws, notesColumn, notesColumn, uint32_t(kLabelColumnWidth * 2 / 3), nullptr));
     auto formatOf = [&](int r, int c) {
         const bool centred = grid.alignment(r, c) & Qt::AlignHCenter;
         if (r < doc.firstBodyRow())
             return centred ? f.headerCentred : f.header;
         return centred ? f.centred : f.plain;
     };
+    // One cell as the reader wants it: a date column's day as its date, a count as a number.
+    auto put = [&](int r, int c, const QString &text, lxw_format *format) {
+        const lxw_row_t row = sheetRow(r);
+        const lxw_col_t column = sheetColumn(c);
+        if (r == doc.firstBodyRow() - 1 && c >= doc.firstDateColumn() && grid.columnDate(c).isValid()) {
+            lxw_datetime when = dateTimeOf(grid.columnDate(c));
+            check(worksheet_write_datetime(ws, row, column, &when, f.headerDay));
+        } else if (r >= doc.firstBodyRow() && c > 1 && c < doc.firstDateColumn() && isCount(text)) {
+            check(worksheet_write_number(ws, row, column, text.toDouble(), f.number));
+        } else {
+            check(worksheet_write_string(ws, row, column, text.toUtf8().constData(), format));
+        }
+    };
 
     // The workbook keeps one row in memory at a time (constant memory), so every cell
-    // goes in row by row; a merged range is declared once its last row is written.
+    // goes in row by row; a merged range is declared in its last row, before that
+    // row's cells, and the cells it covers above are written as its blanks.
     struct Merge {
         int row, column, lastRow, lastColumn;
     };
-    QHash<int, QVector<Merge>> mergesEnding; // by their last row
-    QHash<int, QVector<int>> mergeColumns;   // the columns of each row that a merge takes
-    QSet<quint64> covered;                   // cells inside a merge but its first
     const auto key = [](int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); };
+    QHash<int, QVector<Merge>> mergesEnding; // by their last row
+    QHash<int, QVector<int>> mergeColumns;   // by row: the columns a merge takes, its first cell's too
+    QHash<quint64, lxw_format *> covered;    // a merge's cells but its first, with the merge's format
     for (const GridSpan &s : grid.spans()) {
         const int r2 = std::min(s.row + s.rowSpan - 1, lastRow);
         const int c2 = std::min(s.column + s.columnSpan - 1, lastColumn);
         if (s.row < 1 || s.column < 1 || s.row > r2 || s.column > c2 || (r2 == s.row && c2 == s.column))
             continue;
-        const Merge m {s.row, s.column, r2, c2};
-        mergesEnding[r2].append(m);
+        mergesEnding[r2].append(Merge {s.row, s.column, r2, c2});
         for (int r = s.row; r <= r2; ++r)
             for (int c = s.column; c <= c2; ++c) {
                 mergeColumns[r].append(c);
                 if (r != s.row || c != s.column)
-                    covered.insert(key(r, c));
+                    covered.insert(key(r, c), formatOf(s.row, s.column));
             }
     }
-    QMap<int, QString> rowCells; // the texts of the row at hand, by column
+    // A course's rows share its lecturer's cell, as they share the name's.
+    QHash<int, QString> noteAt;                     // the first row of each lecturer's cell
+    QHash<int, std::pair<int, QString>> noteEnding; // by last row: first row and lecturer of a merged cell
+    QSet<int> noteCovered;
+    if (lecturerColumn)
+        for (int r = doc.firstBodyRow(); r <= lastRow;) {
+            const QString note = doc.notes.value(r);
+            int end = r;
+            while (end + 1 <= lastRow && doc.notes.value(end + 1) == note && grid.text(end + 1, 1) == grid.text(r, 1))
+                ++end;
+            if (!note.isEmpty()) {
+                noteAt.insert(r, note);
+                if (end > r) {
+                    noteEnding.insert(end, {r, note});
+                    for (int k = r + 1; k <= end; ++k)
+                        noteCovered.insert(k);
+                }
+            }
+            r = end + 1;
+        }
+
     for (int r = 1; r <= lastRow; ++r) {
-        rowCells.clear();
-        grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
-            if (c >= 1 && c <= lastColumn && !text.isEmpty() && !covered.contains(key(r, c)))
-                rowCells.insert(c, text);
-        });
-        // Header cells are written even when empty, so the header rows are shaded
-        // across; below them only the cells that hold something, and a merge's cells.
-        const bool header = r < doc.firstBodyRow();
-        if (header) {
-            for (int c = 1; c <= lastColumn; ++c)
-                if (!rowCells.contains(c))
-                    rowCells.insert(c, QString());
-        }
-        for (int c : mergeColumns.value(r))
-            if (!rowCells.contains(c))
-                rowCells.insert(c, QString());
-        for (auto it = rowCells.cbegin(); it != rowCells.cend(); ++it) {
-            const int c = it.key();
-            if (covered.contains(key(r, c)))
-                check(worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), formatOf(r, c)));
-            else
-                check(worksheet_write_string(
-                    ws, lxw_row_t(r - 1), lxw_col_t(c - 1), it.value().toUtf8().constData(), formatOf(r, c)));
-        }
         for (const Merge &m : mergesEnding.value(r))
-            check(worksheet_merge_range(ws, lxw_row_t(m.row - 1), lxw_col_t(m.column - 1), lxw_row_t(m.lastRow - 1),
-                lxw_col_t(m.lastColumn - 1), grid.text(m.row, m.column).toUtf8().constData(),
-                formatOf(m.row, m.column)));
+            check(worksheet_merge_range(ws, sheetRow(m.row), sheetColumn(m.column), sheetRow(m.lastRow),
+                sheetColumn(m.lastColumn), "", formatOf(m.row, m.column)));
+        if (const auto n = noteEnding.constFind(r); n != noteEnding.cend())
+            check(worksheet_merge_range(ws, sheetRow(n->first), notesColumn, sheetRow(r), notesColumn,
+                n->second.toUtf8().constData(), f.plain));
+
+        const auto cell = [&](int c, const QString &text) {
+            const auto inside = covered.constFind(key(r, c));
+            if (inside != covered.cend())
+                check(worksheet_write_blank(ws, sheetRow(r), sheetColumn(c), *inside));
+            else
+                put(r, c, text, formatOf(r, c));
+        };
+        // Header cells are written even when empty, so the header rows are shaded across;
+        // below them only the cells that hold something, and a merge's.
+        if (r < doc.firstBodyRow()) {
+            for (int c = 1; c <= lastColumn; ++c)
+                cell(c, grid.text(r, c));
+        } else {
+            grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
+                if (c >= 1 && c <= lastColumn && !text.isEmpty())
+                    cell(c, text);
+            });
+            for (int c : mergeColumns.value(r))
+                if (c <= lastColumn && (covered.contains(key(r, c)) || grid.text(r, c).isEmpty()))
+                    cell(c, grid.text(r, c));
+        }
+        if (lecturerColumn) {
+            if (r < doc.firstBodyRow())
+                check(worksheet_write_string(
+                    ws, sheetRow(r), notesColumn, r == doc.firstBodyRow() - 1 ? "D O S E N" : "", f.headerCentred));
+            else if (const auto note = noteAt.constFind(r); note != noteAt.cend())
+                check(worksheet_write_string(ws, sheetRow(r), notesColumn, note->toUtf8().constData(), f.plain));
+            else if (noteCovered.contains(r))
+                check(worksheet_write_blank(ws, sheetRow(r), notesColumn, f.plain));
+        }
     }
-    worksheet_freeze_panes(ws, lxw_row_t(doc.firstBodyRow() - 1), lxw_col_t(doc.firstDateColumn() - 1));
+    worksheet_freeze_panes(ws, sheetRow(doc.firstBodyRow()), sheetColumn(doc.firstDateColumn()));
+    // A month of weekend dates across a page, as on the printed timetable; the
+    // label columns and header rows again on every page.
+    const int dates = std::max(0, doc.lastDateColumn() - doc.firstDateColumn() + 1);
+    printSetUp(ws, true, (dates + kDatesPerPage - 1) / kDatesPerPage, int(sheetRow(doc.firstBodyRow())) - 1,
+        int(sheetColumn(doc.firstDateColumn())) - 1, doc.title + QStringLiteral(" ") + doc.termText);
 }
 
 void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<TeachingList> &lists)
@@ -147,18 +274,30 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
     lxw_row_t row = 0;
     for (const TeachingList &list : lists) {
         put(row++, 0, list.namaDn, f.title);
-        put(row++, 0, termText(list.tahun, list.semesterDigit), f.plain);
+        put(row++, 0, termText(list.tahun, list.semesterDigit), f.subtitle);
         const QStringList header = teachingListHeader();
         for (int c = 0; c < header.size(); ++c)
             put(row, c, header[c], f.header);
         ++row;
-        for (const QStringList &line : teachingListLines(list)) {
-            for (int c = 0; c < line.size(); ++c)
-                put(row, c, line[c], c == 0 || c >= 5 ? f.centred : f.plain);
+        const QVector<QStringList> lines = teachingListLines(list);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList &line = lines[i];
+            const TeachingMeeting &m = list.meetings.at(i);
+            for (int c = 0; c < line.size(); ++c) {
+                if ((c == 0 || c == 5 || c == 6) && isCount(line[c])) {
+                    check(worksheet_write_number(ws, row, lxw_col_t(c), line[c].toDouble(), f.number));
+                } else if (c == 2 && m.tanggal.isValid()) {
+                    lxw_datetime when = dateTimeOf(m.tanggal);
+                    check(worksheet_write_datetime(ws, row, lxw_col_t(c), &when, f.longDate));
+                } else {
+                    put(row, c, line[c], c >= 5 ? f.centred : f.plain);
+                }
+            }
             ++row;
         }
         ++row; // a blank line before the next lecturer
     }
+    printSetUp(ws, false, 1, -1, -1, QStringLiteral("Daftar Mengajar"));
 }
 
 } // namespace

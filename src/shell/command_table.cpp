@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "generate/frm_periksa.h"
 #include "generate/frm_proses.h"
+#include "import/frm_impor.h"
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "master/form_ruang.h"
@@ -116,6 +117,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openStoredTermCheck(); };
     case MainCommand::Ruang:
         return [] { openGuarded<Form_Ruang>(); };
+    case MainCommand::Impor:
+        return [] { FormRegistry::open<Frm_Impor>(); };
     }
     return {};
 }

@@ -12,4 +12,5 @@ enum class MainCommand {
     PeriksaJadwal = 9,
     Ruang = 10,
     LihatSemester = 11,
+    Impor = 12,
 };

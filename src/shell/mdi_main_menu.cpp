@@ -131,6 +131,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuRuang = item(mnuData, "&Ruang", "mnuRuang", [this] { runCommand(MainCommand::Ruang); });
     mnuLibur = item(mnuData, "&Hari Libur", "mnuLibur", [this] { runCommand(MainCommand::HariLibur); });
     mnuDef_Um = item(mnuData, "Definisi &Umum", "mnuDef_Um", [this] { runCommand(MainCommand::Definisi); });
+    mnuData->addSeparator();
+    mnuImpor = item(mnuData, "&Impor Data...", "mnuImpor", [this] { runCommand(MainCommand::Impor); });
 
     MnuMetu = menuBar()->addAction(QStringLiteral("&Keluar"));
     MnuMetu->setObjectName(QStringLiteral("MnuMetu"));

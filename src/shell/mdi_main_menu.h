@@ -52,6 +52,7 @@ public:
     QAction *mnuRuang = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
+    QAction *mnuImpor = nullptr;
     QAction *MnuMetu = nullptr;
     QAction *MnuAbout = nullptr;
 

@@ -119,11 +119,6 @@ QString newOfferCode(
     return term;
 }
 
-QString nameWithClass(const QString &name, const QString &kelas)
-{
-    return kelas.isEmpty() ? name : name + QStringLiteral(" (") + kelas + QLatin1Char(')');
-}
-
 GridRows offeredCourses(const QSqlDatabase &db, const QString &year, const QString &digit)
 {
     return readRows(runSql(db,
@@ -161,6 +156,26 @@ QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer)
                 classValue(kelas)});
     });
     return code;
+}
+
+void changeOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar, const QString &readKodeDn,
+    const QString &readCount, const QString &kodeDn, int studentCount)
+{
+    bool counted = false;
+    const int read = readCount.toInt(&counted);
+    const QSqlQuery q = runSql(db,
+        QStringLiteral("UPDATE DITAWAR_MK SET KODE_DN = ?, JUMLAH_MHS = ? WHERE rowid ="
+                       " (SELECT rowid FROM DITAWAR_MK WHERE KODE_TAWAR = ? AND COALESCE(KODE_DN, '') = ?"
+                       " AND COALESCE(JUMLAH_MHS, -1) = ? ORDER BY rowid LIMIT 1)"),
+        {kodeDn, studentCount, kodeTawar, readKodeDn, counted ? read : -1});
+    if (q.numRowsAffected() < 1) {
+        ErrorList list {{ErrRowChanged,
+            QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                           "was last read."),
+            {}}};
+        connErrors() = list;
+        throw DbError(list);
+    }
 }
 
 void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar)

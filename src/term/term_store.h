@@ -1,6 +1,7 @@
 #pragma once
 // What the term windows read and write: offered courses, unavailable dates,
 // holidays and the general definitions. Every failure throws DbError.
+#include "data/rooms.h" // nameWithClass
 #include "data/term.h"
 
 #include <QDate>
@@ -32,9 +33,6 @@ QString offerCode(const QString &kodeMk, const QString &year, const QString &dig
 QString newOfferCode(
     const QSqlDatabase &db, const QString &kodeMk, const QString &kelas, const QString &year, const QString &digit);
 
-// "Basis Data (A)" for a class, the name alone otherwise.
-QString nameWithClass(const QString &name, const QString &kelas);
-
 // One row per cell text; the columns the list grids show, in their order.
 using GridRows = QList<QStringList>;
 
@@ -56,6 +54,11 @@ inline constexpr const char *kMsgAlreadyOffered = "Mata kuliah ini sudah ditawar
 // in the term in the same class (or twice without one) is refused: nothing is
 // stored and the result is empty, since the two could not be told apart.
 QString addOfferedCourse(const QSqlDatabase &db, const NewOffer &offer);
+// Gives the offer `kodeTawar` another lecturer and number of students, while it
+// still has the lecturer and number it was read with: a row changed or deleted
+// since then is refused ("row changed"), never written over.
+void changeOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar, const QString &readKodeDn,
+    const QString &readCount, const QString &kodeDn, int studentCount);
 // Deletes one row with this offer code; a code that matches none is "row gone".
 void deleteOfferedCourse(const QSqlDatabase &db, const QString &kodeTawar);
 

@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "grids/semester_grid.h"
 #include "output/csv_export.h"
+#include "output/html_site.h"
 #include "output/ics_export.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
@@ -92,6 +93,9 @@ OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(pa
     cmd_Pdf = addAction(QStringLiteral("Simpan PDF..."), this, &OutputToolBar::saveTimetablePdf);
     cmd_Excel = addAction(QStringLiteral("Simpan Excel..."), this, &OutputToolBar::saveWorkbook);
     cmd_Csv = addAction(QStringLiteral("Simpan CSV..."), this, &OutputToolBar::saveCsv);
+    cmd_Web = addAction(QStringLiteral("Simpan Web..."), this, &OutputToolBar::saveWebSite);
+    cmd_Web->setToolTip(
+        QStringLiteral("Jadwal semester ini sebagai halaman web: per semester, per dosen, semua mata kuliah"));
     if (m_source.view == TimetableView::Lecturer) {
         addSeparator();
         auto *menu = new QMenu(this);
@@ -311,6 +315,41 @@ void OutputToolBar::saveSemesterCalendar()
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     const QString name = termText(term.year, term.semester);
     save(path, [&semester, name, stamp](QIODevice &out) { writeSemesterCalendar(semester, name, stamp, out); });
+}
+
+void OutputToolBar::saveWebSite()
+{
+    const Term term = m_source.term ? m_source.term() : Term {};
+    QVector<CourseTimetableRow> rows;
+    if (!withErrorTrap([&] { rows = queryCourseTimetable(m_source.database(), term.year, term.semester); }))
+        return;
+    if (rows.isEmpty()) {
+        Msg::inform(kEmptyTimetableText, kEmptyTimetableTitle, Msg::Icon::Information);
+        return;
+    }
+    const QString caption = QStringLiteral("Simpan Web ke Folder");
+    const QString proposed = proposedPath(fileStem(QStringLiteral("jadwal-web"), {term}));
+    const QString folder = folderNameHook() ? folderNameHook()(window(), caption, proposed)
+                                            : QFileDialog::getExistingDirectory(window(), caption, proposed);
+    if (folder.isEmpty())
+        return;
+    QVector<DocumentFile> files;
+    if (!withErrorTrap([&] {
+            Busy busy;
+            files = htmlSiteFiles(
+                m_source.database(), term, folder, QDateTime::currentDateTimeUtc(), session().currentDate());
+        }))
+        return;
+    try {
+        Busy busy;
+        saveDocuments(files);
+    } catch (const OutputError &e) {
+        Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
+        return;
+    }
+    Msg::inform(QStringLiteral("Halaman web disimpan di\r\n%1\r\nBuka index.html untuk melihatnya.")
+                    .arg(QDir::toNativeSeparators(folder)),
+        m_source.topic, Msg::Icon::Information);
 }
 
 void OutputToolBar::printTeachingLists()

@@ -50,6 +50,7 @@ public:
     QAction *cmd_Pdf = nullptr;
     QAction *cmd_Excel = nullptr;
     QAction *cmd_Csv = nullptr;
+    QAction *cmd_Web = nullptr; // the term as a static web site
     QAction *cmd_Daftar_Cetak = nullptr; // under "Daftar Mengajar..."
     QAction *cmd_Daftar_Pdf = nullptr;
     QAction *cmd_Kalender = nullptr;
@@ -67,6 +68,7 @@ private:
     void saveTeachingListPdf();
     void saveCalendars();
     void saveSemesterCalendar();
+    void saveWebSite();
 
     // The document of the window's view, or nothing (after telling the user) when
     // there is no timetable or the database failed.

@@ -4,6 +4,7 @@
 #include "data/sql.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <random>
@@ -49,13 +50,13 @@ PlausibleProgramme plausibleProgramme(quint32 seed, const PlausibleShape &shape)
     for (int i = 0; i < shape.holidays; ++i)
         p.holidays.append(weekendInTerm());
     // A programme plans no more than its term holds: a semester's meetings fill at most
-    // 95% of the session pairs left by the holidays.
+    // the shape's share of the session pairs left by the holidays.
     int pairs = 0;
     for (QDate d = p.firstDay; d <= p.lastDay; d = d.addDays(1)) {
         if (!p.holidays.contains(d))
             pairs += d.dayOfWeek() == Qt::Saturday ? 2 : d.dayOfWeek() == Qt::Sunday ? 3 : 0;
     }
-    const int roomUnits = pairs * 95 / 100 / 4;
+    const int roomUnits = pairs * shape.fillPercent / 100 / 4;
 
     // Courses, semester by semester, as the credit units add up.
     struct Unit {
@@ -157,4 +158,30 @@ void writeProgramme(const QSqlDatabase &db, const PlausibleProgramme &p)
 RunRequest runRequestOf(const PlausibleProgramme &p)
 {
     return RunRequest {QLatin1Char(' ') + p.year, p.semesterDigit, p.firstDay, p.lastDay};
+}
+
+void writePlausibleRooms(const QSqlDatabase &db, const PlausibleProgramme &p, quint32 seed)
+{
+    std::mt19937 random(seed * 7919u + 13u);
+    std::uniform_int_distribution<int> students(10, 90);
+    inTransaction(db, [&] {
+        QSet<QString> semesters;
+        for (const OfferedCourse &c : p.courses) {
+            semesters.insert(c.semester.value_or(QString()));
+            runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET JUMLAH_MHS = ? WHERE KODE_TAWAR = ?"),
+                {students(random), c.kodeTawar});
+        }
+        int n = 0;
+        const auto room = [&](int capacity) {
+            ++n;
+            runSql(db, QStringLiteral("INSERT INTO RUANG VALUES (?, ?, ?)"),
+                {QStringLiteral("R%1").arg(n), QStringLiteral("Ruang %1").arg(n), capacity});
+        };
+        for (int i = 0; i < semesters.size(); ++i)
+            room(100);
+        for (int i = 0; i < 3; ++i) {
+            room(50);
+            room(30);
+        }
+    });
 }

@@ -20,6 +20,7 @@ struct PlausibleShape {
     int maxCoursesPerLecturer = 3;
     int holidays = 3; // weekend dates inside the term
     int offDays = 6;  // lecturers' unavailable weekend dates inside the term
+    int fillPercent = 95; // the most of the session pairs left by the holidays a semester's meetings fill
 };
 
 struct PlausibleProgramme {
@@ -39,3 +40,7 @@ void writeProgramme(const QSqlDatabase &db, const PlausibleProgramme &programme)
 
 // The request of a run for the programme's term.
 rostela::RunRequest runRequestOf(const PlausibleProgramme &programme);
+
+// Rooms of mixed sizes, enough for the programme, and 10 to 90 students per course
+// (seeded): as many rooms of 100 seats as curriculum semesters, three of 50, three of 30.
+void writePlausibleRooms(const QSqlDatabase &db, const PlausibleProgramme &programme, quint32 seed);

@@ -51,6 +51,7 @@ private slots:
     void realisticProgrammesFitOrAreExplained();
     void notFittedKeepsTheTimetable_data();
     void notFittedKeepsTheTimetable();
+    void partialTimetableStoredOnRequest();
     void fitsATermShorterThanThePlacementNeeds();
 };
 
@@ -182,6 +183,40 @@ void TestFitRun::notFittedKeepsTheTimetable()
     QCOMPARE(db.rows(QLatin1String(kStored)), old);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 0);
     QVERIFY(!r.run.term);
+}
+
+// A run out of time keeps its deepest timetable in memory; stored on request, it holds the
+// meetings placed and the check names the courses that miss some.
+void TestFitRun::partialTimetableStoredOnRequest()
+{
+    TempDatabase db;
+    addTerm(db);
+    const FitPlan plan = prepareFitRun(db.db(), kRequest);
+    QVERIFY(plan.ready);
+    FitResult fit = fitTimetable(plan.request);
+    QCOMPARE(fit.status, FitStatus::Fitted);
+    // As a search would leave it: Basis Data not placed at all, Ekonomi's last meeting missing.
+    fit.status = FitStatus::TimedOut;
+    for (const JadualRow &r : fit.rows)
+        if (r.kodeTawar != QLatin1String("10220040") && !(r.kodeTawar == QLatin1String("10320040") && r.pertemuan == 12))
+            fit.partialRows << r;
+    fit.rows.clear();
+    QCOMPARE(finishFitRun(db.db(), plan, fit).done, false);
+
+    const RunResult stored = storePartialFit(db.db(), plan, fit);
+    QVERIFY(stored.done);
+    // The other term's meeting stays as it was.
+    QCOMPARE(db.rows(QLatin1String(kStored)),
+        QStringList({QStringLiteral("77720031|2003-09-06|4|1"), QStringLiteral("77720031|2003-09-06|5|1")})
+            + asStored(fit.partialRows));
+    QStringList findings;
+    for (const Finding &f : stored.findings)
+        findings << f.kodeTawar + QLatin1Char(' ') + findingKindText(f.kind) + QLatin1Char(' ') + f.text;
+    QCOMPARE(findings,
+        (QStringList {QStringLiteral("10220040 Jumlah pertemuan Terjadwal 0 pertemuan, seharusnya 8 (4 pertemuan per SKS)."),
+            QStringLiteral("10320040 Jumlah pertemuan Terjadwal 11 pertemuan, seharusnya 12 (4 pertemuan per SKS).")}));
+    QVERIFY(stored.term);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM PROSES_JADUAL")).toInt(), 1);
 }
 
 // Fifteen weeks hold the term's 36 meetings; the placement asks for sixteen and

@@ -59,6 +59,21 @@ QList<int> meetingDays(const FitResult &result, const QString &kodeTawar)
     return days;
 }
 
+// Every curriculum semester needs all 80 of its pairs; a few lecturers carry five courses.
+PlausibleShape tightShape(int offDays)
+{
+    PlausibleShape shape;
+    shape.semesters = {1, 3, 5, 7};
+    shape.minUnits = shape.maxUnits = 20;
+    shape.minWeeks = shape.maxWeeks = 16;
+    shape.lecturers = 7;
+    shape.maxCoursesPerLecturer = 5;
+    shape.holidays = 0;
+    shape.offDays = offDays;
+    shape.fillPercent = 100;
+    return shape;
+}
+
 FitRequest requestOf(const PlausibleProgramme &p)
 {
     FitRequest r;
@@ -73,6 +88,8 @@ FitRequest requestOf(const PlausibleProgramme &p)
 
 Q_DECLARE_METATYPE(rostela::OfferedCourse)
 
+static void addDatedBoundRows();
+
 class TestFitSolver : public QObject {
     Q_OBJECT
 private slots:
@@ -83,8 +100,12 @@ private slots:
     void moreMeetingsThanDates();
     void countingBounds_data();
     void countingBounds();
-    void provedInfeasible();
+    void impossibleCoreNamed();
     void timeLimit();
+    void timeOutKeepsTheDeepestTimetable();
+    void seedsGiveOtherTimetables();
+    void tightTermsDecided_data();
+    void tightTermsDecided();
     void cancel();
     void plausibleProgrammesFit_data();
     void plausibleProgrammesFit();
@@ -127,24 +148,30 @@ void TestFitSolver::storedAsPairsInMeetingOrder()
 void TestFitSolver::evenSpread_data()
 {
     QTest::addColumn<int>("sks");
+    QTest::addColumn<int>("spread");
     QTest::addColumn<QList<int>>("days");
-    QTest::newRow("1 unit: every 4 weeks") << 1 << QList<int> {0, 28, 56, 84};
-    QTest::newRow("2 units: every 2 weeks") << 2 << QList<int> {0, 14, 28, 42, 56, 70, 84, 98};
+    const int even = int(FitSpread::Even);
+    QTest::newRow("1 unit: every 4 weeks") << 1 << even << QList<int> {0, 28, 56, 84};
+    QTest::newRow("2 units: every 2 weeks") << 2 << even << QList<int> {0, 14, 28, 42, 56, 70, 84, 98};
     QList<int> weekly;
     for (int w = 0; w < 16; ++w)
         weekly << 7 * w;
-    QTest::newRow("4 units: every week") << 4 << weekly;
+    QTest::newRow("4 units: every week") << 4 << even << weekly;
     // 16 ÷ 12 weeks: 9⅓ days, as weekend days allow: 8, 7 and 13 days, every fourth meeting on its week.
-    QTest::newRow("3 units: every 1⅓ weeks") << 3 << QList<int> {0, 8, 15, 28, 36, 43, 56, 64, 71, 84, 92, 99};
+    QTest::newRow("3 units: every 1⅓ weeks") << 3 << even << QList<int> {0, 8, 15, 28, 36, 43, 56, 64, 71, 84, 92, 99};
+    // Compact: the first dates the course can take, one meeting a date.
+    QTest::newRow("compact: the first four dates") << 1 << int(FitSpread::Compact) << QList<int> {0, 1, 7, 8};
 }
 
 // A course alone in the term meets weeks ÷ meetings apart from the first weekend on.
 void TestFitSolver::evenSpread()
 {
     QFETCH(int, sks);
+    QFETCH(int, spread);
     QFETCH(QList<int>, days);
-    const FitResult r
-        = fitTimetable(term({course(QStringLiteral("101"), 1, sks, QStringLiteral("1"), QStringLiteral("Ani"))}));
+    FitRequest request = term({course(QStringLiteral("101"), 1, sks, QStringLiteral("1"), QStringLiteral("Ani"))});
+    request.spread = FitSpread(spread);
+    const FitResult r = fitTimetable(request);
     QCOMPARE(r.status, FitStatus::Fitted);
     QCOMPARE(meetingDays(r, QStringLiteral("10120260")), days);
 }
@@ -216,6 +243,7 @@ void TestFitSolver::countingBounds_data()
                               "kurang 4 pertemuan."),
                QStringLiteral("Mata kuliah MK701 (70120260) perlu 16 pertemuan, tetapi pada tanggal bebas "
                               "dosennya hanya ada 15 pasang sesi: kurang 1 pertemuan.")};
+    addDatedBoundRows();
 }
 
 // A term that cannot hold its courses by counting alone is refused with every
@@ -233,22 +261,105 @@ void TestFitSolver::countingBounds()
             .join(QLatin1Char('\n')));
 }
 
-// Two courses of one semester whose lecturers are both free on the same four weekends only:
-// each fits on its own and every count passes, but together they need 24 of those 20 pairs.
-void TestFitSolver::provedInfeasible()
+// The bounds that look date by date, each where the counts of the whole term pass, each
+// naming the dates, semesters, lecturers or courses that fall short.
+static void addDatedBoundRows()
 {
-    const FitResult r = fitTimetable(
-        term({course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), QStringLiteral("Ani"), weekends(4, 15)),
-            course(QStringLiteral("102"), 1, 2, QStringLiteral("2"), QStringLiteral("Budi"), weekends(4, 15)),
-            course(QStringLiteral("103"), 1, 2, QStringLiteral("3"), QStringLiteral("Citra"))}));
+    const QDate sunday = kFirst.addDays(1);
+
+    // Five courses fill all 80 pairs of semester 1; three of their lecturers are away on the
+    // first Sunday, so only two courses can meet there, one meeting each, for three pairs.
+    QList<OfferedCourse> full;
+    for (int i = 0; i < 5; ++i)
+        full << course(QString::number(101 + i), 1, 4, QString::number(i + 1), QStringLiteral("D%1").arg(i),
+            i < 3 ? QList<QDate> {sunday} : QList<QDate> {});
+    QTest::newRow("a semester on a date its courses cannot fill")
+        << full
+        << QStringList {QStringLiteral(
+               "Semester 1 perlu 80 pertemuan, tetapi mata kuliahnya hanya dapat mengisi 79 pasang sesi, karena satu "
+               "mata kuliah bertemu paling banyak sekali sehari: pada 06/09/2026 hanya 2 mata kuliahnya yang dosennya "
+               "bebas untuk 3 pasang sesi.")};
+
+    // Ani's three courses meet once a date; on the Sundays of weekends 4 to 7 only one of them
+    // is free, for three pairs: 28 meetings, 32 pairs, but only 24 of them can be used.
+    QList<QDate> offA = weekends(8, 15), offBC = weekends(4, 15);
+    for (int w = 4; w <= 7; ++w)
+        offA << kFirst.addDays(7 * w);
+    const QString ani = QStringLiteral("Ani");
+    QTest::newRow("a lecturer whose courses cannot fill his free dates")
+        << QList<OfferedCourse> {course(QStringLiteral("101"), 1, 3, QStringLiteral("1"), ani, offA),
+               course(QStringLiteral("301"), 3, 2, QStringLiteral("1"), ani, offBC),
+               course(QStringLiteral("501"), 5, 2, QStringLiteral("1"), ani, offBC)}
+        << QStringList {QStringLiteral(
+               "Dosen Ani (kode 1) perlu 28 pertemuan, tetapi di luar tanggal berhalangannya hanya dapat mengajar 24 "
+               "pasang sesi, karena satu mata kuliah bertemu paling banyak sekali sehari: pada 04/10/2026 hanya 1 mata "
+               "kuliahnya untuk 3 pasang sesi, pada 11/10/2026 hanya 1 mata kuliahnya untuk 3 pasang sesi, pada "
+               "18/10/2026 hanya 1 mata kuliahnya untuk 3 pasang sesi, pada 25/10/2026 hanya 1 mata kuliahnya untuk 3 "
+               "pasang sesi.")};
+
+    // Two courses of semester 1 whose lecturers are both free on the same four weekends only:
+    // each fits on its own and the semester has room, but together they need 24 of 20 pairs.
+    QTest::newRow("courses that cannot fit together")
+        << QList<OfferedCourse> {course(QStringLiteral("101"), 1, 4, QStringLiteral("1"), ani, weekends(4, 15)),
+               course(QStringLiteral("102"), 1, 2, QStringLiteral("2"), QStringLiteral("Budi"), weekends(4, 15)),
+               course(QStringLiteral("103"), 1, 2, QStringLiteral("3"), QStringLiteral("Citra"))}
+        << QStringList {QStringLiteral(
+               "Kuliah MK101 dan MK102 (semester 1, dosen Ani dan Budi) tidak dapat dijadwalkan bersama: 24 pertemuan "
+               "untuk 20 pasang sesi yang dapat mereka isi pada tanggal bebas dosennya.")};
+
+    // Three full semesters, each lecturer teaching one course of each; on the first Saturday
+    // only D0 and D1 are free, for the 6 pairs the three semesters must fill there.
+    QList<OfferedCourse> three;
+    for (int semester : {1, 3, 5})
+        for (int i = 0; i < 5; ++i)
+            three << course(QString::number(semester * 100 + i), semester, 4, QString::number(i + 1),
+                QStringLiteral("D%1").arg(i), i >= 2 ? QList<QDate> {kFirst} : QList<QDate> {});
+    QTest::newRow("semesters on a date against its free lecturers")
+        << three
+        << QStringList {QStringLiteral(
+               "Pada 05/09/2026 semester 1, 3 dan 5 harus mengisi 6 pasang sesi, karena mata kuliahnya tidak dapat "
+               "bertemu lebih sering di tanggal lain, tetapi dosen yang bebas pada tanggal itu (D0 dan D1) hanya dapat "
+               "mengajar 4 pertemuan.")};
+}
+
+// Two weekends, ten pairs. A and B share semester 1, B and C lecturer code 2, A and C the
+// lecturer's name: any two fit, all three need 12 of the 10 pairs. D is not to blame.
+void TestFitSolver::impossibleCoreNamed()
+{
+    const QString x = QStringLiteral("Ani");
+    const QList<OfferedCourse> courses {course(QStringLiteral("101"), 1, 1, QStringLiteral("1"), x),
+        course(QStringLiteral("102"), 1, 1, QStringLiteral("2"), QStringLiteral("Budi")),
+        course(QStringLiteral("201"), 2, 1, QStringLiteral("2"), x),
+        course(QStringLiteral("301"), 3, 1, QStringLiteral("4"), QStringLiteral("Dewi"))};
+    auto shortTerm = [](const QList<OfferedCourse> &list) {
+        FitRequest r = term(list);
+        r.lastDay = kFirst.addDays(8);
+        return r;
+    };
+    const FitResult r = fitTimetable(shortTerm(courses));
     QCOMPARE(r.status, FitStatus::Infeasible);
     QVERIFY(r.shortfalls.isEmpty());
-    QVERIFY(r.rows.isEmpty());
     QCOMPARE(r.whyNot,
-        QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 20/12/2026.\n"
+        QStringLiteral("Tidak semua pertemuan muat dalam masa kuliah 05/09/2026 s.d. 13/09/2026.\n"
                        "Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran lengkap "
-                       "membuktikan bahwa tidak ada jadwal yang memuat semua 32 pertemuan dalam masa kuliah tanpa "
-                       "bentrok semester atau dosen."));
+                       "membuktikan bahwa tidak ada jadwal yang memuat semua 16 pertemuan dalam masa kuliah tanpa "
+                       "bentrok semester atau dosen.\n"
+                       "Kuliah MK101, MK102 dan MK201 (semester 1 dan 2, dosen Ani dan Budi) tidak dapat dijadwalkan "
+                       "bersama: 12 pertemuan untuk 10 pasang sesi pada tanggal bebas dosennya, tanpa bentrok semester "
+                       "atau dosen. Tanpa salah satu dari mereka, sisanya dapat dijadwalkan."));
+    QStringList core;
+    for (const OfferedCourse &c : r.core)
+        core << c.kodeMk;
+    QCOMPARE(core, (QStringList {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("201")}));
+    QVERIFY(r.coreMinimal);
+    QCOMPARE(fitTimetable(shortTerm(r.core)).status, FitStatus::Infeasible);
+    for (int leftOut = 0; leftOut < r.core.size(); ++leftOut) {
+        QList<OfferedCourse> rest = r.core;
+        rest.removeAt(leftOut);
+        const FitResult fitted = fitTimetable(shortTerm(rest));
+        QVERIFY2(fitted.status == FitStatus::Fitted, qPrintable(rest.first().kodeMk + fitted.whyNot));
+        QCOMPARE(fitProblems(rest, kFirst, kFirst.addDays(8), {}, fitted.rows), QStringList());
+    }
 }
 
 // A search that runs out of its time says so and places nothing.
@@ -264,6 +375,80 @@ void TestFitSolver::timeLimit()
         QStringLiteral("Dalam batas waktu 0 detik belum ditemukan jadwal yang memuat semua %1 "
                        "pertemuan, dan belum terbukti bahwa jadwal itu tidak ada.")
             .arg(r.meetings));
+}
+
+// A term that cannot be decided in its time: the deepest timetable the search reached keeps
+// every rule for the meetings it holds, and the message names the courses to look at. Any
+// two of the four courses share a semester, a lecturer code or a lecturer's name, so all 84
+// meetings need a pair of their own among 80: no count of one group sees it.
+void TestFitSolver::timeOutKeepsTheDeepestTimetable()
+{
+    const QString x = QStringLiteral("Ani"), y = QStringLiteral("Budi");
+    const QList<OfferedCourse> courses {course(QStringLiteral("101"), 1, 6, QStringLiteral("1"), x),
+        course(QStringLiteral("102"), 1, 5, QStringLiteral("2"), y),
+        course(QStringLiteral("201"), 2, 5, QStringLiteral("2"), x),
+        course(QStringLiteral("202"), 2, 5, QStringLiteral("1"), y)};
+    FitRequest request = term(courses);
+    request.timeLimitMs = 300;
+    const FitResult r = fitTimetable(request);
+    QCOMPARE(r.status, FitStatus::TimedOut);
+    QVERIFY(r.rows.isEmpty());
+    QVERIFY(r.partialMeetings > 0 && r.partialMeetings < r.meetings);
+    QCOMPARE(r.partialRows.size(), 2 * r.partialMeetings);
+    QVERIFY(!r.conflicts.isEmpty());
+    for (int i = 1; i < r.conflicts.size(); ++i)
+        QVERIFY(r.conflicts.at(i - 1).count >= r.conflicts.at(i).count);
+    const QStringList lines = r.whyNot.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(1),
+        QStringLiteral("Jadwal terbaik yang dicapai memuat %1 dari %2 pertemuan.").arg(r.partialMeetings).arg(r.meetings));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("Mata kuliah yang paling sering gagal ditempatkan: %1 (%2, %3 kali)")
+                                        .arg(r.conflicts.first().name, r.conflicts.first().kodeTawar)
+                                        .arg(r.conflicts.first().count)),
+        qPrintable(lines.at(2)));
+    // Only the count of meetings may be wrong: no clash, no blocked date.
+    for (const QString &problem : fitProblems(courses, kFirst, kLast, {}, r.partialRows))
+        QVERIFY2(problem.contains(QStringLiteral("meetings")), qPrintable(problem));
+}
+
+// Another seed, another valid timetable; the same seed, the same one.
+void TestFitSolver::seedsGiveOtherTimetables()
+{
+    const PlausibleProgramme p = plausibleProgramme(3);
+    QList<QList<JadualRow>> found;
+    for (quint32 seed : {1u, 2u, 1u}) {
+        FitRequest request = requestOf(p);
+        request.seed = seed;
+        const FitResult r = fitTimetable(request);
+        QVERIFY2(r.status == FitStatus::Fitted, qPrintable(r.whyNot));
+        QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, r.rows), QStringList());
+        found << r.rows;
+    }
+    QVERIFY(found.at(0) != found.at(1));
+    QCOMPARE(found.at(2), found.at(0));
+    QVERIFY(found.at(0) != fitTimetable(requestOf(p)).rows);
+}
+
+void TestFitSolver::tightTermsDecided_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Every semester needs all 80 of its pairs and a few lecturers carry five courses: each term
+// is fitted with every rule kept, or refused with a bound that names what to change.
+void TestFitSolver::tightTermsDecided()
+{
+    QFETCH(quint32, seed);
+    const PlausibleProgramme p = plausibleProgramme(seed, tightShape(24));
+    const FitResult r = fitTimetable(requestOf(p));
+    QCOMPARE(r.sessionPairs, 80);
+    QVERIFY2(r.status == FitStatus::Fitted || r.status == FitStatus::Refused, qPrintable(r.whyNot));
+    if (r.status == FitStatus::Fitted)
+        QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, r.rows), QStringList());
+    else
+        QVERIFY(!r.shortfalls.isEmpty());
 }
 
 // Cancelled from the progress report, as a window's button would while the search runs.

@@ -7,6 +7,7 @@
 #include "temp_database.h"
 #include "ui/form_registry.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,7 @@ private slots:
     void fitRunStoresAndOpensTheView();
     void sequentialSpillFitsAtOnce();
     void fitRefusalKeepsTheWindow();
+    void fitSettingsAndAnotherTry();
     void fitCancelledOrClosedKeepsTheTimetable_data();
     void fitCancelledOrClosedKeepsTheTimetable();
 
@@ -512,6 +514,63 @@ void TestFrmProses::fitCancelledOrClosedKeepsTheTimetable()
     // The term stays the stored timetable's, as the main window found it at its start.
     QCOMPARE(rostela::session().lastRun,
         std::optional<rostela::Term>(rostela::Term {QStringLiteral("2003"), QStringLiteral("1")}));
+}
+
+// The spread and the time limit belong to the fitting method; "Sedini mungkin" puts the
+// meetings early in the term, and every "Coba lagi" stores another valid timetable, the
+// same the tool stores with that seed.
+void TestFrmProses::fitSettingsAndAnotherTry()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addCourses(db, 3);
+    const QString stored = QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE FROM JADUAL_MK ORDER BY 1, 2, 3");
+    auto open = [&] {
+        QPointer<Frm_Proses> w = openWindow();
+        w->lockTerm(2004, QStringLiteral("GANJIL"));
+        w->DTPicker1->setDate(kSaturday);
+        w->DTPicker2->setDate(QDate(2004, 6, 20));
+        return w;
+    };
+
+    QPointer<Frm_Proses> w = open();
+    QVERIFY(!w->cbo_Sebaran->isEnabled() && !w->spn_BatasWaktu->isEnabled() && !w->cmd_CobaLagi->isEnabled());
+    QVERIFY(!w->cmd_SimpanSebagian->isEnabled());
+    QTest::mouseClick(w->Opt_Muat, Qt::LeftButton);
+    QVERIFY(w->cbo_Sebaran->isEnabled() && w->spn_BatasWaktu->isEnabled() && w->cmd_CobaLagi->isEnabled());
+    QCOMPARE(w->cbo_Sebaran->currentText(), QStringLiteral("Merata"));
+    QCOMPARE(w->spn_BatasWaktu->value(), 10);
+    w->cbo_Sebaran->setCurrentIndex(1);
+    QCOMPARE(w->cbo_Sebaran->currentText(), QStringLiteral("Sedini mungkin"));
+    QTest::mouseClick(w->cmd_Proses, Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    // 36 meetings of one lecturer, five pairs a weekend: done by the eighth weekend.
+    QVERIFY(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString() < QLatin1String("2004-05-01"));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("Frm_Report"))
+            top->close();
+
+    QStringList tries;
+    for (int i = 0; i < 2; ++i) {
+        w = open();
+        QTest::mouseClick(w->Opt_Muat, Qt::LeftButton);
+        QTest::mouseClick(w->cmd_CobaLagi, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!openTopLevel(QStringLiteral("Frm_Periksa"))); // the check found nothing
+        tries << db.rows(stored).join(QLatin1Char(' '));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("Frm_Report"))
+                top->close();
+    }
+    QCOMPARE(rostela::session().fitSeeds.value(QStringLiteral("20040")), 2u);
+    QVERIFY(tries.at(0) != tries.at(1));
+    FitOptions options;
+    options.seed = 1;
+    QVERIFY(runFitGeneration(db.db(), {QStringLiteral(" 2004"), QStringLiteral("0"), kSaturday, QDate(2004, 6, 20)},
+        options)
+                .run.done);
+    QCOMPARE(db.rows(stored).join(QLatin1Char(' ')), tries.at(0));
+    QCOMPARE(boxes.count(), 3); // the activation notices only
 }
 
 QTEST_MAIN(TestFrmProses)

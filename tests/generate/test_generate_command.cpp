@@ -170,6 +170,17 @@ void TestGenerateCommand::fitMethod_data()
     QTest::newRow("time limit without fit") << QStringList {"--time-limit", "5"} << false << 2 << QString();
     QTest::newRow("time limit not a number")
         << QStringList {"--method", "fit", "--time-limit", "soon"} << false << 2 << QString();
+    QTest::newRow("compact, another seed, a partial kept if need be")
+        << QStringList {"--method", "fit", "--spread", "compact", "--seed", "7", "--keep-partial", "yes"} << false
+        << 0 << QString();
+    QTest::newRow("no spread preference") << QStringList {"--method", "fit", "--spread", "off"} << false << 0
+                                          << QString();
+    QTest::newRow("unknown spread") << QStringList {"--method", "fit", "--spread", "wide"} << false << 2 << QString();
+    QTest::newRow("seed not a whole number")
+        << QStringList {"--method", "fit", "--seed", "-1"} << false << 2 << QString();
+    QTest::newRow("seed without fit") << QStringList {"--seed", "1"} << false << 2 << QString();
+    QTest::newRow("keep-partial neither yes nor no")
+        << QStringList {"--method", "fit", "--keep-partial", "maybe"} << false << 2 << QString();
 }
 
 // --method fit stores a timetable with every meeting inside the term, or says why

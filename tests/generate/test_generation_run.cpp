@@ -2,6 +2,7 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "generate/generation_run.h"
+#include "plausible_programme.h"
 #include "temp_database.h"
 
 #include <QSqlDatabase>
@@ -90,6 +91,9 @@ private slots:
     void refusedRowLeavesTheTimetable();
     void runIsStoredWithItsTerm();
     void findingsOfTheStoredTimetable();
+    void roomsOnPlausibleProgrammes_data();
+    void roomsOnPlausibleProgrammes();
+    void meetingWithoutAFittingRoomIsAFinding();
 };
 
 void TestGenerationRun::init()
@@ -149,17 +153,16 @@ void TestGenerationRun::checks_data()
     QTest::newRow("105 days from a sunday") << " 2004"
                                             << "0" << sat.addDays(1) << sat.addDays(106) << ""
                                             << "";
-    QTest::newRow("last day before the first") << " 2004"
-                                               << "0" << sat << sat.addDays(-7) << ""
-                                               << QString::fromUtf8(kMsgTermTooShort)
-            + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
+    QTest::newRow("last day before the first")
+        << " 2004"
+        << "0" << sat << sat.addDays(-7) << ""
+        << QString::fromUtf8(kMsgTermTooShort) + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
     QTest::newRow("380 days") << " 2004"
                               << "0" << sat << sat.addDays(380) << ""
                               << "";
-    QTest::newRow("first day a holiday: weeks count from the next")
-        << " 2004"
-        << "0" << sat << sat.addDays(105) << "2004-03-06"
-        << QString::fromUtf8(kMsgTermTooShort)
+    QTest::newRow("first day a holiday: weeks count from the next") << " 2004"
+                                                                    << "0" << sat << sat.addDays(105) << "2004-03-06"
+                                                                    << QString::fromUtf8(kMsgTermTooShort)
             + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 19/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a holiday, one week more") << " 2004"
                                                         << "0" << sat << sat.addDays(112) << "2004-03-06"
@@ -305,7 +308,8 @@ void TestGenerationRun::outOfRangeCreditUnitsCountAsNone()
 
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
-    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")), qPrintable(r.skippedNotice));
+    QVERIFY2(r.skippedNotice.endsWith(QStringLiteral("\r\n10220040 Raksasa (SKS 0 atau kosong)")),
+        qPrintable(r.skippedNotice));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10220040'")).toInt(), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR = '10120040'")).toInt(), 16);
 }
@@ -462,6 +466,64 @@ void TestGenerationRun::storeKeepsOrderAndIndexes()
     QVERIFY(reading.next());
 }
 
+void TestGenerationRun::roomsOnPlausibleProgrammes_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// With enough rooms every meeting gets one that fits and is free; the meetings are
+// where they are without rooms, and a database without rooms stores none.
+void TestGenerationRun::roomsOnPlausibleProgrammes()
+{
+    QFETCH(quint32, seed);
+    TempDatabase db;
+    const PlausibleProgramme p = plausibleProgramme(seed);
+    writeProgramme(db.db(), p);
+    const char *timetable = "SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid";
+    const RunResult without = runGeneration(db.db(), runRequestOf(p));
+    QVERIFY(without.done);
+    const QStringList placed = db.rows(QLatin1String(timetable));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_RUANG")).toInt(), 0);
+
+    writePlausibleRooms(db.db(), p, seed);
+    const RunResult with = runGeneration(db.db(), runRequestOf(p));
+    QVERIFY(with.done);
+    QCOMPARE(db.rows(QLatin1String(timetable)), placed);
+    for (const Finding &f : with.findings)
+        QVERIFY2(f.kind < FindingKind::RoomDoubleBooked, qPrintable(f.text));
+    // Every row has its room, and the stored timetable checks as the run did.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK J WHERE NOT EXISTS (SELECT 1 FROM JADUAL_RUANG R"
+                                      " WHERE R.KODE_TAWAR = J.KODE_TAWAR AND R.TANGGAL = J.TANGGAL"
+                                      " AND R.SESSION_KE = J.SESSION_KE)"))
+                 .toInt(),
+        0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_RUANG")).toInt(), placed.size());
+    QCOMPARE(checkTimetable(loadCheckInput(db.db(), p.year, p.semesterDigit)).size(), with.findings.size());
+    // Most courses keep one room throughout.
+    const int courses = db.scalar(QStringLiteral("SELECT count(DISTINCT KODE_TAWAR) FROM JADUAL_RUANG")).toInt();
+    const int kept = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_TAWAR FROM JADUAL_RUANG"
+                                              " GROUP BY KODE_TAWAR HAVING count(DISTINCT KODE_RUANG) = 1) AS k"))
+                         .toInt();
+    QVERIFY2(kept * 10 >= courses * 8, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(courses)));
+}
+
+// The sequential method places as it always does and reports a meeting no room can hold.
+void TestGenerationRun::meetingWithoutAFittingRoomIsAFinding()
+{
+    TempDatabase db;
+    addExample(db);
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)"));
+    db.exec(QStringLiteral("UPDATE DITAWAR_MK SET JUMLAH_MHS = 60 WHERE KODE_MK = '102'"));
+    const RunResult r = runGeneration(db.db(), request());
+    QVERIFY(r.done);
+    QCOMPARE(countLines(r.findings), QStringList {QStringLiteral("Tanpa ruang: 8")});
+    QCOMPARE(r.findings.first().text, QStringLiteral("Pertemuan ke-1 belum mendapat ruang."));
+    QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR, KODE_RUANG FROM JADUAL_RUANG ORDER BY KODE_TAWAR")),
+        (QStringList {"10120040|R1", "10320040|R1"}));
+}
+
 // One row the store refuses, far into the rows: nothing is written, the reason is the
 // check's own, and the connection stores the next timetable as usual.
 void TestGenerationRun::refusedRowLeavesTheTimetable()
@@ -489,7 +551,8 @@ void TestGenerationRun::refusedRowLeavesTheTimetable()
     const QStringList after = db.rows(QLatin1String(kOldTimetable));
     QCOMPARE(after.size(), 2 + 5000);
     // In the order given (a server's rows show their row identity last).
-    const QString last = QStringLiteral("10120040|%1|4|5000").arg(kSaturday.addDays(7 * (4999 % 9)).toString(Qt::ISODate));
+    const QString last
+        = QStringLiteral("10120040|%1|4|5000").arg(kSaturday.addDays(7 * (4999 % 9)).toString(Qt::ISODate));
     QVERIFY2(after.last() == last || after.last().startsWith(last + QLatin1Char('|')), qPrintable(after.last()));
 }
 

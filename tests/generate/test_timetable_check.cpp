@@ -18,7 +18,9 @@ QDate day(const QString &iso)
 struct Fixture {
     CheckInput input;
     QMap<QString, QMap<int, QPair<QDate, int>>> meetings; // code -> number -> date, first session
-    QList<CheckRow> again; // first rows of meetings a second series wrote, after all others
+    QList<CheckRow> again;                            // first rows of meetings a second series wrote, after all others
+    QMap<QString, QString> roomOfCode;                // code -> room of its meetings
+    QMap<QPair<QString, int>, QString> roomOfMeeting; // (code, number) -> room ("-": none)
 
     Fixture()
     {
@@ -38,7 +40,8 @@ struct Fixture {
     void offer(const QString &code, const QString &year, const QString &name, const QString &semester,
         const QString &lecturer, const QString &lecturerCode, const QString &sks = QStringLiteral("1"))
     {
-        input.offers << CheckOffer {code, year, QStringLiteral("0"), semester, name, sks, lecturer, lecturerCode};
+        input.offers << CheckOffer {
+            code, year, QStringLiteral("0"), semester, name, sks, lecturer, lecturerCode, std::nullopt, 30};
     }
 
     // Commands separated by ';': "move CODE K DATE SESSION" (also adds meeting K),
@@ -61,7 +64,30 @@ struct Fixture {
                 input.unavailable << LecturerDate {w.at(1), day(w.at(2))};
             else if (w.at(0) == QLatin1String("offer"))
                 offer(w.at(1), w.at(2), QStringLiteral("Aljabar"), QStringLiteral("1"), w.at(3), QStringLiteral("9"));
-            else if (w.at(0) == QLatin1String("nocourse") || w.at(0) == QLatin1String("nolecturer"))
+            else if (w.at(0) == QLatin1String("rooms")) {
+                // Rooms of 40, 40 and 10 seats; A and B in R1, C in R2, 30 students each.
+                input.rooms << Room {"R1", "Aula", 40, {}} << Room {"R2", "Lab", 40, {}}
+                            << Room {"R3", "Kecil", 10, {}};
+                roomOfCode["A"] = roomOfCode["B"] = QStringLiteral("R1");
+                roomOfCode["C"] = QStringLiteral("R2");
+            } else if (w.at(0) == QLatin1String("course"))
+                offer(w.at(1), QStringLiteral("2004"), w.at(2), w.at(3), w.at(4), w.at(5));
+            else if (w.at(0) == QLatin1String("in"))
+                roomOfCode[w.at(1)] = w.at(2);
+            else if (w.at(0) == QLatin1String("inat"))
+                roomOfMeeting[{w.at(1), w.at(2).toInt()}] = w.at(3);
+            else if (w.at(0) == QLatin1String("roomoff")) {
+                for (Room &r : input.rooms)
+                    if (r.code == w.at(1))
+                        r.unavailable.insert(day(w.at(2)));
+            } else if (w.at(0) == QLatin1String("otherin")) {
+                // Another term's meeting of CODE in ROOM on DATE from SESSION.
+                input.other.offers << CheckOffer {w.at(1), QStringLiteral("2003"), QStringLiteral("1"),
+                    QStringLiteral("5"), QStringLiteral("Statistika"), QStringLiteral("1"), QStringLiteral("Eko"),
+                    QStringLiteral("8"), QStringLiteral("999"), 20};
+                for (int s : {w.at(4).toInt(), w.at(4).toInt() + 1})
+                    input.other.rows << CheckRow {w.at(1), day(w.at(3)), QString::number(s), 1, w.at(2)};
+            } else if (w.at(0) == QLatin1String("nocourse") || w.at(0) == QLatin1String("nolecturer"))
                 for (CheckOffer &o : input.offers) {
                     if (o.kodeTawar != w.at(1))
                         continue;
@@ -86,8 +112,11 @@ struct Fixture {
         CheckInput in = input;
         for (auto course = meetings.cbegin(); course != meetings.cend(); ++course) {
             for (auto m = course->cbegin(); m != course->cend(); ++m) {
+                QString room = roomOfMeeting.value({course.key(), m.key()}, roomOfCode.value(course.key()));
+                if (room == QLatin1String("-"))
+                    room.clear();
                 for (int s : {m->second, m->second + 1})
-                    in.rows << CheckRow {course.key(), m->first, QString::number(s), m.key()};
+                    in.rows << CheckRow {course.key(), m->first, QString::number(s), m.key(), room};
             }
         }
         for (CheckRow r : again) {
@@ -200,9 +229,37 @@ void TestTimetableCheck::findings_data()
         << QStringList {"Jumlah pertemuan|A|Aljabar|Ani|||Terjadwal 5 pertemuan, seharusnya 8 (4 pertemuan per SKS).",
                "Kode tawar ganda|A|Aljabar|Ani|||Kode tawar ini dipakai oleh 2 baris mata kuliah ditawarkan; "
                "jadwalnya tidak dapat dibedakan."};
+    QTest::newRow("rooms that fit") << "rooms" << QStringList();
+    QTest::newRow("room too small")
+        << "rooms; inat B 2 R3"
+        << QStringList {"Ruang terlalu kecil|B|Basis Data|Budi|2004-03-13|6-7|Ruang R3 (10 kursi) terlalu kecil untuk "
+                        "30 mahasiswa."};
+    QTest::newRow("room on one of its unavailable dates")
+        << "rooms; roomoff R1 2004-03-13; roomoff R2 2004-03-13"
+        << QStringList {"Ruang tidak tersedia|A|Aljabar|Ani|2004-03-13|4-5|Ruang R1 tidak dapat dipakai pada tanggal "
+                        "pertemuan ke-2.",
+               "Ruang tidak tersedia|B|Basis Data|Budi|2004-03-13|6-7|Ruang R1 tidak dapat dipakai pada tanggal "
+               "pertemuan ke-2."};
+    QTest::newRow("a meeting without a room")
+        << "rooms; inat C 3 -"
+        << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-21|1-2|Pertemuan ke-3 belum mendapat ruang."};
+    QTest::newRow("a room that is gone")
+        << "rooms; inat C 1 R9"
+        << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-07|1-2|Ruang R9 pertemuan ke-1 tidak ada dalam daftar "
+                        "ruang."};
+    QTest::newRow("two meetings in one room at once")
+        << "rooms; course D Desain 3 Dedi 4; move D 1 2004-03-06 5; move D 2 2004-03-13 4; move D 3 2004-03-20 4; "
+           "move D 4 2004-03-27 4; in D R2; inat D 1 R1"
+        << QStringList {"Bentrok ruang|D|Desain|Dedi|2004-03-06|5-6|Ruang R1 juga dipakai Aljabar, Basis Data pada "
+                        "sesi 5-6."};
+    QTest::newRow("a room another term uses at the time")
+        << "rooms; otherin Z R2 2004-03-14 2"
+        << QStringList {"Bentrok ruang|C|Ekonomi|Ani|2004-03-14|1-2|Ruang R2 juga dipakai Statistika (2003 GENAP) "
+                        "pada sesi 2."};
     // The run leaves out an offer whose course is gone; the check says why it has no meetings.
     QTest::newRow("an offer whose course is gone")
-        << "nocourse C 103" << QStringList {"Data induk tidak ada|C||Ani|||Mata kuliah 103 tidak ada di data mata kuliah."};
+        << "nocourse C 103"
+        << QStringList {"Data induk tidak ada|C||Ani|||Mata kuliah 103 tidak ada di data mata kuliah."};
     QTest::newRow("an offer whose lecturer is gone")
         << "nolecturer B" << QStringList {"Data induk tidak ada|B|Basis Data||||Dosen 2 tidak ada di data dosen."};
     QTest::newRow("a stored timetable without its run") << "norun; move A 4 2004-07-03 4" << QStringList();

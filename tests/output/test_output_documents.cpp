@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -137,6 +138,7 @@ private slots:
     void toolWritesEveryFormat_data();
     void toolWritesEveryFormat();
     void toolReportsAFailedWrite();
+    void workbookPrintsInLibreOffice();
     void semesterTimetableHoldsItsSemester_data();
     void semesterTimetableHoldsItsSemester();
     void toolWritesEverySemester();
@@ -331,24 +333,43 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
         (QStringList {
             QStringLiteral("Jadwal Kuliah"), QStringLiteral("Jadwal Dosen"), QStringLiteral("Daftar Mengajar")}));
 
-    // Sheet cell (r - 1, c - 1) is grid cell (r, c): row 0 and column 0 of the window are its empty header and hidden
-    // column.
+    // Sheet cell (r + 1, c - 1) is grid cell (r, c): two title rows above, and row 0 and column 0 of the window are
+    // its empty header and hidden column. The course sheet has its lecturers in a column before the dates.
     const QString course = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-    for (const char *merge : {"A3:A4", "B3:B4", "C3:C4", "A5:A6", "B5:B6", "C5:C6", "D1:G1"})
+    for (const char *merge : {"A5:A6", "B5:B6", "C5:C6", "D5:D6", "A7:A8", "B7:B8", "C7:C8", "E3:H3"})
         QVERIFY2(course.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merge))), merge);
-    QVERIFY(course.contains(QStringLiteral("xSplit=\"3\" ySplit=\"2\" topLeftCell=\"D3\"")));
+    QVERIFY(course.contains(QStringLiteral("xSplit=\"4\" ySplit=\"4\" topLeftCell=\"E5\"")));
     QVERIFY(course.contains(QStringLiteral("state=\"frozen\"")));
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<col min=\"1\" max=\"1\" width=\"[0-9.]+\""))));
     QVERIFY(!course.contains(QStringLiteral("<f>")));
+    // Numbers as numbers: Kalkulus's semester and credit units; the day of a date column is its date.
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"B5\" s=\"[0-9]+\"><v>1</v></c>"))));
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"[0-9]+\"><v>3</v></c>"))));
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E4\" s=\"[0-9]+\"><v>45542</v></c>"))));
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E5\" s=\"[0-9]+\" t=\"s\">"))));
+    // On paper: landscape A4, the dates over as many pages across as a month takes, header
+    // rows and label columns on every page, ruled.
+    QVERIFY(course.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
+    QVERIFY(
+        course.contains(QStringLiteral("<pageSetup paperSize=\"9\" fitToHeight=\"0\" orientation=\"landscape\"/>")));
+    QVERIFY(course.contains(QStringLiteral("<printOptions gridLines=\"1\"/>")));
+    QVERIFY(workbook.contains(QStringLiteral("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Jadwal "
+                                             "Kuliah'!$A:$D,'Jadwal Kuliah'!$1:$4</definedName>")));
     const QString lecturer = zipMember(path, QStringLiteral("xl/worksheets/sheet2.xml"));
-    QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A3:A10\"/>")));
-    QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A11:A18\"/>")));
-    QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"2\" topLeftCell=\"C3\"")));
+    QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A5:A12\"/>")));
+    QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A13:A20\"/>")));
+    QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"4\" topLeftCell=\"C5\"")));
+    // The teaching list: number, date and meeting number typed, in portrait.
+    const QString teaching = zipMember(path, QStringLiteral("xl/worksheets/sheet3.xml"));
+    QVERIFY(teaching.contains(QRegularExpression(QStringLiteral("<c r=\"A4\" s=\"[0-9]+\"><v>1</v></c>"))));
+    QVERIFY(teaching.contains(QRegularExpression(QStringLiteral("<c r=\"C4\" s=\"[0-9]+\"><v>45542</v></c>"))));
+    QVERIFY(teaching.contains(QStringLiteral("orientation=\"portrait\"")));
 
     const QString strings = workbookTexts(path);
-    for (const char *text : {"Kalkulus", "=1+1", "M A T A  K U L I A H", "September", " 1- 14:00-15:20", "Session -  4",
-             "14:00-15:20\nKalkulus", "Sabtu, 7 September 2024", "Pertemuan ke", "Tahun 2024 Semester GANJIL",
-             "09:00 \u2013 11:40"})
+    for (const char *text : {"Kalkulus", "=1+1", "M A T A  K U L I A H", "D O S E N", "September", " 1- 14:00-15:20",
+             "Session -  4", "14:00-15:20\nKalkulus", "Pertemuan ke", "Tahun 2024 Semester GANJIL",
+             "09:00 \u2013 11:40", "Jadwal Kuliah \u2014 Tahun 2024 Semester GANJIL",
+             "Hari kuliah pertama Sabtu, 7 September 2024, terakhir Minggu, 15 September 2024"})
         QVERIFY2(strings.contains(QStringLiteral(">%1</t>").arg(QString::fromUtf8(text))), text);
     // Bold header rows: the month cell's style uses a bold font.
     const QString styles = zipMember(path, QStringLiteral("xl/styles.xml"));
@@ -526,7 +547,8 @@ void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
         QVERIFY(texts[i].contains(QStringLiteral("Daftar Mengajar")));
         QVERIFY(texts[i].contains(QStringLiteral("Tahun 2024 Semester GANJIL")));
         QVERIFY(texts[i].contains(QStringLiteral("Pertemuan ke")));
-        QVERIFY(texts[i].contains(QStringLiteral("Halaman %1 dari 2").arg(i + 1)));
+        // Each lecturer's pages are counted on their own.
+        QVERIFY(texts[i].contains(QStringLiteral("Halaman 1 dari 1")));
     }
     QVERIFY(texts[0].contains(QRegularExpression(
         QStringLiteral("3\\s+Sabtu\\s+Sabtu, 21 September 2024\\s+14:00 \u2013 17:00\\s+Kalkulus\\s+1\\s+3"))));
@@ -543,6 +565,10 @@ void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
     QVERIFY(more[1].contains(QStringLiteral("Ani (lanjutan)")));
     QVERIFY(more[1].contains(QStringLiteral("Pertemuan ke")));
     QVERIFY(more.last().contains(QStringLiteral("Budi")));
+    const int aniPages = int(more.size()) - 1;
+    for (int i = 0; i < aniPages; ++i)
+        QVERIFY2(more[i].contains(QStringLiteral("Halaman %1 dari %2").arg(i + 1).arg(aniPages)), qPrintable(more[i]));
+    QVERIFY(more.last().contains(QStringLiteral("Halaman 1 dari 1")));
 }
 
 void TestOutputDocuments::failedWriteLeavesNothing_data()
@@ -632,7 +658,9 @@ void TestOutputDocuments::toolWritesEveryFormat()
         const QStringList pages = pdfPages(path);
         QVERIFY(!pages.isEmpty());
         QVERIFY2(pages.first().contains(expect), qPrintable(pages.first()));
-        QVERIFY(pages.first().contains(QStringLiteral("Halaman 1 dari %1").arg(pages.size())));
+        // A teaching list counts the pages of its lecturer, the timetable those of the whole.
+        const int count = expect == QLatin1String("Daftar Mengajar") ? 1 : int(pages.size());
+        QVERIFY(pages.first().contains(QStringLiteral("Halaman 1 dari %1").arg(count)));
     } else if (output.endsWith(QLatin1String(".xlsx"))) {
         // The lecturer view's workbook finds the course sheet's term in the stored timetable.
         const QString workbook = zipMember(path, QStringLiteral("xl/workbook.xml"));
@@ -648,6 +676,39 @@ void TestOutputDocuments::toolWritesEveryFormat()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll().count("BEGIN:VEVENT"), 2);
     }
+}
+
+void TestOutputDocuments::workbookPrintsInLibreOffice()
+{
+    TempDatabase db;
+    twoLecturers(db, 12);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jadwal.xlsx"));
+    const TimetableWorkbook book = loadTimetableWorkbook(db.db(), Term {QStringLiteral("2024"), QStringLiteral("0")});
+    saveDocument(path, [&book](QIODevice &out) { writeTimetableWorkbook(book, out); });
+    // The office's spreadsheet prints it, with a profile of its own.
+    runProgram(QStringLiteral("soffice"),
+        {QStringLiteral("--headless"),
+            QStringLiteral("-env:UserInstallation=")
+                + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), path});
+    const QStringList pages = pdfPages(dir.filePath(QStringLiteral("jadwal.pdf")));
+    QVERIFY(pages.size() >= 4);
+    // The course sheet: its 24 dates over three pages across, each with the title rows,
+    // the column titles, the course and its lecturer, and the days in Indonesian.
+    for (int i = 0; i < 3; ++i) {
+        const QString &page = pages[i];
+        for (const char *text : {"Jadwal Kuliah \u2014 Tahun 2024 Semester GANJIL", "K U L I A H", "D O S E N",
+                 "Kalkulus", "Ani", "Basis Data", "Budi"})
+            // Letter-spaced titles come back without their blanks.
+            QVERIFY2(QString(page).remove(QLatin1Char(' ')).contains(QString::fromUtf8(text).remove(QLatin1Char(' '))),
+                qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(text)));
+    }
+    QVERIFY2(pages[0].contains(QStringLiteral("Sab 07")) && pages[0].contains(QStringLiteral("Min 08")),
+        qPrintable(pages[0]));
+    QVERIFY(!pages[0].contains(QStringLiteral("Sab 23 ")));
+    QVERIFY(pages[2].contains(QStringLiteral("Min 24")));
+    QVERIFY(pages[0].contains(QStringLiteral(" 1- 14:00-15:20")));
 }
 
 void TestOutputDocuments::semesterTimetableHoldsItsSemester_data()

@@ -8,10 +8,12 @@
 #include "output/timetable_document.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QPrinter>
@@ -82,6 +84,7 @@ private slots:
     void lecturerViewGivesTeachingListsAndCalendars();
     void workbookFromTheLecturerView();
     void emptyTimetableSavesNothing();
+    void semesterViewSavesItsSemesterAndTheWebSite();
 };
 
 void TestOutputWindows::toolBarsOfBothWindows()
@@ -94,15 +97,16 @@ void TestOutputWindows::toolBarsOfBothWindows()
     QVERIFY(QTest::qWaitForWindowExposed(&course));
     QCOMPARE(buttonTexts(course.Output_Bar),
         (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
-            QStringLiteral("Simpan CSV..."), QStringLiteral("Jadwal per Semester")}));
+            QStringLiteral("Simpan CSV..."), QStringLiteral("Simpan Web..."), QStringLiteral("Jadwal per Semester")}));
     Frm_Report_DN lecturer;
     lecturer.resize(1200, 400); // as wide as a screen: no button in the overflow
     lecturer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lecturer));
     QCOMPARE(buttonTexts(lecturer.Output_Bar),
         (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
-            QStringLiteral("Simpan CSV..."), QStringLiteral("Daftar Mengajar..."), QStringLiteral("Simpan Kalender..."),
-            QStringLiteral("Tampilkan mata kuliah"), QStringLiteral("Jadwal per Semester")}));
+            QStringLiteral("Simpan CSV..."), QStringLiteral("Simpan Web..."), QStringLiteral("Daftar Mengajar..."),
+            QStringLiteral("Simpan Kalender..."), QStringLiteral("Tampilkan mata kuliah"),
+            QStringLiteral("Jadwal per Semester")}));
     QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Cetak->text(), QStringLiteral("Cetak..."));
     QCOMPARE(lecturer.Output_Bar->cmd_Daftar_Pdf->text(), QStringLiteral("Simpan PDF..."));
     QCOMPARE(boxes.count(), 0);
@@ -279,6 +283,50 @@ void TestOutputWindows::emptyTimetableSavesNothing()
     }
     QVERIFY(dialogs.proposed.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestOutputWindows::semesterViewSavesItsSemesterAndTheWebSite()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    QTemporaryDir dir;
+
+    Frm_Report_SMT w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.shownSemester(), QStringLiteral("1"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Jadwal Semester 1 \u2014 2024 GANJIL"));
+    // Semester 3 chosen with the keyboard.
+    w.cboSemester->setFocus();
+    QTest::keyClick(w.cboSemester, Qt::Key_Down);
+    QCOMPARE(w.shownSemester(), QStringLiteral("3"));
+    QCOMPARE(w.MSFlexGrid1->cellText(1, 3), QStringLiteral("Basis Data"));
+
+    dialogs.answer = dir.filePath(QStringLiteral("semester-3.pdf"));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Pdf), Qt::LeftButton);
+    QCOMPARE(QFileInfo(dialogs.proposed.last()).fileName(), QStringLiteral("jadwal-semester-3-2024-ganjil.pdf"));
+    const QStringList pages = pdfPages(dialogs.answer);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains(QStringLiteral("Jadwal Kuliah Semester 3"))
+        && pages[0].contains(QStringLiteral("Basis Data")));
+    QVERIFY(!pages[0].contains(QStringLiteral("Kalkulus")));
+
+    dialogs.answer = dir.filePath(QStringLiteral("semester-3.ics"));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Kalender), Qt::LeftButton);
+    QFile ics(dialogs.answer);
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    QCOMPARE(ics.readAll().count("SUMMARY:Basis Data\r\n"), 2);
+
+    dialogs.answer = dir.filePath(QStringLiteral("web"));
+    QVERIFY(QDir().mkpath(dialogs.answer));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Web), Qt::LeftButton);
+    for (const char *file :
+        {"index.html", "semester-1.html", "semester-3.html", "dosen-1.html", "1-Ani.ics", "style.css"})
+        QVERIFY2(QFile::exists(QDir(dialogs.answer).filePath(QString::fromUtf8(file))), file);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith(QStringLiteral("Halaman web disimpan di\r\n")));
 }
 
 QTEST_MAIN(TestOutputWindows)

@@ -134,8 +134,9 @@ void TestMainWindow::menusAndToolbar()
         (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "&Periksa Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
-        data << a->text();
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum"}));
+        data << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum", "-",
+                       "&Impor Data..."}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();

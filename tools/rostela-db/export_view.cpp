@@ -10,6 +10,7 @@
 #include "grids/lecturer_grid.h"
 #include "grids/semester_grid.h"
 #include "output/csv_export.h"
+#include "output/html_site.h"
 #include "output/ics_export.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
@@ -44,6 +45,7 @@ int exportUsage(const QString &problem)
     err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       (all semesters: one PDF page set or workbook sheet each; csv and ics one file each in FOLDER)\n"
@@ -113,9 +115,16 @@ int runExportCommand(const QStringList &args)
     if (dbPath.isEmpty())
         return exportUsage(QStringLiteral("the database path is empty"));
 
+    const bool site = format == QLatin1String("html");
+    if (site && !view.isNull())
+        return exportUsage(QStringLiteral("--format html writes every view; it takes no --view"));
+    if (site && output.isEmpty())
+        return exportUsage(QStringLiteral("--format html needs --output FOLDER"));
+    if (site)
+        view = QStringLiteral("site");
     const bool bySemester = view == QLatin1String("semester");
     if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching")
-        && !bySemester)
+        && !bySemester && !site)
         return exportUsage(QStringLiteral("--view must be course, lecturer, semester or teaching"));
     if (bySemester != !semesterMk.isNull())
         return exportUsage(bySemester ? QStringLiteral("the semester view needs --semester-mk N or all")
@@ -143,12 +152,13 @@ int runExportCommand(const QStringList &args)
     } else if (format.isNull()) {
         format = QStringLiteral("csv");
     } else if (format != QLatin1String("csv") && format != QLatin1String("xlsx") && format != QLatin1String("pdf")
-        && !(bySemester && format == QLatin1String("ics"))) {
+        && !(bySemester && format == QLatin1String("ics")) && !site) {
         return exportUsage(bySemester ? QStringLiteral("--format must be csv, xlsx, pdf or ics")
                                       : QStringLiteral("--format must be csv, xlsx or pdf"));
     }
-    // One file per semester goes into a folder.
-    const bool toFolder = (format == QLatin1String("ics") && (view == QLatin1String("teaching") || allSemesters))
+    // One file per semester, or a web site, goes into a folder.
+    const bool toFolder = site
+        || (format == QLatin1String("ics") && (view == QLatin1String("teaching") || allSemesters))
         || (allSemesters && format == QLatin1String("csv"));
     if (output.isEmpty() && (format != QLatin1String("csv") || toFolder))
         return exportUsage(QStringLiteral("--format %1 needs --output").arg(format));
@@ -169,7 +179,10 @@ int runExportCommand(const QStringList &args)
         if (!term && view != QLatin1String("teaching"))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
-        if (bySemester) {
+        if (site) {
+            files = htmlSiteFiles(db, shown, output, QDateTime::currentDateTimeUtc(), today);
+            empty = queryCourseTimetable(db, shown.year, shown.semester).isEmpty();
+        } else if (bySemester) {
             const QStringList semesters
                 = allSemesters ? curriculumSemesters(db, shown.year, shown.semester) : QStringList {semesterMk};
             QVector<TimetableDocument> docs;

@@ -22,8 +22,12 @@ int generateUsage(const QString &problem)
     if (!problem.isEmpty())
         err << "rostela-db generate: " << problem << '\n';
     err << "usage: rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
-           "                          [--method part|fit] [--time-limit SECONDS]\n"
-           "  part: the sequential method (default); fit: every meeting inside the term, or why not on stderr\n";
+           "                          [--method part|fit] [--time-limit SECONDS] [--spread even|compact|off]\n"
+           "                          [--seed N] [--keep-partial yes|no]\n"
+           "  part: the sequential method (default); fit: every meeting inside the term, or why not on stderr\n"
+           "  --spread: a course's meetings evenly apart (default), as early as allowed, or as the search finds them\n"
+           "  --seed: another number, another valid timetable; the same number, the same one\n"
+           "  --keep-partial yes: when the time runs out, store the meetings placed so far\n";
     return 2;
 }
 
@@ -34,7 +38,7 @@ int runGenerateCommand(const QStringList &args)
     if (args.isEmpty())
         return generateUsage(QString());
     const QString dbPath = args.at(0);
-    QString year, semester, first, last, method, timeLimit;
+    QString year, semester, first, last, method, timeLimit, spread, seed, keepPartial;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -45,6 +49,9 @@ int runGenerateCommand(const QStringList &args)
             : option == QLatin1String("--last")             ? &last
             : option == QLatin1String("--method")           ? &method
             : option == QLatin1String("--time-limit")       ? &timeLimit
+            : option == QLatin1String("--spread")           ? &spread
+            : option == QLatin1String("--seed")             ? &seed
+            : option == QLatin1String("--keep-partial")     ? &keepPartial
                                                             : nullptr;
         if (!target)
             return generateUsage(QStringLiteral("unknown option %1").arg(option));
@@ -82,6 +89,27 @@ int runGenerateCommand(const QStringList &args)
             return generateUsage(QStringLiteral("--time-limit needs a number of seconds up to 3600"));
         options.timeLimitMs = int(seconds * 1000);
     }
+    if (!fit && !(spread.isNull() && seed.isNull() && keepPartial.isNull()))
+        return generateUsage(QStringLiteral("--spread, --seed and --keep-partial go with --method fit"));
+    if (!spread.isNull()) {
+        if (spread == QLatin1String("even"))
+            options.spread = FitSpread::Even;
+        else if (spread == QLatin1String("compact"))
+            options.spread = FitSpread::Compact;
+        else if (spread == QLatin1String("off"))
+            options.spread = FitSpread::Off;
+        else
+            return generateUsage(QStringLiteral("--spread needs even, compact or off"));
+    }
+    if (!seed.isNull()) {
+        bool ok = false;
+        const uint number = seed.toUInt(&ok);
+        if (!ok || number > 1000000000u)
+            return generateUsage(QStringLiteral("--seed needs a whole number from 0 to 1000000000"));
+        options.seed = number;
+    }
+    if (!keepPartial.isNull() && keepPartial != QLatin1String("yes") && keepPartial != QLatin1String("no"))
+        return generateUsage(QStringLiteral("--keep-partial needs yes or no"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -89,13 +117,21 @@ int runGenerateCommand(const QStringList &args)
         openStore(storeArgument(dbPath), QString::fromLatin1(kConnName));
         // As the window would show its year: with the sign position.
         const RunRequest request {QLatin1Char(' ') + QString::number(yearNumber), semesterDigit, firstDay, lastDay};
-        const RunResult result
-            = fit ? runFitGeneration(Conn_DB(), request, options).run : runGeneration(Conn_DB(), request);
+        FitStatus fitStatus = FitStatus::Fitted;
+        RunResult result;
+        if (fit) {
+            const FitRunResult run = runFitGeneration(Conn_DB(), request, options, keepPartial == QLatin1String("yes"));
+            result = run.run;
+            fitStatus = run.fit.status;
+        } else {
+            result = runGeneration(Conn_DB(), request);
+        }
         closeDatabase();
-        // A box's line breaks become the output's own. Why a term does not fit goes to stderr.
+        // A box's line breaks become the output's own. Why a term does not fit goes to stderr,
+        // also when its partial timetable was kept.
         for (const QString &message : result.messages) {
             const QString text = QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            if (fit && !result.done)
+            if (fit && (!result.done || (fitStatus != FitStatus::Fitted && &message == &result.messages.first())))
                 err << text << '\n';
             else
                 out << text << '\n';

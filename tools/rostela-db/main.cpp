@@ -6,7 +6,9 @@
 #include "data/program_folder.h"
 #include "data/store.h"
 #include "export_view.h"
+#include "import/import_error.h"
 #include "generate_command.h"
+#include "import_command.h"
 #include "sample_data.h"
 #include "store_argument.h"
 
@@ -30,15 +32,20 @@ int usage()
         << "usage: rostela-db init PATH\n"
            "       rostela-db sample PATH [--photos FOLDER]\n"
            "       rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
-           "                          [--method part|fit] [--time-limit SECONDS]\n"
+           "                          [--method part|fit] [--time-limit SECONDS] [--spread even|compact|off]\n"
+           "                          [--seed N] [--keep-partial yes|no]\n"
            "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       rostela-db terms DB\n"
            "       rostela-db copy SOURCE TARGET\n"
+           "       rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays|rooms FILE [--year YYYY\n"
+           "                         --semester GANJIL|GENAP] [--sheet NAME] [--map \"Field=Header,...\"]\n"
+           "                         [--dry-run] [--accept-partial] [--template]\n"
            "PATH, DB, SOURCE and TARGET are a database file, or a database on a PostgreSQL server given as\n"
            "--database postgresql://user@host:port/name (the password comes from PGPASSFILE or ~/.pgpass).\n";
     return 2;
@@ -87,6 +94,8 @@ int main(int argc, char *argv[])
             return runGenerateCommand(args.mid(1));
         if (command == QLatin1String("terms"))
             return runTermsCommand(args.mid(1));
+        if (command == QLatin1String("import"))
+            return runImportCommand(args.mid(1));
         if (command == QLatin1String("check"))
             return runCheckCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
@@ -106,6 +115,8 @@ int main(int argc, char *argv[])
         return usage();
     } catch (const DbError &e) {
         QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
+    } catch (const ImportError &e) {
+        QTextStream(stderr) << "rostela-db: " << e.text() << '\n';
     } catch (const AppError &e) {
         QTextStream(stderr) << "rostela-db: " << e.description() << '\n';
     } catch (const std::exception &e) {

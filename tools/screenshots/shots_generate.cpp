@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QRadioButton>
 
 // The generation window as the unavailability window leaves it, lectures dated.
 ROSTELA_SHOT("40_proses", [](MDIfrmMainMenu &) -> QWidget * {
@@ -16,6 +17,7 @@ ROSTELA_SHOT("40_proses", [](MDIfrmMainMenu &) -> QWidget * {
     w->lockTerm(2004, QStringLiteral("GANJIL"));
     w->DTPicker1->setDate(QDate(2004, 9, 4));
     w->DTPicker2->setDate(QDate(2005, 1, 15));
+    w->Opt_Muat->setChecked(true); // the fitting method, its settings enabled
     QWidget *frame = w->parentWidget();
     return frame ? frame : w;
 });

@@ -1,0 +1,5 @@
+#pragma once
+#include <QStringList>
+
+// rostela-db import DB --kind KIND FILE [...]: the arguments after "import".
+int runImportCommand(const QStringList &args);
