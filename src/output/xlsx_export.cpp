@@ -170,8 +170,8 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
     };
 
     // The workbook keeps one row in memory at a time (constant memory), so every cell
-    // goes in row by row; a merged range is declared in its last row, before that
-    // row's cells, and the cells it covers above are written as its blanks.
+    // goes in row by row; a merged range is declared in its last row, after that row's
+    // cells, and the cells it covers above are written as its blanks.
     struct Merge {
         int row, column, lastRow, lastColumn;
     };
@@ -214,13 +214,6 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
         }
 
     for (int r = 1; r <= lastRow; ++r) {
-        for (const Merge &m : mergesEnding.value(r))
-            check(worksheet_merge_range(ws, sheetRow(m.row), sheetColumn(m.column), sheetRow(m.lastRow),
-                sheetColumn(m.lastColumn), "", formatOf(m.row, m.column)));
-        if (const auto n = noteEnding.constFind(r); n != noteEnding.cend())
-            check(worksheet_merge_range(ws, sheetRow(n->first), notesColumn, sheetRow(r), notesColumn,
-                n->second.toUtf8().constData(), f.plain));
-
         const auto cell = [&](int c, const QString &text) {
             const auto inside = covered.constFind(key(r, c));
             if (inside != covered.cend())
@@ -251,6 +244,17 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
             else if (noteCovered.contains(r))
                 check(worksheet_write_blank(ws, sheetRow(r), notesColumn, f.plain));
         }
+        // The row's cells are in, so a merge ending here cannot blank a cell of it that
+        // comes later; a merge within this row only writes its first cell anew.
+        for (const Merge &m : mergesEnding.value(r)) {
+            check(worksheet_merge_range(ws, sheetRow(m.row), sheetColumn(m.column), sheetRow(m.lastRow),
+                sheetColumn(m.lastColumn), "", formatOf(m.row, m.column)));
+            if (m.row == r)
+                put(r, m.column, grid.text(r, m.column), formatOf(r, m.column));
+        }
+        if (const auto n = noteEnding.constFind(r); n != noteEnding.cend())
+            check(worksheet_merge_range(ws, sheetRow(n->first), notesColumn, sheetRow(r), notesColumn,
+                n->second.toUtf8().constData(), f.plain));
     }
     worksheet_freeze_panes(ws, sheetRow(doc.firstBodyRow()), sheetColumn(doc.firstDateColumn()));
     // A month of weekend dates across a page, as on the printed timetable; the

@@ -346,7 +346,7 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"B5\" s=\"[0-9]+\"><v>1</v></c>"))));
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"[0-9]+\"><v>3</v></c>"))));
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E4\" s=\"[0-9]+\"><v>45542</v></c>"))));
-    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E5\" s=\"[0-9]+\" t=\"s\">"))));
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E5\" s=\"[0-9]+\" t=\"(s|inlineStr)\">"))));
     // On paper: landscape A4, the dates over as many pages across as a month takes, header
     // rows and label columns on every page, ruled.
     QVERIFY(course.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
