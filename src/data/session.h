@@ -44,6 +44,7 @@ struct Session {
 
     Msg::Service *messages = nullptr; // nullptr: the real message boxes
     QString statusText;               // the status line's text, kept while no panel shows it
+    QString lastSaveFolder;           // where the last document was saved; the next save proposes it
     QPointer<QObject> statusPanel;    // the main window's label that shows it
     QString programFolder;            // empty: the executable's folder
     QDate today;                      // invalid: the clock's date

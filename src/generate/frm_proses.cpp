@@ -1,6 +1,7 @@
 #include "generate/frm_proses.h"
 
 #include "data/database.h"
+#include "data/db_error.h"
 #include "data/session.h"
 #include "data/term.h"
 #include "generate/generation_run.h"
@@ -136,6 +137,9 @@ void Frm_Proses::buildControls()
     Frame2->setFont(bold);
     DTPicker2 = datePicker(Frame2, "DTPicker2");
     DTPicker2->setFont(plain);
+    // No date the run would refuse for its year can be picked.
+    for (QDateEdit *picker : {DTPicker1, DTPicker2})
+        picker->setDateRange(QDate(kEarliestTermYear, 1, 1), QDate(kLatestTermYear, 12, 31));
 
     // The method: the sequential placement of the programme's rules, or every meeting fitted
     // inside the first and last day by the solver.
@@ -300,6 +304,17 @@ void Frm_Proses::lockTerm(int year, const QString &semesterWord)
     const QDate opening = termOpeningDate(updYear->value(), semesterDigit(semesterWord));
     DTPicker1->setDate(opening);
     DTPicker2->setDate(opening);
+    // A term run before offers its own first and last day again.
+    std::optional<StoredRun> stored;
+    try {
+        stored = loadRunRecord(Conn_DB(), QString::number(updYear->value()), semesterDigit(semesterWord));
+    } catch (const DbError &) {
+        connErrors().clear(); // the pickers keep the opening; the run reports a store that fails
+    }
+    if (stored && stored->firstDay.isValid() && stored->lastDay.isValid() && stored->firstDay >= firstOfYear) {
+        DTPicker1->setDate(stored->firstDay);
+        DTPicker2->setDate(stored->lastDay);
+    }
     updYear->setEnabled(false);
     Opt_Ganjil->setEnabled(false);
     Opt_Genap->setEnabled(false);

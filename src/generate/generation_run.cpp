@@ -109,6 +109,12 @@ QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay)
     if (lastDay <= firstDay)
         return QString::fromUtf8(kMsgTermTooShort)
             + QStringLiteral("\nAkhir perkuliahan harus sesudah awal perkuliahan.");
+    // Bounds the work of both methods: no calendar of thousands of years.
+    const auto inRange = [](const QDate &d) { return d.year() >= kEarliestTermYear && d.year() <= kLatestTermYear; };
+    if (!inRange(firstDay) || !inRange(lastDay))
+        return QString::fromUtf8(kMsgDateOutOfRange);
+    if (lastDay > firstDay.addYears(1))
+        return QString::fromUtf8(kMsgTermTooLong);
     return QString();
 }
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace rostela {
@@ -99,8 +100,13 @@ void RecordForm::buildWindow()
     }
     m_grid->setRowStretch(m_spec.fields.size(), 1);
     m_grid->setColumnStretch(2, 1);
-    if (!m_boxes.isEmpty())
+    if (!m_boxes.isEmpty()) {
         m_boxes.first()->installEventFilter(this);
+        if (auto *code = qobject_cast<QLineEdit *>(m_boxes.first()))
+            code->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(m_spec.codeLetters ? QStringLiteral("[0-9A-Za-z]*") : QStringLiteral("[0-9]*")),
+                code));
+    }
     outer->addWidget(Frame1, 1);
 
     Frame2 = new QGroupBox(this);
@@ -336,6 +342,8 @@ void RecordForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The position of a form that is gone would mislead.
+    StatusLine::set(Conn_DB().isOpen() ? QStringLiteral("Connected...") : QString());
     QWidget::closeEvent(event);
 }
 
@@ -441,9 +449,11 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
     // The code box takes digits and Backspace; Enter after a code goes on to the next box.
     if (event->type() == QEvent::KeyPress && !m_boxes.isEmpty() && watched == m_boxes.first()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        // Delete carries a control character as its text but is an editing key, not a typed one.
+        // Delete carries a control character as its text but is an editing key, not a
+        // typed one; so are the shortcuts (select all, copy, cut, paste, undo): what
+        // they paste is held to the code's characters by the box's validator.
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete
-            || key->text().isEmpty())
+            || key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return false;
         const QChar c = key->text().at(0);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +87,7 @@ MDIfrmMainMenu::MDIfrmMainMenu(QWidget *parent, bool connect) : QMainWindow(pare
 void MDIfrmMainMenu::connectAtStart()
 {
     withErrorTrap([this] { Open_Connection(); });
+    m_startFailed = !Conn_DB().isOpen();
 }
 
 MDIfrmMainMenu::~MDIfrmMainMenu()
@@ -206,6 +209,18 @@ void MDIfrmMainMenu::Open_Connection()
     const StoreLocation store = configuredStore(programFolder(), &problem);
     if (!problem.isEmpty())
         throw AppError(ErrSettings, problem);
+    m_storeText = store.isServer() ? store.describe() : QDir::toNativeSeparators(store.path);
+    // The program never makes a database of its own, so a missing file is the
+    // office's to put back; the engine's own words would not say so.
+    if (!store.isServer() && !QFileInfo::exists(store.path)) {
+        Msg::inform(QStringLiteral("Berkas basis data tidak ditemukan. Program tidak membuat basis data sendiri: "
+                                   "salin berkas rostela.mdb (atau cadangannya) ke folder program, atau buat basis "
+                                   "data kosong dengan perintah \"rostela-db init\", lalu jalankan program lagi.\r\n"
+                                   "Berkas: %1")
+                        .arg(m_storeText),
+            QString(), Msg::Icon::Critical);
+        return;
+    }
     openProgramStore(store, passwordPrompt());
     if (Conn_DB().isOpen()) {
         StatusLine::set(QStringLiteral("Connected..."));
@@ -241,6 +256,15 @@ PasswordPrompt &MDIfrmMainMenu::passwordPrompt()
 
 void MDIfrmMainMenu::runCommand(MainCommand command)
 {
+    // Without a database every window but the About box would only fail.
+    if (command != MainCommand::About && m_startFailed && !Conn_DB().isOpen()) {
+        Msg::inform(QStringLiteral("Basis data belum terbuka, sehingga jendela ini tidak dapat dibuka. Perbaiki "
+                                   "masalah yang dilaporkan saat program dimulai, lalu jalankan program lagi.\r\n"
+                                   "Basis data: %1")
+                        .arg(m_storeText),
+            QString(), Msg::Icon::Warning);
+        return;
+    }
     if (auto open = commandOpener(command))
         withErrorTrap(open);
 }

@@ -70,4 +70,6 @@ private:
     QToolBar *Toolbar1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *m_panels[4] = {};
+    QString m_storeText;        // the database the program was pointed at, as the user reads it
+    bool m_startFailed = false; // the database could not be opened at start
 };

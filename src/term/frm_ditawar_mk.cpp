@@ -191,10 +191,18 @@ void Frm_Ditawar_MK::buildLayout()
 
 void Frm_Ditawar_MK::loadOpening()
 {
-    // Opening: the fixed starting year, the semester of today's month, the list.
+    // Opening: the term of the latest run, which is most likely the one being
+    // worked on; before any run, this year with the semester of today's month.
+    const auto &session = rostela::session();
+    if (session.lastRun) {
+        updYear->setValue(qBound(updYear->minimum(), session.lastRun->year.toInt(), updYear->maximum()));
+        (session.lastRun->semester == QLatin1String("1") ? Opt_Genap : Opt_Ganjil)->setChecked(true);
+    } else {
+        updYear->setValue(qBound(updYear->minimum(), session.currentDate().year(), updYear->maximum()));
+        (preselectedSemester(session.currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)
+            ->setChecked(true);
+    }
     lblYear->setText(yearLabelText(updYear->value()));
-    (preselectedSemester(rostela::session().currentDate()) == QLatin1String("GENAP") ? Opt_Genap : Opt_Ganjil)
-        ->setChecked(true);
     Isi_Grid();
 }
 
@@ -224,7 +232,16 @@ void Frm_Ditawar_MK::connectSignals()
     connect(cmd_hapus, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_hapus_Click);
     connect(MSHFlexGrid1, &FlexGrid::rowDoubleClicked, this, &Frm_Ditawar_MK::MSHFlexGrid1_DblClick);
     connect(cmd_Lanjut, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Lanjut_Click);
-    connect(cmd_batal, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmd_batal, &QPushButton::clicked, this, [this] {
+        // A copy is stored at once; leaving does not take it back.
+        if (m_copiedHere > 0)
+            Msg::inform(QStringLiteral("%1 mata kuliah yang disalin tetap tersimpan pada %2 %3. Hapus yang tidak "
+                                       "jadi ditawarkan dengan tombol \"Hapus\".")
+                            .arg(m_copiedHere)
+                            .arg(shownYear(), semesterWord()),
+                kTitle);
+        close();
+    });
     connect(cmd_Salin, &QPushButton::clicked, this, &Frm_Ditawar_MK::cmd_Salin_Click);
 }
 
@@ -362,6 +379,7 @@ void Frm_Ditawar_MK::cmd_Salin_Click()
     // Like an added course, a copied one fixes the term.
     if (outcome.copied > 0)
         frame_tahun->setEnabled(false);
+    m_copiedHere += outcome.copied;
     Msg::inform(QStringLiteral("%1 mata kuliah disalin, %2 sudah ada.").arg(outcome.copied).arg(outcome.alreadyOffered),
         kTitle);
 }

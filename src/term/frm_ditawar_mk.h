@@ -65,4 +65,5 @@ private:
     QString shownYear() const;
     QString semesterWord() const;
     void updateAddButton();
+    int m_copiedHere = 0; // offers copied in by "Salin dari..." since the window opened
 };

@@ -55,6 +55,8 @@ public:
     {
         QMessageBox mb(
             toQt(box.icon), box.title, box.text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        mb.button(QMessageBox::Yes)->setText(QStringLiteral("&Ya"));
+        mb.button(QMessageBox::No)->setText(QStringLiteral("&Tidak"));
         asDialog(mb);
         mb.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
         return mb.exec() == QMessageBox::Yes;

@@ -1,5 +1,6 @@
 list(APPEND ROSTELA_UI_SOURCES
   src/ui/message_service.cpp
+  src/ui/indonesian_qt_texts.cpp
   src/ui/report_error.cpp
   src/ui/status_line.cpp
   src/ui/form_registry.cpp

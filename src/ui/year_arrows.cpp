@@ -11,7 +11,7 @@ namespace {
 
 // Digits typed while the arrows have the focus show in the label and become the
 // year when the fourth is typed and the year is in range; Backspace takes one
-// back, Escape or leaving the arrows gives the typing up.
+// back, Escape, Enter or leaving the arrows gives an unfinished year up.
 class TypedYear : public QObject {
 public:
     TypedYear(QSpinBox *arrows, QLabel *label) : QObject(arrows), m_arrows(arrows), m_label(label) { }
@@ -28,6 +28,12 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        // Enter ends the typing of a year; it never reaches the window's default
+        // button, which would close the window or start its work.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            giveUp();
+            return true;
+        }
         const QString text = key->text();
         if (text.size() == 1 && text.at(0).isDigit()) {
             m_typed += text;

@@ -1,7 +1,9 @@
 #include "views/frm_report.h"
 
 #include "data/database.h"
+#include "data/db_error.h"
 #include "data/session.h"
+#include "generate/timetable_check.h"
 #include "grids/course_grid.h"
 #include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
@@ -57,4 +59,52 @@ void Frm_Report::Form_Load()
         const Term term = m_term.value_or(Term {});
         return loadCourseGrid(Conn_DB(), term.year, term.semester, QLocale());
     });
+    markFindings();
+}
+
+void Frm_Report::markFindings()
+{
+    // The check's findings on the cells they are about; a check that cannot read
+    // leaves the grid unmarked, since the grid itself is shown.
+    if (!m_term)
+        return;
+    QList<Finding> findings;
+    try {
+        findings = checkTimetable(loadCheckInput(Conn_DB(), m_term->year, m_term->semester));
+    } catch (const DbError &) {
+        return;
+    }
+    const TimetableGrid &grid = MSFlexGrid1->grid();
+    QHash<QPair<int, int>, QString> marks;
+    for (const Finding &f : findings) {
+        const int column = grid.columnOfDate(f.tanggal);
+        const int row = courseRow(f.namaMk);
+        if (column < 0 || row < 0)
+            continue;
+        for (int r : {row, row + 1}) {
+            QString &text = marks[{r, column}];
+            if (!text.contains(f.text))
+                text = text.isEmpty() ? f.text : text + QLatin1Char('\n') + f.text;
+        }
+    }
+    MSFlexGrid1->setMarks(marks);
+}
+
+int Frm_Report::courseRow(const QString &namaMk) const
+{
+    const TimetableGrid &grid = MSFlexGrid1->grid();
+    for (int r = grid.frozenRows(); r < grid.rowCount(); ++r)
+        if (!namaMk.isEmpty() && grid.text(r, 1) == namaMk)
+            return r;
+    return -1;
+}
+
+bool Frm_Report::showCell(const QString &namaMk, const QDate &date)
+{
+    const int row = courseRow(namaMk);
+    const int column = MSFlexGrid1->grid().columnOfDate(date);
+    if (row < 0 || column < 0)
+        return false;
+    MSFlexGrid1->selectCell(row, column);
+    return true;
 }

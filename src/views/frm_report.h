@@ -3,6 +3,7 @@
 // generation run.
 #include "data/stored_terms.h"
 
+#include <QDate>
 #include <QDialog>
 
 #include <optional>
@@ -27,12 +28,17 @@ public:
     void showTerm(const rostela::Term &term);
     // Builds the grid anew from the stored timetable of the term shown.
     void refresh();
+    // Selects the cell of course `namaMk` on `date`; false when the grid has none.
+    bool showCell(const QString &namaMk, const QDate &date);
     rostela::OutputToolBar *Output_Bar = nullptr;
     // Opens the timetable per curriculum semester of the term shown.
     QAction *cmd_Semester = nullptr;
 
 private:
     void Form_Load();
+    void markFindings();
+    // The upper row of the first course pair named `namaMk`, or -1.
+    int courseRow(const QString &namaMk) const;
 
     std::optional<rostela::Term> m_term;
 };

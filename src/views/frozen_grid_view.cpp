@@ -1,6 +1,7 @@
 #include "views/frozen_grid_view.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -44,7 +45,15 @@ void TimetableGridModel::setGrid(const TimetableGrid &grid)
 {
     beginResetModel();
     m_grid = grid;
+    m_marks.clear();
     endResetModel();
+}
+
+void TimetableGridModel::setMarks(const QHash<QPair<int, int>, QString> &marks)
+{
+    m_marks = marks;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int TimetableGridModel::rowCount(const QModelIndex &parent) const
@@ -67,12 +76,17 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: {
         // The builder's tip where it gave one (who teaches, which course), else the text itself.
         const QString tip = m_grid.toolTip(index.row(), index.column());
-        const QString text = tip.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
+        QString text = tip.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
+        const QString remark = m_marks.value({index.row(), index.column()});
+        if (!remark.isEmpty())
+            text = text.isEmpty() ? remark : text + QStringLiteral("\n\n") + remark;
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
     case Qt::BackgroundRole:
+        if (m_marks.contains({index.row(), index.column()}))
+            return QColor(0xFF, 0xD8, 0xA8); // a finding of the check
         // The empty header row is shaded as a grid's fixed row, so it reads as a
         // band, not as a row of missing data.
         return index.row() == 0 ? QVariant(QApplication::palette().button()) : QVariant();
@@ -131,6 +145,16 @@ FrozenGridView::FrozenGridView(QWidget *parent) : QTableView(parent), m_model(ne
     connect(m_top->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
     connect(m_left->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     setGrid(TimetableGrid());
+}
+
+void FrozenGridView::selectCell(int row, int column)
+{
+    const QModelIndex at = model()->index(row, column);
+    if (!at.isValid())
+        return;
+    setCurrentIndex(at);
+    scrollTo(at, PositionAtCenter);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void FrozenGridView::setUpOverlay(QTableView *overlay)

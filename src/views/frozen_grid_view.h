@@ -13,6 +13,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     void setGrid(const rostela::TimetableGrid &grid);
     const rostela::TimetableGrid &grid() const { return m_grid; }
+    // Cells that carry a remark (a finding of the check): coloured, the remark in their tip.
+    void setMarks(const QHash<QPair<int, int>, QString> &marks);
+    QString mark(int row, int column) const { return m_marks.value({row, column}); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -21,6 +24,7 @@ public:
 
 private:
     rostela::TimetableGrid m_grid;
+    QHash<QPair<int, int>, QString> m_marks;
 };
 
 class FrozenGridView : public QTableView {
@@ -30,6 +34,10 @@ public:
 
     void setGrid(const rostela::TimetableGrid &grid);
     const rostela::TimetableGrid &grid() const { return m_model->grid(); }
+    void setMarks(const QHash<QPair<int, int>, QString> &marks) { m_model->setMarks(marks); }
+    QString mark(int row, int column) const { return m_model->mark(row, column); }
+    // Selects cell (`row`, `column`) and scrolls it into sight.
+    void selectCell(int row, int column);
     // The text a cell shows (the text of its merged range).
     QString cellText(int row, int column) const;
 

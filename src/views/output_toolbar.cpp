@@ -12,10 +12,12 @@
 #include "output/xlsx_export.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
+#include "ui/status_line.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -131,6 +133,10 @@ OutputToolBar::OutputToolBar(OutputSource source, QWidget *parent) : QToolBar(pa
 
 QString OutputToolBar::proposedPath(const QString &fileName)
 {
+    // The folder of the last save first: a term's documents mostly go together.
+    const QString last = session().lastSaveFolder;
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return QDir(last).filePath(fileName);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
@@ -189,6 +195,8 @@ bool OutputToolBar::save(const QString &path, const std::function<void(QIODevice
     try {
         Busy busy;
         saveDocument(path, write);
+        session().lastSaveFolder = QFileInfo(path).absolutePath();
+        StatusLine::set(QStringLiteral("Tersimpan: %1").arg(QDir::toNativeSeparators(path)));
         return true;
     } catch (const OutputError &e) {
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
@@ -391,17 +399,18 @@ void OutputToolBar::saveCalendars()
     if (folder.isEmpty())
         return;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
-    QVector<DocumentFile> files;
+    QVector<NamedDocument> files;
     for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
-        files.append({QDir(folder).filePath(calendarFileName(lecturer.first())),
+        files.append({calendarFileName(lecturer.first()),
             [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
     try {
         Busy busy;
-        saveDocuments(files);
+        saveFileSet(folder, files);
     } catch (const OutputError &e) {
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
         return;
     }
+    session().lastSaveFolder = folder;
     Msg::inform(
         QStringLiteral("%1 file kalender disimpan di\r\n%2").arg(files.size()).arg(QDir::toNativeSeparators(folder)),
         m_source.topic, Msg::Icon::Information);

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <unistd.h>
@@ -65,23 +66,30 @@ void TestConnection::waitsInOneTransactionShareOneBound()
     int refused = 0;
     QElapsedTimer clock;
     clock.start();
-    try {
-        inTransaction(conn, [&] {
-            for (int i = 0; i < 10; ++i) {
-                try {
-                    runSql(conn, "SELECT count(*) FROM HARI_LIBUR");
-                } catch (const DbError &e) {
-                    refused += e.number() == 5 ? 1 : 0;
-                }
+    {
+        const BusyOperation bound(conn);
+        for (int i = 0; i < 10; ++i) {
+            try {
+                runSql(conn, "SELECT count(*) FROM HARI_LIBUR");
+            } catch (const DbError &e) {
+                refused += e.number() == 5 ? 1 : 0;
             }
-        });
-    } catch (const DbError &) { }
+        }
+    }
     const qint64 waited = clock.elapsed();
+    // A transaction takes its write lock first: it waits once and is refused whole.
+    int refusedWhole = 0;
+    try {
+        inTransaction(conn, [&] { runSql(conn, "SELECT count(*) FROM HARI_LIBUR"); });
+    } catch (const DbError &e) {
+        refusedWhole = e.number();
+    }
     runSql(other, "ROLLBACK");
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other");
     QCOMPARE(refused, 10);
+    QCOMPARE(refusedWhole, 5);
     QVERIFY2(waited >= 300 && waited < 10 * 300 / 2, qPrintable(QString::number(waited)));
 }
 
@@ -149,7 +157,10 @@ void TestConnection::startUp_data()
     QTest::addColumn<QString>("report");  // the start of the one box shown, empty for none
     QTest::addColumn<QString>("panel");
     QTest::newRow("missing file") << "none"
-                                  << "nomor ado error : 14\r\nketerangan : unable to open database file: "
+                                  << "Berkas basis data tidak ditemukan. Program tidak membuat basis data sendiri: "
+                                     "salin berkas rostela.mdb (atau cadangannya) ke folder program, atau buat basis "
+                                     "data kosong dengan perintah \"rostela-db init\", lalu jalankan program lagi.\r\n"
+                                     "Berkas: "
                                   << "";
     QTest::newRow("valid database") << "valid"
                                     << ""
@@ -219,6 +230,13 @@ void TestConnection::startUp()
             // Every report says which file it is about.
             QVERIFY2(boxes.last().text.endsWith(QDir::toNativeSeparators(path)), qPrintable(boxes.last().text));
             QCOMPARE(boxes.last().title, QString("Rostela Management"));
+            // The windows that need the database stay closed, each saying why in the same words.
+            main.runCommand(MainCommand::Dosen);
+            main.runCommand(MainCommand::KuliahBaru);
+            QCOMPARE(boxes.count(), 3);
+            QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Basis data belum terbuka")), qPrintable(boxes.last().text));
+            QVERIFY(boxes.last().text.endsWith(QDir::toNativeSeparators(path)));
+            QVERIFY(main.findChildren<QMdiSubWindow *>().isEmpty());
         }
         main.close();
     }

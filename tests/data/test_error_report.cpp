@@ -236,7 +236,7 @@ void TestErrorReport::realBoxesAreDialogs_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("icon");
     QTest::newRow("notice") << 0 << QStringList {"OK"} << int(QMessageBox::Information);
-    QTest::newRow("question") << 1 << QStringList {"&Yes", "&No"} << int(QMessageBox::Question);
+    QTest::newRow("question") << 1 << QStringList {"&Ya", "&Tidak"} << int(QMessageBox::Question);
     QTest::newRow("three answers") << 2 << QStringList {"&Ya", "&Tidak", "&Batal"} << int(QMessageBox::Question);
 }
 

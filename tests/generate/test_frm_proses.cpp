@@ -106,10 +106,13 @@ void TestFrmProses::lockTermSetsAndLocks_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<QString>("word");
-    QTest::addColumn<QDate>("opening"); // where both pickers open
-    QTest::newRow("2004 GENAP") << 2004 << "GENAP" << QDate(2005, 2, 1);
-    QTest::newRow("2010 GANJIL") << 2010 << "GANJIL" << QDate(2010, 9, 1);
-    QTest::newRow("the lowest year") << 2000 << "GENAP" << QDate(2001, 2, 1);
+    QTest::addColumn<QDate>("opening"); // where the first day's picker opens
+    QTest::addColumn<QDate>("last");    // and the last day's
+    QTest::newRow("2004 GENAP") << 2004 << "GENAP" << QDate(2005, 2, 1) << QDate(2005, 2, 1);
+    QTest::newRow("2010 GANJIL") << 2010 << "GANJIL" << QDate(2010, 9, 1) << QDate(2010, 9, 1);
+    QTest::newRow("the lowest year") << 2000 << "GENAP" << QDate(2001, 2, 1) << QDate(2001, 2, 1);
+    // A term run before (the fixture stores 2003 GENAP) offers its own days again.
+    QTest::newRow("a term run before") << 2003 << "GENAP" << QDate(2004, 2, 7) << QDate(2004, 6, 19);
 }
 
 void TestFrmProses::lockTermSetsAndLocks()
@@ -117,8 +120,11 @@ void TestFrmProses::lockTermSetsAndLocks()
     QFETCH(int, year);
     QFETCH(QString, word);
     QFETCH(QDate, opening);
+    QFETCH(QDate, last);
     ScriptedMessages boxes;
     TempDatabase db;
+    db.exec(QStringLiteral("INSERT INTO PROSES_JADUAL VALUES ('2003', '1', '2004-02-07', '2004-06-19', "
+                           "'2004-01-20 10:00:00')"));
     Frm_Proses *w = openWindow();
     QCOMPARE(w->lblYear->text(), QString());
     w->lockTerm(year, word);
@@ -135,7 +141,7 @@ void TestFrmProses::lockTermSetsAndLocks()
     QCOMPARE(w->DTPicker1->minimumDate(), QDate(year, 1, 1));
     QCOMPARE(w->DTPicker2->minimumDate(), QDate(year, 1, 1));
     QCOMPARE(w->DTPicker1->date(), opening);
-    QCOMPARE(w->DTPicker2->date(), opening);
+    QCOMPARE(w->DTPicker2->date(), last);
     QVERIFY(w->DTPicker1->isEnabled() && w->DTPicker2->isEnabled() && w->cmd_Proses->isEnabled());
     QCOMPARE(w->DTPicker1->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Proses "));

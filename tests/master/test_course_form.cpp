@@ -6,6 +6,7 @@
 #include "timetable_fixture.h"
 #include "grids/course_grid.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,6 +43,7 @@ private slots:
     void deleteOfWhatIsInUseIsRefused_data();
     void deleteOfWhatIsInUseIsRefused();
     void valuesAgainstTheRulesAreRefusedUnstored();
+    void codeBoxTakesTheEditingShortcuts();
 };
 
 namespace {
@@ -770,6 +772,39 @@ void TestCourseForm::valuesAgainstTheRulesAreRefusedUnstored()
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Mata Kuliah telah tersimpan"));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT SEMESTER_MK, PRASYARAT_MK1 FROM MATA_KULIAH WHERE KODE_MK = '101'")),
         QStringList {"2|201"});
+}
+
+void TestCourseForm::codeBoxTakesTheEditingShortcuts()
+{
+    CourseFixture f;
+    f.threeCourses();
+    f.open();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    QVERIFY(click(f.form, "cmd_edit"));
+    QLineEdit *code = f.box("txt_kode_mk");
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(code->selectedText(), QStringLiteral("101"));
+    QTest::keyClick(code, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(code->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("101"));
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(code->text(), QStringLiteral("101"));
+    code->end(false);
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(code->text(), QStringLiteral("101101"));
+    // A paste is held to digits as typing is.
+    code->clear();
+    QApplication::clipboard()->setText(QStringLiteral("12a"));
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(code->text(), QString());
+    QTest::mouseClick(f.form->cmd_batal, Qt::LeftButton);
+
+    // Once the form is closed, the status line no longer shows its position.
+    QVERIFY(click(f.form, "cmdNext"));
+    QCOMPARE(StatusLine::text(), QStringLiteral("Record : 2 dari 3"));
+    f.form->parentWidget()->close();
+    QCOMPARE(StatusLine::text(), QStringLiteral("Connected..."));
 }
 
 QTEST_MAIN(TestCourseForm)

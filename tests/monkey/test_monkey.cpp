@@ -3,6 +3,7 @@
 // crash, a hang or a sanitizer report is seen from outside with the seed and the
 // last events that led to it. ROSTELA_MONKEY_SEED and ROSTELA_MONKEY_STEPS choose
 // another run, for example a longer one.
+#include "ui/indonesian_qt_texts.h"
 #include "data/program_folder.h"
 #include "data/session.h"
 #include "shell/main_command.h"
@@ -314,6 +315,7 @@ private:
 int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    rostela::installIndonesianQtTexts(app);
     QApplication::setApplicationName(QStringLiteral("Rostela Management"));
     rostela::setProgramFolder(QString::fromLocal8Bit(argv[2]));
     const quint32 seed = quint32(QByteArray(argv[3]).toULong());

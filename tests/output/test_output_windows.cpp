@@ -11,6 +11,7 @@
 #include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
+#include "ui/status_line.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,6 +148,12 @@ void TestOutputWindows::keyboardSavesCsv()
     // The cells the window shows.
     QCOMPARE(QString::fromUtf8(file.readAll()), gridToCsv(w.MSFlexGrid1->grid()));
     QCOMPARE(boxes.count(), 0);
+    // The status line says what was written, and the next save starts in that folder.
+    QCOMPARE(StatusLine::text(), QStringLiteral("Tersimpan: ") + QDir::toNativeSeparators(file.fileName()));
+    dialogs.answer.clear();
+    QTest::keyClick(csv, Qt::Key_Space);
+    QCOMPARE(dialogs.proposed.size(), 2);
+    QCOMPARE(QFileInfo(dialogs.proposed.last()).absolutePath(), QFileInfo(file.fileName()).absolutePath());
 }
 
 void TestOutputWindows::failedSaveIsReportedAndLeavesNothing()

@@ -55,6 +55,9 @@ void TestHolidays::typedYear_data()
     QTest::newRow("an earlier year") << "2001" << 2001;
     QTest::newRow("out of range") << "1999" << 2006;
     QTest::newRow("a slip taken back") << QString("20") + QChar(8) + "007" << 2007;
+    // Enter ends the typing; the window stays open.
+    QTest::newRow("a year, then Enter") << "2010\n" << 2010;
+    QTest::newRow("half a year, then Enter") << "20\n" << 2006;
 }
 
 // Digits typed on the year's arrows choose the year, as the arrows would.
@@ -75,9 +78,12 @@ void TestHolidays::typedYear()
     for (const QChar c : typed) {
         if (c == QChar(8))
             QTest::keyClick(focus, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\n'))
+            QTest::keyClick(focus, Qt::Key_Return);
         else
             QTest::keyClicks(focus, QString(c));
     }
+    QVERIFY(w.isVisible());
     QCOMPARE(w.updYear->value(), year);
     QCOMPARE(w.lblYear->text(), QStringLiteral(" %1").arg(year));
     QCOMPARE(w.MonthView1->minimumDate(), QDate(year, 1, 1));

@@ -107,7 +107,12 @@ void fillMasters(const TempDatabase &db)
 class TestOffered : public QObject {
     Q_OBJECT
 private slots:
-    void init() { rostela::session().today = QDate(2006, 6, 15); }
+    void init()
+    {
+        rostela::session().today = QDate(2006, 6, 15);
+        // The window opens at the latest run's term.
+        rostela::session().lastRun = rostela::Term {QStringLiteral("2004"), QStringLiteral("0")};
+    }
     void parallelClassesOfOneCourse();
     void codesOfClasses_data();
     void codesOfClasses();
@@ -120,8 +125,8 @@ private slots:
         rostela::resetSession();
     }
 
-    void opensOnYear2004WithPreselectedSemester_data();
-    void opensOnYear2004WithPreselectedSemester();
+    void opensOnTheTermBeingWorkedOn_data();
+    void opensOnTheTermBeingWorkedOn();
     void addEnabledExactlyWhenAllThreeFilled_data();
     void addEnabledExactlyWhenAllThreeFilled();
     void studentCountTakesThreeDigits_data();
@@ -142,27 +147,36 @@ private slots:
     void copyWithoutAnotherTermOrCancelled();
 };
 
-void TestOffered::opensOnYear2004WithPreselectedSemester_data()
+void TestOffered::opensOnTheTermBeingWorkedOn_data()
 {
     QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("lastRun"); // "year digit", or empty for none
+    QTest::addColumn<int>("year");
     QTest::addColumn<bool>("genap");
-    QTest::newRow("June") << QDate(2010, 6, 30) << false;
-    QTest::newRow("July") << QDate(2010, 7, 1) << true;
-    QTest::newRow("December") << QDate(2010, 12, 1) << true;
-    QTest::newRow("January") << QDate(2010, 1, 31) << false;
+    QTest::newRow("June") << QDate(2010, 6, 30) << "" << 2010 << false;
+    QTest::newRow("July") << QDate(2010, 7, 1) << "" << 2010 << true;
+    QTest::newRow("December") << QDate(2010, 12, 1) << "" << 2010 << true;
+    QTest::newRow("January") << QDate(2010, 1, 31) << "" << 2010 << false;
+    QTest::newRow("the latest run's term") << QDate(2010, 1, 31) << "2008 1" << 2008 << true;
+    QTest::newRow("a year past the arrows") << QDate(2061, 1, 31) << "" << 2050 << false;
 }
 
-void TestOffered::opensOnYear2004WithPreselectedSemester()
+void TestOffered::opensOnTheTermBeingWorkedOn()
 {
     QFETCH(QDate, today);
+    QFETCH(QString, lastRun);
+    QFETCH(int, year);
     QFETCH(bool, genap);
     rostela::session().today = today;
+    rostela::session().lastRun.reset();
+    if (!lastRun.isEmpty())
+        rostela::session().lastRun = rostela::Term {lastRun.section(QLatin1Char(' '), 0, 0), lastRun.section(QLatin1Char(' '), 1)};
     ScriptedMessages boxes;
     TempDatabase db;
     Frm_Ditawar_MK w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Mata Kuliah Ditawarkan"));
-    QCOMPARE(w.updYear->value(), 2004);
-    QCOMPARE(w.lblYear->text(), QStringLiteral(" 2004"));
+    QCOMPARE(w.updYear->value(), year);
+    QCOMPARE(w.lblYear->text(), QStringLiteral(" %1").arg(year));
     QCOMPARE(w.Opt_Genap->isChecked(), genap);
     QCOMPARE(w.Opt_Ganjil->isChecked(), !genap);
     QVERIFY(!w.cmdAddMK->isEnabled());
@@ -613,6 +627,14 @@ void TestOffered::copyFromAnEarlierTerm()
     // Copying again finds everything there.
     QVERIFY(withCopyChooser(w, [&](Frm_Salin_MK *chooser) { chooser->buttons->buttons().first()->click(); }));
     QCOMPARE(boxes.last().text, QStringLiteral("0 mata kuliah disalin, 4 sudah ada."));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN = '2005'")).toInt(), 3);
+
+    // "Batalkan" leaves the copy where it is, and says so.
+    w.cmd_batal->click();
+    QCOMPARE(boxes.last().text,
+        QStringLiteral("2 mata kuliah yang disalin tetap tersimpan pada 2005 GANJIL. Hapus yang tidak jadi ditawarkan "
+                       "dengan tombol \"Hapus\"."));
+    QVERIFY(!w.isVisible());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE TAHUN = '2005'")).toInt(), 3);
 }
 

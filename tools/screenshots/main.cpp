@@ -1,6 +1,7 @@
 // rostela-shots OUTDIR: opens each registered window on the database in the
 // program folder and saves what it shows as OUTDIR/<name>.png.
 #include "shots.h"
+#include "ui/indonesian_qt_texts.h"
 
 #include "shell/app_icon.h"
 #include "shell/mdi_main_menu.h"
@@ -44,6 +45,7 @@ bool registerShot(const Shot &shot)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    rostela::installIndonesianQtTexts(app);
     QApplication::setWindowIcon(applicationIcon());
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
