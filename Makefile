@@ -7,10 +7,11 @@
 # import tests read workbooks that LibreOffice made (headless), and the workbook test prints ours as the
 # office does; libpq-dev: the socket of a server connection, shut when the server stops answering, and
 # COPY, which sends a timetable or a copied table in one statement; chromium: tests read the published
-# web pages in a real browser, at a phone's width.
+# web pages in a real browser, at a phone's width; openbox: the window manager the real-input test
+# drives the program under, so that title bars, Alt+F4 and the boxes' focus are a desktop's.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
-  libzip-dev libreoffice-calc libpq-dev chromium
+  libzip-dev libreoffice-calc libpq-dev chromium openbox
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
