@@ -1,17 +1,17 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
 # postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
+# openbox: the window manager the real-input tests run their windows under;
 # libsqlite3-dev: the engine's own busy handler, so one bound holds for a whole transaction, and the
 # benchmark's floor, the same rows inserted through SQLite's C API; unzip: tests read the workbooks back;
 # libzip-dev: imported .xlsx workbooks are zip archives, read with a size bound; libreoffice-calc: the
 # import tests read workbooks that LibreOffice made (headless), and the workbook test prints ours as the
 # office does; libpq-dev: the socket of a server connection, shut when the server stops answering, and
 # COPY, which sends a timetable or a copied table in one statement; chromium: tests read the published
-# web pages in a real browser, at a phone's width; openbox: the window manager the real-input test
-# drives the program under, so that title bars, Alt+F4 and the boxes' focus are a desktop's.
+# web pages in a real browser, at a phone's width.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
-  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
-  libzip-dev libreoffice-calc libpq-dev chromium openbox
+  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool openbox libsqlite3-dev unzip \
+  libzip-dev libreoffice-calc libpq-dev chromium
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -63,9 +63,10 @@ screenshots: build
 BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit rostela_bench_edit
 	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 	$(BUILD)/bench/rostela_bench_fit
+	$(BUILD)/bench/rostela_bench_edit
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -3,6 +3,7 @@
 #include "data/busy_bound.h"
 #include "data/db_error.h"
 #include "data/session_times.h"
+#include "data/partial_files.h"
 #include "data/sql.h"
 #include "data/store.h"
 
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <filesystem>
 
 // The schema lives in a static library's resource, which must be registered by hand.
 static void initSchemaResource()
@@ -86,11 +89,22 @@ QString withPath(const QString &description, const QString &path)
 void openDatabaseFile(const QString &path, const QString &name, int busyTimeoutMs, DbAccess access, int probeTimeoutMs)
 {
     const bool readOnly = access == DbAccess::ReadOnly;
+    // A FIFO would keep the engine waiting for a writer forever, a device is no database.
+    std::error_code ec;
+    const auto status = std::filesystem::status(QFile::encodeName(path).toStdString(), ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        connErrors().clear();
+        throwDbError(QSqlError(QString(), withPath(QStringLiteral("bukan berkas basis data biasa"), path),
+                         QSqlError::ConnectionError, QString::number(kErrForeignFile)),
+            false);
+    }
     addAndOpen(path, name, probeTimeoutMs >= 0 ? probeTimeoutMs : busyTimeoutMs, true, readOnly);
     try {
         try {
             const QSqlDatabase db = QSqlDatabase::database(name, false);
             runSql(db, QStringLiteral("PRAGMA trusted_schema=OFF"));
+            // Sorting in memory: a full temporary folder would be reported as this file's trouble.
+            runSql(db, QStringLiteral("PRAGMA temp_store=MEMORY"));
             // Opening succeeds on any file; the first read tells whether it is a database,
             // and its tables whether it is one of this program's (whatever its version).
             runSql(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -213,8 +227,9 @@ void createDatabaseFile(const QString &path, const std::function<void(const QSql
     // place only when complete, so a run that is killed never leaves a file
     // without tables where the program (or the next run) would find it.
     const QFileInfo target(path);
-    QTemporaryFile partial(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-XXXXXX"));
+    // What a killed run of the same name left (the file, its journal) goes first.
+    removeStalePartials(path);
+    QTemporaryFile partial(partialPrefix(path) + QStringLiteral("XXXXXX"));
     partial.setAutoRemove(false);
     if (!partial.open())
         throw AppError(75,

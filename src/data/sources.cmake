@@ -3,6 +3,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/db_error.cpp
   src/data/sql.cpp
   src/data/server_watch.cpp
+  src/data/partial_files.cpp
   src/data/date_text.cpp
   src/data/text_order.cpp
   src/data/error_text.cpp

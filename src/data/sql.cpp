@@ -188,10 +188,12 @@ void inTransaction(QSqlDatabase db, const std::function<void()> &work)
     BusyOperation bound(db);
     connErrors().clear();
     ensureConnected(db);
-    {
+    if (isServer(db)) {
         const ServerCall call(db);
         if (!db.transaction())
             failCall(db, db.lastError(), call);
+    } else {
+        runStatement(db, QStringLiteral("BEGIN IMMEDIATE"));
     }
     try {
         work();
@@ -208,6 +210,53 @@ void inTransaction(QSqlDatabase db, const std::function<void()> &work)
         if (db.isOpen())
             db.rollback();
         throwDbError(db, error);
+    }
+}
+
+namespace {
+
+QSet<QString> &readingConnections()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+ReadSnapshot::ReadSnapshot(const QSqlDatabase &db) : m_db(db)
+{
+    // Inside a transaction of the connection, its reads already share one state.
+    const QString name = db.connectionName();
+    if (readingConnections().contains(name) || openTransactions().contains(name))
+        return;
+    connErrors().clear();
+    ensureConnected(m_db);
+    if (isServer(db)) {
+        // Read committed would take a new snapshot for every statement.
+        const ServerCall call(db);
+        if (!m_db.transaction())
+            failCall(db, m_db.lastError(), call);
+        runStatement(db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    } else {
+        runStatement(db, QStringLiteral("BEGIN"));
+    }
+    readingConnections().insert(name);
+    m_outer = true;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (!m_outer)
+        return;
+    readingConnections().remove(m_db.connectionName());
+    // Nothing was written: ending the transaction only lets the snapshot go, and a
+    // failure here (a connection lost meanwhile) is met by the next statement.
+    if (m_db.isOpen()) {
+        const ErrorList keep = connErrors();
+        const ServerCall call(m_db);
+        if (!m_db.commit() && m_db.isOpen())
+            m_db.rollback();
+        connErrors() = keep;
     }
 }
 

@@ -18,8 +18,27 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
 void runStatement(const QSqlDatabase &db, const QString &sql);
 
 // Runs `work` inside one transaction; commits when it returns, rolls back when it throws.
+// On a file the write lock is taken at the start: two programs that read first and
+// write then would otherwise meet in a deadlock that SQLite ends at once, without
+// waiting for the other's commit.
 // Called within another transaction of the same connection, `work` joins that one.
 void inTransaction(QSqlDatabase db, const std::function<void()> &work);
+
+// While one lives, the queries on `db` read one snapshot of the store: every query
+// of a document sees the same committed state, whatever others commit meanwhile.
+// Inside another snapshot or a transaction on the same connection it does nothing. Only for work
+// that reads; throws DbError when the snapshot cannot be taken.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(const QSqlDatabase &db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_outer = false;
+};
 
 // Records a failure of work on `db` (or of a query on it) in the error list and
 // throws. Where the failure is about the file (locked, full, not a database, ...)

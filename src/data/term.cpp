@@ -27,4 +27,14 @@ bool isSemesterWord(const QString &text)
     return text == kOdd || text == kEven;
 }
 
+bool isYearText(const QString &text)
+{
+    if (text.size() != 4)
+        return false;
+    for (const QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 } // namespace rostela

@@ -19,6 +19,9 @@ QString semesterWord(const QString &semesterDigit);
 // semester ("0"), February of the next year for the even one.
 QDate termOpeningDate(int year, const QString &semesterDigit);
 
+// True for exactly four ASCII digits, nothing before or after (no line break either).
+bool isYearText(const QString &text);
+
 // True for exactly "GANJIL" or "GENAP".
 bool isSemesterWord(const QString &text);
 

@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
+
 namespace rostela {
 
 FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options)
@@ -69,6 +72,17 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
         for (int key : keys.of(c.kodeTawar))
             plan.request.busy[c.kodeTawar] += busyByKey.value(key);
     }
+    plan.rooms = loadRooms(db);
+    plan.preferSameRoom = request.preferSameRoom;
+    if (!plan.rooms.isEmpty()) {
+        int pairs = 0;
+        for (const QDate &d : fitDates(request.firstDay, request.lastDay, holidays))
+            pairs += d.dayOfWeek() == Qt::Saturday ? int(std::size(kSaturdayPairs)) : int(std::size(kSundayPairs));
+        const QString shortfall = roomShortfall(courses, plan.rooms, pairs);
+        if (!shortfall.isEmpty())
+            return refuse(shortfall + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept));
+        plan.roomUse = loadOtherRoomUse(db, plan.year, plan.semesterDigit, request.firstDay);
+    }
     plan.request.courses = courses;
     plan.request.firstDay = request.firstDay;
     plan.request.lastDay = request.lastDay;
@@ -83,6 +97,46 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     return plan;
 }
 
+QString roomShortfall(const QList<OfferedCourse> &courses, const QList<Room> &rooms, int sessionPairs)
+{
+    if (rooms.isEmpty())
+        return QString();
+    QList<int> capacities;
+    for (const Room &r : rooms)
+        capacities << r.capacity;
+    std::sort(capacities.begin(), capacities.end());
+    int largest = 0; // the most students of a course no room holds
+    for (const OfferedCourse &c : courses) {
+        if (c.meetings() > 0 && c.students > capacities.last())
+            largest = std::max(largest, c.students);
+    }
+    if (largest > 0)
+        return QStringLiteral("Tidak ada ruang untuk %1 mahasiswa.").arg(largest);
+    // The meetings that need a room of at least each size share the rooms of that size or larger.
+    for (int k = 0; k < capacities.size(); ++k) {
+        if (k > 0 && capacities[k] == capacities[k - 1])
+            continue;
+        const int below = k > 0 ? capacities[k - 1] : 0;
+        int needing = 0, smallest = 0;
+        for (const OfferedCourse &c : courses) {
+            if (c.students > below && c.meetings() > 0) {
+                needing += c.meetings();
+                smallest = smallest == 0 ? c.students : std::min(smallest, c.students);
+            }
+        }
+        const int places = int(capacities.size() - k) * sessionPairs;
+        if (needing > places)
+            return QStringLiteral("Ruang untuk %1 mahasiswa atau lebih tidak cukup: %2 pertemuan, %3 tempat "
+                                  "(%4 ruang, %5 pasang sesi).")
+                .arg(smallest)
+                .arg(needing)
+                .arg(places)
+                .arg(capacities.size() - k)
+                .arg(sessionPairs);
+    }
+    return QString();
+}
+
 namespace {
 
 RunResult storeFitRows(const QSqlDatabase &db, const FitPlan &plan, const QList<JadualRow> &rows,
@@ -93,7 +147,9 @@ RunResult storeFitRows(const QSqlDatabase &db, const FitPlan &plan, const QList<
     result.weeks = plan.weeks;
     const StoredRun run {plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
         plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
-    if (!storeTimetable(db, plan.year, plan.semesterDigit, rows, &run)) {
+    QList<JadualRow> roomed = rows;
+    assignRooms(roomed, studentsOfCodes(plan.request.courses), plan.rooms, plan.preferSameRoom, plan.roomUse);
+    if (!storeTimetable(db, plan.year, plan.semesterDigit, roomed, &run)) {
         result.refusal = QString::fromUtf8(kMsgOtherRun);
         result.messages = QStringList {result.refusal};
         return result;
@@ -103,7 +159,7 @@ RunResult storeFitRows(const QSqlDatabase &db, const FitPlan &plan, const QList<
     // show, a partial one the courses that miss meetings.
     result.findings = checkTimetable(loadCheckInput(db, plan.year, plan.semesterDigit));
     result.done = true;
-    result.rows = rows;
+    result.rows = roomed;
     result.skippedNotice = skippedNoticeText(skipped);
     if (!result.skippedNotice.isEmpty())
         result.messages << result.skippedNotice;

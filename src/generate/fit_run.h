@@ -4,6 +4,7 @@
 // a window can solve away from the thread that owns the connection.
 #include "generate/fit_solver.h"
 #include "generate/generation_run.h"
+#include "generate/room_assignment.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -33,7 +34,15 @@ struct FitPlan {
     int weeks = 0;
     FitRequest request;
     QDateTime ranAt;
+    // The programme's rooms, given to the fitted meetings before they are stored.
+    QList<Room> rooms;
+    QList<RoomUse> roomUse; // other terms'
+    bool preferSameRoom = true;
 };
+
+// The bounds the rooms set: a course larger than every room, or more meetings of
+// one size than its rooms have session pairs. Empty when the rooms can hold the term.
+QString roomShortfall(const QList<OfferedCourse> &courses, const QList<Room> &rooms, int sessionPairs);
 
 // Reads and checks; no change to the database.
 FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const FitOptions &options = {});

@@ -1,9 +1,12 @@
 #include "generate/frm_periksa.h"
 
 #include "data/database.h"
+#include "data/db_error.h"
+#include "data/stored_terms.h"
 #include "data/term.h"
 #include "ui/report_error.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -21,6 +25,7 @@ using namespace rostela;
 namespace {
 
 constexpr int kSortRole = Qt::UserRole + 1;
+constexpr int kFindingRole = Qt::UserRole + 2; // the finding's place in the list shown
 
 QStandardItem *cell(const QString &text, const QVariant &sortKey)
 {
@@ -45,6 +50,18 @@ Frm_Periksa::Frm_Periksa(QWidget *parent) : QDialog(parent)
         | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
+    lblPilih = new QLabel(QStringLiteral("Tahun && &Semester :"), this);
+    lblPilih->setObjectName(QStringLiteral("lblPilih"));
+    cboTerm = new QComboBox(this);
+    cboTerm->setObjectName(QStringLiteral("cboTerm"));
+    cboTerm->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cboTerm->setMinimumContentsLength(12);
+    lblPilih->setBuddy(cboTerm);
+    connect(cboTerm, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        const QStringList term = cboTerm->itemData(index).toStringList();
+        if (term.size() == 2 && (term[0] != m_year || term[1] != m_semester))
+            checkTerm(term[0], term[1]);
+    });
     lblTerm = new QLabel(this);
     lblTerm->setObjectName(QStringLiteral("lblTerm"));
     QFont bold = lblTerm->font();
@@ -71,6 +88,12 @@ Frm_Periksa::Frm_Periksa(QWidget *parent) : QDialog(parent)
     grdTemuan->horizontalHeader()->setStretchLastSection(true);
     grdTemuan->horizontalHeader()->setSortIndicatorShown(true);
     grdTemuan->setSortingEnabled(true);
+    grdTemuan->setToolTip(QStringLiteral("Klik ganda (atau Enter) untuk melihat temuan di jadwal kuliah"));
+    // A double-click or Enter on a finding shows it where it is.
+    connect(grdTemuan, &QTableView::activated, this, [this](const QModelIndex &index) {
+        if (const std::optional<Finding> f = findingAt(index.row()))
+            emit findingActivated(m_year, m_semester, *f);
+    });
 
     cmd_Tutup = new QPushButton(QStringLiteral("&Tutup"), this);
     cmd_Tutup->setObjectName(QStringLiteral("cmd_Tutup"));
@@ -80,8 +103,13 @@ Frm_Periksa::Frm_Periksa(QWidget *parent) : QDialog(parent)
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblJumlah, 1);
     bottom->addWidget(cmd_Tutup, 0, Qt::AlignBottom);
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblPilih);
+    top->addWidget(cboTerm);
+    top->addSpacing(12);
+    top->addWidget(lblTerm, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblTerm);
+    layout->addLayout(top);
     layout->addWidget(grdTemuan, 1);
     layout->addLayout(bottom);
     resize(1120, 440);
@@ -96,6 +124,10 @@ void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit
     else
         term += QStringLiteral(" (awal dan akhir perkuliahan tidak tersimpan)");
     lblTerm->setText(term);
+    m_year = year;
+    m_semester = semesterDigit;
+    m_findings = findings;
+    fillTerms();
     lblJumlah->setText(findings.isEmpty() ? QStringLiteral("Tidak ada temuan.")
                                           : QStringLiteral("%1 temuan. %2")
                                                 .arg(findings.size())
@@ -117,6 +149,7 @@ void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit
             cell(f.text, f.text),
         };
         row.at(Keterangan)->setToolTip(f.text);
+        row.at(Jenis)->setData(order, kFindingRole);
         m_model->appendRow(row);
         ++order;
     }
@@ -140,6 +173,34 @@ bool Frm_Periksa::checkTerm(const QString &year, const QString &semesterDigit)
         return false;
     showFindings(year, semesterDigit, run, findings);
     return true;
+}
+
+std::optional<Finding> Frm_Periksa::findingAt(int row) const
+{
+    const QStandardItem *item = m_model->item(row, Jenis);
+    if (!item)
+        return std::nullopt;
+    const int index = item->data(kFindingRole).toInt();
+    if (index < 0 || index >= m_findings.size())
+        return std::nullopt;
+    return m_findings.at(index);
+}
+
+void Frm_Periksa::fillTerms()
+{
+    QList<StoredTerm> terms;
+    try {
+        terms = storedTimetableTerms(Conn_DB());
+    } catch (const DbError &) {
+        // The list stays as it was; the findings shown are still right.
+        return;
+    }
+    const QSignalBlocker quiet(cboTerm);
+    cboTerm->clear();
+    for (const StoredTerm &t : terms)
+        cboTerm->addItem(termText(t.term), QStringList {t.term.year, t.term.semester});
+    cboTerm->setCurrentIndex(cboTerm->findData(QStringList {m_year, m_semester}));
+    cboTerm->setEnabled(cboTerm->count() > 0);
 }
 
 void Frm_Periksa::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -29,16 +30,31 @@ public:
     // The columns of the grid.
     enum Column { Jenis, MataKuliah, Dosen, Tanggal, Sesi, Keterangan, ColumnCount };
 
+    // The term checked, chosen from the terms with a stored timetable.
+    QLabel *lblPilih = nullptr;
+    QComboBox *cboTerm = nullptr;
     QLabel *lblTerm = nullptr;
     QLabel *lblJumlah = nullptr;
     QTableView *grdTemuan = nullptr;
     QPushButton *cmd_Tutup = nullptr;
 
+    // The finding in grid row `row` (as sorted), if any.
+    std::optional<rostela::Finding> findingAt(int row) const;
+
+signals:
+    // A finding double-clicked or entered: show it in the course view of its term.
+    void findingActivated(const QString &year, const QString &semesterDigit, const rostela::Finding &finding);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fillTerms();
+
     QStandardItemModel *m_model = nullptr;
+    QList<rostela::Finding> m_findings;
+    QString m_year;
+    QString m_semester;
 };
 
 namespace rostela {

@@ -109,6 +109,12 @@ QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay)
     if (lastDay <= firstDay)
         return QString::fromUtf8(kMsgTermTooShort)
             + QStringLiteral("\nAkhir perkuliahan harus sesudah awal perkuliahan.");
+    // Bounds the work of both methods: no calendar of thousands of years.
+    const auto inRange = [](const QDate &d) { return d.year() >= kEarliestTermYear && d.year() <= kLatestTermYear; };
+    if (!inRange(firstDay) || !inRange(lastDay))
+        return QString::fromUtf8(kMsgDateOutOfRange);
+    if (lastDay > firstDay.addYears(1))
+        return QString::fromUtf8(kMsgTermTooLong);
     return QString();
 }
 
@@ -226,6 +232,9 @@ QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QSt
     runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
     runSql(db, QStringLiteral("DELETE FROM JADUAL_RUANG WHERE %1").arg(termRowsSql()),
+        termRowsValues(Term {year, semesterDigit}));
+    // Pins hold meetings where they were; the new timetable put them elsewhere.
+    runSql(db, QStringLiteral("DELETE FROM JADUAL_KUNCI WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
     return dropped;
 }

@@ -27,7 +27,12 @@ inline constexpr const char *kMsgOtherRun
 inline constexpr const char *kMsgFirstDayNotWeekend = "Awal perkuliahan harus hari Sabtu atau Minggu.";
 inline constexpr const char *kMsgSkippedHeader
     = "Mata kuliah berikut tidak dijadwalkan karena SKS-nya 0 atau datanya tidak ada:";
+inline constexpr const char *kMsgDateOutOfRange = "Tanggal perkuliahan harus di antara tahun 1900 dan 2100.";
+inline constexpr const char *kMsgTermTooLong = "Masa perkuliahan paling lama satu tahun.";
 inline constexpr int kMinimumTermWeeks = 16;
+// The dates a term may lie in, in the window and the tool alike.
+inline constexpr int kEarliestTermYear = 1900;
+inline constexpr int kLatestTermYear = 2100;
 
 struct RunRequest {
     QString year;          // the year as the window shows it; outer blanks are ignored, empty refuses
@@ -79,8 +84,8 @@ bool onWeekend(const QDate &date);
 // The checks of a term's first and last day, in the run's order; empty when they
 // pass. A term too short says how many weeks it needs and how many it has.
 QString termRefusal(const QDate &firstDay, const QDate &lastDay, int weeks);
-// Why the first and last day make no term at all (missing, or the last not after
-// the first); empty when they do. The fitting method needs no more than this.
+// Why the first and last day make no term at all (missing, the last not after the
+// first, outside the years 1900 to 2100, more than one year apart); empty when they do. The fitting method needs no more than this.
 QString termDatesRefusal(const QDate &firstDay, const QDate &lastDay);
 bool termTooShort(int weeks, const QDate &firstDay, const QDate &lastDay);
 QString skippedNoticeText(const QList<OfferedCourse> &skipped);

@@ -20,11 +20,11 @@ quint64 slotKey(const QDate &date, int session)
 
 } // namespace
 
-int assignRooms(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCode, const QList<Room> &rooms,
+namespace {
+
+int assignOnce(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCode, const QList<Room> &rooms,
     bool preferSame, const QList<RoomUse> &taken)
 {
-    if (rooms.isEmpty())
-        return 0;
     // Smallest first: a small class leaves the large rooms to the large ones.
     std::vector<int> order(size_t(rooms.size()));
     for (int i = 0; i < rooms.size(); ++i)
@@ -91,6 +91,27 @@ int assignRooms(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCod
             rows[row].ruang = rooms[chosen].code;
             busy[slotKey(rows[row].tanggal, rows[row].session)].insert(chosen);
         }
+    }
+    return without;
+}
+
+} // namespace
+
+int assignRooms(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCode, const QList<Room> &rooms,
+    bool preferSame, const QList<RoomUse> &taken)
+{
+    if (rooms.isEmpty())
+        return 0;
+    QList<JadualRow> kept = rows;
+    const int without = assignOnce(rows, studentsOfCode, rooms, preferSame, taken);
+    if (without == 0 || !preferSame)
+        return without;
+    // Keeping a course in its room can take a room another meeting needed: the
+    // best fit every time then decides, when it leaves fewer meetings without one.
+    const int bestFit = assignOnce(kept, studentsOfCode, rooms, false, taken);
+    if (bestFit < without) {
+        rows = kept;
+        return bestFit;
     }
     return without;
 }

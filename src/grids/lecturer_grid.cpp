@@ -31,8 +31,10 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
                 q.value(0).toLongLong(), {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
     }
     const QString columns = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK");
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
+                         "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE")
+        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
+                         "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE");
     // Two session rows of one number (SQL leaves their order open) come the last first,
     // as the course view takes them.
     const QString order = dateFirst
@@ -76,6 +78,9 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
             }
         }
         r.namaMk = q.value(3).isNull() ? QString() : q.value(3).toString();
+        r.kodeTawar = q.value(4).toString();
+        r.pertemuan = q.value(5).toInt();
+        r.session = q.value(6).toInt();
         rows.append(r);
     }
     return rows;
@@ -135,6 +140,7 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
                 = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
                 | quint32(row.mulai.msecsSinceStartOfDay());
             const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+            grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
             if (cells == LecturerCells::TimesAndCourses) {
                 grid.setText(r, column, lecturerEntryText(row, cells), kCentred);
                 grid.setToolTip(r, column, row.namaMk);

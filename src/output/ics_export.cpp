@@ -71,19 +71,8 @@ QByteArray icsFolded(const QString &line)
 
 QString calendarFileName(const TeachingList &list)
 {
-    QString name;
-    bool dash = false;
-    for (const QChar ch : list.namaDn) {
-        if (ch.isLetterOrNumber()) {
-            if (dash && !name.isEmpty())
-                name += QLatin1Char('-');
-            name += ch;
-            dash = false;
-        } else {
-            dash = true;
-        }
-    }
-    return list.kodeDn + (name.isEmpty() ? QString() : QLatin1Char('-') + name) + QStringLiteral(".ics");
+    // Both code and name come from the data, so both are reduced.
+    return safeFileName(list.kodeDn + QLatin1Char('-') + list.namaDn, QStringLiteral(".ics"));
 }
 
 QVector<QVector<TeachingList>> listsByLecturer(const QVector<TeachingList> &lists)

@@ -1,8 +1,14 @@
 #include "output/output_file.h"
 
+#include "data/partial_files.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -31,6 +37,8 @@ protected:
             const qint64 n = m_file.write(data + done, size - done);
             if (n <= 0) {
                 setErrorString(m_file.errorString());
+                if (m_failure.isEmpty())
+                    m_failure = m_file.errorString();
                 return -1;
             }
             done += n;
@@ -38,8 +46,13 @@ protected:
         return size;
     }
 
+public:
+    // The first write that failed, even when the writer (a PDF engine) paid no heed.
+    QString failure() const { return m_failure; }
+
 private:
     QFileDevice &m_file;
+    QString m_failure;
 };
 
 // An existing file that is not a regular one: a device such as /dev/null, a FIFO.
@@ -88,6 +101,10 @@ void saveDocuments(const QVector<DocumentFile> &files)
         o.whole = std::make_unique<WholeWrites>(*o.file);
         try {
             f.write(*o.whole);
+            if (!o.whole->failure().isEmpty())
+                throw OutputError(o.whole->failure());
+            if (!o.file->flush())
+                throw OutputError(o.file->errorString());
         } catch (const OutputError &e) {
             if (o.aside)
                 static_cast<QSaveFile &>(*o.file).cancelWriting();
@@ -100,6 +117,113 @@ void saveDocuments(const QVector<DocumentFile> &files)
     for (std::size_t i = 0; i < open.size(); ++i)
         if (open[i].aside && !static_cast<QSaveFile &>(*open[i].file).commit())
             throw OutputError(files[int(i)].path, open[i].file->errorString());
+}
+
+QString safeFileName(const QString &text, const QString &extension, int maxBytes)
+{
+    QString name;
+    bool dash = false;
+    for (const QChar ch : text) {
+        // Letters outside the basic plane (surrogate pairs) are left out whole.
+        if (ch.isLetterOrNumber() && !ch.isSurrogate()) {
+            if (dash && !name.isEmpty())
+                name += QLatin1Char('-');
+            name += ch;
+            dash = false;
+        } else {
+            dash = true;
+        }
+    }
+    const int room = std::max(1, maxBytes - int(extension.toUtf8().size()));
+    while (name.toUtf8().size() > room)
+        name.chop(1);
+    while (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("_");
+    return name + extension;
+}
+
+namespace {
+
+QString numbered(const QString &name, int n)
+{
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    const QString suffix = QStringLiteral("-%1").arg(n);
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+} // namespace
+
+QStringList saveFileSet(const QString &folder, const QVector<NamedDocument> &files)
+{
+    const QString place = QFileInfo(folder).absoluteFilePath();
+    if (!QDir().mkpath(place))
+        throw OutputError(place, QStringLiteral("Folder tidak dapat dibuat"));
+    removeStalePartials(place + QStringLiteral("/calendar"));
+    QTemporaryDir staging(partialPrefix(place + QStringLiteral("/calendar")) + QStringLiteral("XXXXXX"));
+    if (!staging.isValid())
+        throw OutputError(place, staging.errorString());
+    // One name for each file, unique even where the file system ignores case.
+    QStringList names;
+    QSet<QString> taken;
+    for (const NamedDocument &f : files) {
+        // The caller's name, unless it could reach outside the folder or is too long.
+        QString name = f.name;
+        const bool plain = !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && name.toUtf8().size() <= 240
+            && std::none_of(name.cbegin(), name.cend(), [](QChar ch) {
+                   return ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':')
+                       || ch.unicode() < 0x20;
+               });
+        if (!plain)
+            name = safeFileName(name, QString(), 240);
+        const QString first = name;
+        for (int n = 2; taken.contains(name.toLower()); ++n)
+            name = numbered(first, n);
+        taken.insert(name.toLower());
+        names << name;
+    }
+    // One file open at a time, in a folder nobody else writes to.
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = staging.path() + QLatin1Char('/') + names.at(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            throw OutputError(place + QLatin1Char('/') + names.at(i), file.errorString());
+        WholeWrites whole(file);
+        try {
+            files.at(i).write(whole);
+            if (!whole.failure().isEmpty())
+                throw OutputError(whole.failure());
+        } catch (const OutputError &e) {
+            throw OutputError(place + QLatin1Char('/') + names.at(i), e.reason());
+        }
+        if (!file.flush() || (file.close(), file.error() != QFileDevice::NoError))
+            throw OutputError(place + QLatin1Char('/') + names.at(i), file.errorString());
+    }
+    // A folder under one of the names would stop the moves half way: refused before any.
+    for (const QString &name : names) {
+        const QFileInfo existing(place + QLatin1Char('/') + name);
+        if (existing.isDir() && !existing.isSymLink())
+            throw OutputError(existing.absoluteFilePath(), QStringLiteral("Sudah ada folder dengan nama ini"));
+    }
+    // rename() replaces whatever entry bears the name (a link itself, never its target).
+    QStringList written;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString target = place + QLatin1Char('/') + names.at(i);
+        if (QFileInfo(target).absolutePath() != place)
+            throw OutputError(target, QStringLiteral("Nama file keluar dari folder"));
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(staging.path() + QLatin1Char('/') + names.at(i)).toStdString(),
+            QFile::encodeName(target).toStdString(), ec);
+        if (ec) {
+            QString reason = QString::fromLocal8Bit(ec.message().c_str());
+            if (!written.isEmpty())
+                reason += QStringLiteral(" (%1 dari %2 file sudah disimpan)").arg(written.size()).arg(files.size());
+            throw OutputError(target, reason);
+        }
+        written << target;
+    }
+    return written;
 }
 
 void saveDocument(const QString &path, const DocumentWriter &write)

@@ -43,6 +43,24 @@ struct DocumentFile {
 };
 void saveDocuments(const QVector<DocumentFile> &files);
 
+// A file name made from data (a code, a name): letters and digits kept, every run
+// of anything else one '-', no leading dot, never a separator or "..", at most
+// `maxBytes` bytes of UTF-8 (cut between characters); "_" when nothing is left.
+// `extension` (".ics") is added after the cut, inside the bound.
+QString safeFileName(const QString &text, const QString &extension = QString(), int maxBytes = 200);
+
+// Files whose names come from data, written into `folder` all or none: each is
+// written, one open file at a time, into a new hidden folder inside `folder` and
+// moved into place only when all are written. A name that is already in the set
+// gets "-2", "-3", ... before its extension. A link, device or FIFO under a name
+// is replaced, never written through. Returns the paths written; throws
+// OutputError, and then says how many of the files had already been moved.
+struct NamedDocument {
+    QString name; // a safeFileName()
+    DocumentWriter write;
+};
+QStringList saveFileSet(const QString &folder, const QVector<NamedDocument> &files);
+
 // Writes all of `bytes` or throws OutputError.
 void writeAll(QIODevice &out, const QByteArray &bytes);
 

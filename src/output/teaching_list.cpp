@@ -19,6 +19,7 @@ QString textOf(const QVariant &v)
 
 QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
 {
+    const ReadSnapshot snapshot(db);
     // Session numbers are text; the clock times are looked up by their value.
     QHash<int, std::pair<QTime, QTime>> clock;
     QSqlQuery sessions = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH"));

@@ -1,9 +1,8 @@
 #include "output/timetable_document.h"
 
-#include "data/stored_terms.h"
-
 #include "data/date_text.h"
 #include "data/sql.h"
+#include "data/stored_terms.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
 #include "grids/semester_grid.h"
@@ -87,6 +86,7 @@ void indonesianMonthRow(TimetableGrid &grid, const QLocale &builtWith)
 TimetableDocument courseDocument(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, MonthNames months)
 {
+    const ReadSnapshot snapshot(db);
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableDocument doc;
@@ -109,6 +109,7 @@ TimetableDocument courseDocument(
 
 TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months, LecturerCells cells)
 {
+    const ReadSnapshot snapshot(db);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Dosen");
     doc.termText = termText(term.year, term.semester);

@@ -1,5 +1,6 @@
 #include "output/xlsx_export.h"
 
+#include "data/sql.h"
 #include "grids/semester_grid.h"
 #include "output/indonesian_dates.h"
 #include "output/output_file.h"
@@ -59,6 +60,12 @@ Formats addFormats(lxw_workbook *book)
     format_set_font_size(f.title, 14);
     f.subtitle = workbook_add_format(book);
     return f;
+}
+
+// What a cell can hold, as UTF-8 for the library.
+QByteArray cellUtf8(const QString &text)
+{
+    return workbookCellText(text).toUtf8();
 }
 
 void check(lxw_error error)
@@ -163,7 +170,7 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
         } else if (r >= doc.firstBodyRow() && c > 1 && c < doc.firstDateColumn() && isCount(text)) {
             check(worksheet_write_number(ws, row, column, text.toDouble(), f.number));
         } else {
-            check(worksheet_write_string(ws, row, column, text.toUtf8().constData(), format));
+            check(worksheet_write_string(ws, row, column, cellUtf8(text).constData(), format));
         }
     };
 
@@ -210,9 +217,9 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
             if (!note.isEmpty()) {
                 if (end > r)
                     check(worksheet_merge_range(
-                        ws, sheetRow(r), notesColumn, sheetRow(end), notesColumn, note.toUtf8().constData(), f.plain));
+                        ws, sheetRow(r), notesColumn, sheetRow(end), notesColumn, cellUtf8(note).constData(), f.plain));
                 else
-                    check(worksheet_write_string(ws, sheetRow(r), notesColumn, note.toUtf8().constData(), f.plain));
+                    check(worksheet_write_string(ws, sheetRow(r), notesColumn, cellUtf8(note).constData(), f.plain));
             }
             r = end + 1;
         }
@@ -234,7 +241,7 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
     for (int c = 0; c < 7; ++c)
         check(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
     auto put = [&](lxw_row_t r, int c, const QString &text, lxw_format *format) {
-        check(worksheet_write_string(ws, r, lxw_col_t(c), text.toUtf8().constData(), format));
+        check(worksheet_write_string(ws, r, lxw_col_t(c), cellUtf8(text).constData(), format));
     };
     lxw_row_t row = 0;
     for (const TeachingList &list : lists) {
@@ -266,6 +273,18 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
 }
 
 } // namespace
+
+QString workbookCellText(const QString &text)
+{
+    // Counted in UTF-16 units, never more than the characters Excel counts.
+    if (text.size() <= kWorkbookCellLimit)
+        return text;
+    const QString mark = QString::fromUtf8(kWorkbookCutMark);
+    int keep = kWorkbookCellLimit - int(mark.size());
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep; // never half a character
+    return text.left(keep) + mark;
+}
 
 void writeWorkbook(
     const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out, bool withTeachingSheet)
@@ -305,6 +324,8 @@ void writeWorkbook(
 
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm)
 {
+    // Both sheets and the lists from one state of the store, never from two runs.
+    const ReadSnapshot snapshot(db);
     TimetableWorkbook book;
     book.hasCourseSheet = !courseTerm.year.trimmed().isEmpty();
     if (book.hasCourseSheet)

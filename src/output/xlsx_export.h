@@ -13,6 +13,11 @@ struct WorkbookSheet {
     const TimetableDocument *document = nullptr;
 };
 
+// A cell holds at most 32,767 characters; a longer text is cut and ends with the mark.
+inline constexpr int kWorkbookCellLimit = 32767;
+inline constexpr const char *kWorkbookCutMark = "… [terpotong]";
+QString workbookCellText(const QString &text);
+
 // Every text is written as text, never as a formula. Throws OutputError.
 void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out,
     bool withTeachingSheet = true);

@@ -59,6 +59,13 @@ Frm_Periksa *checkWindow()
     if (!g_check) {
         g_check = new Frm_Periksa(MDIfrmMainMenu::instance());
         g_check->setAttribute(Qt::WA_DeleteOnClose);
+        // A finding chosen there is shown in its term's course view, its cell selected.
+        QObject::connect(g_check, &Frm_Periksa::findingActivated, g_check,
+            [](const QString &year, const QString &semesterDigit, const rostela::Finding &finding) {
+                Frm_Report *view = rostela::openTimetableView<Frm_Report>(
+                    MDIfrmMainMenu::instance(), rostela::Term {year, semesterDigit});
+                view->showCell(finding.namaMk, finding.tanggal);
+            });
     }
     return g_check;
 }

@@ -399,13 +399,13 @@ void OutputToolBar::saveCalendars()
     if (folder.isEmpty())
         return;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
-    QVector<DocumentFile> files;
+    QVector<NamedDocument> files;
     for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
-        files.append({QDir(folder).filePath(calendarFileName(lecturer.first())),
+        files.append({calendarFileName(lecturer.first()),
             [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
     try {
         Busy busy;
-        saveDocuments(files);
+        saveFileSet(folder, files);
     } catch (const OutputError &e) {
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
         return;

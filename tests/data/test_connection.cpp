@@ -66,23 +66,30 @@ void TestConnection::waitsInOneTransactionShareOneBound()
     int refused = 0;
     QElapsedTimer clock;
     clock.start();
-    try {
-        inTransaction(conn, [&] {
-            for (int i = 0; i < 10; ++i) {
-                try {
-                    runSql(conn, "SELECT count(*) FROM HARI_LIBUR");
-                } catch (const DbError &e) {
-                    refused += e.number() == 5 ? 1 : 0;
-                }
+    {
+        const BusyOperation bound(conn);
+        for (int i = 0; i < 10; ++i) {
+            try {
+                runSql(conn, "SELECT count(*) FROM HARI_LIBUR");
+            } catch (const DbError &e) {
+                refused += e.number() == 5 ? 1 : 0;
             }
-        });
-    } catch (const DbError &) { }
+        }
+    }
     const qint64 waited = clock.elapsed();
+    // A transaction takes its write lock first: it waits once and is refused whole.
+    int refusedWhole = 0;
+    try {
+        inTransaction(conn, [&] { runSql(conn, "SELECT count(*) FROM HARI_LIBUR"); });
+    } catch (const DbError &e) {
+        refusedWhole = e.number();
+    }
     runSql(other, "ROLLBACK");
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other");
     QCOMPARE(refused, 10);
+    QCOMPARE(refusedWhole, 5);
     QVERIFY2(waited >= 300 && waited < 10 * 300 / 2, qPrintable(QString::number(waited)));
 }
 

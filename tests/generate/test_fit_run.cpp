@@ -53,6 +53,10 @@ private slots:
     void notFittedKeepsTheTimetable();
     void partialTimetableStoredOnRequest();
     void fitsATermShorterThanThePlacementNeeds();
+    void fitsWithRooms_data();
+    void fitsWithRooms();
+    void roomsTooFewOrTooSmallAreTheReason_data();
+    void roomsTooFewOrTooSmallAreTheReason();
 };
 
 void TestFitRun::init()
@@ -231,13 +235,74 @@ void TestFitRun::fitsATermShorterThanThePlacementNeeds()
     QVERIFY(!placed.done);
     QCOMPARE(placed.refusal,
         QString::fromUtf8(kMsgTermTooShort)
-            + QStringLiteral("\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah."));
+            + QStringLiteral(
+                "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 12/06/2004 hanya ada 15 minggu kuliah."));
     FitOptions options;
     options.timeLimitMs = 10000;
     const FitRunResult fitted = runFitGeneration(db.db(), request, options);
     QVERIFY2(fitted.run.done, qPrintable(fitted.run.refusal));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE KODE_TAWAR LIKE '%20040'")).toInt(), 72);
     QVERIFY(db.scalar(QStringLiteral("SELECT max(TANGGAL) FROM JADUAL_MK")).toString() <= QLatin1String("2004-06-12"));
+}
+
+void TestFitRun::fitsWithRooms_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// With enough rooms of mixed sizes the fitted term has every meeting in a room
+// that holds it and is free, and nothing for the check to find.
+void TestFitRun::fitsWithRooms()
+{
+    QFETCH(quint32, seed);
+    TempDatabase db;
+    const PlausibleProgramme p = plausibleProgramme(seed);
+    writeProgramme(db.db(), p);
+    writePlausibleRooms(db.db(), p, seed);
+    const FitRunResult fit = runFitGeneration(db.db(), runRequestOf(p));
+    QVERIFY2(fit.run.done, qPrintable(fit.run.refusal));
+    QCOMPARE(fit.run.findings.size(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_RUANG")).toInt(),
+        db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt());
+    QCOMPARE(checkTimetable(loadCheckInput(db.db(), p.year, p.semesterDigit)).size(), 0);
+}
+
+void TestFitRun::roomsTooFewOrTooSmallAreTheReason_data()
+{
+    QTest::addColumn<QStringList>("rooms"); // "CODE CAPACITY"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no room large enough") << QStringList {"R1 40", "R2 25"} << "Tidak ada ruang untuk 60 mahasiswa.";
+    QTest::newRow("one room for too many meetings")
+        << QStringList {"R1 100"}
+        << "Ruang untuk 20 mahasiswa atau lebih tidak cukup: 108 pertemuan, 77 tempat (1 "
+           "ruang, 77 pasang sesi).";
+}
+
+// A term its rooms cannot hold is refused with the reason, and the stored timetable stays.
+void TestFitRun::roomsTooFewOrTooSmallAreTheReason()
+{
+    QFETCH(QStringList, rooms);
+    QFETCH(QString, reason);
+    TempDatabase db;
+    // Three courses of 36 meetings each, of three semesters and lecturers: 108 meetings.
+    for (const char *kode : {"101", "102", "103"}) {
+        const QString n = QLatin1String(kode).right(1);
+        db.addLecturer(n, QStringLiteral("Dosen ") + n);
+        db.addCourse(QLatin1String(kode), QStringLiteral("Kuliah ") + QLatin1String(kode), QStringLiteral("9"), n);
+        db.addOffer(
+            QLatin1String(kode), QStringLiteral("2004"), QStringLiteral("0"), n, n == "1" ? 60 : n.toInt() * 10);
+    }
+    for (const QString &room : rooms)
+        db.exec(QStringLiteral("INSERT INTO RUANG VALUES (?, 'Ruang', ?)"),
+            {room.section(QLatin1Char(' '), 0, 0), room.section(QLatin1Char(' '), 1, 1).toInt()});
+    // Saturday 6 March to Saturday 19 June 2004: 16 Saturdays and 15 Sundays, 77 session pairs.
+    const RunRequest request {QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 19)};
+    const FitRunResult fit = runFitGeneration(db.db(), request);
+    QVERIFY(!fit.run.done);
+    QCOMPARE(fit.run.refusal, reason + QStringLiteral("\n") + QString::fromUtf8(kMsgTimetableKept));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFitRun)

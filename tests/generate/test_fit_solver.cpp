@@ -104,6 +104,7 @@ private slots:
     void timeLimit();
     void timeOutKeepsTheDeepestTimetable();
     void seedsGiveOtherTimetables();
+    void pinnedAndEarlierMeetingsKept();
     void tightTermsDecided_data();
     void tightTermsDecided();
     void cancel();
@@ -427,6 +428,36 @@ void TestFitSolver::seedsGiveOtherTimetables()
     QVERIFY(found.at(0) != found.at(1));
     QCOMPARE(found.at(2), found.at(0));
     QVERIFY(found.at(0) != fitTimetable(requestOf(p)).rows);
+}
+
+// A pinned meeting stays where it is, the others fit around it; an earlier timetable that
+// still keeps every rule comes back as it was.
+void TestFitSolver::pinnedAndEarlierMeetingsKept()
+{
+    const PlausibleProgramme p = plausibleProgramme(5);
+    const FitResult first = fitTimetable(requestOf(p));
+    QCOMPARE(first.status, FitStatus::Fitted);
+
+    FitRequest again = requestOf(p);
+    again.seed = 9;
+    again.reference = first.rows;
+    const FitResult kept = fitTimetable(again);
+    QCOMPARE(kept.status, FitStatus::Fitted);
+    QCOMPARE(kept.rows, first.rows);
+
+    // The first course's first meeting moved to the last Sunday's last pair, its lecturer free there.
+    const OfferedCourse &c = p.courses.first();
+    QDate sunday = p.lastDay;
+    while (sunday.dayOfWeek() != Qt::Sunday || c.offDays.contains(sunday) || p.holidays.contains(sunday))
+        sunday = sunday.addDays(-1);
+    QVERIFY(!first.rows.contains(JadualRow {c.kodeTawar, sunday, 5, c.meetings()}));
+    FitRequest pinned = requestOf(p);
+    pinned.pinned = {JadualRow {c.kodeTawar, sunday, 5, c.meetings()}};
+    const FitResult moved = fitTimetable(pinned);
+    QVERIFY2(moved.status == FitStatus::Fitted, qPrintable(moved.whyNot));
+    QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, moved.rows), QStringList());
+    QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 5, c.meetings()}));
+    QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 6, c.meetings()}));
 }
 
 void TestFitSolver::tightTermsDecided_data()

@@ -3,12 +3,17 @@
 #include "shell/mdi_main_menu.h"
 #include "temp_database.h"
 #include "timetable_fixture.h"
+#include "views/frm_report.h"
+#include "views/frozen_grid_view.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -79,6 +84,7 @@ private slots:
     void termWithoutItsRun();
     void opensBesideAnotherWindow();
     void menuChecksTheStoredTerm();
+    void findingLeadsToItsCell();
 };
 
 void TestFrmPeriksa::listsEveryFindingSortably()
@@ -180,6 +186,60 @@ void TestFrmPeriksa::menuChecksTheStoredTerm()
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(w.isNull());
+}
+
+// A chosen finding opens the course view of its term at its cell; the view marks
+// every finding's cells; the chooser checks another term.
+void TestFrmPeriksa::findingLeadsToItsCell()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    addOldTimetable(db, true);
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("1"), QStringLiteral("1"));
+    addMeeting(db, QStringLiteral("10120041"), QStringLiteral("2004-09-04"), 4, 1);
+    MDIfrmMainMenu main;
+    main.show();
+    main.mnuPeriksa->trigger();
+    QPointer<Frm_Periksa> w = findOpen();
+    QVERIFY(w);
+    QStringList terms;
+    for (int i = 0; i < w->cboTerm->count(); ++i)
+        terms << w->cboTerm->itemText(i);
+    QCOMPARE(terms, (QStringList {QStringLiteral("2004 GANJIL"), QStringLiteral("2004 GENAP")}));
+    QCOMPARE(w->cboTerm->currentText(), QStringLiteral("2004 GANJIL"));
+
+    // The clash on the 13th, chosen with the keyboard.
+    const int row
+        = int(column(w->grdTemuan, Frm_Periksa::Tanggal).indexOf(QRegularExpression(QStringLiteral(".*13/03/2004"))));
+    QVERIFY(row >= 0);
+    const std::optional<Finding> finding = w->findingAt(row);
+    QVERIFY(finding && finding->tanggal == QDate(2004, 3, 13));
+    w->grdTemuan->setFocus();
+    w->grdTemuan->setCurrentIndex(w->grdTemuan->model()->index(row, Frm_Periksa::Keterangan));
+    QTest::keyClick(w->grdTemuan, Qt::Key_Return);
+    Frm_Report *view = main.findChild<Frm_Report *>();
+    QVERIFY(view && view->isVisible() && !view->isModal());
+    QCOMPARE(view->shownTerm(), std::optional<Term>(Term {QStringLiteral("2004"), QStringLiteral("0")}));
+    const QModelIndex cell = view->MSFlexGrid1->currentIndex();
+    QCOMPARE(view->MSFlexGrid1->grid().text(cell.row(), 1), finding->namaMk);
+    QCOMPARE(view->MSFlexGrid1->grid().columnDate(cell.column()), QDate(2004, 3, 13));
+    // Marked: coloured, the finding in its tip.
+    QVERIFY(view->MSFlexGrid1->mark(cell.row(), cell.column()).contains(finding->text));
+    QVERIFY(cell.data(Qt::BackgroundRole).value<QColor>().isValid());
+    QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(finding->text));
+    // A cell without a finding is not.
+    const int otherDay = view->MSFlexGrid1->grid().columnOfDate(QDate(2004, 3, 20));
+    QVERIFY(view->MSFlexGrid1->mark(cell.row(), otherDay).isEmpty());
+    QVERIFY(!view->MSFlexGrid1->model()->index(cell.row(), otherDay).data(Qt::BackgroundRole).isValid());
+
+    // The other term, chosen in the check window.
+    w->cboTerm->setFocus();
+    QTest::keyClick(w->cboTerm, Qt::Key_Down);
+    QVERIFY(w->lblTerm->text().startsWith(QStringLiteral("Tahun 2004, Semester GENAP")));
+    QCOMPARE(w->cboTerm->currentText(), QStringLiteral("2004 GENAP"));
+    QCOMPARE(boxes.count(), 0);
+    view->close();
+    w->close();
 }
 
 QTEST_MAIN(TestFrmPeriksa)

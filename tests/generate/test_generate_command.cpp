@@ -129,7 +129,7 @@ void TestGenerateCommand::refusedAndBadCalls_data()
                                   << 2 << QString();
 }
 
-// A refusal prints its text and leaves the old timetable; bad calls change nothing.
+// A refusal prints its text on standard error and leaves the old timetable; bad calls change nothing.
 void TestGenerateCommand::refusedAndBadCalls()
 {
     QFETCH(QStringList, args);
@@ -142,7 +142,10 @@ void TestGenerateCommand::refusedAndBadCalls()
 
     const Run run = runTool(args);
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.out, output.isEmpty() ? QStringList() : output.split(QLatin1Char('\n')));
+    // A refusal is a failure: on standard error, nothing on standard output.
+    QCOMPARE(run.out, QStringList());
+    if (!output.isEmpty())
+        QCOMPARE(run.err.trimmed(), output);
     if (exitCode == 2)
         QVERIFY(run.err.contains(QLatin1String("rostela-db generate: ")));
     db.open();

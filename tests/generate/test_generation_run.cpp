@@ -153,16 +153,24 @@ void TestGenerationRun::checks_data()
     QTest::newRow("105 days from a sunday") << " 2004"
                                             << "0" << sat.addDays(1) << sat.addDays(106) << ""
                                             << "";
-    QTest::newRow("last day before the first")
-        << " 2004"
-        << "0" << sat << sat.addDays(-7) << ""
-        << QString::fromUtf8(kMsgTermTooShort) + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
+    QTest::newRow("last day before the first") << " 2004"
+                                               << "0" << sat << sat.addDays(-7) << ""
+                                               << QString::fromUtf8(kMsgTermTooShort)
+            + "\nAkhir perkuliahan harus sesudah awal perkuliahan.";
+    // Past the month test, a term is one year long at most, and lies in 1900 to 2100.
     QTest::newRow("380 days") << " 2004"
-                              << "0" << sat << sat.addDays(380) << ""
-                              << "";
-    QTest::newRow("first day a holiday: weeks count from the next") << " 2004"
-                                                                    << "0" << sat << sat.addDays(105) << "2004-03-06"
-                                                                    << QString::fromUtf8(kMsgTermTooShort)
+                              << "0" << sat << sat.addDays(380) << "" << kMsgTermTooLong;
+    QTest::newRow("one year to the day") << " 2004"
+                                         << "0" << sat << sat.addYears(1) << ""
+                                         << "";
+    QTest::newRow("last day in 9999") << " 2004"
+                                      << "0" << sat << QDate(9999, 12, 31) << "" << kMsgDateOutOfRange;
+    QTest::newRow("first day in the year 1") << " 2004"
+                                             << "0" << QDate(1, 1, 6) << QDate(1, 6, 30) << "" << kMsgDateOutOfRange;
+    QTest::newRow("first day a holiday: weeks count from the next")
+        << " 2004"
+        << "0" << sat << sat.addDays(105) << "2004-03-06"
+        << QString::fromUtf8(kMsgTermTooShort)
             + "\nPerlu 16 minggu kuliah; dari 06/03/2004 sampai 19/06/2004 hanya ada 15 minggu kuliah.";
     QTest::newRow("first day a holiday, one week more") << " 2004"
                                                         << "0" << sat << sat.addDays(112) << "2004-03-06"

@@ -35,20 +35,17 @@ QMap<QString, SeenPage> readInChromium(const QString &folder, const QString &scr
             "<iframe style=\"width:360px;height:640px;border:0\" data-page=\"%1\" src=\"%2\"></iframe>\n")
                      .arg(pages[i], QUrl::fromLocalFile(QDir(folder).filePath(pages[i])).toString());
     probe += QStringLiteral(R"(<script>
-var frames = Array.from(document.querySelectorAll('iframe')), seen = {}, left = frames.length;
-function done() {
-  document.getElementById('out').textContent = JSON.stringify(seen);
-}
-frames.forEach(function (f) {
-  f.addEventListener('load', function () {
+// The window's load comes after every frame's, however fast they were.
+window.addEventListener('load', function () {
+  var seen = {};
+  document.querySelectorAll('iframe').forEach(function (f) {
     var d = f.contentDocument;
     seen[f.dataset.page] = {text: d.body.innerText, scrollWidth: d.documentElement.scrollWidth,
       clientWidth: d.documentElement.clientWidth,
       links: Array.from(d.querySelectorAll('a')).map(function (a) { return a.getAttribute('href'); })};
-    if (--left === 0) done();
   });
+  document.getElementById('out').textContent = JSON.stringify(seen);
 });
-if (left === 0) done();
 </script></body></html>)");
     const QString probePath = QDir(scratch).filePath(QStringLiteral("probe.html"));
     QFile file(probePath);

@@ -5,6 +5,7 @@
 #include "data/db_error.h"
 #include "data/sql.h"
 #include "data/store.h"
+#include "data/term.h"
 #include "data/stored_terms.h"
 #include "generate/generation_run.h"
 #include "generate/timetable_check.h"
@@ -68,7 +69,7 @@ int runCheckCommand(const QStringList &args)
     if (!year.isNull()) {
         bool yearOk = false;
         const int yearNumber = year.toInt(&yearOk);
-        if (!yearOk || year.size() != 4 || yearNumber < 2000 || yearNumber > 2050)
+        if (!yearOk || !isYearText(year) || yearNumber < 2000 || yearNumber > 2050)
             return checkUsage(QStringLiteral("--year needs a year from 2000 to 2050"));
         if (semester != QLatin1String("GANJIL") && semester != QLatin1String("GENAP"))
             return checkUsage(QStringLiteral("--semester needs GANJIL or GENAP"));

@@ -3,6 +3,7 @@
 #include "export_view.h"
 
 #include "data/database.h"
+#include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
 #include "data/term.h"
@@ -139,7 +140,7 @@ int runExportCommand(const QStringList &args)
         return exportUsage(QStringLiteral("--year and --semester go together"));
     std::optional<Term> term;
     if (!year.isNull()) {
-        if (!QRegularExpression(QStringLiteral("^[0-9]{4}$")).match(year).hasMatch())
+        if (!isYearText(year))
             return exportUsage(QStringLiteral("--year needs a four-digit year"));
         if (!isSemesterWord(semester))
             return exportUsage(QStringLiteral("--semester must be GANJIL or GENAP"));
@@ -172,10 +173,13 @@ int runExportCommand(const QStringList &args)
     openStore(store, connection, QString(), DbAccess::ReadOnly);
     const QDate today = QDate::currentDate();
     QVector<DocumentFile> files;
+    QVector<NamedDocument> calendars;
     std::optional<TimetableGrid> toStandardOutput;
     bool empty = false;
     try {
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
+        // The latest run's term and everything shown of it, from one state of the store.
+        const ReadSnapshot snapshot(db);
         if (!term && view != QLatin1String("teaching"))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
@@ -224,7 +228,7 @@ int runExportCommand(const QStringList &args)
             } else {
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
                 for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
-                    files.append({QDir(output).filePath(calendarFileName(lecturer.first())),
+                    calendars.append({calendarFileName(lecturer.first()),
                         [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
         } else if (format == QLatin1String("xlsx")) {
@@ -268,6 +272,13 @@ int runExportCommand(const QStringList &args)
                 return exportUsage(QStringLiteral("--output names the database itself"));
     }
     try {
+        if (view == QLatin1String("teaching") && format == QLatin1String("ics")) {
+            for (const NamedDocument &f : calendars)
+                if (sameFile(QDir(output).filePath(f.name), dbPath))
+                    return exportUsage(QStringLiteral("--output names the database itself"));
+            saveFileSet(output, calendars);
+            return 0;
+        }
         saveDocuments(files);
     } catch (const OutputError &e) {
         QTextStream(stderr) << "rostela-db export: could not write " << e.path() << ": " << e.reason() << '\n';

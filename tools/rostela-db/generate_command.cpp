@@ -63,7 +63,7 @@ int runGenerateCommand(const QStringList &args)
     // The window offers the years 2000 to 2050 only.
     bool yearOk = false;
     const int yearNumber = year.toInt(&yearOk);
-    if (!yearOk || year.size() != 4 || yearNumber < 2000 || yearNumber > 2050)
+    if (!yearOk || !isYearText(year) || yearNumber < 2000 || yearNumber > 2050)
         return generateUsage(QStringLiteral("--year needs a year from 2000 to 2050"));
     QString semesterDigit;
     if (!isSemesterWord(semester))
@@ -127,11 +127,11 @@ int runGenerateCommand(const QStringList &args)
             result = runGeneration(Conn_DB(), request);
         }
         closeDatabase();
-        // A box's line breaks become the output's own. Why a term does not fit goes to stderr,
-        // also when its partial timetable was kept.
+        // A box's line breaks become the output's own. A refusal of either method goes to stderr,
+        // and why a term does not fit also when its partial timetable was kept.
         for (const QString &message : result.messages) {
             const QString text = QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            if (fit && (!result.done || (fitStatus != FitStatus::Fitted && &message == &result.messages.first())))
+            if (!result.done || (fit && fitStatus != FitStatus::Fitted && &message == &result.messages.first()))
                 err << text << '\n';
             else
                 out << text << '\n';
