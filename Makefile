@@ -1,6 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 # gecode: the fitting solver; libxlsxwriter: workbooks; poppler-utils: tests read PDFs back;
 # postgresql + libqt6sql6-psql: the server store and its tests; xdotool: real input under Xvfb;
+# openbox: the window manager the real-input tests run their windows under;
 # libsqlite3-dev: the engine's own busy handler, so one bound holds for a whole transaction, and the
 # benchmark's floor, the same rows inserted through SQLite's C API; unzip: tests read the workbooks back;
 # libzip-dev: imported .xlsx workbooks are zip archives, read with a size bound; libreoffice-calc: the
@@ -9,7 +10,7 @@
 # COPY, which sends a timetable or a copied table in one statement; chromium: tests read the published
 # web pages in a real browser, at a phone's width.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
-  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool libsqlite3-dev unzip \
+  libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool openbox libsqlite3-dev unzip \
   libzip-dev libreoffice-calc libpq-dev chromium
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -62,9 +63,10 @@ screenshots: build
 BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit rostela_bench_edit
 	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 	$(BUILD)/bench/rostela_bench_fit
+	$(BUILD)/bench/rostela_bench_edit
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

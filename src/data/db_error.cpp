@@ -56,6 +56,9 @@ const Described kConstraintTexts[] = {
     {"kind_KELAS", "Kelas harus satu huruf besar (A sampai Z)."},
     {"kind_KODE_RUANG", "Kode ruang harus diisi dan hanya berisi huruf dan angka."},
     {"kind_KAPASITAS", "Kapasitas ruang harus bilangan bulat dari 1 sampai 999."},
+    {"kind_VERSI_KE", "Nomor versi harus bilangan bulat mulai dari 1."},
+    {"kind_WAKTU_TERBIT", "Waktu terbit harus berbentuk TTTT-BB-HH JJ:MM:DD."},
+    {"kind_DIKUNCI", "Tanda kunci harus 0 atau 1."},
 };
 
 const Described kRequiredTexts[] = {
@@ -76,6 +79,9 @@ const Described kRequiredTexts[] = {
     {"WAKTU_PROSES", "Waktu proses harus diisi."},
     {"KODE_RUANG", "Kode ruang harus diisi."},
     {"KAPASITAS", "Kapasitas ruang harus diisi."},
+    {"VERSI_KE", "Nomor versi harus diisi."},
+    {"CATATAN", "Catatan versi harus diisi."},
+    {"WAKTU_TERBIT", "Waktu terbit harus diisi."},
 };
 
 // The description of a refused check or required column, or an empty text. Both

@@ -549,7 +549,8 @@ QStringList storeTables()
     return {QStringLiteral("DOSEN"), QStringLiteral("MATA_KULIAH"), QStringLiteral("DITAWAR_MK"),
         QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_DN"), QStringLiteral("HARI_LIBUR"),
         QStringLiteral("DEFINISI_UMUM"), QStringLiteral("SESSION_KULIAH"), QStringLiteral("PROSES_JADUAL"),
-        QStringLiteral("RUANG"), QStringLiteral("RUANG_OFF"), QStringLiteral("JADUAL_RUANG")};
+        QStringLiteral("RUANG"), QStringLiteral("RUANG_OFF"), QStringLiteral("JADUAL_RUANG"),
+        QStringLiteral("JADUAL_KUNCI"), QStringLiteral("VERSI_JADUAL"), QStringLiteral("VERSI_JADUAL_MK")};
 }
 
 QStringList tableColumns(const QSqlDatabase &db, const QString &table)

@@ -3,7 +3,10 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/session.h"
+#include "data/stored_terms.h"
 #include "data/term.h"
+#include "edit/edit_history.h"
+#include "edit/timetable_edit.h"
 #include "generate/generation_run.h"
 #include "ui/child_window.h"
 #include "ui/message_service.h"
@@ -395,6 +398,18 @@ void Frm_Proses::cmd_Proses_Click()
         return;
     const RunRequest request {lblYear->text(), Opt_Ganjil->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
         DTPicker1->date(), DTPicker2->date(), chk_RuangSama->isChecked()};
+    // A run replaces the whole timetable: meetings pinned by hand lose their place.
+    const Term term {request.year.trimmed(), request.semesterDigit};
+    qsizetype pinned = 0;
+    if (!term.year.isEmpty() && !withErrorTrap([&] { pinned = pinnedMeetings(Conn_DB(), term).size(); }))
+        return;
+    if (pinned > 0
+        && !Msg::ask(QStringLiteral("Jadwal %1 memiliki %2 pertemuan yang dikunci. Proses baru mengganti seluruh "
+                                    "jadwal itu dan membuka kuncinya. Lanjutkan?")
+                         .arg(termText(term))
+                         .arg(pinned),
+            QString::fromUtf8(kRunTitle), true))
+        return;
     if (Opt_Muat->isChecked())
         runFit(request);
     else
@@ -533,6 +548,9 @@ void Frm_Proses::afterFit(const RunResult &result)
 // sequential run (`fitRequest` set) offers it.
 void Frm_Proses::afterStored(const RunResult &result, const RunRequest *fitRequest)
 {
+    // The hand changes of the term go back only as far as this run.
+    if (result.term)
+        EditHistory::instance().forget(*result.term);
     if (!result.findings.isEmpty()) {
         const QString notice = findingsNotice(result.findings);
         const bool late = fitRequest

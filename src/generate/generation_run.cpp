@@ -233,6 +233,9 @@ QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QSt
         termRowsValues(Term {year, semesterDigit}));
     runSql(db, QStringLiteral("DELETE FROM JADUAL_RUANG WHERE %1").arg(termRowsSql()),
         termRowsValues(Term {year, semesterDigit}));
+    // Pins hold meetings where they were; the new timetable put them elsewhere.
+    runSql(db, QStringLiteral("DELETE FROM JADUAL_KUNCI WHERE %1").arg(termRowsSql()),
+        termRowsValues(Term {year, semesterDigit}));
     return dropped;
 }
 

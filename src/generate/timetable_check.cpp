@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
+#include "generate/fit_solver.h"
 #include "generate/run_record.h"
 
 #include <QHash>
@@ -126,6 +127,7 @@ struct Code {
     int expectedMeetings = 0;
     int students = 0;            // the most of its offer rows of the term
     std::vector<qint64> offDays; // ascending
+    NullableText semesterMk;     // of its first offer row
     const std::vector<int> *semesters = nullptr;
     const std::vector<int> *lecturers = nullptr;
 };
@@ -287,13 +289,39 @@ void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
     }
 }
 
-} // namespace
-
-QList<Finding> checkTimetable(const CheckInput &input)
-{
-    // The offer codes of the term, in the order of their first offer row.
+// What the check knows of a term before it looks at a single meeting: its offer
+// codes with their names, expected counts, lecturers' unavailable dates and clash
+// keys, the holidays, the session numbers and the other terms' rows by date and
+// session. The whole check and the check of one meeting at a target share it.
+struct TermIndex {
     QHash<QString, int> codeIndex;
     std::vector<Code> codes;
+    ClashKeys keys;
+    QHash<QString, QString> otherCourse;    // offer code -> "Kalkulus (2024 GANJIL)"
+    QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
+    QSet<qint64> holidays;
+    QSet<QString> sessions;
+    std::vector<QString> plainNumbers;
+    std::vector<bool> plainKnown;
+
+    explicit TermIndex(const CheckInput &input);
+    // Whether SESSION_KULIAH holds the session number written `text`.
+    bool knownSession(int number, const QString &text) const
+    {
+        if (number >= 0 && number < int(plainNumbers.size()) && text == plainNumbers[size_t(number)])
+            return bool(plainKnown[size_t(number)]);
+        return sessions.contains(text);
+    }
+    bool lecturerOff(const Code &code, qint64 day) const
+    {
+        return std::binary_search(code.offDays.begin(), code.offDays.end(), day);
+    }
+    static quint64 slot(qint64 day, int session) { return (quint64(day) << 32) | quint32(session); }
+};
+
+TermIndex::TermIndex(const CheckInput &input)
+{
+    // The offer codes of the term, in the order of their first offer row.
     for (const CheckOffer &o : input.offers) {
         if (o.tahun != input.term.year || o.semester != input.term.semesterDigit)
             continue;
@@ -303,6 +331,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
             code.kodeTawar = o.kodeTawar;
             code.namaMk = nameWithClass(o.namaMk.value_or(QString()), o.kelas);
             code.namaDn = o.namaDn.value_or(QString());
+            code.semesterMk = o.semesterMk;
             it = codeIndex.insert(o.kodeTawar, int(codes.size()));
             codes.push_back(std::move(code));
         }
@@ -318,7 +347,6 @@ QList<Finding> checkTimetable(const CheckInput &input)
     QHash<QString, std::vector<qint64>> offByLecturer;
     for (const LecturerDate &u : input.unavailable)
         offByLecturer[u.kodeDn].push_back(u.date.toJulianDay());
-    ClashKeys keys;
     for (const CheckOffer &o : input.offers) {
         const auto it = codeIndex.constFind(o.kodeTawar);
         if (it == codeIndex.constEnd())
@@ -334,42 +362,46 @@ QList<Finding> checkTimetable(const CheckInput &input)
     }
     // Other terms' rows on the term's dates, by date and session, with their names;
     // their keys join before any key list is pointed at.
-    QHash<QString, QString> otherCourse; // offer code -> "Kalkulus (2024 GANJIL)"
     for (const CheckOffer &o : input.other.offers) {
         keys.addOffer(o.kodeTawar, o.semesterMk, o.namaDn, o.kodeDn);
         if (!otherCourse.contains(o.kodeTawar))
             otherCourse.insert(o.kodeTawar,
                 QStringLiteral("%1 (%2)").arg(o.namaMk.value_or(o.kodeTawar), termText(Term {o.tahun, o.semester})));
     }
-    QHash<quint64, QList<int>> otherBySlot; // (date, session) -> rows of input.other
     for (int r = 0; r < input.other.rows.size(); ++r) {
         const CheckRow &row = input.other.rows.at(r);
         bool ok = false;
         const int s = row.sessionKe.toInt(&ok);
         if (ok && otherCourse.contains(row.kodeTawar))
-            otherBySlot[(quint64(row.tanggal.toJulianDay()) << 32) | quint32(s)].append(r);
+            otherBySlot[slot(row.tanggal.toJulianDay(), s)].append(r);
     }
     for (Code &code : codes) {
         std::sort(code.offDays.begin(), code.offDays.end());
         code.semesters = &keys.semestersOf(code.kodeTawar);
         code.lecturers = &keys.lecturersOf(code.kodeTawar);
     }
-    QSet<qint64> holidays;
     for (const QDate &d : input.holidays)
         holidays.insert(d.toJulianDay());
-    const QSet<QString> sessions(input.sessions.cbegin(), input.sessions.cend());
+    sessions = QSet<QString>(input.sessions.cbegin(), input.sessions.cend());
     // Most rows hold a small number in its plain text; those are judged once per number.
-    std::vector<QString> plainNumbers;
-    std::vector<bool> plainKnown;
     for (int n = 0; n < 100; ++n) {
         plainNumbers.push_back(QString::number(n));
         plainKnown.push_back(sessions.contains(plainNumbers.back()));
     }
-    auto knownSession = [&](int number, const QString &text) {
-        if (number >= 0 && number < int(plainNumbers.size()) && text == plainNumbers[size_t(number)])
-            return bool(plainKnown[size_t(number)]);
-        return sessions.contains(text);
-    };
+}
+
+} // namespace
+
+QList<Finding> checkTimetable(const CheckInput &input)
+{
+    const TermIndex index(input);
+    const QHash<QString, int> &codeIndex = index.codeIndex;
+    const std::vector<Code> &codes = index.codes;
+    const ClashKeys &keys = index.keys;
+    const QHash<QString, QString> &otherCourse = index.otherCourse;
+    const QHash<quint64, QList<int>> &otherBySlot = index.otherBySlot;
+    const QSet<qint64> &holidays = index.holidays;
+    auto knownSession = [&index](int number, const QString &text) { return index.knownSession(number, text); };
 
     const std::vector<Meeting> meetings = meetingsOf(input.rows, codeIndex);
     std::map<FindingKind, QList<Finding>> found;
@@ -464,7 +496,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
         if (holidays.contains(day))
             add(FindingKind::Holiday, m.code, m.tanggal, shown(),
                 QStringLiteral("Pertemuan ke-%1 jatuh pada hari libur.").arg(number()));
-        if (std::binary_search(code.offDays.begin(), code.offDays.end(), day))
+        if (index.lecturerOff(code, day))
             add(FindingKind::LecturerOff, m.code, m.tanggal, shown(),
                 QStringLiteral("Pertemuan ke-%1 jatuh pada tanggal dosen berhalangan mengajar.").arg(number()));
         if (weekday != Qt::Saturday && weekday != Qt::Sunday)
@@ -524,7 +556,7 @@ QList<Finding> checkTimetable(const CheckInput &input)
         std::vector<int> otherStudentSessions, otherLecturerSessions;
         for (int j = 0; j < m.count; ++j) {
             const int s = m.sessions[j];
-            for (int r : otherBySlot.value((quint64(day) << 32) | quint32(s))) {
+            for (int r : otherBySlot.value(TermIndex::slot(day, s))) {
                 const QString &kode = input.other.rows.at(r).kodeTawar;
                 const QString course = otherCourse.value(kode);
                 if (shareAny(*code.semesters, keys.semestersOf(kode))) {
@@ -632,6 +664,210 @@ QList<Finding> checkTimetable(const CheckInput &input)
     for (auto &[kind, list] : found)
         all += list;
     return all;
+}
+
+QList<int> sessionPairsOf(const QDate &date)
+{
+    switch (date.dayOfWeek()) {
+    case Qt::Saturday:
+        return QList<int>(std::begin(kSaturdayPairs), std::end(kSaturdayPairs));
+    case Qt::Sunday:
+        return QList<int>(std::begin(kSundayPairs), std::end(kSundayPairs));
+    default:
+        return {};
+    }
+}
+
+struct MeetingTargets::Index {
+    explicit Index(const CheckInput &input) : term(input) { }
+    TermIndex term;
+    QHash<quint64, QList<int>> rowsBySlot; // (date, session) -> the term's rows there
+    std::vector<int> rowCode;              // per row: its offer code's index, -1 when not of the term
+    std::vector<int> rowSession;
+    // The room rules hold only where the check applies them: rooms listed, or rows naming one.
+    bool roomRules = false;
+    QHash<QString, const Room *> roomOf;
+    QHash<QString, QString> meetingRoom; // "code|number" -> the first room its rows name
+    static QString meetingAt(const QString &code, int number)
+    {
+        return code + QLatin1Char('|') + QString::number(number);
+    }
+};
+
+MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_index(std::make_unique<Index>(m_input))
+{
+    Index &x = *m_index;
+    x.rowCode.assign(size_t(m_input.rows.size()), -1);
+    x.rowSession.assign(size_t(m_input.rows.size()), -1);
+    x.rowsBySlot.reserve(m_input.rows.size());
+    for (int r = 0; r < m_input.rows.size(); ++r) {
+        const CheckRow &row = m_input.rows.at(r);
+        bool ok = false;
+        const int session = row.sessionKe.toInt(&ok);
+        const int code = x.term.codeIndex.value(row.kodeTawar, -1);
+        if (!ok || code < 0)
+            continue;
+        x.rowCode[size_t(r)] = code;
+        x.rowSession[size_t(r)] = session;
+        x.rowsBySlot[TermIndex::slot(row.tanggal.toJulianDay(), session)].append(r);
+        if (!row.ruang.isEmpty()) {
+            x.roomRules = true;
+            const QString at = Index::meetingAt(row.kodeTawar, row.pertemuan);
+            if (!x.meetingRoom.contains(at))
+                x.meetingRoom.insert(at, row.ruang);
+        }
+    }
+    x.roomRules = x.roomRules || !m_input.rooms.isEmpty();
+    for (const Room &room : m_input.rooms)
+        x.roomOf.insert(room.code, &room);
+}
+
+MeetingTargets::~MeetingTargets() = default;
+
+namespace {
+
+bool holdsRow(const MeetingKey &m, const QString &kodeTawar, int pertemuan, const QDate &tanggal, int session)
+{
+    return m.kodeTawar == kodeTawar && m.pertemuan == pertemuan && m.tanggal == tanggal
+        && (session == m.session || session == m.session + 1);
+}
+
+} // namespace
+
+QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDate &date, int session,
+    const QList<MeetingKey> &away, const QList<MeetingKey> &placed) const
+{
+    const Index &x = *m_index;
+    const TermIndex &t = x.term;
+    QList<TargetReason> out;
+    const qint64 day = date.toJulianDay();
+    const int weekday = date.dayOfWeek();
+    const bool weekend = weekday == Qt::Saturday || weekday == Qt::Sunday;
+    if (weekend
+        && (!sessionPairsOf(date).contains(session) || !t.knownSession(session, QString::number(session))
+            || !t.knownSession(session + 1, QString::number(session + 1))))
+        out.append({TargetRule::NotPair, QStringLiteral("Bukan pasangan sesi.")});
+    const CheckTerm &term = m_input.term;
+    if (!weekend
+        || (term.firstDay.isValid() && term.lastDay.isValid() && (date < term.firstDay || date > term.lastDay)))
+        out.append({TargetRule::OutsideTerm, QStringLiteral("Di luar masa kuliah.")});
+    if (t.holidays.contains(day))
+        out.append({TargetRule::Holiday, QStringLiteral("Hari libur.")});
+    const int codeAt = t.codeIndex.value(meeting.kodeTawar, -1);
+    if (codeAt < 0)
+        return out; // no offer of the term: nobody to clash with
+    const Code &code = t.codes[size_t(codeAt)];
+    if (t.lecturerOff(code, day))
+        out.append({TargetRule::LecturerOff, QStringLiteral("Dosen berhalangan pada tanggal ini.")});
+
+    bool semesterTaken = false;
+    QStringList busyWith;
+    std::vector<int> busySessions;
+    // Whether a meeting of `kode` (a course of another term when `other`) on session s clashes.
+    auto meet = [&](const QString &kode, int rowCodeAt, bool other, int s, const QString &course) {
+        const std::vector<int> &semesters
+            = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].semesters : t.keys.semestersOf(kode);
+        const std::vector<int> &lecturers
+            = rowCodeAt >= 0 ? *t.codes[size_t(rowCodeAt)].lecturers : t.keys.lecturersOf(kode);
+        if (shareAny(*code.semesters, semesters))
+            semesterTaken = true;
+        // Within one offer code the semester already says it.
+        if ((other || rowCodeAt != codeAt) && shareAny(*code.lecturers, lecturers)) {
+            if (!busyWith.contains(course))
+                busyWith << course;
+            addOnce(busySessions, s);
+        }
+    };
+    auto isAway = [&](const QString &kode, int pertemuan, const QDate &tanggal, int s) {
+        if (holdsRow(meeting, kode, pertemuan, tanggal, s))
+            return true;
+        for (const MeetingKey &a : away) {
+            if (holdsRow(a, kode, pertemuan, tanggal, s))
+                return true;
+        }
+        return false;
+    };
+    for (int s : {session, session + 1}) {
+        const quint64 at = TermIndex::slot(day, s);
+        for (int r : x.rowsBySlot.value(at)) {
+            const CheckRow &row = m_input.rows.at(r);
+            if (isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
+                continue;
+            const int rowCodeAt = x.rowCode[size_t(r)];
+            meet(row.kodeTawar, rowCodeAt, false, s, t.codes[size_t(rowCodeAt)].namaMk);
+        }
+        for (int r : t.otherBySlot.value(at)) {
+            const QString &kode = m_input.other.rows.at(r).kodeTawar;
+            meet(kode, -1, true, s, t.otherCourse.value(kode));
+        }
+        for (const MeetingKey &p : placed) {
+            if (p.tanggal != date || (p.session != s && p.session + 1 != s))
+                continue;
+            const int placedAt = t.codeIndex.value(p.kodeTawar, -1);
+            if (placedAt >= 0)
+                meet(p.kodeTawar, placedAt, false, s, t.codes[size_t(placedAt)].namaMk);
+        }
+    }
+    // The meeting's room goes with it: taken there, or closed on the date.
+    const QString room
+        = x.roomRules ? x.meetingRoom.value(Index::meetingAt(meeting.kodeTawar, meeting.pertemuan)) : QString();
+    const Room *listed = room.isEmpty() ? nullptr : x.roomOf.value(room);
+    bool roomTaken = false;
+    if (listed) {
+        for (int s : {session, session + 1}) {
+            const quint64 at = TermIndex::slot(day, s);
+            for (int r : x.rowsBySlot.value(at)) {
+                const CheckRow &row = m_input.rows.at(r);
+                if (row.ruang == room && !isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
+                    roomTaken = true;
+            }
+            for (int r : t.otherBySlot.value(at))
+                roomTaken = roomTaken || m_input.other.rows.at(r).ruang == room;
+            for (const MeetingKey &p : placed) {
+                if (p.tanggal == date && (p.session == s || p.session + 1 == s)
+                    && x.meetingRoom.value(Index::meetingAt(p.kodeTawar, p.pertemuan)) == room)
+                    roomTaken = true;
+            }
+        }
+    }
+    if (semesterTaken)
+        out.append({TargetRule::SemesterTaken,
+            QStringLiteral("Semester %1 sudah ada kuliah pada sesi ini.")
+                .arg(code.semesterMk.value_or(QStringLiteral("-")))});
+    if (!busyWith.isEmpty())
+        out.append({TargetRule::LecturerBusy,
+            QStringLiteral("Dosen yang sama mengajar %1 pada sesi %2.")
+                .arg(busyWith.join(QStringLiteral(", ")), sessionsText(busySessions))});
+    if (roomTaken)
+        out.append({TargetRule::RoomTaken, QStringLiteral("Ruang %1 sudah dipakai pada sesi ini.").arg(room)});
+    if (listed && listed->unavailable.contains(date))
+        out.append(
+            {TargetRule::RoomClosed, QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal ini.").arg(room)});
+    return out;
+}
+
+QList<QDate> MeetingTargets::termDates() const
+{
+    QDate first = m_input.term.firstDay;
+    QDate last = m_input.term.lastDay;
+    if (!first.isValid() || !last.isValid()) {
+        first = last = QDate();
+        for (int r = 0; r < m_input.rows.size(); ++r) {
+            if (m_index->rowCode[size_t(r)] < 0)
+                continue;
+            const QDate d = m_input.rows.at(r).tanggal;
+            if (!first.isValid() || d < first)
+                first = d;
+            if (!last.isValid() || d > last)
+                last = d;
+        }
+    }
+    QList<QDate> dates;
+    for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1)) {
+        if (d.dayOfWeek() == Qt::Saturday || d.dayOfWeek() == Qt::Sunday)
+            dates.append(d);
+    }
+    return dates;
 }
 
 QList<int> countByKind(const QList<Finding> &findings)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace rostela {
@@ -129,6 +130,69 @@ QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
 // Reads what checkTimetable needs for one term. The first and last day come
 // from the term's stored run when there is one. Throws DbError.
 CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
+
+// The pairs a meeting may start at on a date: Saturdays 4 and 6, Sundays 1, 3 and 5;
+// none on another day.
+QList<int> sessionPairsOf(const QDate &date);
+
+// One meeting of a stored timetable: its offer code and number, its date and the
+// first session of its pair.
+struct MeetingKey {
+    QString kodeTawar;
+    int pertemuan = 0;
+    QDate tanggal;
+    int session = 0;
+    bool operator==(const MeetingKey &o) const
+    {
+        return kodeTawar == o.kodeTawar && pertemuan == o.pertemuan && tanggal == o.tanggal && session == o.session;
+    }
+};
+
+// Why a meeting may not go to a date and session pair, in the order they are told.
+enum class TargetRule {
+    NotPair,       // no pair of the day starts there, or a session the day lacks
+    OutsideTerm,   // before the first or after the last day of lectures, or no weekend day
+    Holiday,       //
+    LecturerOff,   // one of the lecturer's unavailable dates
+    SemesterTaken, // the same students have a meeting there
+    LecturerBusy,  // the lecturer teaches another course there
+    RoomTaken,     // the meeting's room holds another meeting there
+    RoomClosed,    // the meeting's room cannot be used on the date
+};
+
+struct TargetReason {
+    TargetRule rule = TargetRule::NotPair;
+    QString text; // "Hari libur."
+};
+
+// The check's rules asked for one meeting and one target: a meeting may go to a
+// date and pair exactly when the check of the timetable with it there finds
+// nothing about it that the timetable without it does not. Built once per term;
+// each question then costs the meetings on the target's two sessions.
+class MeetingTargets {
+public:
+    explicit MeetingTargets(CheckInput input);
+    ~MeetingTargets();
+    MeetingTargets(const MeetingTargets &) = delete;
+    MeetingTargets &operator=(const MeetingTargets &) = delete;
+
+    // Every reason, in rule order, why `meeting` may not go to `date` and the pair
+    // starting at `session`; empty when it may. The meetings `away` count as gone,
+    // those in `placed` as there besides the stored ones (a swap's other half).
+    QList<TargetReason> reasons(const MeetingKey &meeting, const QDate &date, int session,
+        const QList<MeetingKey> &away = {}, const QList<MeetingKey> &placed = {}) const;
+
+    // The teaching dates of the term: its Saturdays and Sundays from the first to
+    // the last day of lectures (without a stored run, from its first to its last
+    // meeting), in date order.
+    QList<QDate> termDates() const;
+    const CheckInput &input() const { return m_input; }
+
+private:
+    struct Index;
+    CheckInput m_input;
+    std::unique_ptr<Index> m_index;
+};
 
 // Indonesian weekday name of a date ("Sabtu").
 QString weekdayName(const QDate &date);

@@ -342,6 +342,7 @@ TimetableGrid buildCourseGrid(
             qint64 number;
             QString upper;
             QStringList lower;
+            CellMeeting shown;
         };
         QHash<int, QVector<Meeting>> meetingsOf; // by the course's upper row
         QHash<int, QString> tipOf;               // the course and its lecturer
@@ -359,7 +360,8 @@ TimetableGrid buildCourseGrid(
             auto it = std::find_if(
                 meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
             if (it == meetings.end())
-                meetings.append({row.pertemuanKe, entries.text(row), {}});
+                meetings.append({row.pertemuanKe, entries.text(row), {},
+                    CellMeeting {row.kodeTawar, int(row.pertemuanKe), row.tanggal, row.sessionKe.toInt()}});
             else
                 it->lower.append(entries.text(row));
         }
@@ -367,6 +369,8 @@ TimetableGrid buildCourseGrid(
             QStringList upper, lower;
             bool anyLower = false;
             for (const Meeting &m : meetingsOf.value(r)) {
+                grid.addCellMeeting(r, column, m.shown);
+                grid.addCellMeeting(r + 1, column, m.shown);
                 upper << m.upper;
                 lower << m.lower.join(QLatin1Char(' '));
                 anyLower = anyLower || !m.lower.isEmpty();

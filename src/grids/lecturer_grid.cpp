@@ -37,8 +37,10 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
         : QStringLiteral("NULL");
     const QString columns
-        = (dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK")
-                     : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK"))
+        = (dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
+                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE")
+                     : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
+                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE"))
         + QStringLiteral(", DITAWAR_MK.KELAS, ") + room;
     // Two session rows of one number (SQL leaves their order open) come the last first,
     // as the course view takes them.
@@ -82,9 +84,12 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
                 r.selesai = found->second;
             }
         }
-        r.namaMk = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(4).toString());
-        if (!q.value(5).isNull())
-            r.namaMk += QStringLiteral(", ruang ") + q.value(5).toString();
+        r.namaMk = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(7).toString());
+        if (!q.value(8).isNull())
+            r.namaMk += QStringLiteral(", ruang ") + q.value(8).toString();
+        r.kodeTawar = q.value(4).toString();
+        r.pertemuan = q.value(5).toInt();
+        r.session = q.value(6).toInt();
         rows.append(r);
     }
     return rows;
@@ -144,6 +149,7 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
                 = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
                 | quint32(row.mulai.msecsSinceStartOfDay());
             const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+            grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
             if (cells == LecturerCells::TimesAndCourses) {
                 grid.setText(r, column, lecturerEntryText(row, cells), kCentred);
                 grid.setToolTip(r, column, row.namaMk);

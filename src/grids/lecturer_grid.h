@@ -15,6 +15,9 @@ struct LecturerTimetableRow {
     QTime mulai; // invalid when the session has no clock time
     QTime selesai;
     QString namaMk; // the course taught, for the entry's tip; empty when missing
+    QString kodeTawar;
+    int pertemuan = 0;
+    int session = 0;
 };
 
 // Every stored session of one term, ordered by lecturer name, date and start time.

@@ -88,6 +88,17 @@ void TimetableGrid::setToolTip(int row, int column, const QString &tip)
         m_tips.insert(key(row, column), tip);
 }
 
+QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
+{
+    return inside(row, column) ? m_meetings.value(key(row, column)) : QVector<CellMeeting>();
+}
+
+void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
+{
+    if (inside(row, column))
+        m_meetings[key(row, column)].append(meeting);
+}
+
 int TimetableGrid::columnWidth(int column) const
 {
     return column >= 0 && column < m_columns ? m_widths[column] : kDefaultWidth;

@@ -36,6 +36,15 @@ struct GridSpan {
     }
 };
 
+// A meeting a cell shows, as hand changes point at it: its offer code, number,
+// date and the session of the row shown there.
+struct CellMeeting {
+    QString kodeTawar;
+    int pertemuan = 0;
+    QDate tanggal;
+    int session = 0;
+};
+
 // Only the cells that hold something are stored, so a grid costs memory and time
 // in proportion to its entries; its row and column counts are only its shape.
 // Copies share their cells until one of them is written.
@@ -57,6 +66,17 @@ public:
     // What a cell tells when the pointer rests on it; empty: the cell's text.
     QString toolTip(int row, int column) const;
     void setToolTip(int row, int column, const QString &tip);
+
+    // The meetings a cell shows, in the order shown; none for most cells.
+    QVector<CellMeeting> cellMeetings(int row, int column) const;
+    void addCellMeeting(int row, int column, const CellMeeting &meeting);
+    bool showsMeetings() const { return !m_meetings.isEmpty(); }
+    // Calls visit(row, column, meetings) for every cell that shows a meeting.
+    template <class Visit> void forEachCellMeeting(Visit &&visit) const
+    {
+        for (auto it = m_meetings.cbegin(); it != m_meetings.cend(); ++it)
+            visit(rowOf(it.key()), columnOf(it.key()), it.value());
+    }
 
     int columnWidth(int column) const; // pixels, or kDefaultWidth
     void setColumnWidth(int column, int pixels);
@@ -113,6 +133,7 @@ private:
     int m_columns = 0;
     QMap<quint64, Cell> m_cells;    // ordered row by row, then by column
     QHash<quint64, QString> m_tips; // by key(); few cells have one
+    QHash<quint64, QVector<CellMeeting>> m_meetings;
     QVector<int> m_widths;
     QHash<int, QDate> m_dates; // by column
     int m_frozenRows = 1;

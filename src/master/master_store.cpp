@@ -113,7 +113,7 @@ QString carryCourseCode(const QSqlDatabase &db, const QString &from, const QStri
         if (o.newCode == o.code)
             continue;
         // Every table that keeps rows of an offer by its code.
-        for (const char *table : {"JADUAL_MK", "JADUAL_RUANG"})
+        for (const char *table : {"JADUAL_MK", "JADUAL_RUANG", "JADUAL_KUNCI", "VERSI_JADUAL_MK"})
             runSql(db, QStringLiteral("UPDATE %1 SET KODE_TAWAR = ? WHERE KODE_TAWAR = ?").arg(QLatin1String(table)),
                 {o.newCode, o.code});
         runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KODE_TAWAR = ? WHERE KODE_TAWAR = ? AND KODE_MK = ?"),

@@ -3,12 +3,15 @@
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/session.h"
+#include "edit/timetable_versions.h"
 #include "generate/timetable_check.h"
 #include "grids/course_grid.h"
+#include "ui/report_error.h"
 #include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 #include "views/term_chooser.h"
+#include "views/timetable_editor.h"
 #include "views/timetable_window.h"
 #include "views/view_windows.h"
 
@@ -23,7 +26,7 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     OutputSource source;
     source.view = TimetableView::Course;
     source.topic = QStringLiteral("View Jadwal");
-    source.database = [] { return Conn_DB(); };
+    source.database = [this] { return database(); };
     source.term = [this] { return m_term.value_or(Term {}); };
     Output_Bar = new OutputToolBar(source, this);
     cmd_Semester = Output_Bar->addAction(QStringLiteral("Jadwal per Semester"));
@@ -36,7 +39,41 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report::showTerm);
+    Editor = new TimetableEditor(
+        this, MSFlexGrid1, GridKind::Course, [this] { return m_term; }, [this] { Form_Load(); });
+    Editor->setDatabase([this] { return database(); });
+    // A version's window belongs to this one, so the list of open views never takes it for the term's.
+    Editor->setOpenVersion([this](const Term &term, int number) {
+        auto *view = new Frm_Report(this);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->showVersion(term, number);
+        view->show();
+    });
     m_term = lastRunTerm();
+    Form_Load();
+}
+
+Frm_Report::~Frm_Report()
+{
+    if (!m_connection.isEmpty())
+        closeDatabase(m_connection);
+}
+
+QSqlDatabase Frm_Report::database() const
+{
+    return m_connection.isEmpty() ? Conn_DB() : QSqlDatabase::database(m_connection, false);
+}
+
+void Frm_Report::showVersion(const Term &term, int number)
+{
+    const QString connection = QStringLiteral("Versi_%1").arg(quintptr(this));
+    if (!withErrorTrap([&] { openVersionSnapshot(Conn_DB(), term, number, connection); }))
+        return;
+    m_connection = connection;
+    m_version = number;
+    m_term = term;
+    Term_Chooser->setVisible(false);
+    Editor->setReadOnly(true);
     Form_Load();
 }
 
@@ -53,12 +90,16 @@ void Frm_Report::refresh()
 
 void Frm_Report::Form_Load()
 {
-    setWindowTitle(termCaption(QStringLiteral("Jadwal Kuliah"), QStringLiteral("View Jadwal"), m_term));
+    QString caption = termCaption(QStringLiteral("Jadwal Kuliah"), QStringLiteral("View Jadwal"), m_term);
+    if (m_version > 0)
+        caption += QStringLiteral(" \u2014 Versi %1 (hanya baca)").arg(m_version);
+    setWindowTitle(caption);
     loadTimetable(MSFlexGrid1, [this] {
-        Term_Chooser->setTerms(termsWithTimetable(Conn_DB()), m_term);
+        Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
         const Term term = m_term.value_or(Term {});
-        return loadCourseGrid(Conn_DB(), term.year, term.semester, QLocale());
+        return loadCourseGrid(database(), term.year, term.semester, QLocale());
     });
+    Editor->gridLoaded();
     markFindings();
 }
 
@@ -70,7 +111,7 @@ void Frm_Report::markFindings()
         return;
     QList<Finding> findings;
     try {
-        findings = checkTimetable(loadCheckInput(Conn_DB(), m_term->year, m_term->semester));
+        findings = checkTimetable(loadCheckInput(database(), m_term->year, m_term->semester));
     } catch (const DbError &) {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QSqlDatabase>
 
 #include <optional>
 
@@ -13,7 +14,8 @@ class QAction;
 class TermChooser;
 namespace rostela {
 class OutputToolBar;
-}
+class TimetableEditor;
+} // namespace rostela
 
 class Frm_Report : public QDialog {
     Q_OBJECT
@@ -28,6 +30,11 @@ public:
     void showTerm(const rostela::Term &term);
     // Builds the grid anew from the stored timetable of the term shown.
     void refresh();
+    // Shows a published version of a term, read-only, from a copy of its own.
+    void showVersion(const rostela::Term &term, int number);
+    int shownVersion() const { return m_version; }
+    ~Frm_Report() override;
+    rostela::TimetableEditor *Editor = nullptr; // hand changes: drag, pins, undo, versions
     // Selects the cell of course `namaMk` on `date`; false when the grid has none.
     bool showCell(const QString &namaMk, const QDate &date);
     rostela::OutputToolBar *Output_Bar = nullptr;
@@ -36,9 +43,12 @@ public:
 
 private:
     void Form_Load();
+    QSqlDatabase database() const;
     void markFindings();
     // The upper row of the first course pair named `namaMk`, or -1.
     int courseRow(const QString &namaMk) const;
 
     std::optional<rostela::Term> m_term;
+    QString m_connection; // of a version's copy; empty: the program's connection
+    int m_version = 0;
 };

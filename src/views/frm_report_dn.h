@@ -4,6 +4,7 @@
 #include "data/stored_terms.h"
 
 #include <QDialog>
+#include <QSqlDatabase>
 
 #include <optional>
 
@@ -12,7 +13,8 @@ class QAction;
 class TermChooser;
 namespace rostela {
 class OutputToolBar;
-}
+class TimetableEditor;
+} // namespace rostela
 
 class Frm_Report_DN : public QDialog {
     Q_OBJECT
@@ -27,6 +29,11 @@ public:
     void showTerm(const rostela::Term &term);
     // Builds the grid anew from the stored timetable of the term shown.
     void refresh();
+    // Shows a published version of a term, read-only, from a copy of its own.
+    void showVersion(const rostela::Term &term, int number);
+    int shownVersion() const { return m_version; }
+    ~Frm_Report_DN() override;
+    rostela::TimetableEditor *Editor = nullptr; // hand changes: drag, pins, undo, versions
     rostela::OutputToolBar *Output_Bar = nullptr;
     // Opens the timetable per curriculum semester of the term shown.
     QAction *cmd_Semester = nullptr;
@@ -35,6 +42,9 @@ public:
 
 private:
     void Form_Load();
+    QSqlDatabase database() const;
 
     std::optional<rostela::Term> m_term;
+    QString m_connection; // of a version's copy; empty: the program's connection
+    int m_version = 0;
 };

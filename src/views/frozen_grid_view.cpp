@@ -45,8 +45,20 @@ void TimetableGridModel::setGrid(const TimetableGrid &grid)
 {
     beginResetModel();
     m_grid = grid;
+    m_colours.clear();
+    m_tips.clear();
     m_marks.clear();
     endResetModel();
+}
+
+void TimetableGridModel::setOverlay(const QHash<quint64, QColor> &colours, const QHash<quint64, QString> &tips)
+{
+    if (colours.isEmpty() && tips.isEmpty() && m_colours.isEmpty() && m_tips.isEmpty())
+        return;
+    m_colours = colours;
+    m_tips = tips;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 void TimetableGridModel::setMarks(const QHash<QPair<int, int>, QString> &marks)
@@ -74,17 +86,23 @@ QVariant TimetableGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return m_grid.text(index.row(), index.column());
     case Qt::ToolTipRole: {
-        // The builder's tip where it gave one (who teaches, which course), else the text itself.
+        // The builder's tip where it gave one (who teaches, which course), else the text
+        // itself; then what the check found there, and last what a drag or a mark says.
         const QString tip = m_grid.toolTip(index.row(), index.column());
-        QString text = tip.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
+        const QString over = overlayTip(index.row(), index.column());
+        QString text = tip.isEmpty() && over.isEmpty() ? m_grid.text(index.row(), index.column()) : tip;
         const QString remark = m_marks.value({index.row(), index.column()});
         if (!remark.isEmpty())
             text = text.isEmpty() ? remark : text + QStringLiteral("\n\n") + remark;
+        if (!over.isEmpty())
+            text = text.isEmpty() ? over : text + QLatin1Char('\n') + over;
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.alignment(index.row(), index.column()));
     case Qt::BackgroundRole:
+        if (const QColor over = overlayColour(index.row(), index.column()); over.isValid())
+            return QBrush(over);
         if (m_marks.contains({index.row(), index.column()}))
             return QColor(0xFF, 0xD8, 0xA8); // a finding of the check
         // The empty header row is shaded as a grid's fixed row, so it reads as a

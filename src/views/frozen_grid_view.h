@@ -5,6 +5,8 @@
 #include "grids/timetable_grid.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
 #include <QTableView>
 
 class TimetableGridModel : public QAbstractTableModel {
@@ -22,8 +24,17 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Colours and tips laid over the grid's own cells (a drag's targets, pinned
+    // or changed meetings), by rostela::cellKey; empty ones take nothing away.
+    void setOverlay(const QHash<quint64, QColor> &colours, const QHash<quint64, QString> &tips);
+    QColor overlayColour(int row, int column) const { return m_colours.value(key(row, column)); }
+    QString overlayTip(int row, int column) const { return m_tips.value(key(row, column)); }
+
 private:
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
     rostela::TimetableGrid m_grid;
+    QHash<quint64, QColor> m_colours;
+    QHash<quint64, QString> m_tips;
     QHash<QPair<int, int>, QString> m_marks;
 };
 
@@ -34,6 +45,7 @@ public:
 
     void setGrid(const rostela::TimetableGrid &grid);
     const rostela::TimetableGrid &grid() const { return m_model->grid(); }
+    TimetableGridModel *gridModel() const { return m_model; }
     void setMarks(const QHash<QPair<int, int>, QString> &marks) { m_model->setMarks(marks); }
     QString mark(int row, int column) const { return m_model->mark(row, column); }
     // Selects cell (`row`, `column`) and scrolls it into sight.

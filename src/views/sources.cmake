@@ -7,4 +7,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/views/frm_report_dn.cpp
   src/views/frm_report_smt.cpp
   src/views/view_windows.cpp
+  src/views/timetable_editor.cpp
 )

@@ -42,6 +42,7 @@ void TestSchema::init()
     m_db->addCourse("101", "Kalkulus", "3", "1");
     m_db->addLecturer("1", "Budi");
     m_db->exec("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)");
+    m_db->exec("INSERT INTO JADUAL_KUNCI VALUES ('10120040', 1)");
 }
 
 void TestSchema::cleanup()
@@ -75,6 +76,12 @@ void TestSchema::columnOrder_data()
     QTest::newRow("RUANG_OFF") << "RUANG_OFF" << QStringList {"KODE_RUANG", "TANGGAL_OFF"};
     QTest::newRow("JADUAL_RUANG") << "JADUAL_RUANG"
                                   << QStringList {"KODE_TAWAR", "TANGGAL", "SESSION_KE", "KODE_RUANG"};
+    QTest::newRow("JADUAL_KUNCI") << "JADUAL_KUNCI" << QStringList {"KODE_TAWAR", "PERTEMUAN_KE"};
+    QTest::newRow("VERSI_JADUAL") << "VERSI_JADUAL"
+                                  << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "CATATAN", "WAKTU_TERBIT"};
+    QTest::newRow("VERSI_JADUAL_MK") << "VERSI_JADUAL_MK"
+                                     << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "KODE_TAWAR", "TANGGAL",
+                                            "SESSION_KE", "PERTEMUAN_KE", "DIKUNCI", "KODE_RUANG"};
 }
 
 void TestSchema::columnOrder()
@@ -82,7 +89,7 @@ void TestSchema::columnOrder()
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QCOMPARE(tableColumns(m_db->db(), table), columns);
-    QCOMPARE(m_db->tables().size(), 12);
+    QCOMPARE(m_db->tables().size(), 15);
     // A server's table carries the row identity after the columns of the file's first
     // version; a column added later comes after it, where an upgrade puts it.
     if (m_db->isServer()) {
@@ -157,6 +164,17 @@ void TestSchema::refusals_data()
         << QString("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS)"
                    " VALUES (?, ?, ?, ?, ?, ?, ?)")
         << QVariantList {"10120040", "2004", "0", "101", "1", 5, "AB"} << 275 << kind("KELAS");
+    QTest::newRow("pin of meeting 0") << QString("INSERT INTO JADUAL_KUNCI VALUES (?, ?)")
+                                      << QVariantList {"10120040", 0} << 275 << kind("PERTEMUAN_KE");
+    QTest::newRow("duplicate pin") << QString("INSERT INTO JADUAL_KUNCI VALUES (?, ?)")
+                                   << QVariantList {"10120040", 1} << 2627
+                                   << " Data dengan kode yang sama sudah ada!!!\r\n";
+    QTest::newRow("version note of 201")
+        << QString("INSERT INTO VERSI_JADUAL VALUES (?, ?, ?, ?, ?)")
+        << QVariantList {"2004", "0", 1, QString(201, 'a'), "2004-09-10 08:00:00"} << 8152 << tooLong;
+    QTest::newRow("version time without seconds")
+        << QString("INSERT INTO VERSI_JADUAL VALUES (?, ?, ?, ?, ?)")
+        << QVariantList {"2004", "0", 1, "catatan", "2004-09-10 08:00"} << 275 << kind("WAKTU_TERBIT");
     QTest::newRow("definitions as letters")
         << QString("INSERT INTO DEFINISI_UMUM VALUES (?, ?)") << QVariantList {"ab", 2} << 275 << kind("DEF_UMUM1");
 }
@@ -265,7 +283,8 @@ QStringList layout(const QSqlDatabase &db)
 QStringList addedRows(const QSqlDatabase &db)
 {
     QStringList out;
-    for (const char *table : {"PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG"})
+    for (const char *table :
+        {"PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG", "JADUAL_KUNCI", "VERSI_JADUAL", "VERSI_JADUAL_MK"})
         out << rowsOf(db, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
     return out;
 }
@@ -303,7 +322,7 @@ void TestSchema::olderFileUpgradedInPlace()
     const QStringList freshLayout = layout(m_db->db());
     const QString newTablesSql = QStringLiteral(
         "SELECT type, name, sql FROM sqlite_master WHERE tbl_name IN ('PROSES_JADUAL', 'RUANG', 'RUANG_OFF',"
-        " 'JADUAL_RUANG') ORDER BY name");
+        " 'JADUAL_RUANG', 'JADUAL_KUNCI', 'VERSI_JADUAL', 'VERSI_JADUAL_MK') ORDER BY name");
     const QStringList freshTables = rowsOf(m_db->db(), newTablesSql);
     m_db.reset();
     QTemporaryDir dir;

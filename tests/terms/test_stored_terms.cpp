@@ -357,7 +357,8 @@ void TestStoredTerms::fileWithoutRunRecordShowsTheTermOfItsRows()
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-01"), 4, 1);
     addMeeting(db, QStringLiteral("11120241"), QStringLiteral("2025-02-08"), 4, 2);
     for (const char *later : {"DROP TABLE PROSES_JADUAL", "DROP TABLE RUANG", "DROP TABLE RUANG_OFF",
-             "DROP TABLE JADUAL_RUANG", "ALTER TABLE DITAWAR_MK DROP COLUMN KELAS", "PRAGMA user_version = 1"})
+             "DROP TABLE JADUAL_RUANG", "DROP TABLE JADUAL_KUNCI", "DROP TABLE VERSI_JADUAL",
+             "DROP TABLE VERSI_JADUAL_MK", "ALTER TABLE DITAWAR_MK DROP COLUMN KELAS", "PRAGMA user_version = 1"})
         db.exec(QLatin1String(later));
     QCOMPARE(latestRunTerm(db.db()), std::optional<Term>(Term {QStringLiteral("2024"), QStringLiteral("1")}));
     closeDatabase();

@@ -236,10 +236,12 @@ void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
     QCOMPARE(db.rows(QStringLiteral("SELECT DEF_UMUM1, DEF_UMUM2 FROM DEFINISI_UMUM")), QStringList({"8|2"}));
     QCOMPARE(db.version(), rostela::kSchemaVersion);
     QCOMPARE(db.tables(),
-        QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_MK", "JADUAL_RUANG",
-            "MATA_KULIAH", "PROSES_JADUAL", "RUANG", "RUANG_OFF", "SESSION_KULIAH"}));
+        QStringList({"DEFINISI_UMUM", "DITAWAR_MK", "DOSEN", "HARI_LIBUR", "JADUAL_DN", "JADUAL_KUNCI", "JADUAL_MK",
+            "JADUAL_RUANG", "MATA_KULIAH", "PROSES_JADUAL", "RUANG", "RUANG_OFF", "SESSION_KULIAH", "VERSI_JADUAL",
+            "VERSI_JADUAL_MK"}));
     for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
-             "PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG"})
+             "PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG",
+             "JADUAL_KUNCI", "VERSI_JADUAL", "VERSI_JADUAL_MK"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(t.filePath(QStringLiteral("fotodosen"))));
 }

@@ -5,6 +5,7 @@
 #include "data/db_error.h"
 #include "data/program_folder.h"
 #include "data/store.h"
+#include "edit_commands.h"
 #include "export_view.h"
 #include "import/import_error.h"
 #include "generate_command.h"
@@ -42,6 +43,11 @@ int usage()
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
            "       rostela-db terms DB\n"
+           "       rostela-db move DB --offer CODE --meeting N --date YYYY-MM-DD --session S\n"
+           "       rostela-db pin|unpin DB --offer CODE [--meeting N]\n"
+           "       rostela-db publish DB [--year YYYY --semester GANJIL|GENAP] --note TEXT\n"
+           "       rostela-db versions DB [--year YYYY --semester GANJIL|GENAP]\n"
+           "       rostela-db restore DB [--year YYYY --semester GANJIL|GENAP] --version N\n"
            "       rostela-db copy SOURCE TARGET\n"
            "       rostela-db import DB --kind lecturers|courses|offers|unavailable|holidays|rooms FILE [--year YYYY\n"
            "                         --semester GANJIL|GENAP] [--sheet NAME] [--map \"Field=Header,...\"]\n"
@@ -98,6 +104,16 @@ int main(int argc, char *argv[])
             return runImportCommand(args.mid(1));
         if (command == QLatin1String("check"))
             return runCheckCommand(args.mid(1));
+        if (command == QLatin1String("move"))
+            return runMoveCommand(args.mid(1));
+        if (command == QLatin1String("pin") || command == QLatin1String("unpin"))
+            return runPinCommand(args.mid(1), command == QLatin1String("pin"));
+        if (command == QLatin1String("publish"))
+            return runPublishCommand(args.mid(1));
+        if (command == QLatin1String("versions"))
+            return runVersionsCommand(args.mid(1));
+        if (command == QLatin1String("restore"))
+            return runRestoreCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createStore(storeArgument(args.at(1)));
             return 0;

@@ -1,0 +1,6 @@
+list(APPEND ROSTELA_CORE_SOURCES
+  src/edit/timetable_edit.cpp
+  src/edit/timetable_versions.cpp
+  src/edit/edit_history.cpp
+  src/edit/grid_targets.cpp
+)
