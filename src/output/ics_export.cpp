@@ -148,6 +148,8 @@ void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &
             line(QStringLiteral("DTSTAMP:") + dtstamp);
             meetingTimes(line, m.tanggal, m.mulai, m.selesai);
             line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+            if (!m.ruang.isEmpty())
+                line(QStringLiteral("LOCATION:") + icsEscaped(QStringLiteral("Ruang ") + m.ruang));
             line(QStringLiteral("DESCRIPTION:")
                 + icsEscaped(QStringLiteral("Pertemuan %1 dari %2, semester %3")
                                  .arg(m.pertemuanKe)
