@@ -150,6 +150,8 @@ void writeLecturerCalendar(
         line(QStringLiteral("DTSTAMP:") + dtstamp);
         meetingTimes(line, m.tanggal, m.mulai, m.selesai);
         line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+        if (!m.ruang.isEmpty())
+            line(QStringLiteral("LOCATION:") + icsEscaped(QStringLiteral("Ruang ") + m.ruang));
         if (cancelled) {
             line(QStringLiteral("STATUS:CANCELLED"));
             line(QStringLiteral("DESCRIPTION:") + icsEscaped(QStringLiteral("Dibatalkan: pertemuan %1, semester %2")

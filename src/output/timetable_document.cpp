@@ -36,6 +36,19 @@ QLocale monthLocale(MonthNames months)
     return months == MonthNames::AsTheWindow ? programLocale(QLocale::system()) : QLocale::c();
 }
 
+// True when the term's stored run ends before `lastMeeting`.
+bool runsPastTermEnd(const QSqlDatabase &db, const Term &term, const QDate &lastMeeting)
+{
+    if (!lastMeeting.isValid() || !db.tables().contains(QStringLiteral("PROSES_JADUAL"), Qt::CaseInsensitive))
+        return false;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT AKHIR_KULIAH FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
+        {term.year.trimmed(), term.semester});
+    if (!q.next())
+        return false;
+    const QDate lastDay = textToDate(q.value(0).toString());
+    return lastDay.isValid() && lastMeeting > lastDay;
+}
+
 } // namespace
 
 QString fileStem(const QString &prefix, const QVector<Term> &terms)
@@ -104,6 +117,7 @@ TimetableDocument courseDocument(
         doc.notes.insert(3 + 2 * k, offered[k].namaDn);
         doc.notes.insert(4 + 2 * k, offered[k].namaDn);
     }
+    doc.leaveOutEmptyPages = runsPastTermEnd(db, term, doc.lastDay);
     return doc;
 }
 
@@ -127,6 +141,7 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, Mon
         doc.firstDay = textToDate(days.value(0).toString());
         doc.lastDay = textToDate(days.value(1).toString());
     }
+    doc.leaveOutEmptyPages = runsPastTermEnd(db, term, doc.lastDay);
     return doc;
 }
 
