@@ -186,7 +186,7 @@ int runExportCommand(const QStringList &args)
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
         if (site) {
-            files = htmlSiteFiles(db, shown, output, QDateTime::currentDateTimeUtc(), today);
+            calendars = htmlSiteFiles(db, shown, QDateTime::currentDateTimeUtc(), today);
             empty = queryCourseTimetable(db, shown.year, shown.semester).isEmpty();
         } else if (bySemester) {
             const QStringList semesters
@@ -284,7 +284,8 @@ int runExportCommand(const QStringList &args)
                 return exportUsage(QStringLiteral("--output names the database itself"));
     }
     try {
-        if (view == QLatin1String("teaching") && format == QLatin1String("ics")) {
+        // Files named from the data go into their folder as one set.
+        if ((view == QLatin1String("teaching") && format == QLatin1String("ics")) || site) {
             for (const NamedDocument &f : calendars)
                 if (sameFile(QDir(output).filePath(f.name), dbPath))
                     return exportUsage(QStringLiteral("--output names the database itself"));
