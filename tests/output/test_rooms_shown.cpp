@@ -3,6 +3,7 @@
 #include "generate/generation_run.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
+#include "grids/room_grid.h"
 #include "output/ics_export.h"
 #include "output/teaching_list.h"
 #include "temp_database.h"
@@ -21,6 +22,7 @@ private slots:
     void courseViewNamesClassesAndRooms();
     void lecturerViewNamesClassesAndRooms();
     void teachingListAndCalendarCarryTheRoom();
+    void roomViewOneRowPerRoomAndSession();
     void withoutRoomsNothingChanges();
 
 private:
@@ -93,6 +95,28 @@ void TestRoomsShown::teachingListAndCalendarCarryTheRoom()
     QCOMPARE(ics.count(QStringLiteral("SUMMARY:Basis Data (B)\r\n")), 4);
 }
 
+void TestRoomsShown::roomViewOneRowPerRoomAndSession()
+{
+    const TimetableGrid grid = loadRoomGrid(m_db->db(), QStringLiteral("2004"), QStringLiteral("0"), QLocale::c());
+    QVERIFY(!grid.showsEmptyMessage());
+    // Two rooms of seven sessions each, by code.
+    QCOMPARE(grid.text(3, 1), QStringLiteral("R1 Aula (60)"));
+    QCOMPARE(grid.text(3, 2), QStringLiteral("1"));
+    QCOMPARE(grid.text(10, 1), QStringLiteral("R2 Seminar (25)"));
+    QStringList inR1, inR2;
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r < 3 || !grid.columnDate(c).isValid() || text.isEmpty()) // below the month and day rows
+            return;
+        (r < 10 ? inR1 : inR2) << text;
+    });
+    QCOMPARE(inR1.size(), 8); // four meetings of two sessions
+    QCOMPARE(inR2.size(), 8);
+    inR1.removeDuplicates();
+    inR2.removeDuplicates();
+    QCOMPARE(inR1, QStringList {"Basis Data (A)"});
+    QCOMPARE(inR2, QStringList {"Basis Data (B)"});
+}
+
 // A database without rooms: no room in any cell, tip, list line or calendar.
 void TestRoomsShown::withoutRoomsNothingChanges()
 {
@@ -110,6 +134,7 @@ void TestRoomsShown::withoutRoomsNothingChanges()
     out.open(QIODevice::WriteOnly);
     writeLecturerCalendar(lists, QDateTime(QDate(2004, 1, 1), QTime(8, 0), Qt::UTC), out);
     QVERIFY(!out.data().contains("LOCATION"));
+    QVERIFY(loadRoomGrid(m_db->db(), QStringLiteral("2004"), QStringLiteral("0"), QLocale::c()).showsEmptyMessage());
 }
 
 QTEST_GUILESS_MAIN(TestRoomsShown)

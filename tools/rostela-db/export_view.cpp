@@ -45,7 +45,7 @@ int exportUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db export: " << problem << '\n';
-    err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
+    err << "usage: rostela-db export DB --view course|lecturer|room [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
            "       rostela-db export DB --view teaching --format ics --since VERSION [--year YYYY --semester"
@@ -130,9 +130,11 @@ int runExportCommand(const QStringList &args)
     if (site)
         view = QStringLiteral("site");
     const bool bySemester = view == QLatin1String("semester");
-    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching")
-        && !bySemester && !site)
-        return exportUsage(QStringLiteral("--view must be course, lecturer, semester or teaching"));
+    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("room")
+        && view != QLatin1String("teaching") && !bySemester && !site)
+        return exportUsage(QStringLiteral("--view must be course, lecturer, room, semester or teaching"));
+    if (view == QLatin1String("room") && (format == QLatin1String("xlsx") || format == QLatin1String("ics")))
+        return exportUsage(QStringLiteral("the room view is written as csv or pdf"));
     if (bySemester != !semesterMk.isNull())
         return exportUsage(bySemester ? QStringLiteral("the semester view needs --semester-mk N or all")
                                       : QStringLiteral("--semester-mk goes with --view semester"));
@@ -251,6 +253,16 @@ int runExportCommand(const QStringList &args)
                     calendars.append({calendarFileName(lecturer.first()),
                         [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
+        } else if (view == QLatin1String("room")) {
+            const TimetableDocument doc = roomDocument(
+                db, shown, format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian);
+            empty = doc.grid.showsEmptyMessage();
+            if (format == QLatin1String("pdf"))
+                files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
+            else if (output.isEmpty())
+                toStandardOutput = doc.grid;
+            else
+                files.append({output, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
         } else if (format == QLatin1String("xlsx")) {
             const TimetableWorkbook book = loadTimetableWorkbook(db, shown);
             empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
