@@ -117,7 +117,23 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
     }
 
     FitRunResult fit;
-    const double fitMs = median(bench.repeats, [&] { fit = runFitGeneration(db, request); });
+    double fitMs = 0;
+    if (programme.lastDay > programme.firstDay.addYears(1)) {
+        // A run refuses a term of more than a year; the growth series still asks how the
+        // solver itself scales, so it gets the programme as the run would hand it over.
+        FitRequest direct;
+        direct.courses = programme.courses;
+        direct.firstDay = programme.firstDay;
+        direct.lastDay = programme.lastDay;
+        direct.holidays = programme.holidays;
+        fitMs = median(bench.repeats, [&] { fit.fit = fitTimetable(direct); });
+        fit.courses = programme.courses;
+        fit.run.done = fit.fit.status == FitStatus::Fitted;
+        fit.run.rows = fit.fit.rows;
+        fit.run.refusal = QStringLiteral("\n") + fit.fit.whyNot;
+    } else {
+        fitMs = median(bench.repeats, [&] { fit = runFitGeneration(db, request); });
+    }
     int units = 0;
     for (const OfferedCourse &c : programme.courses)
         units += c.sks;

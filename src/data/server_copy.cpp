@@ -1,5 +1,6 @@
 #include "data/server_copy.h"
 
+#include "data/server_watch.h"
 #include "data/sql.h"
 
 #include <QSqlDriver>
@@ -70,6 +71,8 @@ ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &table, const QStri
         throwDbError(m_db,
             QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
                 QSqlError::ConnectionError, QString()));
+    // A server that stops answering in the middle of the rows ends the copy too.
+    m_call = std::make_unique<ServerCall>(m_db);
     const QByteArray sql
         = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
     PGresult *result = PQexec(m_conn, sql.constData());

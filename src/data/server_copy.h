@@ -8,9 +8,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 typedef struct pg_conn PGconn;
 
 namespace rostela {
+
+class ServerCall;
 
 class ServerCopy {
 public:
@@ -40,6 +44,7 @@ private:
     QByteArray m_buffer;
     bool m_rowStarted = false;
     bool m_open = false;
+    std::unique_ptr<ServerCall> m_call;
 };
 
 } // namespace rostela

@@ -3,6 +3,10 @@
 #include "data/date_text.h"
 #include "data/sql.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace rostela {
 
 QString termText(const Term &term)
@@ -52,6 +56,27 @@ QList<StoredTerm> storedTimetableTerms(const QSqlDatabase &db)
     while (q.next())
         terms.append({{q.value(0).toString(), q.value(1).toString()}, textToDate(q.value(2).toString()),
             textToDate(q.value(3).toString()), q.value(4).toInt()});
+    return terms;
+}
+
+QList<Term> timetableTermList(const QSqlDatabase &db)
+{
+    // A code's term is its last five characters, as kTermOfCode reads them.
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT DISTINCT KODE_TAWAR FROM JADUAL_MK"));
+    QSet<QString> seen;
+    QList<Term> terms;
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (code.size() <= 5 || (code.back() != QLatin1Char('0') && code.back() != QLatin1Char('1')))
+            continue;
+        const QString tail = code.right(5);
+        if (seen.contains(tail))
+            continue;
+        seen.insert(tail);
+        terms.append(Term {tail.left(4), tail.right(1)});
+    }
+    std::sort(terms.begin(), terms.end(),
+        [](const Term &a, const Term &b) { return a.year != b.year ? a.year < b.year : a.semester < b.semester; });
     return terms;
 }
 

@@ -37,6 +37,9 @@ struct StoredTerm {
 
 // Every term with timetable rows, oldest first.
 QList<StoredTerm> storedTimetableTerms(const QSqlDatabase &db);
+// The same terms without their dates and counts: read from the offer codes' index
+// instead of every row, for a window that lists them.
+QList<Term> timetableTermList(const QSqlDatabase &db);
 
 // Every term with offered courses and how many, oldest first.
 struct OfferedTerm {

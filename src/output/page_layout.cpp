@@ -130,8 +130,12 @@ TimetablePages::TimetablePages(
                 font.setBold(bold);
                 m_metrics.insert(metricsKey(size, bold), QFontMetricsF(font, &device));
             }
-    for (const GridSpan &s : m_spans)
+    for (int i = 0; i < m_spans.size(); ++i) {
+        const GridSpan &s = m_spans.at(i);
         m_spanAt.insert(cellKey(s.row, s.column), s);
+        for (int r = std::max(s.row, 0); r < s.row + s.rowSpan; ++r)
+            m_spansOver[r].append(i);
+    }
 
     m_frame.title = doc.title;
     if (!doc.termText.isEmpty())
@@ -221,20 +225,19 @@ TimetablePages::TimetablePages(
     // name cell spans on into the next group.
     const int firstRow = doc.firstBodyRow();
     const int lastRow = doc.lastUsedRow();
+    // By row: the last row of a name cell that covers it (-1 for none).
+    QVector<int> nameCellEnd(std::max(lastRow + 1, 0), -1);
+    for (const GridSpan &s : m_spans)
+        if (s.column == 1)
+            for (int r = std::max(s.row, 0); r < s.row + s.rowSpan && r <= lastRow; ++r)
+                nameCellEnd[r] = std::max(nameCellEnd[r], s.row + s.rowSpan - 1);
     QVector<Range> groups;
     for (int r = firstRow; r <= lastRow;) {
         const int size = std::max(doc.groupRows, 1);
         int end = std::min(r + size - 1, lastRow);
-        for (bool grown = true; grown;) {
-            grown = false;
-            for (const GridSpan &s : m_spans)
-                if (s.column == 1 && s.row <= end && s.row + s.rowSpan - 1 > end) {
-                    // On to the end of the group that the name cell ends in.
-                    const int spanEnd = s.row + s.rowSpan - 1;
-                    end = std::min(lastRow, firstRow + ((spanEnd - firstRow) / size + 1) * size - 1);
-                    grown = true;
-                }
-        }
+        // On to the end of the group that a name cell running past it ends in.
+        while (end < lastRow && nameCellEnd[end] > end)
+            end = std::min(lastRow, firstRow + ((nameCellEnd[end] - firstRow) / size + 1) * size - 1);
         groups.append(Range {r, end});
         r = end + 1;
     }
@@ -301,9 +304,27 @@ TimetablePages::TimetablePages(
         bands.append(band);
 
     // Down, then across: all rows of the first dates, then the next dates.
-    for (const Range &b : bands)
-        for (const Range &rows : rowPages)
-            m_pages.append(Page {rows, b});
+    QSet<quint64> holdsMeeting; // (band, page of rows) with a meeting
+    if (doc.leaveOutEmptyPages) {
+        QVector<int> pageOfRow(std::max(lastRow + 1, 0), -1), bandOfColumn(doc.lastDateColumn() + 1, -1);
+        for (int i = 0; i < rowPages.size(); ++i)
+            for (int r = rowPages[i].first; r <= rowPages[i].last; ++r)
+                pageOfRow[r] = i;
+        for (int i = 0; i < bands.size(); ++i)
+            for (int c = bands[i].first; c <= bands[i].last; ++c)
+                bandOfColumn[c] = i;
+        doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+            if (r >= firstRow && r <= lastRow && c >= doc.firstDateColumn() && c < bandOfColumn.size()
+                && !text.isEmpty() && pageOfRow[r] >= 0 && bandOfColumn[c] >= 0)
+                holdsMeeting.insert(cellKey(bandOfColumn[c], pageOfRow[r]));
+        });
+    }
+    for (int b = 0; b < bands.size(); ++b)
+        for (int i = 0; i < rowPages.size(); ++i)
+            if (!doc.leaveOutEmptyPages || holdsMeeting.contains(cellKey(b, i)))
+                m_pages.append(Page {rowPages[i], bands[b]});
+    if (m_pages.isEmpty())
+        m_pages.append(Page {rowPages.first(), bands.first()});
 }
 
 qreal TimetablePages::advance(const QString &text, bool bold, qreal points) const
@@ -458,10 +479,25 @@ void TimetablePages::measureRows()
         for (int r = s.row; r < s.row + s.rowSpan; ++r)
             for (int c = s.column; c < s.column + s.columnSpan; ++c)
                 inSpan.insert(cellKey(r, c));
-    for (int r = 1; r <= lastRow; ++r)
+    // Only the cells that hold something: the header rows' (a day's name has no cell of
+    // its own), every stored text, and the names' notes.
+    const auto measure = [&](int r, int c) {
+        if (r >= 1 && r <= lastRow && !inSpan.contains(cellKey(r, c))
+            && (!paperText(r, c).isEmpty() || (c == 1 && m_doc.notes.contains(r))))
+            m_heights[r] = std::max(m_heights[r], needed(r, c, {r}));
+    };
+    for (int r : m_headerRows)
         for (int c : columns)
-            if (!inSpan.contains(cellKey(r, c)) && (!paperText(r, c).isEmpty() || (c == 1 && m_doc.notes.contains(r))))
-                m_heights[r] = std::max(m_heights[r], needed(r, c, {r}));
+            measure(r, c);
+    const int firstDate = m_doc.firstDateColumn(), lastDate = m_doc.lastDateColumn();
+    m_doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r >= m_doc.firstBodyRow() && !text.isEmpty()
+            && ((c >= firstDate && c <= lastDate) || m_labelColumns.contains(c)))
+            measure(r, c);
+    });
+    for (auto it = m_doc.notes.cbegin(); it != m_doc.notes.cend(); ++it)
+        if (it.key() >= m_doc.firstBodyRow() && m_labelColumns.contains(1))
+            measure(it.key(), 1);
     for (const GridSpan &s : m_spans) {
         if (s.row > lastRow)
             continue;
@@ -529,24 +565,18 @@ QRectF TimetablePages::cellRect(int index, int row, int column) const
     return QRectF(x, y, widthOf(column), heightOf(row));
 }
 
-void TimetablePages::paintCell(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const
+void TimetablePages::paintCellText(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const
 {
     const TimetableGrid &grid = m_doc.grid;
     const bool header = row < m_doc.firstBodyRow();
-    const bool label = column < m_doc.firstDateColumn();
-    if (header)
-        p.fillRect(rect, kHeaderFill);
-    else if (label)
-        p.fillRect(rect, kLabelFill);
-    p.setPen(QPen(kLine, 0.4));
-    p.drawRect(rect);
-
     const QStringList lines = wrap(paperText(row, column), rect.width() - 2 * kPad, header, m_font);
     const QStringList notes = column == 1 && !header ? notesOf(rows) : QStringList();
     const qreal noteFont = m_font * kNoteFont / kCellFont;
     const QStringList noteLines = notes.isEmpty()
         ? QStringList()
         : wrap(notes.join(QStringLiteral(", ")), rect.width() - 2 * kPad, false, noteFont);
+    if (lines.isEmpty() && noteLines.isEmpty())
+        return;
     const qreal line = lineHeight(m_font);
     const qreal noteLine = lineHeight(noteFont);
     const qreal block = lines.size() * line + noteLines.size() * noteLine;
@@ -575,48 +605,128 @@ void TimetablePages::paintPage(QPainter &p, int index) const
     m_frame.paint(p, m_size, index, pageCount());
     const QVector<int> rows = rowsOf(index);
     const QVector<int> columns = columnsOf(index);
-    QHash<int, qreal> y, x;
-    qreal at = PageFrame::kHeaderHeight;
-    for (int r : rows) {
-        y.insert(r, at);
-        at += heightOf(r);
+    if (rows.isEmpty() || columns.isEmpty())
+        return;
+    // Edges by position on the page: ys[i] is the top of rows[i], ys[rows.size()] the bottom.
+    QVector<qreal> ys {PageFrame::kHeaderHeight}, xs {0};
+    QHash<int, int> rowAt, columnAt; // grid row or column -> position on the page
+    for (int i = 0; i < rows.size(); ++i) {
+        rowAt.insert(rows[i], i);
+        ys << ys.last() + heightOf(rows[i]);
     }
-    at = 0;
-    for (int c : columns) {
-        x.insert(c, at);
-        at += widthOf(c);
+    for (int i = 0; i < columns.size(); ++i) {
+        columnAt.insert(columns[i], i);
+        xs << xs.last() + widthOf(columns[i]);
     }
-    auto cellRect = [&](int r1, int c1, int r2, int c2) {
-        return QRectF(
-            QPointF(x.value(c1), y.value(r1)), QPointF(x.value(c2) + widthOf(c2), y.value(r2) + heightOf(r2)));
+    auto area = [&](int i1, int j1, int i2, int j2) {
+        return QRectF(QPointF(xs[j1], ys[i1]), QPointF(xs[j2 + 1], ys[i2 + 1]));
     };
 
-    // Merged ranges, cut to what this page shows; their text is repeated on every page they reach.
-    QSet<std::pair<int, int>> covered;
-    for (const GridSpan &s : m_spans) {
-        QVector<int> spanRows;
-        for (int r : rows)
-            if (r >= s.row && r < s.row + s.rowSpan)
-                spanRows << r;
-        int c1 = -1, c2 = -1;
-        for (int c : columns)
-            if (c >= s.column && c < s.column + s.columnSpan) {
-                if (c1 < 0)
-                    c1 = c;
-                c2 = c;
-            }
-        if (spanRows.isEmpty() || c1 < 0)
-            continue;
-        paintCell(p, cellRect(spanRows.first(), c1, spanRows.last(), c2), s.row, s.column, spanRows);
-        for (int r : spanRows)
-            for (int c : columns)
-                if (c >= c1 && c <= c2)
-                    covered.insert({r, c});
-    }
+    // The merged ranges this page shows, cut to it; their text is repeated on every page they reach.
+    struct Shown {
+        int span, i1, j1, i2, j2;
+        QVector<int> rows;
+    };
+    QVector<Shown> shown;
+    QSet<int> seen;
     for (int r : rows)
-        for (int c : columns)
-            if (!covered.contains({r, c}))
-                paintCell(p, cellRect(r, c, r, c), r, c, {r});
+        for (int k : m_spansOver.value(r)) {
+            if (seen.contains(k))
+                continue;
+            seen.insert(k);
+            const GridSpan &s = m_spans.at(k);
+            Shown v {k, -1, -1, -1, -1, {}};
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows[i] >= s.row && rows[i] < s.row + s.rowSpan) {
+                    if (v.i1 < 0)
+                        v.i1 = i;
+                    v.i2 = i;
+                    v.rows << rows[i];
+                }
+            for (int j = 0; j < columns.size(); ++j)
+                if (columns[j] >= s.column && columns[j] < s.column + s.columnSpan) {
+                    if (v.j1 < 0)
+                        v.j1 = j;
+                    v.j2 = j;
+                }
+            if (v.i1 >= 0 && v.j1 >= 0)
+                shown << v;
+        }
+    // (position of row, position of column) -> the shown range that holds it
+    QHash<quint64, int> rangeOf;
+    for (int k = 0; k < shown.size(); ++k)
+        for (int i = shown[k].i1; i <= shown[k].i2; ++i)
+            for (int j = shown[k].j1; j <= shown[k].j2; ++j)
+                rangeOf.insert(cellKey(i, j), k);
+    const auto oneRange = [&](int i1, int j1, int i2, int j2) {
+        const auto a = rangeOf.constFind(cellKey(i1, j1));
+        const auto b = rangeOf.constFind(cellKey(i2, j2));
+        return a != rangeOf.cend() && b != rangeOf.cend() && *a == *b;
+    };
+
+    // The shading of the header rows and the label columns, a band each.
+    const int headers = int(m_headerRows.size());
+    const int labels = int(m_labelColumns.size());
+    if (headers > 0)
+        p.fillRect(area(0, 0, headers - 1, int(columns.size()) - 1), kHeaderFill);
+    if (labels > 0 && headers < rows.size())
+        p.fillRect(area(headers, 0, int(rows.size()) - 1, labels - 1), kLabelFill);
+
+    // The grid's lines, each as long as it runs without crossing a merged range.
+    QVector<QLineF> lines;
+    for (int i = 0; i <= rows.size(); ++i) {
+        int from = -1;
+        for (int j = 0; j <= columns.size(); ++j) {
+            const bool open = j < columns.size() && !(i > 0 && i < rows.size() && oneRange(i - 1, j, i, j));
+            if (open && from < 0)
+                from = j;
+            if (!open && from >= 0) {
+                lines << QLineF(xs[from], ys[i], xs[j], ys[i]);
+                from = -1;
+            }
+        }
+    }
+    for (int j = 0; j <= columns.size(); ++j) {
+        int from = -1;
+        for (int i = 0; i <= rows.size(); ++i) {
+            const bool open = i < rows.size() && !(j > 0 && j < columns.size() && oneRange(i, j - 1, i, j));
+            if (open && from < 0)
+                from = i;
+            if (!open && from >= 0) {
+                lines << QLineF(xs[j], ys[from], xs[j], ys[i]);
+                from = -1;
+            }
+        }
+    }
+    p.setPen(QPen(kLine, 0.4));
+    p.drawLines(lines);
+
+    for (const Shown &v : shown) {
+        const GridSpan &s = m_spans.at(v.span);
+        paintCellText(p, area(v.i1, v.j1, v.i2, v.j2), s.row, s.column, v.rows);
+    }
+    // Texts, only where a cell holds one: the header rows (a date's day has no cell of
+    // its own), the stored cells of each row, and the names' notes.
+    const auto paintAt = [&](int i, int j) {
+        if (!rangeOf.contains(cellKey(i, j)))
+            paintCellText(p, area(i, j, i, j), rows[i], columns[j], {rows[i]});
+    };
+    for (int i = 0; i < headers; ++i)
+        for (int j = 0; j < columns.size(); ++j)
+            paintAt(i, j);
+    for (int i = headers; i < rows.size(); ++i) {
+        const int r = rows[i];
+        bool first = false;
+        m_doc.grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
+            const auto j = columnAt.constFind(c);
+            if (j != columnAt.cend() && !text.isEmpty()) {
+                paintAt(i, *j);
+                first = first || c == 1;
+            }
+        });
+        if (!first && m_doc.notes.contains(r) && columnAt.contains(1))
+            paintAt(i, columnAt.value(1));
+    }
 }
 
 QPageLayout timetablePageLayout()

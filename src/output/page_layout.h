@@ -79,7 +79,8 @@ private:
     // Column widths for font size `points`; returns the width of a date column.
     qreal measureColumns(qreal points, QHash<int, qreal> &widths) const;
     void measureRows();
-    void paintCell(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const;
+    // A cell's text (and a name's notes); the boxes are the page's lines.
+    void paintCellText(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const;
 
     const TimetableDocument &m_doc;
     // The fonts' measures on the device, by size and weight; made once, so the
@@ -91,7 +92,8 @@ private:
     qreal m_font = 7;
     PageFrame m_frame;
     QVector<GridSpan> m_spans;
-    QHash<quint64, GridSpan> m_spanAt; // by the first cell's row and column
+    QHash<quint64, GridSpan> m_spanAt;    // by the first cell's row and column
+    QHash<int, QVector<int>> m_spansOver; // by row: the merged ranges (indexes into m_spans) that cover it
     QVector<int> m_headerRows;
     QVector<int> m_labelColumns;
     QVector<Page> m_pages;

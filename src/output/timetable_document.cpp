@@ -1,10 +1,12 @@
 #include "output/timetable_document.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
+#include "grids/room_grid.h"
 #include "grids/semester_grid.h"
 #include "output/indonesian_dates.h"
 
@@ -34,6 +36,19 @@ template <class Row> void lectureDays(const QVector<Row> &rows, TimetableDocumen
 QLocale monthLocale(MonthNames months)
 {
     return months == MonthNames::AsTheWindow ? programLocale(QLocale::system()) : QLocale::c();
+}
+
+// True when the term's stored run ends before `lastMeeting`.
+bool runsPastTermEnd(const QSqlDatabase &db, const Term &term, const QDate &lastMeeting)
+{
+    if (!lastMeeting.isValid() || !db.tables().contains(QStringLiteral("PROSES_JADUAL"), Qt::CaseInsensitive))
+        return false;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT AKHIR_KULIAH FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
+        {term.year.trimmed(), term.semester});
+    if (!q.next())
+        return false;
+    const QDate lastDay = textToDate(q.value(0).toString());
+    return lastDay.isValid() && lastMeeting > lastDay;
 }
 
 } // namespace
@@ -95,6 +110,7 @@ TimetableDocument courseDocument(
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
     doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
+    addCourseRooms(doc.grid, timetable, offered, termRoomCodes(db, term.year, term.semester));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 2;
@@ -104,6 +120,21 @@ TimetableDocument courseDocument(
         doc.notes.insert(3 + 2 * k, offered[k].namaDn);
         doc.notes.insert(4 + 2 * k, offered[k].namaDn);
     }
+    doc.leaveOutEmptyPages = runsPastTermEnd(db, term, doc.lastDay);
+    return doc;
+}
+
+TimetableDocument roomDocument(const QSqlDatabase &db, const Term &term, MonthNames months)
+{
+    const ReadSnapshot snapshot(db);
+    TimetableDocument doc;
+    doc.title = QStringLiteral("Jadwal Ruang");
+    doc.termText = termText(term.year, term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-ruang"), {term});
+    doc.grid = loadRoomGrid(db, term.year, term.semester, monthLocale(months));
+    if (months == MonthNames::Indonesian)
+        indonesianMonthRow(doc.grid, monthLocale(months));
+    lectureDays(queryCourseTimetable(db, term.year, term.semester), doc);
     return doc;
 }
 
@@ -127,6 +158,7 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, Mon
         doc.firstDay = textToDate(days.value(0).toString());
         doc.lastDay = textToDate(days.value(1).toString());
     }
+    doc.leaveOutEmptyPages = runsPastTermEnd(db, term, doc.lastDay);
     return doc;
 }
 

@@ -22,6 +22,9 @@ struct TimetableDocument {
     int groupRows = 1;         // rows that belong together from the first body row on: a course pair, a lecturer block
     QHash<int, QString> notes; // a second line under the label of a row's first column
     QString fileStem;          // "jadwal-kuliah-2004-ganjil"
+    // Pages whose dates hold no meeting of their rows are left out: on for a timetable
+    // that runs past its term's last day, whose dates run on for months or years.
+    bool leaveOutEmptyPages = false;
 
     int firstBodyRow() const { return grid.frozenRows(); }
     int firstDateColumn() const { return grid.frozenColumns(); }
@@ -41,6 +44,9 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
 // The lecturer grid of one term; on paper and in workbooks each entry names its course.
 TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian,
     LecturerCells cells = LecturerCells::TimesAndCourses);
+
+// The room grid of one term: one row per room and session, one column per date.
+TimetableDocument roomDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
 
 // The timetable of one curriculum semester of one term, for its students.
 TimetableDocument semesterDocument(

@@ -6,7 +6,9 @@
 #include "output/output_file.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -174,55 +176,92 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
         }
     };
 
-    QVector<GridSpan> spans = grid.spans();
-    QVector<bool> covered(size_t(lastRow + 1) * size_t(lastColumn + 1), false);
-    auto at = [&](int r, int c) { return size_t(r) * size_t(lastColumn + 1) + size_t(c); };
-    for (const GridSpan &s : spans) {
+    // The workbook keeps one row in memory at a time (constant memory), so every cell
+    // goes in row by row; a merged range is declared in its last row, after that row's
+    // cells, and the cells it covers above are written as its blanks.
+    struct Merge {
+        int row, column, lastRow, lastColumn;
+    };
+    const auto key = [](int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); };
+    QHash<int, QVector<Merge>> mergesEnding; // by their last row
+    QHash<int, QVector<int>> mergeColumns;   // by row: the columns a merge takes, its first cell's too
+    QHash<quint64, lxw_format *> covered;    // a merge's cells but its first, with the merge's format
+    for (const GridSpan &s : grid.spans()) {
         const int r2 = std::min(s.row + s.rowSpan - 1, lastRow);
         const int c2 = std::min(s.column + s.columnSpan - 1, lastColumn);
-        if (s.row < 1 || s.column < 1 || s.row > r2 || s.column > c2)
+        if (s.row < 1 || s.column < 1 || s.row > r2 || s.column > c2 || (r2 == s.row && c2 == s.column))
             continue;
-        if (r2 > s.row || c2 > s.column) {
-            const QString text = grid.text(s.row, s.column);
-            check(worksheet_merge_range(ws, sheetRow(s.row), sheetColumn(s.column), sheetRow(r2), sheetColumn(c2), "",
-                formatOf(s.row, s.column)));
-            put(s.row, s.column, text, formatOf(s.row, s.column));
-        }
+        mergesEnding[r2].append(Merge {s.row, s.column, r2, c2});
         for (int r = s.row; r <= r2; ++r)
-            for (int c = s.column; c <= c2; ++c)
-                covered[at(r, c)] = true;
+            for (int c = s.column; c <= c2; ++c) {
+                mergeColumns[r].append(c);
+                if (r != s.row || c != s.column)
+                    covered.insert(key(r, c), formatOf(s.row, s.column));
+            }
     }
-    // Header cells are written even when empty, so the header rows are shaded across;
-    // below them only the cells that hold something.
-    for (int r = 1; r < doc.firstBodyRow() && r <= lastRow; ++r)
-        for (int c = 1; c <= lastColumn; ++c)
-            if (!covered[at(r, c)])
-                put(r, c, grid.text(r, c), formatOf(r, c));
-    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
-        if (r < doc.firstBodyRow() || r > lastRow || c < 1 || c > lastColumn || text.isEmpty() || covered[at(r, c)])
-            return;
-        put(r, c, text, formatOf(r, c));
-    });
-
-    if (lecturerColumn) {
-        for (int r = 1; r < doc.firstBodyRow(); ++r)
-            check(worksheet_write_string(
-                ws, sheetRow(r), notesColumn, r == doc.firstBodyRow() - 1 ? "D O S E N" : "", f.headerCentred));
-        // A course's rows share its lecturer's cell, as they share the name's.
+    // A course's rows share its lecturer's cell, as they share the name's.
+    QHash<int, QString> noteAt;                     // the first row of each lecturer's cell
+    QHash<int, std::pair<int, QString>> noteEnding; // by last row: first row and lecturer of a merged cell
+    QSet<int> noteCovered;
+    if (lecturerColumn)
         for (int r = doc.firstBodyRow(); r <= lastRow;) {
             const QString note = doc.notes.value(r);
             int end = r;
             while (end + 1 <= lastRow && doc.notes.value(end + 1) == note && grid.text(end + 1, 1) == grid.text(r, 1))
                 ++end;
             if (!note.isEmpty()) {
-                if (end > r)
-                    check(worksheet_merge_range(
-                        ws, sheetRow(r), notesColumn, sheetRow(end), notesColumn, cellUtf8(note).constData(), f.plain));
-                else
-                    check(worksheet_write_string(ws, sheetRow(r), notesColumn, cellUtf8(note).constData(), f.plain));
+                noteAt.insert(r, note);
+                if (end > r) {
+                    noteEnding.insert(end, {r, note});
+                    for (int k = r + 1; k <= end; ++k)
+                        noteCovered.insert(k);
+                }
             }
             r = end + 1;
         }
+
+    for (int r = 1; r <= lastRow; ++r) {
+        const auto cell = [&](int c, const QString &text) {
+            const auto inside = covered.constFind(key(r, c));
+            if (inside != covered.cend())
+                check(worksheet_write_blank(ws, sheetRow(r), sheetColumn(c), *inside));
+            else
+                put(r, c, text, formatOf(r, c));
+        };
+        // Header cells are written even when empty, so the header rows are shaded across;
+        // below them only the cells that hold something, and a merge's.
+        if (r < doc.firstBodyRow()) {
+            for (int c = 1; c <= lastColumn; ++c)
+                cell(c, grid.text(r, c));
+        } else {
+            grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
+                if (c >= 1 && c <= lastColumn && !text.isEmpty())
+                    cell(c, text);
+            });
+            for (int c : mergeColumns.value(r))
+                if (c <= lastColumn && (covered.contains(key(r, c)) || grid.text(r, c).isEmpty()))
+                    cell(c, grid.text(r, c));
+        }
+        if (lecturerColumn) {
+            if (r < doc.firstBodyRow())
+                check(worksheet_write_string(
+                    ws, sheetRow(r), notesColumn, r == doc.firstBodyRow() - 1 ? "D O S E N" : "", f.headerCentred));
+            else if (const auto note = noteAt.constFind(r); note != noteAt.cend())
+                check(worksheet_write_string(ws, sheetRow(r), notesColumn, cellUtf8(*note).constData(), f.plain));
+            else if (noteCovered.contains(r))
+                check(worksheet_write_blank(ws, sheetRow(r), notesColumn, f.plain));
+        }
+        // The row's cells are in, so a merge ending here cannot blank a cell of it that
+        // comes later; a merge within this row only writes its first cell anew.
+        for (const Merge &m : mergesEnding.value(r)) {
+            check(worksheet_merge_range(ws, sheetRow(m.row), sheetColumn(m.column), sheetRow(m.lastRow),
+                sheetColumn(m.lastColumn), "", formatOf(m.row, m.column)));
+            if (m.row == r)
+                put(r, m.column, grid.text(r, m.column), formatOf(r, m.column));
+        }
+        if (const auto n = noteEnding.constFind(r); n != noteEnding.cend())
+            check(worksheet_merge_range(ws, sheetRow(n->first), notesColumn, sheetRow(r), notesColumn,
+                cellUtf8(n->second).constData(), f.plain));
     }
     worksheet_freeze_panes(ws, sheetRow(doc.firstBodyRow()), sheetColumn(doc.firstDateColumn()));
     // A month of weekend dates across a page, as on the printed timetable; the
@@ -295,7 +334,11 @@ void writeWorkbook(
         throw OutputError(temp.errorString());
     temp.close();
     const QByteArray path = QFile::encodeName(temp.fileName());
-    lxw_workbook *book = workbook_new(path.constData());
+    // Constant memory: the library writes each row out as the next begins, instead of
+    // holding every cell of every sheet until the end.
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
     if (!book)
         throw OutputError(QStringLiteral("Buku kerja tidak dapat dibuat."));
     try {

@@ -124,6 +124,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuSemester
         = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
+    mnuPerbaiki
+        = item(mnuJadwal, "Pe&rbaiki Jadwal", "mnuPerbaiki", [this] { runCommand(MainCommand::PerbaikiJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
 

@@ -212,11 +212,16 @@ void FrozenGridView::applyLayout(
     QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane, const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
+    // A header placing every section anew after each change took time in the square
+    // of the sections; it places them once when updates come back.
+    QHeaderView *columns = view->horizontalHeader();
+    columns->setUpdatesEnabled(false);
     for (int c = 0; c < g.columnCount(); ++c) {
         view->setColumnWidth(c, m_widths.value(c));
         // A column of no width is hidden, so the cursor never lands in it.
         view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
     }
+    columns->setUpdatesEnabled(true);
     if (view != this) {
         // Each hidden row would otherwise have the header place every row anew, so
         // hiding all the rows below the pane took time in the square of the rows.
@@ -255,20 +260,25 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
                 acrossColumns.insert((quint64(s.row) << 32) | quint32(c));
     const QFontMetrics metrics(font());
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    // Most entries repeat a few texts; each is measured once.
+    // Most entries repeat a few texts, and the lines of a cell that lists several
+    // meetings (a time, a course's name) repeat more; each line is measured once.
     QHash<QString, int> advances;
+    const auto advanceOf = [&](const QString &line) {
+        auto it = advances.constFind(line);
+        if (it == advances.cend())
+            it = advances.insert(line, metrics.horizontalAdvance(line) + padding);
+        return *it;
+    };
     grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (text.isEmpty() || m_widths[c] == 0 || acrossColumns.contains((quint64(r) << 32) | quint32(c)))
             return;
-        auto it = advances.constFind(text);
-        if (it == advances.cend()) {
-            // A cell that lists several meetings is as wide as its widest line.
-            int widest = 0;
-            for (const QString &line : text.split(QLatin1Char('\n')))
-                widest = std::max(widest, metrics.horizontalAdvance(line));
-            it = advances.insert(text, widest + padding);
+        // A cell that lists several meetings is as wide as its widest line.
+        if (!text.contains(QLatin1Char('\n'))) {
+            m_widths[c] = std::max(m_widths[c], advanceOf(text));
+            return;
         }
-        m_widths[c] = std::max(m_widths[c], *it);
+        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            m_widths[c] = std::max(m_widths[c], advanceOf(line.toString()));
     });
     applyLayout(this, false, false, spans);
     applyLayout(m_top, true, false, spans);
@@ -282,11 +292,15 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
             lines[r] = std::max(lines.value(r), n);
     });
     const int standard = verticalHeader()->defaultSectionSize();
-    for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner})
+    for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner}) {
+        QHeaderView *rows = view->verticalHeader();
+        rows->setUpdatesEnabled(false);
         for (int r = 0; r < grid.rowCount(); ++r)
             if (view->rowHeight(r) != standard || lines.contains(r))
                 view->setRowHeight(
                     r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8) : standard);
+        rows->setUpdatesEnabled(true);
+    }
     placeOverlays();
 }
 

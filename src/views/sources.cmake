@@ -8,4 +8,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/views/frm_report_smt.cpp
   src/views/view_windows.cpp
   src/views/timetable_editor.cpp
+  src/views/frm_perbaiki.cpp
 )

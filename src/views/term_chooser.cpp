@@ -77,10 +77,7 @@ std::optional<Term> lastRunTerm()
 
 QList<Term> termsWithTimetable(const QSqlDatabase &db)
 {
-    QList<Term> terms;
-    for (const StoredTerm &stored : storedTimetableTerms(db))
-        terms << stored.term;
-    return terms;
+    return timetableTermList(db);
 }
 
 QString termCaption(const QString &topic, const QString &plain, const std::optional<Term> &term)

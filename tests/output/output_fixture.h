@@ -56,3 +56,15 @@ inline QString zipMember(const QString &path, const QString &member)
 {
     return QString::fromUtf8(runProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), path, member}));
 }
+
+// Every text a workbook's cells hold, each as <t>text</t>, wherever the writer keeps
+// them: in the table of shared strings or in the sheets themselves.
+inline QString workbookTexts(const QString &path)
+{
+    const QString listing = QString::fromUtf8(runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}));
+    QString texts;
+    for (const QString &member : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (member == QLatin1String("xl/sharedStrings.xml") || member.startsWith(QLatin1String("xl/worksheets/sheet")))
+            texts += zipMember(path, member);
+    return texts;
+}

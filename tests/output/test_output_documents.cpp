@@ -130,6 +130,8 @@ private slots:
     void workbookSheetsMergesAndTexts();
     void timetablePdfPages_data();
     void timetablePdfPages();
+    void pagesWithoutMeetingsLeftOut_data();
+    void pagesWithoutMeetingsLeftOut();
     void teachingListPdfOneLecturerPerPage();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
@@ -344,7 +346,7 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"B5\" s=\"[0-9]+\"><v>1</v></c>"))));
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"[0-9]+\"><v>3</v></c>"))));
     QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E4\" s=\"[0-9]+\"><v>45542</v></c>"))));
-    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E5\" s=\"[0-9]+\" t=\"s\">"))));
+    QVERIFY(course.contains(QRegularExpression(QStringLiteral("<c r=\"E5\" s=\"[0-9]+\" t=\"(s|inlineStr)\">"))));
     // On paper: landscape A4, the dates over as many pages across as a month takes, header
     // rows and label columns on every page, ruled.
     QVERIFY(course.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
@@ -363,7 +365,7 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(teaching.contains(QRegularExpression(QStringLiteral("<c r=\"C4\" s=\"[0-9]+\"><v>45542</v></c>"))));
     QVERIFY(teaching.contains(QStringLiteral("orientation=\"portrait\"")));
 
-    const QString strings = zipMember(path, QStringLiteral("xl/sharedStrings.xml"));
+    const QString strings = workbookTexts(path);
     for (const char *text : {"Kalkulus", "=1+1", "M A T A  K U L I A H", "D O S E N", "September", " 1- 14:00-15:20",
              "Session -  4", "14:00-15:20\nKalkulus", "Pertemuan ke", "Tahun 2024 Semester GANJIL",
              "09:00 \u2013 11:40", "Jadwal Kuliah \u2014 Tahun 2024 Semester GANJIL",
@@ -464,6 +466,69 @@ void TestOutputDocuments::timetablePdfPages()
         QVERIFY2(lines.value(next).trimmed().startsWith(QStringLiteral("Ani")), qPrintable(lines.value(next)));
     }
     QVERIFY(texts.last().contains(QStringLiteral("Januari")));
+}
+
+void TestOutputDocuments::pagesWithoutMeetingsLeftOut_data()
+{
+    QTest::addColumn<QString>("lastDay");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("a timetable within its term: every page") << "2025-06-28" << false;
+    QTest::newRow("a timetable past its last day: pages with meetings") << "2024-10-05" << true;
+}
+
+// Two courses meet every weekend; 24 more once, on the first Saturday, so that the
+// later dates of their rows hold nothing.
+void TestOutputDocuments::pagesWithoutMeetingsLeftOut()
+{
+    QFETCH(QString, lastDay);
+    QFETCH(bool, leftOut);
+    TempDatabase db;
+    twoLecturers(db, 20);
+    for (int i = 0; i < 24; ++i) {
+        const QString mk = QString::number(500 + i);
+        db.addCourse(mk, QStringLiteral("Mata Kuliah %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("2"),
+            QStringLiteral("5"));
+        db.addOffer(mk, QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"), 10);
+        addMeeting(db, mk + QStringLiteral("20240"), QStringLiteral("2024-09-07"), 6, 1);
+    }
+    db.exec(QStringLiteral("INSERT INTO PROSES_JADUAL (TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES) "
+                           "VALUES ('2024', '0', '2024-09-07', ?, '2024-09-01 08:00:00')"),
+        {lastDay});
+    const TimetableDocument doc = courseDocument(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
+    QCOMPARE(doc.leaveOutEmptyPages, leftOut);
+    const auto pages = layoutFor<TimetablePages>(timetablePageLayout(), doc);
+
+    // Every meeting is on a page; a page without one is there only when nothing is left out.
+    QSet<quint64> meetings, shown;
+    doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r >= doc.firstBodyRow() && c >= doc.firstDateColumn() && !text.isEmpty())
+            meetings.insert((quint64(r) << 32) | quint32(c));
+    });
+    int empty = 0;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        bool any = false;
+        for (int r : pages.rowsOf(i))
+            for (int c : pages.columnsOf(i))
+                if (meetings.contains((quint64(r) << 32) | quint32(c))) {
+                    shown.insert((quint64(r) << 32) | quint32(c));
+                    any = true;
+                }
+        empty += any ? 0 : 1;
+    }
+    QCOMPARE(shown, meetings);
+    if (leftOut)
+        QCOMPARE(empty, 0);
+    else
+        QVERIFY(empty > 0);
+
+    // The PDF has the pages laid out, and they count themselves.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jadwal.pdf"));
+    saveDocument(path, [&doc](QIODevice &out) { writeTimetablePdf(doc, kPrinted, out); });
+    const QStringList texts = pdfPages(path);
+    QCOMPARE(texts.size(), pages.pageCount());
+    QVERIFY2(
+        texts.last().contains(QStringLiteral("Halaman %1 dari %1").arg(pages.pageCount())), qPrintable(texts.last()));
 }
 
 void TestOutputDocuments::teachingListPdfOneLecturerPerPage()

@@ -269,8 +269,7 @@ void TestOutputWindows::workbookFromTheLecturerView()
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Kuliah\"")));
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Dosen\"")));
     QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Daftar Mengajar\"")));
-    QVERIFY(
-        zipMember(dialogs.answer, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral(">Kalkulus</t>")));
+    QVERIFY(workbookTexts(dialogs.answer).contains(QStringLiteral(">Kalkulus</t>")));
 }
 
 void TestOutputWindows::emptyTimetableSavesNothing()

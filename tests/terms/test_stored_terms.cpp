@@ -2,8 +2,8 @@
 // and choose a stored term, and a new start finds the term of the latest run.
 #include "scripted_messages.h"
 #include "temp_database.h"
-#include "view_window.h"
 #include "timetable_fixture.h"
+#include "view_window.h"
 
 #include "data/database.h"
 #include "data/session.h"
@@ -71,7 +71,6 @@ void forgetRunTerm()
     session().lastRun.reset();
 }
 
-
 QStringList chooserEntries(const QDialog *view)
 {
     const QComboBox *combo = view->findChild<TermChooser *>()->cboTerm;
@@ -128,6 +127,7 @@ private slots:
     void startShowsTheLatestRunsTerm();
     void fileWithoutRunRecordShowsTheTermOfItsRows();
     void chooserListsOnlyTermsWithATimetable();
+    void termListIsTheStoredTermsWithoutTheirDates();
     void toolListsTermsAndDefaultsToTheLatestRun();
 };
 
@@ -409,6 +409,22 @@ void TestStoredTerms::chooserListsOnlyTermsWithATimetable()
     QCOMPARE(chooserEntries(&lecturer), QStringList());
     QVERIFY(!lecturer.Term_Chooser->cboTerm->isEnabled());
     QCOMPARE(boxes.count(), 2);
+}
+
+// The window's quick list and the tool's full one name the same terms in the same
+// order, codes without a term of their own (too short, another last digit) left out.
+void TestStoredTerms::termListIsTheStoredTermsWithoutTheirDates()
+{
+    TempDatabase db;
+    for (const char *code : {"11120241", "11120240", "9920240", "12320031", "2004", "1", "123456782", "11120241"})
+        addMeeting(db, QString::fromLatin1(code), QStringLiteral("2024-09-07"), 4, 1);
+    QList<Term> full;
+    for (const StoredTerm &stored : storedTimetableTerms(db.db()))
+        full << stored.term;
+    QCOMPARE(timetableTermList(db.db()), full);
+    QCOMPARE(full,
+        (QList<Term> {Term {QStringLiteral("2003"), QStringLiteral("1")},
+            Term {QStringLiteral("2024"), QStringLiteral("0")}, Term {QStringLiteral("2024"), QStringLiteral("1")}}));
 }
 
 void TestStoredTerms::toolListsTermsAndDefaultsToTheLatestRun()
