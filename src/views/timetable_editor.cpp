@@ -8,6 +8,7 @@
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "ui/status_line.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 
 #include <QAction>
@@ -431,6 +432,18 @@ void TimetableEditor::drop(const QPoint &viewportPos)
     afterEdit(out);
 }
 
+void TimetableEditor::refreshSemesterViews(const Term &term)
+{
+    // The semester views beside this window show the same meetings.
+    QWidget *owner = m_window->parentWidget();
+    if (!owner)
+        return;
+    for (Frm_Report_SMT *view : owner->findChildren<Frm_Report_SMT *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (view->isVisible() && view->shownTerm() == term)
+            view->refresh();
+    }
+}
+
 void TimetableEditor::endDrag()
 {
     if (!m_dragged)
@@ -448,6 +461,7 @@ void TimetableEditor::afterEdit(const EditOutcome &out)
     if (out.done) {
         showStatus(out.change.label);
         EditHistory::instance().push(out.change); // the windows of the term load again
+        refreshSemesterViews(out.change.term);
         return;
     }
     if (!out.refusal.isEmpty()) {
@@ -601,9 +615,10 @@ void TimetableEditor::step(bool forward)
     EditOutcome out;
     if (!withErrorTrap([&] { out = forward ? history.redo(m_database(), *term) : history.undo(m_database(), *term); }))
         return;
-    if (out.done)
+    if (out.done) {
         showStatus((forward ? QStringLiteral("Diulang: %1") : QStringLiteral("Dibatalkan: %1")).arg(label));
-    else if (!out.refusal.isEmpty())
+        refreshSemesterViews(*term);
+    } else if (!out.refusal.isEmpty())
         Msg::inform(out.refusal, title(), Msg::Icon::Information);
 }
 

@@ -99,6 +99,7 @@ private:
     void hover(const QPoint &viewportPos, const QPoint &globalPos);
     void drop(const QPoint &viewportPos);
     void endDrag();
+    void refreshSemesterViews(const Term &term);
     void showStatus(const QString &text);
     void paintMarks();
     void updateActions();

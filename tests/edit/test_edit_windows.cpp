@@ -13,6 +13,7 @@
 #include "ui/status_line.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/timetable_editor.h"
 
@@ -100,6 +101,7 @@ private slots:
     void undoRedoFromTheKeysAndTheMenu();
     void publishRestoreAndMarkDifferences();
     void newRunAsksBeforeDroppingPins();
+    void semesterViewBesideShowsTheMove();
 
 private:
     std::unique_ptr<TempDatabase> m_db;
@@ -429,6 +431,46 @@ void TestEditWindows::newRunAsksBeforeDroppingPins()
     QVERIFY(m_boxes->count() >= 1);
     QCOMPARE(m_db->rows(kPins), QStringList());
     QVERIFY(m_db->rows(kRows) != before);
+}
+
+// A semester view open beside the window shows a move at once.
+void TestEditWindows::semesterViewBesideShowsTheMove()
+{
+    QWidget owner;
+    auto *w = new Frm_Report(&owner);
+    auto *semester = new Frm_Report_SMT(&owner);
+    w->resize(1200, 500);
+    w->show();
+    semester->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    FrozenGridView *grid = w->MSFlexGrid1;
+    // Aljabar's column of the semester view, entry by entry.
+    auto aljabarShows = [&](const char *entry) {
+        bool found = false;
+        semester->MSFlexGrid1->grid().forEachCell([&](int, int column, const QString &text, Qt::Alignment) {
+            found = found || (column == 3 && text == QLatin1String(entry));
+        });
+        return found;
+    };
+    QCOMPARE(semester->MSFlexGrid1->grid().text(1, 3), QStringLiteral("Aljabar"));
+    QVERIFY(!aljabarShows(" 4- 17:00-20:00"));
+    withModal(
+        [&] {
+            grid->setCurrentIndex(cellOf(grid, kA, 1));
+            w->Editor->mnuPindahkan->trigger();
+        },
+        [&](QWidget *dialog) {
+            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstTujuan"));
+            for (int i = 0; i < list->count(); ++i) {
+                if (list->item(i)->text() == QStringLiteral("Sabtu, 17/04/2004, sesi 6-7"))
+                    list->setCurrentRow(i);
+            }
+            QCOMPARE(list->currentItem()->text(), QStringLiteral("Sabtu, 17/04/2004, sesi 6-7"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdPindahkan")), Qt::LeftButton);
+        });
+    QCOMPARE(m_db->rows("SELECT TANGGAL FROM JADUAL_MK WHERE KODE_TAWAR = '10120040' AND PERTEMUAN_KE = 4"),
+        (QStringList {"2004-04-17", "2004-04-17"}));
+    QVERIFY(aljabarShows(" 4- 17:00-20:00"));
 }
 
 QTEST_MAIN(TestEditWindows)
