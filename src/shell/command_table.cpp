@@ -18,6 +18,7 @@
 #include "ui/report_error.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
 #include "views/frm_report_smt.h"
 #include "views/term_chooser.h"
 #include "views/view_windows.h"
@@ -122,6 +123,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openModal<frmAbout>(); };
     case MainCommand::PeriksaJadwal:
         return [] { openStoredTermCheck(); };
+    case MainCommand::LihatRuang:
+        return [] { rostela::openTimetableView<Frm_Report_RG>(MDIfrmMainMenu::instance()); };
     case MainCommand::Ruang:
         return [] { openGuarded<Form_Ruang>(); };
     case MainCommand::Impor:

@@ -13,4 +13,5 @@ enum class MainCommand {
     Ruang = 10,
     LihatSemester = 11,
     Impor = 12,
+    LihatRuang = 13,
 };

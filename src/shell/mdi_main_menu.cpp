@@ -123,6 +123,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
     mnuSemester
         = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
+    mnuJadwalRuang
+        = item(mnuJadwal, "Jadwal &Ruang", "mnuJadwalRuang", [this] { runCommand(MainCommand::LihatRuang); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
