@@ -13,5 +13,6 @@ enum class MainCommand {
     Ruang = 10,
     LihatSemester = 11,
     Impor = 12,
-    LihatRuang = 13,
+    PerbaikiJadwal = 13,
+    LihatRuang = 14,
 };

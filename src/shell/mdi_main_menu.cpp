@@ -124,8 +124,10 @@ void MDIfrmMainMenu::buildMenus()
     mnuSemester
         = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
     mnuJadwalRuang
-        = item(mnuJadwal, "Jadwal &Ruang", "mnuJadwalRuang", [this] { runCommand(MainCommand::LihatRuang); });
+        = item(mnuJadwal, "Jadwal Rua&ng", "mnuJadwalRuang", [this] { runCommand(MainCommand::LihatRuang); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
+    mnuPerbaiki
+        = item(mnuJadwal, "Pe&rbaiki Jadwal", "mnuPerbaiki", [this] { runCommand(MainCommand::PerbaikiJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
 

@@ -131,8 +131,8 @@ void TestMainWindow::menusAndToolbar()
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(jadwal,
-        (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "Jadwal &Ruang", "&Periksa Jadwal",
-            "-", "&Keluar"}));
+        (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "Jadwal Rua&ng", "&Periksa Jadwal",
+            "Pe&rbaiki Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << (a->isSeparator() ? QString("-") : a->text());

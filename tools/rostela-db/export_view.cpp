@@ -2,6 +2,8 @@
 // the same cells the two views show.
 #include "export_view.h"
 
+#include "calendar_update.h"
+
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/store.h"
@@ -46,6 +48,9 @@ int exportUsage(const QString &problem)
     err << "usage: rostela-db export DB --view course|lecturer|room [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --view teaching --format ics --since VERSION [--year YYYY --semester"
+           " GANJIL|GENAP] --output FOLDER\n"
+           "       (--since: only the lecturers whose meetings changed since that published version)\n"
            "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
@@ -92,7 +97,7 @@ int runExportCommand(const QStringList &args)
     if (args.isEmpty())
         return exportUsage(QString());
     const QString dbPath = args.at(0);
-    QString view, year, semester, output, format, semesterMk;
+    QString view, year, semester, output, format, semesterMk, since;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -104,6 +109,7 @@ int runExportCommand(const QStringList &args)
             : option == QLatin1String("--output")           ? &output
             : option == QLatin1String("--format")           ? &format
             : option == QLatin1String("--semester-mk")      ? &semesterMk
+            : option == QLatin1String("--since")            ? &since
                                                             : nullptr;
         if (!target)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
@@ -135,7 +141,16 @@ int runExportCommand(const QStringList &args)
     const bool allSemesters = semesterMk == QLatin1String("all");
     if (bySemester && !allSemesters && !QRegularExpression(QStringLiteral("^[0-9]$")).match(semesterMk).hasMatch())
         return exportUsage(QStringLiteral("--semester-mk must be a semester digit or all"));
-    if (view == QLatin1String("teaching") && (!year.isNull() || !semester.isNull()))
+    int sinceVersion = 0;
+    if (!since.isNull()) {
+        bool ok = false;
+        sinceVersion = since.toInt(&ok);
+        if (!ok || sinceVersion < 1)
+            return exportUsage(QStringLiteral("--since needs a version number"));
+        if (view != QLatin1String("teaching") || format != QLatin1String("ics"))
+            return exportUsage(QStringLiteral("--since goes with --view teaching --format ics"));
+    }
+    if (view == QLatin1String("teaching") && since.isNull() && (!year.isNull() || !semester.isNull()))
         return exportUsage(QStringLiteral("the teaching view shows every term; it takes no --year or --semester"));
     // A term is given whole or not at all; without one, the latest run's term.
     if (year.isNull() != semester.isNull())
@@ -182,7 +197,7 @@ int runExportCommand(const QStringList &args)
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
         // The latest run's term and everything shown of it, from one state of the store.
         const ReadSnapshot snapshot(db);
-        if (!term && view != QLatin1String("teaching"))
+        if (!term && (view != QLatin1String("teaching") || sinceVersion > 0))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
         if (site) {
@@ -227,6 +242,11 @@ int runExportCommand(const QStringList &args)
             empty = lists.isEmpty();
             if (format == QLatin1String("pdf")) {
                 files.append({output, [lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); }});
+            } else if (sinceVersion > 0) {
+                calendars = calendarUpdateFiles(db, shown, sinceVersion, QDateTime::currentDateTimeUtc());
+                empty = false;
+                if (calendars.isEmpty())
+                    QTextStream(stdout) << "Tidak ada pertemuan yang berubah sejak versi " << sinceVersion << ".\n";
             } else {
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
                 for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
