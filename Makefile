@@ -8,10 +8,11 @@
 # import tests read workbooks that LibreOffice made (headless), and the workbook test prints ours as the
 # office does; libpq-dev: the socket of a server connection, shut when the server stops answering, and
 # COPY, which sends a timetable or a copied table in one statement; chromium: tests read the published
-# web pages in a real browser, at a phone's width.
+# web pages in a real browser, at a phone's width; python3-icalendar: the tests apply a calendar update
+# over an old file with a calendar library, as a lecturer's calendar program would.
 PACKAGES := cmake g++ make qt6-base-dev libqt6sql6-sqlite xvfb xauth fonts-dejavu-core \
   libgecode-dev libxlsxwriter-dev poppler-utils postgresql libqt6sql6-psql xdotool openbox libsqlite3-dev unzip \
-  libzip-dev libreoffice-calc libpq-dev chromium
+  libzip-dev libreoffice-calc libpq-dev chromium python3-icalendar
 BENCH_PACKAGES := libbenchmark-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -63,10 +64,11 @@ screenshots: build
 BENCH_ARGS :=
 bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit rostela_bench_edit
+	cmake --build $(BUILD) -j $(JOBS) --target rostela_bench rostela_bench_fit rostela_bench_edit rostela_bench_repair
 	$(BUILD)/bench/rostela_bench $(BENCH_ARGS)
 	$(BUILD)/bench/rostela_bench_fit
 	$(BUILD)/bench/rostela_bench_edit
+	$(BUILD)/bench/rostela_bench_repair
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

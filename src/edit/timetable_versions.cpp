@@ -249,6 +249,11 @@ void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, c
     }
 }
 
+QList<JadualRow> termTimetableRows(const QSqlDatabase &db, const Term &term)
+{
+    return termRows(db, term);
+}
+
 QSet<QPair<QString, int>> meetingsDiffering(const QList<JadualRow> &rows, const QList<JadualRow> &version)
 {
     // A meeting is the same when the version holds each of its rows.

@@ -56,6 +56,10 @@ EditOutcome restoreVersion(const QSqlDatabase &db, const Term &term, int number)
 // AppError; closeDatabase(connection) removes it.
 void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, const QString &connection);
 
+// Every stored row of the term, also those of an offer no longer made that the
+// term's codes still name, in the order written.
+QList<JadualRow> termTimetableRows(const QSqlDatabase &db, const Term &term);
+
 // The meetings of `rows` (by offer code and number) that the version does not
 // hold on the same date and sessions.
 QSet<QPair<QString, int>> meetingsDiffering(const QList<JadualRow> &rows, const QList<JadualRow> &version);

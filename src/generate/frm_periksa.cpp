@@ -99,9 +99,15 @@ Frm_Periksa::Frm_Periksa(QWidget *parent) : QDialog(parent)
     cmd_Tutup->setObjectName(QStringLiteral("cmd_Tutup"));
     cmd_Tutup->setAutoDefault(false);
     connect(cmd_Tutup, &QPushButton::clicked, this, &QDialog::close);
+    cmd_Perbaiki = new QPushButton(QStringLiteral("Pe&rbaiki Jadwal"), this);
+    cmd_Perbaiki->setObjectName(QStringLiteral("cmd_Perbaiki"));
+    cmd_Perbaiki->setAutoDefault(false);
+    cmd_Perbaiki->setEnabled(false);
+    connect(cmd_Perbaiki, &QPushButton::clicked, this, [this] { emit repairRequested(m_year, m_semester); });
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblJumlah, 1);
+    bottom->addWidget(cmd_Perbaiki, 0, Qt::AlignBottom);
     bottom->addWidget(cmd_Tutup, 0, Qt::AlignBottom);
     auto *top = new QHBoxLayout;
     top->addWidget(lblPilih);
@@ -128,6 +134,8 @@ void Frm_Periksa::showFindings(const QString &year, const QString &semesterDigit
     m_semester = semesterDigit;
     m_findings = findings;
     fillTerms();
+    // A repair needs the term's days of lectures, which only a stored run gives.
+    cmd_Perbaiki->setEnabled(!findings.isEmpty() && run && run->firstDay.isValid());
     lblJumlah->setText(findings.isEmpty() ? QStringLiteral("Tidak ada temuan.")
                                           : QStringLiteral("%1 temuan. %2")
                                                 .arg(findings.size())

@@ -36,6 +36,7 @@ public:
     QLabel *lblTerm = nullptr;
     QLabel *lblJumlah = nullptr;
     QTableView *grdTemuan = nullptr;
+    QPushButton *cmd_Perbaiki = nullptr;
     QPushButton *cmd_Tutup = nullptr;
 
     // The finding in grid row `row` (as sorted), if any.
@@ -44,6 +45,8 @@ public:
 signals:
     // A finding double-clicked or entered: show it in the course view of its term.
     void findingActivated(const QString &year, const QString &semesterDigit, const rostela::Finding &finding);
+    // "Perbaiki Jadwal" pressed for the term shown.
+    void repairRequested(const QString &year, const QString &semesterDigit);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

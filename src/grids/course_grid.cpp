@@ -1,10 +1,12 @@
 #include "grids/course_grid.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "data/text_order.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -253,7 +255,8 @@ QVector<OfferedCourseRow> queryOfferedCourses(
     QSqlQuery q = runSql(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK,"
                        " MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN,"
-                       " DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.SEMESTER, MATA_KULIAH.KODE_MK IS NOT NULL"
+                       " DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.SEMESTER, MATA_KULIAH.KODE_MK IS NOT NULL,"
+                       " DITAWAR_MK.KELAS"
                        " FROM DITAWAR_MK"
                        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
                        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
@@ -268,7 +271,7 @@ QVector<OfferedCourseRow> queryOfferedCourses(
         r.tahun = textOf(q.value(1));
         r.kodeMk = textOf(q.value(2));
         r.semesterMk = textOf(q.value(3));
-        r.namaMk = textOf(q.value(4));
+        r.namaMk = nameWithClass(textOf(q.value(4)), textOf(q.value(11)));
         r.sksMk = textOf(q.value(5));
         r.namaDn = textOf(q.value(6));
         r.kodeDn = textOf(q.value(7));
@@ -384,12 +387,52 @@ TimetableGrid buildCourseGrid(
     return grid;
 }
 
+void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
+    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms)
+{
+    if (rooms.isEmpty())
+        return;
+    // The rooms of each offer code on each date, in the order of the sessions.
+    QHash<QString, QStringList> onDate; // "code|date" -> rooms
+    for (const CourseTimetableRow &row : timetable) {
+        const QString date = dateToText(row.tanggal);
+        const QString room = rooms.value(roomKey(row.kodeTawar, date, row.sessionKe));
+        QStringList &list = onDate[row.kodeTawar + QLatin1Char('|') + date];
+        if (!room.isEmpty() && !list.contains(room))
+            list << room;
+    }
+    QSet<QString> done;
+    for (int k = 0; k < offered.size(); ++k) {
+        const QString &code = offered[k].kodeTawar;
+        if (done.contains(code))
+            continue;
+        done.insert(code);
+        const int r = 3 + 2 * k;
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            const QDate date = grid.columnDate(column);
+            if (!date.isValid())
+                continue;
+            const QStringList list = onDate.value(code + QLatin1Char('|') + dateToText(date));
+            if (list.isEmpty() || grid.text(r, column).isEmpty())
+                continue;
+            const QString shown = list.join(QStringLiteral(", "));
+            grid.setText(r, column, grid.text(r, column) + QLatin1Char('\n') + shown, grid.alignment(r, column));
+            const QString tip = grid.toolTip(r, column) + QStringLiteral("\nRuang ") + shown;
+            grid.setToolTip(r, column, tip);
+            if (!grid.text(r + 1, column).isEmpty())
+                grid.setToolTip(r + 1, column, tip);
+        }
+    }
+}
+
 TimetableGrid loadCourseGrid(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
 {
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
-    return buildCourseGrid(timetable, offered, locale);
+    TimetableGrid grid = buildCourseGrid(timetable, offered, locale);
+    addCourseRooms(grid, timetable, offered, termRoomCodes(db, tahun.trimmed(), semesterDigit));
+    return grid;
 }
 
 } // namespace rostela

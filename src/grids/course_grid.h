@@ -50,7 +50,12 @@ QString courseEntryText(const CourseTimetableRow &row);
 TimetableGrid buildCourseGrid(
     const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QLocale &locale);
 
-// Both queries for the term, then the grid. Throws DbError when a query fails.
+// The rooms of the term's meetings (termRoomCodes()) under each entry of the upper
+// row and in its tooltip; nothing changes when the term has no rooms.
+void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
+    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms);
+
+// Both queries for the term, then the grid with its rooms. Throws DbError when a query fails.
 TimetableGrid loadCourseGrid(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale);
 

@@ -1,6 +1,7 @@
 #include "grids/lecturer_grid.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/session_times.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
@@ -30,11 +31,17 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
             times.insert(
                 q.value(0).toLongLong(), {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
     }
-    const QString columns = dateFirst
-        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
-                         "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE")
-        : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
-                         "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE");
+    // The class and the room go with the course's name; a database without rooms is not searched for them.
+    const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
+        ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                         " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
+        : QStringLiteral("NULL");
+    const QString columns
+        = (dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
+                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE")
+                     : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
+                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE"))
+        + QStringLiteral(", DITAWAR_MK.KELAS, ") + room;
     // Two session rows of one number (SQL leaves their order open) come the last first,
     // as the course view takes them.
     const QString order = dateFirst
@@ -77,7 +84,9 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
                 r.selesai = found->second;
             }
         }
-        r.namaMk = q.value(3).isNull() ? QString() : q.value(3).toString();
+        r.namaMk = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(7).toString());
+        if (!q.value(8).isNull())
+            r.namaMk += QStringLiteral(", ruang ") + q.value(8).toString();
         r.kodeTawar = q.value(4).toString();
         r.pertemuan = q.value(5).toInt();
         r.session = q.value(6).toInt();

@@ -4,4 +4,5 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/grids/course_grid.cpp
   src/grids/lecturer_grid.cpp
   src/grids/semester_grid.cpp
+  src/grids/room_grid.cpp
 )

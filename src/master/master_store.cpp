@@ -10,9 +10,16 @@ namespace rostela {
 
 namespace {
 
-// "2004 GANJIL (1 penawaran), 2005 GENAP (2 penawaran)" from rows of year, digit, count.
-QString termCounts(QSqlQuery q, const QString &unit)
+// "2004 GANJIL (1 penawaran), 2005 GENAP (2 penawaran)": the rows of `table` whose
+// `column` (a name of this file's own, never outside text) holds `code`, by term.
+QString termCounts(const QSqlDatabase &db, const char *table, const char *column, const QString &code,
+    const QString &unit)
 {
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT TAHUN, SEMESTER, COUNT(*) FROM %1 WHERE %2 = ? GROUP BY TAHUN, SEMESTER"
+                       " ORDER BY TAHUN, SEMESTER")
+            .arg(QLatin1String(table), QLatin1String(column)),
+        {code});
     QStringList parts;
     while (q.next()) {
         parts << QStringLiteral("%1 %2 (%3 %4)")
@@ -35,12 +42,7 @@ QString joined(const QStringList &sentences)
 QString courseUsesText(const QSqlDatabase &db, const QString &kodeMk)
 {
     QStringList sentences;
-    const QString offers = termCounts(runSql(db,
-                                          QStringLiteral("SELECT TAHUN, SEMESTER, COUNT(*) FROM DITAWAR_MK"
-                                                         " WHERE KODE_MK = ? GROUP BY TAHUN, SEMESTER"
-                                                         " ORDER BY TAHUN, SEMESTER"),
-                                          {kodeMk}),
-        QStringLiteral("penawaran"));
+    const QString offers = termCounts(db, "DITAWAR_MK", "KODE_MK", kodeMk, QStringLiteral("penawaran"));
     if (!offers.isEmpty())
         sentences << QStringLiteral("Mata kuliah ini masih ditawarkan pada %1.").arg(offers);
     QSqlQuery q = runSql(db,
@@ -58,20 +60,10 @@ QString courseUsesText(const QSqlDatabase &db, const QString &kodeMk)
 QString lecturerUsesText(const QSqlDatabase &db, const QString &kodeDn)
 {
     QStringList sentences;
-    const QString offers = termCounts(runSql(db,
-                                          QStringLiteral("SELECT TAHUN, SEMESTER, COUNT(*) FROM DITAWAR_MK"
-                                                         " WHERE KODE_DN = ? GROUP BY TAHUN, SEMESTER"
-                                                         " ORDER BY TAHUN, SEMESTER"),
-                                          {kodeDn}),
-        QStringLiteral("penawaran"));
+    const QString offers = termCounts(db, "DITAWAR_MK", "KODE_DN", kodeDn, QStringLiteral("penawaran"));
     if (!offers.isEmpty())
         sentences << QStringLiteral("Dosen ini masih mengajar mata kuliah yang ditawarkan pada %1.").arg(offers);
-    const QString dates = termCounts(runSql(db,
-                                         QStringLiteral("SELECT TAHUN, SEMESTER, COUNT(*) FROM JADUAL_DN"
-                                                        " WHERE KODE_DN = ? GROUP BY TAHUN, SEMESTER"
-                                                        " ORDER BY TAHUN, SEMESTER"),
-                                         {kodeDn}),
-        QStringLiteral("tanggal"));
+    const QString dates = termCounts(db, "JADUAL_DN", "KODE_DN", kodeDn, QStringLiteral("tanggal"));
     if (!dates.isEmpty())
         sentences << QStringLiteral("Dosen ini masih mempunyai tanggal berhalangan pada %1.").arg(dates);
     return joined(sentences);

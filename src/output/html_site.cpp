@@ -7,7 +7,6 @@
 
 #include "data/date_text.h"
 
-#include <QDir>
 #include <QMap>
 
 namespace rostela {
@@ -63,7 +62,7 @@ DocumentWriter text(const QString &content)
 
 QString lecturerPage(const TeachingList &list)
 {
-    return QStringLiteral("dosen-%1.html").arg(list.kodeDn);
+    return safeFileName(QStringLiteral("dosen-") + list.kodeDn, QStringLiteral(".html"));
 }
 
 } // namespace
@@ -98,13 +97,12 @@ QString htmlEscaped(const QString &text)
     return out;
 }
 
-QVector<DocumentFile> htmlSiteFiles(
-    const QSqlDatabase &db, const Term &term, const QString &folder, const QDateTime &stamp, const QDate &made)
+QVector<NamedDocument> htmlSiteFiles(
+    const QSqlDatabase &db, const Term &term, const QDateTime &stamp, const QDate &made)
 {
-    const QDir dir(folder);
     const QString termLine = termText(term.year, term.semester);
-    QVector<DocumentFile> files;
-    files.append({dir.filePath(QStringLiteral("style.css")), text(QString::fromUtf8(kStyle))});
+    QVector<NamedDocument> files;
+    files.append({QStringLiteral("style.css"), text(QString::fromUtf8(kStyle))});
 
     // The course timetable and the semesters, from the same rows.
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, term.year, term.semester);
@@ -142,8 +140,8 @@ QVector<DocumentFile> htmlSiteFiles(
             courses += QStringLiteral("<li>%1 (%2 SKS), %3</li>\n")
                            .arg(htmlEscaped(c.namaMk), htmlEscaped(c.sksMk), htmlEscaped(c.namaDn));
         courses += QStringLiteral("</ul>\n");
-        files.append({dir.filePath(name),
-            text(page(QStringLiteral("Jadwal Kuliah Semester ") + semester, termLine, courses + body, made))});
+        files.append(
+            {name, text(page(QStringLiteral("Jadwal Kuliah Semester ") + semester, termLine, courses + body, made))});
     }
     {
         // Every course with its meetings, in the course view's order.
@@ -168,7 +166,7 @@ QVector<DocumentFile> htmlSiteFiles(
             courseBody += QStringLiteral("</ul>\n");
         }
     }
-    files.append({dir.filePath(QStringLiteral("jadwal-kuliah.html")),
+    files.append({QStringLiteral("jadwal-kuliah.html"),
         text(page(QStringLiteral("Jadwal Kuliah"), termLine, courseBody, made))});
 
     // A page and a calendar file for each lecturer who teaches in the term.
@@ -191,11 +189,10 @@ QVector<DocumentFile> htmlSiteFiles(
                         .arg(m.pertemuanKe)
                         .arg(m.pertemuanCount);
         body += QStringLiteral("</ul>\n");
-        files.append({dir.filePath(lecturerPage(list)),
-            text(page(QStringLiteral("Jadwal Mengajar ") + list.namaDn, termLine, body, made))});
-        const QVector<TeachingList> one {list};
         files.append(
-            {dir.filePath(calendar), [one, stamp](QIODevice &out) { writeLecturerCalendar(one, stamp, out); }});
+            {lecturerPage(list), text(page(QStringLiteral("Jadwal Mengajar ") + list.namaDn, termLine, body, made))});
+        const QVector<TeachingList> one {list};
+        files.append({calendar, [one, stamp](QIODevice &out) { writeLecturerCalendar(one, stamp, out); }});
     }
 
     QString index;
@@ -203,8 +200,8 @@ QVector<DocumentFile> htmlSiteFiles(
     index += QStringLiteral(
         "<h2>Jadwal kuliah</h2>\n<ul>\n<li><a href=\"jadwal-kuliah.html\">Semua mata kuliah</a></li>\n</ul>\n");
     index += QStringLiteral("<h2>Jadwal mengajar dosen</h2>\n<ul>\n") + lecturerLinks + QStringLiteral("</ul>\n");
-    files.append({dir.filePath(QStringLiteral("index.html")),
-        text(page(QStringLiteral("Jadwal Kuliah"), termLine, index, made, false))});
+    files.append(
+        {QStringLiteral("index.html"), text(page(QStringLiteral("Jadwal Kuliah"), termLine, index, made, false))});
     return files;
 }
 

@@ -14,9 +14,8 @@ namespace rostela {
 // Text safe inside an HTML element or a quoted attribute.
 QString htmlEscaped(const QString &text);
 
-// The site's files under `folder`, each with what writes it. Throws DbError.
+// The site's files, each a name for saveFileSet() with what writes it. Throws DbError.
 // `stamp` is the calendar files' DTSTAMP; `made` the day the pages say they were made.
-QVector<DocumentFile> htmlSiteFiles(
-    const QSqlDatabase &db, const Term &term, const QString &folder, const QDateTime &stamp, const QDate &made);
+QVector<NamedDocument> htmlSiteFiles(const QSqlDatabase &db, const Term &term, const QDateTime &stamp, const QDate &made);
 
 } // namespace rostela

@@ -129,32 +129,52 @@ void meetingTimes(
 
 } // namespace
 
-void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out)
+QString meetingUid(const QString &kodeTawar, int pertemuan)
+{
+    return QStringLiteral("%1-%2@rostela").arg(kodeTawar).arg(pertemuan);
+}
+
+void writeLecturerCalendar(
+    const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out, const CalendarRevision &revision)
 {
     auto line = [&out](const QString &text) { writeAll(out, icsFolded(text)); };
     const QString name = lists.isEmpty() ? QString() : lists.first().namaDn;
     beginCalendar(line, QStringLiteral("Jadwal Mengajar ") + name);
 
     const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    for (const TeachingList &list : lists) {
-        for (const TeachingMeeting &m : list.meetings) {
-            if (!m.tanggal.isValid())
-                continue;
-            line(QStringLiteral("BEGIN:VEVENT"));
-            // The same meeting keeps its UID when the timetable is exported again.
-            line(QStringLiteral("UID:%1-%2-%3@rostela")
-                     .arg(m.kodeTawar, m.tanggal.toString(QStringLiteral("yyyyMMdd")))
-                     .arg(m.firstSession));
-            line(QStringLiteral("DTSTAMP:") + dtstamp);
-            meetingTimes(line, m.tanggal, m.mulai, m.selesai);
-            line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+    auto event = [&](const TeachingMeeting &m, int sequence, bool cancelled) {
+        line(QStringLiteral("BEGIN:VEVENT"));
+        // The UID holds neither date nor session: a moved meeting replaces its old event.
+        line(QStringLiteral("UID:") + meetingUid(m.kodeTawar, m.pertemuanKe));
+        line(QStringLiteral("SEQUENCE:%1").arg(sequence));
+        line(QStringLiteral("DTSTAMP:") + dtstamp);
+        meetingTimes(line, m.tanggal, m.mulai, m.selesai);
+        line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+        if (!m.ruang.isEmpty())
+            line(QStringLiteral("LOCATION:") + icsEscaped(QStringLiteral("Ruang ") + m.ruang));
+        if (cancelled) {
+            line(QStringLiteral("STATUS:CANCELLED"));
+            line(QStringLiteral("DESCRIPTION:") + icsEscaped(QStringLiteral("Dibatalkan: pertemuan %1, semester %2")
+                                                                 .arg(m.pertemuanKe)
+                                                                 .arg(m.semesterMk)));
+        } else {
             line(QStringLiteral("DESCRIPTION:")
                 + icsEscaped(QStringLiteral("Pertemuan %1 dari %2, semester %3")
                                  .arg(m.pertemuanKe)
                                  .arg(m.pertemuanCount)
                                  .arg(m.semesterMk)));
-            line(QStringLiteral("END:VEVENT"));
         }
+        line(QStringLiteral("END:VEVENT"));
+    };
+    for (const TeachingList &list : lists) {
+        for (const TeachingMeeting &m : list.meetings) {
+            if (m.tanggal.isValid())
+                event(m, revision.sequence.value(meetingUid(m.kodeTawar, m.pertemuanKe)), false);
+        }
+    }
+    for (const TeachingMeeting &m : revision.cancelled) {
+        if (m.tanggal.isValid())
+            event(m, revision.cancelledSequence.value(meetingUid(m.kodeTawar, m.pertemuanKe)), true);
     }
     line(QStringLiteral("END:VCALENDAR"));
 }
@@ -172,9 +192,7 @@ void writeSemesterCalendar(
     for (const SemesterMeeting &m : semester.meetings) {
         line(QStringLiteral("BEGIN:VEVENT"));
         // The same UID as in the lecturer's calendar: it is the same meeting.
-        line(QStringLiteral("UID:%1-%2-%3@rostela")
-                 .arg(m.kodeTawar, m.tanggal.toString(QStringLiteral("yyyyMMdd")))
-                 .arg(m.firstSession));
+        line(QStringLiteral("UID:") + meetingUid(m.kodeTawar, int(m.pertemuanKe)));
         line(QStringLiteral("DTSTAMP:") + dtstamp);
         meetingTimes(line, m.tanggal, m.mulai, m.selesai);
         line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));

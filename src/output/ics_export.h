@@ -4,13 +4,28 @@
 #include "output/teaching_list.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QIODevice>
 
 namespace rostela {
 
+// A meeting's UID: its offer code and number, so that a moved meeting is the
+// same event in the calendar it was sent to.
+QString meetingUid(const QString &kodeTawar, int pertemuan);
+
+// What an update of a calendar says beyond the meetings themselves: how often
+// each meeting (by UID) was moved since it was first sent, and the meetings
+// taken away since, sent as cancelled.
+struct CalendarRevision {
+    QHash<QString, int> sequence; // by UID; 0 when not given
+    QVector<TeachingMeeting> cancelled;
+    QHash<QString, int> cancelledSequence; // by UID, for the cancelled ones
+};
+
 // One VEVENT per meeting of `lists` (all of one lecturer), in Asia/Jakarta time.
 // `stamp` is the DTSTAMP of every event. Throws OutputError when `out` refuses.
-void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out);
+void writeLecturerCalendar(const QVector<TeachingList> &lists, const QDateTime &stamp, QIODevice &out,
+    const CalendarRevision &revision = {});
 
 // Every meeting of one curriculum semester of a term, for its students.
 void writeSemesterCalendar(

@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>

@@ -12,4 +12,5 @@ list(APPEND ROSTELA_CORE_SOURCES
 list(APPEND ROSTELA_PRINT_SOURCES
   src/output/page_layout.cpp
   src/output/teaching_list_print.cpp
+  src/output/change_list_print.cpp
 )

@@ -1,6 +1,7 @@
 #include "output/teaching_list.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "output/indonesian_dates.h"
 
@@ -33,20 +34,24 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
         QStringLiteral(
             "SELECT DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
             " MIN(CAST(J.SESSION_KE AS INTEGER)) AS FIRST_SESSION, MAX(CAST(J.SESSION_KE AS INTEGER)),"
-            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, MAX(LAST_MEETING.PERTEMUAN_KE)"
+            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, MAX(LAST_MEETING.PERTEMUAN_KE),"
+            " MIN(ROOM.KODE_RUANG), DITAWAR_MK.KELAS"
             " FROM JADUAL_MK AS J"
             // One offer row per code, as the course grid takes it, and each code's last
             // meeting: joined tables rather than a subquery per row, which both engines
             // plan row by row.
-            " INNER JOIN (SELECT KODE_TAWAR, MIN(rowid) AS FIRST_ROW FROM DITAWAR_MK GROUP BY KODE_TAWAR) AS FIRST_OFFER"
+            " INNER JOIN (SELECT KODE_TAWAR, MIN(rowid) AS FIRST_ROW FROM DITAWAR_MK GROUP BY KODE_TAWAR) AS "
+            "FIRST_OFFER"
             "  ON FIRST_OFFER.KODE_TAWAR = J.KODE_TAWAR"
             " INNER JOIN DITAWAR_MK ON DITAWAR_MK.rowid = FIRST_OFFER.FIRST_ROW"
             " INNER JOIN (SELECT KODE_TAWAR, MAX(PERTEMUAN_KE) AS PERTEMUAN_KE FROM JADUAL_MK GROUP BY KODE_TAWAR)"
             "  AS LAST_MEETING ON LAST_MEETING.KODE_TAWAR = J.KODE_TAWAR"
             " INNER JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
             " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+            " LEFT JOIN JADUAL_RUANG AS ROOM ON ROOM.KODE_TAWAR = J.KODE_TAWAR AND ROOM.TANGGAL = J.TANGGAL"
+            "  AND ROOM.SESSION_KE = J.SESSION_KE"
             " GROUP BY DOSEN.KODE_DN, DOSEN.NAMA_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.KODE_TAWAR, J.TANGGAL,"
-            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK"
+            " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, DITAWAR_MK.KELAS"
             " ORDER BY DOSEN.NAMA_DN, DOSEN.KODE_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.TANGGAL, FIRST_SESSION,"
             " MATA_KULIAH.NAMA_MK, J.KODE_TAWAR"));
     QVector<TeachingList> lists;
@@ -65,12 +70,18 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
         m.mulai = clock.value(m.firstSession).first;
         m.selesai = clock.value(m.lastSession).second;
         m.pertemuanKe = q.value(8).toInt();
-        m.namaMk = textOf(q.value(9));
+        m.namaMk = nameWithClass(textOf(q.value(9)), textOf(q.value(13)));
         m.semesterMk = textOf(q.value(10));
         m.pertemuanCount = q.value(11).toInt();
+        m.ruang = textOf(q.value(12));
         lists.last().meetings.append(m);
     }
     return lists;
+}
+
+QString meetingCourseText(const TeachingMeeting &meeting)
+{
+    return meeting.ruang.isEmpty() ? meeting.namaMk : meeting.namaMk + QStringLiteral(", ruang ") + meeting.ruang;
 }
 
 QStringList teachingListHeader()
@@ -94,7 +105,7 @@ QVector<QStringList> teachingListLines(const TeachingList &list)
     int number = 0;
     for (const TeachingMeeting &m : list.meetings)
         lines.append({QString::number(++number), indonesianWeekdayName(m.tanggal), indonesianLongDate(m.tanggal),
-            meetingHours(m), m.namaMk, m.semesterMk, QString::number(m.pertemuanKe)});
+            meetingHours(m), meetingCourseText(m), m.semesterMk, QString::number(m.pertemuanKe)});
     return lines;
 }
 

@@ -20,6 +20,7 @@ struct TeachingMeeting {
     QString semesterMk;
     int pertemuanKe = 0;
     int pertemuanCount = 0; // meetings of the offered course in the whole timetable
+    QString ruang {};       // the room's code; empty when the meeting has none
 };
 
 struct TeachingList {
@@ -36,6 +37,8 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db);
 
 // The column titles of a list line and the lines themselves.
 QStringList teachingListHeader();
+// The course of a meeting as the list shows it: "Basis Data (A), ruang R101".
+QString meetingCourseText(const TeachingMeeting &meeting);
 // No., Hari, Tanggal ("Sabtu, 4 September 2004"), Jam ("09:00 – 11:40"), Mata Kuliah,
 // Semester, Pertemuan ke.
 QVector<QStringList> teachingListLines(const TeachingList &list);

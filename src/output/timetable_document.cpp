@@ -1,10 +1,12 @@
 #include "output/timetable_document.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
+#include "grids/room_grid.h"
 #include "grids/semester_grid.h"
 #include "output/indonesian_dates.h"
 
@@ -108,6 +110,7 @@ TimetableDocument courseDocument(
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
     doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
+    addCourseRooms(doc.grid, timetable, offered, termRoomCodes(db, term.year, term.semester));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 2;
@@ -118,6 +121,20 @@ TimetableDocument courseDocument(
         doc.notes.insert(4 + 2 * k, offered[k].namaDn);
     }
     doc.leaveOutEmptyPages = runsPastTermEnd(db, term, doc.lastDay);
+    return doc;
+}
+
+TimetableDocument roomDocument(const QSqlDatabase &db, const Term &term, MonthNames months)
+{
+    const ReadSnapshot snapshot(db);
+    TimetableDocument doc;
+    doc.title = QStringLiteral("Jadwal Ruang");
+    doc.termText = termText(term.year, term.semester);
+    doc.fileStem = fileStem(QStringLiteral("jadwal-ruang"), {term});
+    doc.grid = loadRoomGrid(db, term.year, term.semester, monthLocale(months));
+    if (months == MonthNames::Indonesian)
+        indonesianMonthRow(doc.grid, monthLocale(months));
+    lectureDays(queryCourseTimetable(db, term.year, term.semester), doc);
     return doc;
 }
 

@@ -45,6 +45,9 @@ TimetableDocument courseDocument(const QSqlDatabase &db, const QString &tahun, c
 TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian,
     LecturerCells cells = LecturerCells::TimesAndCourses);
 
+// The room grid of one term: one row per room and session, one column per date.
+TimetableDocument roomDocument(const QSqlDatabase &db, const Term &term, MonthNames months = MonthNames::Indonesian);
+
 // The timetable of one curriculum semester of one term, for its students.
 TimetableDocument semesterDocument(
     const QSqlDatabase &db, const Term &term, const QString &semesterMk, MonthNames months = MonthNames::Indonesian);

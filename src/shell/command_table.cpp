@@ -16,8 +16,10 @@
 #include "ui/form_registry.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
+#include "views/frm_perbaiki.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
 #include "views/frm_report_smt.h"
 #include "views/term_chooser.h"
 #include "views/view_windows.h"
@@ -54,6 +56,8 @@ void closeViewAfterRun()
 // The one check window, while it is open.
 QPointer<Frm_Periksa> g_check;
 
+void openRepair(const rostela::Term &term);
+
 Frm_Periksa *checkWindow()
 {
     if (!g_check) {
@@ -66,8 +70,40 @@ Frm_Periksa *checkWindow()
                     MDIfrmMainMenu::instance(), rostela::Term {year, semesterDigit});
                 view->showCell(finding.namaMk, finding.tanggal);
             });
+        QObject::connect(
+            g_check, &Frm_Periksa::repairRequested, g_check, [](const QString &year, const QString &digit) {
+                openRepair(rostela::Term {year, digit});
+            });
     }
     return g_check;
+}
+
+// The repair of a term shown first; stored, the open views and the check show it.
+void openRepair(const rostela::Term &term)
+{
+    Frm_Perbaiki dialog(
+        g_check && g_check->isVisible() ? static_cast<QWidget *>(g_check.data()) : MDIfrmMainMenu::instance());
+    if (!dialog.planTerm(term))
+        return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    rostela::refreshOpenViews(MDIfrmMainMenu::instance(), term);
+    if (g_check && g_check->isVisible())
+        g_check->checkTerm(term.year, term.semester);
+}
+
+// The repair of the term whose timetable is stored.
+void openStoredTermRepair()
+{
+    std::optional<rostela::StoredRun> term;
+    if (!withErrorTrap([&] { term = rostela::storedTimetableTerm(rostela::Conn_DB()); }))
+        return;
+    if (!term) {
+        Msg::inform(QString::fromUtf8(rostela::kMsgNothingStored), QString::fromUtf8(rostela::kRepairLabel),
+            Msg::Icon::Information);
+        return;
+    }
+    openRepair(rostela::Term {term->year, term->semesterDigit});
 }
 
 void showCheckWindow(Frm_Periksa *window)
@@ -122,10 +158,14 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openModal<frmAbout>(); };
     case MainCommand::PeriksaJadwal:
         return [] { openStoredTermCheck(); };
+    case MainCommand::LihatRuang:
+        return [] { rostela::openTimetableView<Frm_Report_RG>(MDIfrmMainMenu::instance()); };
     case MainCommand::Ruang:
         return [] { openGuarded<Form_Ruang>(); };
     case MainCommand::Impor:
         return [] { FormRegistry::open<Frm_Impor>(); };
+    case MainCommand::PerbaikiJadwal:
+        return [] { openStoredTermRepair(); };
     }
     return {};
 }

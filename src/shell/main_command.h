@@ -13,4 +13,6 @@ enum class MainCommand {
     Ruang = 10,
     LihatSemester = 11,
     Impor = 12,
+    PerbaikiJadwal = 13,
+    LihatRuang = 14,
 };

@@ -123,7 +123,11 @@ void MDIfrmMainMenu::buildMenus()
     mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
     mnuSemester
         = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
+    mnuJadwalRuang
+        = item(mnuJadwal, "Jadwal Rua&ng", "mnuJadwalRuang", [this] { runCommand(MainCommand::LihatRuang); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
+    mnuPerbaiki
+        = item(mnuJadwal, "Pe&rbaiki Jadwal", "mnuPerbaiki", [this] { runCommand(MainCommand::PerbaikiJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
 

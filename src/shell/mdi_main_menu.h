@@ -50,9 +50,11 @@ public:
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;
     QAction *mnuRuang = nullptr;
+    QAction *mnuJadwalRuang = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
     QAction *mnuImpor = nullptr;
+    QAction *mnuPerbaiki = nullptr;
     QAction *MnuMetu = nullptr;
     QAction *MnuAbout = nullptr;
 

@@ -341,16 +341,15 @@ void OutputToolBar::saveWebSite()
                                             : QFileDialog::getExistingDirectory(window(), caption, proposed);
     if (folder.isEmpty())
         return;
-    QVector<DocumentFile> files;
+    QVector<NamedDocument> files;
     if (!withErrorTrap([&] {
             Busy busy;
-            files = htmlSiteFiles(
-                m_source.database(), term, folder, QDateTime::currentDateTimeUtc(), session().currentDate());
+            files = htmlSiteFiles(m_source.database(), term, QDateTime::currentDateTimeUtc(), session().currentDate());
         }))
         return;
     try {
         Busy busy;
-        saveDocuments(files);
+        saveFileSet(folder, files);
     } catch (const OutputError &e) {
         Msg::inform(e.text(), m_source.topic, Msg::Icon::Warning);
         return;

@@ -5,12 +5,34 @@
 #include "views/frozen_grid_view.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace rostela {
 
+namespace {
+
+// A view is a window of its own beside the main window, not one that the window
+// system keeps above it: once shown it has no transient parent, so the main
+// window can come to the front over a view (a maximised one too).
+class OwnWindow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (QWindow *handle = static_cast<QWidget *>(watched)->windowHandle())
+                handle->setTransientParent(nullptr);
+        return false;
+    }
+};
+
+} // namespace
+
 FrozenGridView *setUpTimetableWindow(QDialog *window, const QString &caption, const QSize &clientSize)
 {
+    window->installEventFilter(new OwnWindow(window));
     window->setWindowTitle(caption);
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);

@@ -274,7 +274,15 @@ void TestRostelaDb::sampleFillsAProgramme()
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM MATA_KULIAH WHERE PRASYARAT_MK1 IS NOT NULL")).toInt() >= 5);
 
     QCOMPARE(db.rows(QStringLiteral("SELECT TAHUN, SEMESTER, count(*) FROM DITAWAR_MK GROUP BY 1, 2 ORDER BY 1, 2")),
-        QStringList({"2004|0|22", "2004|1|14"}));
+        QStringList({"2004|0|23", "2004|1|14"}));
+    // Two parallel classes of one course, and rooms of mixed sizes with a day one is booked.
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_MK, KELAS, KODE_DN FROM DITAWAR_MK WHERE KELAS IS NOT NULL "
+                                    "ORDER BY KELAS")),
+        QStringList({"101|A|1003", "101|B|1012"}));
+    QCOMPARE(db.rows(QStringLiteral("SELECT min(KAPASITAS), max(KAPASITAS), count(*) FROM RUANG")),
+        QStringList({"30|120|7"}));
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT KODE_RUANG, TANGGAL_OFF FROM RUANG_OFF")), QStringList({"LAB1|2004-10-09"}));
     // Lecturers with more than one course in the odd term, for the lecturer clash rule.
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT KODE_DN FROM DITAWAR_MK WHERE SEMESTER = '0' "
                                      "GROUP BY KODE_DN HAVING count(*) > 1) AS busy"))
@@ -310,9 +318,11 @@ void TestRostelaDb::sampleOfferCodesAndReferencesHold()
     QCOMPARE(runTool(t.sample()).exitCode, 0);
     FileDb db(t);
     QVERIFY(db.ok());
+    // Every code is the course's, the year's and the semester's; a class puts its number between.
     QCOMPARE(
-        db.rows(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_TAWAR <> KODE_MK || TAHUN || SEMESTER")),
-        QStringList());
+        db.rows(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_TAWAR <> KODE_MK || TAHUN || SEMESTER "
+                               "ORDER BY 1")),
+        QStringList({"1010120040", "1010220040"}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '1'")),
         QStringLiteral("20320041"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE KODE_MK = '203' AND SEMESTER = '0'")),

@@ -2,6 +2,8 @@
 // the same cells the two views show.
 #include "export_view.h"
 
+#include "calendar_update.h"
+
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/store.h"
@@ -43,9 +45,12 @@ int exportUsage(const QString &problem)
     QTextStream err(stderr);
     if (!problem.isEmpty())
         err << "rostela-db export: " << problem << '\n';
-    err << "usage: rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
+    err << "usage: rostela-db export DB --view course|lecturer|room [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
+           "       rostela-db export DB --view teaching --format ics --since VERSION [--year YYYY --semester"
+           " GANJIL|GENAP] --output FOLDER\n"
+           "       (--since: only the lecturers whose meetings changed since that published version)\n"
            "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
@@ -92,7 +97,7 @@ int runExportCommand(const QStringList &args)
     if (args.isEmpty())
         return exportUsage(QString());
     const QString dbPath = args.at(0);
-    QString view, year, semester, output, format, semesterMk;
+    QString view, year, semester, output, format, semesterMk, since;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -104,6 +109,7 @@ int runExportCommand(const QStringList &args)
             : option == QLatin1String("--output")           ? &output
             : option == QLatin1String("--format")           ? &format
             : option == QLatin1String("--semester-mk")      ? &semesterMk
+            : option == QLatin1String("--since")            ? &since
                                                             : nullptr;
         if (!target)
             return exportUsage(QStringLiteral("unknown option %1").arg(option));
@@ -124,16 +130,27 @@ int runExportCommand(const QStringList &args)
     if (site)
         view = QStringLiteral("site");
     const bool bySemester = view == QLatin1String("semester");
-    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("teaching")
-        && !bySemester && !site)
-        return exportUsage(QStringLiteral("--view must be course, lecturer, semester or teaching"));
+    if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("room")
+        && view != QLatin1String("teaching") && !bySemester && !site)
+        return exportUsage(QStringLiteral("--view must be course, lecturer, room, semester or teaching"));
+    if (view == QLatin1String("room") && (format == QLatin1String("xlsx") || format == QLatin1String("ics")))
+        return exportUsage(QStringLiteral("the room view is written as csv or pdf"));
     if (bySemester != !semesterMk.isNull())
         return exportUsage(bySemester ? QStringLiteral("the semester view needs --semester-mk N or all")
                                       : QStringLiteral("--semester-mk goes with --view semester"));
     const bool allSemesters = semesterMk == QLatin1String("all");
     if (bySemester && !allSemesters && !QRegularExpression(QStringLiteral("^[0-9]$")).match(semesterMk).hasMatch())
         return exportUsage(QStringLiteral("--semester-mk must be a semester digit or all"));
-    if (view == QLatin1String("teaching") && (!year.isNull() || !semester.isNull()))
+    int sinceVersion = 0;
+    if (!since.isNull()) {
+        bool ok = false;
+        sinceVersion = since.toInt(&ok);
+        if (!ok || sinceVersion < 1)
+            return exportUsage(QStringLiteral("--since needs a version number"));
+        if (view != QLatin1String("teaching") || format != QLatin1String("ics"))
+            return exportUsage(QStringLiteral("--since goes with --view teaching --format ics"));
+    }
+    if (view == QLatin1String("teaching") && since.isNull() && (!year.isNull() || !semester.isNull()))
         return exportUsage(QStringLiteral("the teaching view shows every term; it takes no --year or --semester"));
     // A term is given whole or not at all; without one, the latest run's term.
     if (year.isNull() != semester.isNull())
@@ -180,11 +197,11 @@ int runExportCommand(const QStringList &args)
         const QSqlDatabase db = QSqlDatabase::database(connection, false);
         // The latest run's term and everything shown of it, from one state of the store.
         const ReadSnapshot snapshot(db);
-        if (!term && view != QLatin1String("teaching"))
+        if (!term && (view != QLatin1String("teaching") || sinceVersion > 0))
             term = latestRunTerm(db);
         const Term shown = term.value_or(Term {});
         if (site) {
-            files = htmlSiteFiles(db, shown, output, QDateTime::currentDateTimeUtc(), today);
+            calendars = htmlSiteFiles(db, shown, QDateTime::currentDateTimeUtc(), today);
             empty = queryCourseTimetable(db, shown.year, shown.semester).isEmpty();
         } else if (bySemester) {
             const QStringList semesters
@@ -225,12 +242,27 @@ int runExportCommand(const QStringList &args)
             empty = lists.isEmpty();
             if (format == QLatin1String("pdf")) {
                 files.append({output, [lists, today](QIODevice &out) { writeTeachingListPdf(lists, today, out); }});
+            } else if (sinceVersion > 0) {
+                calendars = calendarUpdateFiles(db, shown, sinceVersion, QDateTime::currentDateTimeUtc());
+                empty = false;
+                if (calendars.isEmpty())
+                    QTextStream(stdout) << "Tidak ada pertemuan yang berubah sejak versi " << sinceVersion << ".\n";
             } else {
                 const QDateTime stamp = QDateTime::currentDateTimeUtc();
                 for (const QVector<TeachingList> &lecturer : listsByLecturer(lists))
                     calendars.append({calendarFileName(lecturer.first()),
                         [lecturer, stamp](QIODevice &out) { writeLecturerCalendar(lecturer, stamp, out); }});
             }
+        } else if (view == QLatin1String("room")) {
+            const TimetableDocument doc = roomDocument(
+                db, shown, format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian);
+            empty = doc.grid.showsEmptyMessage();
+            if (format == QLatin1String("pdf"))
+                files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
+            else if (output.isEmpty())
+                toStandardOutput = doc.grid;
+            else
+                files.append({output, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
         } else if (format == QLatin1String("xlsx")) {
             const TimetableWorkbook book = loadTimetableWorkbook(db, shown);
             empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
@@ -272,7 +304,8 @@ int runExportCommand(const QStringList &args)
                 return exportUsage(QStringLiteral("--output names the database itself"));
     }
     try {
-        if (view == QLatin1String("teaching") && format == QLatin1String("ics")) {
+        // Files named from the data go into their folder as one set.
+        if ((view == QLatin1String("teaching") && format == QLatin1String("ics")) || site) {
             for (const NamedDocument &f : calendars)
                 if (sameFile(QDir(output).filePath(f.name), dbPath))
                     return exportUsage(QStringLiteral("--output names the database itself"));

@@ -1,4 +1,5 @@
 // rostela-db: creates database files and works on them without the windows.
+#include "changes_command.h"
 #include "check_command.h"
 #include "copy_command.h"
 #include "data/database.h"
@@ -10,6 +11,7 @@
 #include "import/import_error.h"
 #include "generate_command.h"
 #include "import_command.h"
+#include "repair_command.h"
 #include "sample_data.h"
 #include "store_argument.h"
 
@@ -42,6 +44,9 @@ int usage()
            "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf|ics] [--output FILE|FOLDER]\n"
+           "       rostela-db repair DB [--year YYYY --semester GANJIL|GENAP] [--time-limit SECONDS] [--dry-run]\n"
+           "       rostela-db changes DB --since VERSION [--year YYYY --semester GANJIL|GENAP] [--format tsv|pdf]"
+           " [--output FILE]\n"
            "       rostela-db terms DB\n"
            "       rostela-db move DB --offer CODE --meeting N --date YYYY-MM-DD --session S\n"
            "       rostela-db pin|unpin DB --offer CODE [--meeting N]\n"
@@ -76,7 +81,8 @@ int main(int argc, char *argv[])
         raw << QString::fromLocal8Bit(argv[i]);
     // Pages need fonts, so a PDF export runs as a GUI application that shows nothing.
     std::unique_ptr<QCoreApplication> app;
-    if (!raw.isEmpty() && raw.first() == QLatin1String("export") && exportNeedsGui(raw.mid(1))) {
+    if (!raw.isEmpty() && (raw.first() == QLatin1String("export") || raw.first() == QLatin1String("changes"))
+        && exportNeedsGui(raw.mid(1))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
@@ -114,6 +120,10 @@ int main(int argc, char *argv[])
             return runVersionsCommand(args.mid(1));
         if (command == QLatin1String("restore"))
             return runRestoreCommand(args.mid(1));
+        if (command == QLatin1String("repair"))
+            return runRepairCommand(args.mid(1));
+        if (command == QLatin1String("changes"))
+            return runChangesCommand(args.mid(1));
         if (command == QLatin1String("init") && args.size() == 2) {
             createStore(storeArgument(args.at(1)));
             return 0;

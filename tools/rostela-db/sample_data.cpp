@@ -5,6 +5,7 @@
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "data/sql.h"
+#include "term/term_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,12 +158,14 @@ struct Offer {
     const char *course;
     const char *lecturer;
     int students;
+    const char *kelas = nullptr; // one of two parallel classes
 };
 
 // GANJIL: the odd semesters, one course repeated for those who failed it, and
 // an elective open to final-year students.
 const Offer kOddTerm[] = {
-    {"101", "1003", 46},
+    {"101", "1003", 24, "A"},
+    {"101", "1012", 22, "B"},
     {"102", "1009", 46},
     {"103", "1008", 45},
     {"104", "1012", 44},
@@ -250,12 +253,31 @@ void insertOffers(const QSqlDatabase &db, const Offer *offers, int count, int ye
     const QString tahun = QString::number(year);
     for (int i = 0; i < count; ++i) {
         const QString kodeMk = QString::fromLatin1(offers[i].course);
+        const QString kelas = offers[i].kelas ? QString::fromLatin1(offers[i].kelas) : QString();
         runSql(db,
-            QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {(kodeMk + tahun + digit).trimmed(), tahun, digit, kodeMk, text(offers[i].lecturer), offers[i].students});
+            QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS, KELAS) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {newOfferCode(db, kodeMk, kelas, tahun, digit), tahun, digit, kodeMk, text(offers[i].lecturer),
+                offers[i].students, kelas.isEmpty() ? QVariant() : QVariant(kelas)});
     }
 }
+
+struct SampleRoom {
+    const char *code;
+    const char *name;
+    int capacity;
+};
+
+// The lecture rooms of the programme, of mixed sizes.
+const SampleRoom kRooms[] = {
+    {"R101", "Ruang Kuliah 101", 50},
+    {"R102", "Ruang Kuliah 102", 50},
+    {"R103", "Ruang Kuliah 103", 50},
+    {"R201", "Ruang Seminar 201", 30},
+    {"R202", "Ruang Seminar 202", 30},
+    {"LAB1", "Laboratorium Komputer", 40},
+    {"AULA", "Aula", 120},
+};
 
 void insertRows(const QSqlDatabase &db)
 {
@@ -275,6 +297,12 @@ void insertRows(const QSqlDatabase &db)
     for (const Holiday &h : kHolidays)
         runSql(db, QStringLiteral("INSERT INTO HARI_LIBUR (TAHUN, TANGGAL) VALUES (?, ?)"),
             {QString::number(h.year), dateValue(h.date)});
+    for (const SampleRoom &r : kRooms)
+        runSql(db, QStringLiteral("INSERT INTO RUANG (KODE_RUANG, NAMA_RUANG, KAPASITAS) VALUES (?, ?, ?)"),
+            {text(r.code), text(r.name), r.capacity});
+    // The computer lab is booked for an examination one Saturday.
+    runSql(db, QStringLiteral("INSERT INTO RUANG_OFF (KODE_RUANG, TANGGAL_OFF) VALUES (?, ?)"),
+        {QStringLiteral("LAB1"), dateValue(QDate(2004, 10, 9))});
     for (const Unavailable &u : kUnavailable)
         runSql(db,
             QStringLiteral("INSERT INTO JADUAL_DN (KODE_DN, TAHUN, SEMESTER, TANGGAL_OFF, SESSION_KE) "

@@ -11,6 +11,8 @@
 #include "ui/form_registry.h"
 
 #include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 // The MDI frame around a child, so the caption shows too.
@@ -73,6 +75,8 @@ ROSTELA_SHOT("26_browse_dn_ketersediaan", [](MDIfrmMainMenu &main) -> QWidget * 
     auto *offers = FormRegistry::find<Frm_Ditawar_MK>();
     if (!offers)
         return nullptr;
+    offers->updYear->setValue(2004); // the sample's year
+    offers->Opt_Ganjil->click();
     offers->cmd_Lanjut_Click();
     if (!FormRegistry::find<Frm_Ketersediaan_DN>())
         return nullptr;

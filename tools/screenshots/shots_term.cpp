@@ -39,6 +39,7 @@ ROSTELA_SHOT("33_hari_libur", [](MDIfrmMainMenu &main) -> QWidget * {
 ROSTELA_SHOT("31_ditawar_mk", [](MDIfrmMainMenu &main) -> QWidget * {
     main.runCommand(MainCommand::KuliahBaru);
     auto *w = FormRegistry::find<Frm_Ditawar_MK>();
+    w->updYear->setValue(2004); // the sample's year; a new window opens at today's
     w->Opt_Ganjil->click();
     return framed(w);
 });
@@ -46,6 +47,7 @@ ROSTELA_SHOT("31_ditawar_mk", [](MDIfrmMainMenu &main) -> QWidget * {
 ROSTELA_SHOT("32_ketersediaan_dn", [](MDIfrmMainMenu &main) -> QWidget * {
     main.runCommand(MainCommand::KuliahBaru);
     auto *offers = FormRegistry::find<Frm_Ditawar_MK>();
+    offers->updYear->setValue(2004);
     offers->Opt_Ganjil->click();
     offers->cmd_Lanjut_Click();
     auto *w = FormRegistry::find<Frm_Ketersediaan_DN>();

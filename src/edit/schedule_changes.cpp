@@ -1,0 +1,153 @@
+#include "edit/schedule_changes.h"
+
+#include "data/db_error.h"
+#include "data/sql.h"
+#include "data/stored_terms.h"
+#include "edit/timetable_versions.h"
+#include "generate/generation_run.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+
+namespace rostela {
+
+namespace {
+
+using MeetingId = QPair<QString, int>;
+
+struct SlotOf {
+    QDate date;
+    int session = 0;
+    bool operator==(const SlotOf &o) const { return date == o.date && session == o.session; }
+};
+
+// Each meeting's date and first session.
+std::map<MeetingId, SlotOf> slotsOf(const QList<JadualRow> &rows)
+{
+    std::map<MeetingId, SlotOf> out;
+    for (const JadualRow &r : rows) {
+        const MeetingId id {r.kodeTawar, r.pertemuan};
+        auto it = out.find(id);
+        if (it == out.end())
+            out.emplace(id, SlotOf {r.tanggal, r.session});
+        else if (r.tanggal < it->second.date || (r.tanggal == it->second.date && r.session < it->second.session))
+            it->second = SlotOf {r.tanggal, r.session};
+    }
+    return out;
+}
+
+QString slotText(const QDate &date, int session)
+{
+    return date.isValid() ? QStringLiteral("%1 %2-%3").arg(date.toString(Qt::ISODate)).arg(session).arg(session + 1)
+                          : QString();
+}
+
+// The clock time of a pair: the start of its first session to the end of its second.
+QString pairHours(const QHash<int, QPair<QString, QString>> &times, int session)
+{
+    const QString from = times.value(session).first, to = times.value(session + 1).second;
+    if (from.isEmpty() || to.isEmpty())
+        return QString();
+    return from + QStringLiteral(" – ") + to;
+}
+
+} // namespace
+
+bool versionExists(const QSqlDatabase &db, const Term &term, int version)
+{
+    return findVersion(db, term, version).has_value();
+}
+
+QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int version)
+{
+    if (!versionExists(db, term, version))
+        throw AppError(0, QStringLiteral("Versi %1 jadwal semester ini tidak ada.").arg(version));
+    const std::map<MeetingId, SlotOf> was = slotsOf(versionContent(db, term, version).rows);
+    const std::map<MeetingId, SlotOf> now = slotsOf(termTimetableRows(db, term));
+    QHash<QString, OfferedCourse> courseOf;
+    for (const OfferedCourse &c : loadOfferedCourses(db, term.year, term.semester))
+        courseOf.insert(c.kodeTawar, c);
+    QHash<int, QPair<QString, QString>> times;
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH"));
+    while (q.next())
+        times.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+    QList<ScheduleChange> out;
+    auto add = [&](ScheduleChange::Kind kind, const MeetingId &id, const SlotOf *from, const SlotOf *to) {
+        ScheduleChange c;
+        c.kind = kind;
+        c.kodeTawar = id.first;
+        c.pertemuan = id.second;
+        const OfferedCourse course = courseOf.value(id.first);
+        c.namaMk = course.namaMk.value_or(id.first);
+        c.kodeDn = course.kodeDn.value_or(QString());
+        c.namaDn = course.namaDn.value_or(QStringLiteral("-"));
+        if (from) {
+            c.oldDate = from->date;
+            c.oldSession = from->session;
+            c.oldHours = pairHours(times, from->session);
+        }
+        if (to) {
+            c.newDate = to->date;
+            c.newSession = to->session;
+            c.newHours = pairHours(times, to->session);
+        }
+        out.append(c);
+    };
+    for (const auto &[id, slot] : now) {
+        const auto it = was.find(id);
+        if (it == was.end())
+            add(ScheduleChange::Kind::Added, id, nullptr, &slot);
+        else if (!(it->second == slot))
+            add(ScheduleChange::Kind::Moved, id, &it->second, &slot);
+    }
+    for (const auto &[id, slot] : was) {
+        if (now.find(id) == now.end())
+            add(ScheduleChange::Kind::Removed, id, &slot, nullptr);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScheduleChange &a, const ScheduleChange &b) {
+        if (a.namaDn != b.namaDn)
+            return a.namaDn.localeAwareCompare(b.namaDn) < 0;
+        const QDate da = a.oldDate.isValid() ? a.oldDate : a.newDate;
+        const QDate dbb = b.oldDate.isValid() ? b.oldDate : b.newDate;
+        return da != dbb ? da < dbb : a.kodeTawar < b.kodeTawar;
+    });
+    return out;
+}
+
+QHash<QPair<QString, int>, int> meetingSequences(const QSqlDatabase &db, const Term &term)
+{
+    QList<std::map<MeetingId, SlotOf>> states;
+    for (const TimetableVersion &v : listVersions(db, term))
+        states.append(slotsOf(versionContent(db, term, v.number).rows));
+    states.append(slotsOf(termTimetableRows(db, term)));
+    QHash<MeetingId, int> sequence;
+    QHash<MeetingId, SlotOf> last;
+    for (const std::map<MeetingId, SlotOf> &state : states) {
+        for (const auto &[id, slot] : state) {
+            const auto it = last.constFind(id);
+            if (it != last.constEnd() && !(*it == slot))
+                ++sequence[id];
+            last.insert(id, slot);
+        }
+    }
+    return sequence;
+}
+
+QStringList changeLines(const QList<ScheduleChange> &changes)
+{
+    QStringList lines;
+    for (const ScheduleChange &c : changes) {
+        const QString kind = c.kind == ScheduleChange::Kind::Moved ? QStringLiteral("pindah")
+            : c.kind == ScheduleChange::Kind::Added                 ? QStringLiteral("baru")
+                                                                    : QStringLiteral("batal");
+        lines << QStringList {c.namaDn, c.namaMk, QString::number(c.pertemuan), slotText(c.oldDate, c.oldSession),
+            slotText(c.newDate, c.newSession), kind}
+                     .join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+} // namespace rostela

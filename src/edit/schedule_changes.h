@@ -1,0 +1,49 @@
+#pragma once
+// What changed in a term's timetable since one of its published versions, meeting
+// by meeting, as the lecturers were told it and as their calendars hold it.
+#include "data/term.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace rostela {
+
+struct ScheduleChange {
+    enum class Kind { Moved, Added, Removed };
+    Kind kind = Kind::Moved;
+    QString kodeTawar;
+    int pertemuan = 0;
+    QString namaMk;
+    QString kodeDn;
+    QString namaDn;
+    QDate oldDate; // invalid when added
+    int oldSession = 0;
+    QDate newDate; // invalid when removed
+    int newSession = 0;
+    QString oldHours; // "14:00 – 16:40", empty without clock times
+    QString newHours;
+};
+
+// The meetings (by offer code and number, as the calendars know them) whose date
+// or pair differs between version `version` and the stored timetable, by lecturer
+// name, then by date. Throws AppError when the version does not exist, DbError
+// when reading fails.
+QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int version);
+
+// Per meeting, how often its date or pair changed from one published version to
+// the next and from the last one to the stored timetable: the SEQUENCE of its
+// calendar event.
+QHash<QPair<QString, int>, int> meetingSequences(const QSqlDatabase &db, const Term &term);
+
+// Whether the term has a published version of that number.
+bool versionExists(const QSqlDatabase &db, const Term &term, int version);
+
+// The lines of a change list: lecturer, course, meeting, old date and pair, new
+// date and pair, separated by tabs, one per change.
+QStringList changeLines(const QList<ScheduleChange> &changes);
+
+} // namespace rostela

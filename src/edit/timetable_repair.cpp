@@ -1,0 +1,568 @@
+#include "edit/timetable_repair.h"
+
+#include "data/date_text.h"
+#include "edit/edit_history.h"
+#include "edit/timetable_versions.h"
+#include "generate/generation_run.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace rostela {
+
+namespace {
+
+using MeetingId = QPair<QString, int>; // offer code, number before the repair
+
+struct Slot {
+    QDate date;
+    int session = 0;
+};
+
+// A meeting the search places: one that must move, a new one, or (when the
+// search has to make room) one that may stay, whose own slot is then tried first.
+struct Free {
+    MeetingKey key; // where it was; no date for a new meeting
+    QDate preferred;
+    bool mayStay = false;
+    QList<Slot> choices;
+};
+
+QString sessionPairText(int session)
+{
+    return QStringLiteral("%1-%2").arg(session).arg(session + 1);
+}
+
+QString dateText(const QDate &date)
+{
+    return weekdayName(date) + QLatin1Char(' ') + date.toString(QStringLiteral("d MMM yyyy"));
+}
+
+QList<JadualRow> rowsOfMeeting(const MeetingKey &m)
+{
+    return {{m.kodeTawar, m.tanggal, m.session, m.pertemuan}, {m.kodeTawar, m.tanggal, m.session + 1, m.pertemuan}};
+}
+
+// Branch and bound over the free meetings in the order given: each takes one of
+// its choices, nearest to where it was first; the cost is the meetings moved.
+class Search {
+public:
+    Search(const MeetingTargets &targets, QList<Free> &free, const QList<MeetingKey> &away, int baseCost,
+        int lowerBound, qint64 deadlineMs, const QElapsedTimer &clock, const std::atomic_bool *cancel)
+        : m_targets(targets), m_free(free), m_away(away), m_base(baseCost), m_lower(lowerBound),
+          m_deadline(deadlineMs), m_clock(clock), m_cancel(cancel)
+    {
+    }
+
+    // True when some placement was found; `complete` when the search ended by
+    // itself, so that the best is the least this free set allows.
+    bool run()
+    {
+        m_choice.assign(size_t(m_free.size()), -1);
+        dfs(0, m_base);
+        return m_best >= 0;
+    }
+    bool complete() const { return !m_stopped; }
+    int best() const { return m_best; }
+    const std::vector<int> &bestChoice() const { return m_bestChoice; }
+
+private:
+    void dfs(int i, int cost)
+    {
+        if (m_stopped)
+            return;
+        if ((++m_nodes & 63) == 0
+            && (m_clock.elapsed() > m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed)))) {
+            m_stopped = true;
+            return;
+        }
+        if (i == m_free.size()) {
+            m_best = cost;
+            m_bestChoice = m_choice;
+            if (m_best <= m_lower)
+                m_stopped = true; // nothing can do better: the search is complete
+            return;
+        }
+        const Free &f = m_free.at(i);
+        for (int c = 0; c < f.choices.size(); ++c) {
+            const Slot &s = f.choices.at(c);
+            const bool stays = f.mayStay && s.date == f.key.tanggal && s.session == f.key.session;
+            const int next = cost + (f.mayStay && !stays ? 1 : 0);
+            if (m_best >= 0 && next >= m_best)
+                continue;
+            if (!m_targets.reasons(f.key, s.date, s.session, m_away, m_placed).isEmpty())
+                continue;
+            MeetingKey at = f.key;
+            at.tanggal = s.date;
+            at.session = s.session;
+            m_placed.append(at);
+            m_choice[size_t(i)] = c;
+            dfs(i + 1, next);
+            m_placed.removeLast();
+            if (m_stopped && m_best >= 0 && m_best <= m_lower)
+                return;
+            if (m_stopped)
+                return;
+        }
+    }
+
+    const MeetingTargets &m_targets;
+    QList<Free> &m_free;
+    const QList<MeetingKey> &m_away;
+    int m_base;
+    int m_lower;
+    qint64 m_deadline;
+    const QElapsedTimer &m_clock;
+    const std::atomic_bool *m_cancel;
+    QList<MeetingKey> m_placed;
+    std::vector<int> m_choice;
+    std::vector<int> m_bestChoice;
+    int m_best = -1;
+    qint64 m_nodes = 0;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOptions &options)
+{
+    QElapsedTimer clock;
+    clock.start();
+    RepairPlan plan;
+    plan.term = term;
+    CheckInput input = loadCheckInput(db, term.year, term.semester);
+    if (!input.term.firstDay.isValid() || !input.term.lastDay.isValid()) {
+        plan.refusal = QStringLiteral("Jadwal semester ini belum pernah dibuat dengan proses penjadwalan, sehingga masa "
+                                      "kuliahnya tidak diketahui. Jalankan Proses Penjadwalan terlebih dahulu.");
+        return plan;
+    }
+    const QList<OfferedCourse> courses = loadOfferedCourses(db, term.year, term.semester);
+    QHash<QString, OfferedCourse> courseOf;
+    for (const OfferedCourse &c : courses)
+        courseOf.insert(c.kodeTawar, c);
+
+    const QList<JadualRow> stored = termTimetableRows(db, term);
+    const QList<MeetingKey> meetings = meetingsOfRows(stored);
+    QSet<MeetingId> pinned;
+    for (const MeetingKey &p : pinnedMeetings(db, term))
+        pinned.insert({p.kodeTawar, p.pertemuan});
+
+    auto moveOf = [&](RepairMove::Kind kind, const MeetingKey &m) {
+        RepairMove mv;
+        mv.kind = kind;
+        mv.kodeTawar = m.kodeTawar;
+        const OfferedCourse c = courseOf.value(m.kodeTawar);
+        mv.namaMk = c.namaMk.value_or(m.kodeTawar);
+        mv.namaDn = c.namaDn.value_or(QStringLiteral("-"));
+        mv.pertemuan = m.pertemuan;
+        return mv;
+    };
+
+    // A course keeps its first meetings in date order, as many as its credit units
+    // ask for; an offer no longer made keeps none.
+    QList<MeetingKey> kept;
+    QList<RepairMove> removed;
+    QHash<QString, int> keptCount;
+    QHash<QString, QDate> lastKept;
+    for (const MeetingKey &m : meetings) {
+        const auto c = courseOf.constFind(m.kodeTawar);
+        if (c == courseOf.constEnd() || keptCount.value(m.kodeTawar) >= c->meetings()) {
+            RepairMove mv = moveOf(RepairMove::Kind::Removed, m);
+            if (c == courseOf.constEnd()) {
+                // The offer is gone: its name is found in the check's offer rows, when any.
+                for (const CheckOffer &o : input.offers) {
+                    if (o.kodeTawar == m.kodeTawar) {
+                        mv.namaMk = o.namaMk.value_or(m.kodeTawar);
+                        mv.namaDn = o.namaDn.value_or(QStringLiteral("-"));
+                    }
+                }
+                mv.reason = QStringLiteral("Mata kuliah tidak lagi ditawarkan.");
+            } else {
+                mv.reason = QStringLiteral("SKS berkurang.");
+            }
+            mv.oldDate = m.tanggal;
+            mv.oldSession = m.session;
+            removed.append(mv);
+            continue;
+        }
+        ++keptCount[m.kodeTawar];
+        lastKept[m.kodeTawar] = std::max(lastKept.value(m.kodeTawar), m.tanggal);
+        kept.append(m);
+    }
+
+    CheckInput judged = input;
+    judged.rows.clear();
+    for (const MeetingKey &m : kept)
+        judged.rows.append(checkRowsOf(rowsOfMeeting(m)));
+    const MeetingTargets targets(judged);
+
+    QList<MeetingKey> unpinned;
+    for (const MeetingKey &m : kept) {
+        if (!pinned.contains({m.kodeTawar, m.pertemuan}))
+            unpinned.append(m);
+    }
+    // A pinned meeting stays where it is, so it must break no rule there.
+    for (const MeetingKey &m : kept) {
+        if (!pinned.contains({m.kodeTawar, m.pertemuan}))
+            continue;
+        const QList<TargetReason> why = targets.reasons(m, m.tanggal, m.session, unpinned);
+        if (!why.isEmpty()) {
+            const RepairMove mv = moveOf(RepairMove::Kind::Moved, m);
+            plan.refusal = QStringLiteral("Pertemuan %1 %2 (%3) dikunci pada %4 sesi %5, tetapi: %6 Buka kunci "
+                                          "pertemuan itu, lalu perbaiki lagi.")
+                               .arg(m.pertemuan)
+                               .arg(mv.namaMk, mv.namaDn, dateText(m.tanggal), sessionPairText(m.session),
+                                   why.first().text);
+            return plan;
+        }
+    }
+
+    // Meetings that break a rule move, taken in date order: of two that clash
+    // the later one goes. A meeting breaking a rule with every other away must
+    // move in any repair; so must one of each clashing pair, so these make a
+    // bound that no repair beats.
+    QList<MeetingKey> mustMove;
+    QHash<MeetingId, QString> reasonOf;
+    int lowerBound = 0;
+    QSet<MeetingId> matched;
+    for (const MeetingKey &m : unpinned) {
+        const QList<TargetReason> why = targets.reasons(m, m.tanggal, m.session, mustMove);
+        if (why.isEmpty())
+            continue;
+        mustMove.append(m);
+        reasonOf.insert({m.kodeTawar, m.pertemuan}, why.first().text);
+        if (!targets.reasons(m, m.tanggal, m.session, unpinned).isEmpty()) {
+            ++lowerBound;
+            continue;
+        }
+        // A clash with meetings that stay: one partner not yet counted makes another move.
+        for (const MeetingKey &s : unpinned) {
+            if (s.tanggal != m.tanggal || std::abs(s.session - m.session) > 1 || s == m
+                || matched.contains({s.kodeTawar, s.pertemuan}) || mustMove.contains(s))
+                continue;
+            // With only `s` back, m clashes: the pair cannot both stay.
+            QList<MeetingKey> awayButS = unpinned;
+            awayButS.removeOne(s);
+            if (!targets.reasons(m, m.tanggal, m.session, awayButS).isEmpty()) {
+                matched.insert({s.kodeTawar, s.pertemuan});
+                ++lowerBound;
+                break;
+            }
+        }
+    }
+
+    const QList<QDate> dates = targets.termDates();
+    QList<Free> free;
+    for (const MeetingKey &m : mustMove) {
+        Free f;
+        f.key = m;
+        f.preferred = m.tanggal;
+        free.append(f);
+    }
+    // New meetings: a new offer's spread evenly over the term, a course's added ones after its last.
+    QList<MeetingKey> added;
+    for (const OfferedCourse &c : courses) {
+        const int have = keptCount.value(c.kodeTawar);
+        for (int n = have + 1; n <= c.meetings(); ++n) {
+            Free f;
+            f.key = MeetingKey {c.kodeTawar, 1000 + n, QDate(), 0}; // a number no stored meeting has
+            if (have == 0 && !dates.isEmpty())
+                f.preferred = dates.at(std::min<qsizetype>(dates.size() - 1, (n - 1) * dates.size() / c.meetings()));
+            else
+                f.preferred = lastKept.value(c.kodeTawar).addDays(7 * (n - have));
+            free.append(f);
+            added.append(f.key);
+        }
+    }
+
+    auto choicesOf = [&](Free &f, const QList<MeetingKey> &away) {
+        f.choices.clear();
+        for (const QDate &d : dates) {
+            for (int s : sessionPairsOf(d)) {
+                if (targets.reasons(f.key, d, s, away).isEmpty())
+                    f.choices.append({d, s});
+            }
+        }
+        const qint64 p = f.preferred.isValid() ? f.preferred.toJulianDay() : 0;
+        std::stable_sort(f.choices.begin(), f.choices.end(), [&](const Slot &a, const Slot &b) {
+            const bool aOwn = f.mayStay && a.date == f.key.tanggal && a.session == f.key.session;
+            const bool bOwn = f.mayStay && b.date == f.key.tanggal && b.session == f.key.session;
+            if (aOwn != bOwn)
+                return aOwn;
+            return std::abs(a.date.toJulianDay() - p) < std::abs(b.date.toJulianDay() - p);
+        });
+    };
+
+    // A meeting with nowhere to go even when every unpinned meeting gives way has no repair.
+    int pairsOfTerm = 0;
+    for (const QDate &d : dates)
+        pairsOfTerm += int(sessionPairsOf(d).size());
+    for (Free &f : free) {
+        choicesOf(f, unpinned + mustMove);
+        if (!f.choices.isEmpty())
+            continue;
+        const OfferedCourse c = courseOf.value(f.key.kodeTawar);
+        int off = 0, holidays = 0;
+        for (const QDate &d : dates) {
+            const QList<TargetReason> why = targets.reasons(f.key, d, sessionPairsOf(d).value(0), unpinned);
+            for (const TargetReason &r : why) {
+                off += r.rule == TargetRule::LecturerOff ? 1 : 0;
+                holidays += r.rule == TargetRule::Holiday ? 1 : 0;
+            }
+        }
+        plan.refusal = QStringLiteral("%1 (%2, semester %3) membutuhkan %4 pertemuan, tetapi tidak satu pun dari %5 "
+                                      "pasangan sesi pada %6 tanggal kuliah terbuka untuknya: %2 berhalangan pada %7 "
+                                      "tanggal, %8 tanggal hari libur, sisanya terisi pertemuan yang dikunci.")
+                           .arg(c.namaMk.value_or(c.kodeTawar), c.namaDn.value_or(QStringLiteral("-")),
+                               c.semester.value_or(QStringLiteral("-")))
+                           .arg(c.meetings())
+                           .arg(pairsOfTerm)
+                           .arg(dates.size())
+                           .arg(off)
+                           .arg(holidays);
+        return plan;
+    }
+
+    // First only what must move; failing that, also the meetings that may stay,
+    // each trying its own slot first, the search then minimising how many leave it.
+    const qint64 limit = std::max(1, options.timeLimitMs);
+    QList<Free> search;
+    QList<MeetingKey> away = mustMove;
+    bool found = false;
+    bool complete = false;
+    bool proved = false;
+    int best = 0;
+    std::vector<int> choice;
+    for (int level = 0; level < 2 && !found; ++level) {
+        search = free;
+        away = mustMove;
+        if (level == 1) {
+            for (const MeetingKey &m : unpinned) {
+                if (mustMove.contains(m))
+                    continue;
+                Free f;
+                f.key = m;
+                f.preferred = m.tanggal;
+                f.mayStay = true;
+                search.append(f);
+                away.append(m);
+            }
+        }
+        for (Free &f : search)
+            choicesOf(f, away);
+        // The meetings with fewest places first; those that may stay after the rest.
+        std::stable_sort(search.begin(), search.end(), [](const Free &a, const Free &b) {
+            if (a.mayStay != b.mayStay)
+                return !a.mayStay;
+            return a.choices.size() < b.choices.size();
+        });
+        Search s(targets, search, away, int(mustMove.size()), lowerBound,
+            level == 0 ? limit / 2 : limit, clock, options.cancel);
+        found = s.run();
+        complete = s.complete();
+        best = s.best();
+        choice = s.bestChoice();
+        proved = found && (best <= lowerBound || (level == 1 && complete));
+    }
+    if (!found) {
+        plan.refusal = complete
+            ? QStringLiteral("Tidak ada perbaikan: %1 pertemuan tidak dapat ditempatkan bersama pada %2 pasangan "
+                             "sesi masa kuliah tanpa melanggar aturan, meskipun semua pertemuan yang tidak "
+                             "dikunci boleh dipindah.")
+                  .arg(free.size())
+                  .arg(pairsOfTerm)
+            : QStringLiteral("Perbaikan tidak ditemukan dalam batas waktu %1 detik untuk %2 pertemuan yang harus "
+                             "dipindah atau ditambah. Jadwal yang tersimpan tidak diubah.")
+                  .arg(double(limit) / 1000.0)
+                  .arg(free.size());
+        return plan;
+    }
+
+    // The timetable after the repair.
+    QHash<MeetingId, Slot> newSlot;
+    for (int i = 0; i < search.size(); ++i)
+        newSlot.insert({search.at(i).key.kodeTawar, search.at(i).key.pertemuan},
+            search.at(i).choices.at(choice[size_t(i)]));
+    QSet<QString> codeSet;
+    for (const MeetingKey &m : meetings)
+        codeSet.insert(m.kodeTawar);
+    for (const OfferedCourse &c : courses) {
+        if (c.meetings() > 0)
+            codeSet.insert(c.kodeTawar);
+    }
+    QStringList codes = codeSet.values();
+    std::sort(codes.begin(), codes.end());
+    QHash<QString, QList<JadualRow>> rowsByCode;
+    QList<RepairMove> moves = removed;
+    for (const MeetingKey &m : kept) {
+        const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
+        MeetingKey at = m;
+        at.tanggal = s.date;
+        at.session = s.session;
+        rowsByCode[m.kodeTawar].append(rowsOfMeeting(at));
+        if (at.tanggal != m.tanggal || at.session != m.session) {
+            RepairMove mv = moveOf(RepairMove::Kind::Moved, m);
+            mv.oldDate = m.tanggal;
+            mv.oldSession = m.session;
+            mv.newDate = s.date;
+            mv.newSession = s.session;
+            mv.reason = reasonOf.value({m.kodeTawar, m.pertemuan});
+            moves.append(mv);
+        }
+    }
+    for (const MeetingKey &m : added) {
+        const Slot s = newSlot.value({m.kodeTawar, m.pertemuan});
+        MeetingKey at = m;
+        at.tanggal = s.date;
+        at.session = s.session;
+        rowsByCode[m.kodeTawar].append(rowsOfMeeting(at));
+    }
+
+    TimetableChange &change = plan.change;
+    change.term = term;
+    change.label = QString::fromUtf8(kRepairLabel);
+    change.codes = codes;
+    change.before = storedRowsOf(db, codes);
+    change.pinsBefore = storedPinsOf(db, codes);
+    change.roomsBefore = storedRoomsOf(db, codes);
+    QList<PinKey> pins;
+    for (const PinKey &p : change.pinsBefore) {
+        const MeetingId id {p.kodeTawar, p.pertemuan};
+        bool keptMeeting = false;
+        for (const MeetingKey &m : kept)
+            keptMeeting = keptMeeting || (m.kodeTawar == id.first && m.pertemuan == id.second);
+        if (keptMeeting)
+            pins.append(p);
+    }
+    for (const QString &code : codes) {
+        QList<PinKey> codePins;
+        for (const PinKey &p : pins) {
+            if (p.kodeTawar == code)
+                codePins.append(p);
+        }
+        const QList<JadualRow> rows = renumbered(rowsByCode.value(code), &codePins);
+        change.after.append(rows);
+        change.pinsAfter.append(codePins);
+        for (const MeetingKey &m : added) {
+            if (m.kodeTawar != code)
+                continue;
+            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan});
+            RepairMove mv = moveOf(RepairMove::Kind::Added, m);
+            mv.newDate = s.date;
+            mv.newSession = s.session;
+            for (const JadualRow &r : rows) {
+                if (r.tanggal == s.date && r.session == s.session)
+                    mv.pertemuan = r.pertemuan;
+            }
+            mv.reason = keptCount.value(code) == 0 ? QStringLiteral("Mata kuliah baru ditawarkan.")
+                                                   : QStringLiteral("SKS bertambah.");
+            moves.append(mv);
+        }
+    }
+    // A meeting's rooms go where it goes; a removed meeting's go with it.
+    for (const RoomRow &room : change.roomsBefore) {
+        for (const MeetingKey &m : meetings) {
+            if (m.kodeTawar != room.kodeTawar || m.tanggal != room.tanggal
+                || (room.session != m.session && room.session != m.session + 1))
+                continue;
+            const bool isKept = kept.contains(m);
+            if (!isKept)
+                break;
+            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
+            change.roomsAfter.append({room.kodeTawar, s.date, s.session + (room.session - m.session), room.kodeRuang});
+            break;
+        }
+    }
+
+    std::stable_sort(moves.begin(), moves.end(), [](const RepairMove &a, const RepairMove &b) {
+        if (a.namaDn != b.namaDn)
+            return a.namaDn.localeAwareCompare(b.namaDn) < 0;
+        const QDate da = a.oldDate.isValid() ? a.oldDate : a.newDate;
+        const QDate dbb = b.oldDate.isValid() ? b.oldDate : b.newDate;
+        return da < dbb;
+    });
+    plan.moves = moves;
+    plan.moved = best;
+    plan.mustMove = proved ? best : lowerBound;
+
+    // The repair is only offered when the check of the result finds nothing.
+    CheckInput after = input;
+    after.rows = checkRowsOf(change.after);
+    // Rows of other offer codes of the term (none expected) stay as they are.
+    const QList<Finding> findings = checkTimetable(after);
+    if (!findings.isEmpty()) {
+        plan.refusal = QStringLiteral("Jadwal tidak dapat diperbaiki dengan memindah pertemuan: %1 (%2 %3).")
+                           .arg(findings.first().text, findingKindText(findings.first().kind), findings.first().namaMk);
+        return plan;
+    }
+    plan.possible = true;
+    return plan;
+}
+
+EditOutcome storeRepair(const QSqlDatabase &db, const RepairPlan &plan)
+{
+    EditOutcome out;
+    if (!plan.possible) {
+        out.refusal = plan.refusal;
+        return out;
+    }
+    if (plan.moves.isEmpty()) {
+        out.refusal = QString::fromUtf8(kMsgNothingToRepair);
+        return out;
+    }
+    out = applyChange(db, plan.change, true);
+    if (out.done)
+        EditHistory::instance().push(out.change);
+    return out;
+}
+
+QString repairMoveText(const RepairMove &move)
+{
+    const QString head = QStringLiteral("%1 pertemuan %2: ").arg(move.namaMk).arg(move.pertemuan);
+    const QString oldAt = move.oldDate.isValid()
+        ? QStringLiteral("%1 sesi %2").arg(dateText(move.oldDate), sessionPairText(move.oldSession))
+        : QStringLiteral("(baru)");
+    const QString newAt = move.newDate.isValid()
+        ? QStringLiteral("%1 sesi %2").arg(dateText(move.newDate), sessionPairText(move.newSession))
+        : QStringLiteral("(dihapus)");
+    QString text = head + oldAt + QStringLiteral(" → ") + newAt;
+    if (!move.reason.isEmpty())
+        text += QStringLiteral(" — ") + move.reason;
+    return text;
+}
+
+QStringList repairLines(const RepairPlan &plan)
+{
+    QStringList lines;
+    if (!plan.possible) {
+        lines << plan.refusal;
+        return lines;
+    }
+    if (plan.moves.isEmpty()) {
+        lines << QString::fromUtf8(kMsgNothingToRepair);
+        return lines;
+    }
+    QString lecturer;
+    for (const RepairMove &m : plan.moves) {
+        if (lines.isEmpty() || m.namaDn != lecturer) {
+            lecturer = m.namaDn;
+            lines << lecturer;
+        }
+        lines << QStringLiteral("  ") + repairMoveText(m);
+    }
+    QSet<QString> lecturers;
+    for (const RepairMove &m : plan.moves)
+        lecturers.insert(m.namaDn);
+    QString closing = QStringLiteral("%1 pertemuan dipindah, %2 dosen terdampak.").arg(plan.moved).arg(lecturers.size());
+    closing += plan.optimal() ? QStringLiteral(" Tidak ada perbaikan yang memindah lebih sedikit.")
+                              : QStringLiteral(" Paling banyak %1 pertemuan lebih dari yang perlu.")
+                                    .arg(plan.moved - plan.mustMove);
+    lines << closing;
+    return lines;
+}
+
+} // namespace rostela

@@ -1,0 +1,26 @@
+#pragma once
+// The changes of a timetable on paper: one page (or more) per lecturer whose
+// meetings changed, the old date and time beside the new one.
+#include <QDate>
+#include <QIODevice>
+#include <QStringList>
+#include <QVector>
+
+namespace rostela {
+
+struct ChangeListLecturer {
+    QString namaDn;
+    // Mata Kuliah, Pertemuan, Jadwal Lama, Jadwal Baru: one line per changed meeting;
+    // a cell may hold two lines, split by '\n'.
+    QVector<QStringList> lines;
+};
+
+inline constexpr const char *kChangeListTitle = "Perubahan Jadwal";
+
+QStringList changeListHeader();
+
+// `subtitle` names the term and the version compared with. Throws OutputError when `out` refuses.
+void writeChangeListPdf(
+    const QVector<ChangeListLecturer> &lecturers, const QString &subtitle, const QDate &printDate, QIODevice &out);
+
+} // namespace rostela

@@ -1,0 +1,130 @@
+#include "views/frm_perbaiki.h"
+
+#include "data/database.h"
+#include "data/stored_terms.h"
+#include "output/indonesian_dates.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace rostela;
+
+namespace {
+
+QString slotText(const QDate &date, int session)
+{
+    if (!date.isValid())
+        return QStringLiteral("—");
+    return indonesianLongDate(date) + QStringLiteral(", sesi %1-%2").arg(session).arg(session + 1);
+}
+
+} // namespace
+
+Frm_Perbaiki::Frm_Perbaiki(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Perbaiki"));
+    setWindowTitle(QString::fromUtf8(kRepairLabel));
+    setSizeGripEnabled(true);
+    lblTerm = new QLabel(this);
+    lblTerm->setObjectName(QStringLiteral("lblTerm"));
+    QFont bold = lblTerm->font();
+    bold.setBold(true);
+    lblTerm->setFont(bold);
+    lblJumlah = new QLabel(this);
+    lblJumlah->setObjectName(QStringLiteral("lblJumlah"));
+    lblJumlah->setWordWrap(true);
+
+    lstPindah = new QTreeWidget(this);
+    lstPindah->setObjectName(QStringLiteral("lstPindah"));
+    lstPindah->setColumnCount(ColumnCount);
+    lstPindah->setHeaderLabels({QStringLiteral("Mata Kuliah"), QStringLiteral("Pertemuan"),
+        QStringLiteral("Jadwal Lama"), QStringLiteral("Jadwal Baru"), QStringLiteral("Alasan")});
+    lstPindah->setRootIsDecorated(true);
+    lstPindah->setAlternatingRowColors(true);
+    lstPindah->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    cmd_Simpan = new QPushButton(QStringLiteral("&Simpan"), this);
+    cmd_Simpan->setObjectName(QStringLiteral("cmd_Simpan"));
+    cmd_Batal = new QPushButton(QStringLiteral("&Batal"), this);
+    cmd_Batal->setObjectName(QStringLiteral("cmd_Batal"));
+    cmd_Batal->setAutoDefault(false);
+    cmd_Simpan->setDefault(true);
+    connect(cmd_Simpan, &QPushButton::clicked, this, &Frm_Perbaiki::store);
+    connect(cmd_Batal, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblJumlah, 1);
+    bottom->addWidget(cmd_Simpan, 0, Qt::AlignBottom);
+    bottom->addWidget(cmd_Batal, 0, Qt::AlignBottom);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblTerm);
+    layout->addWidget(lstPindah, 1);
+    layout->addLayout(bottom);
+    resize(1000, 460);
+}
+
+bool Frm_Perbaiki::planTerm(const Term &term)
+{
+    bool read = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    read = withErrorTrap([&] { m_plan = planRepair(Conn_DB(), term); });
+    QApplication::restoreOverrideCursor();
+    if (!read)
+        return false;
+    const QString title = QString::fromUtf8(kRepairLabel);
+    if (!m_plan.possible) {
+        Msg::inform(m_plan.refusal + QStringLiteral("\n\n") + QString::fromUtf8("Jadwal yang tersimpan tidak diubah."),
+            title, Msg::Icon::Warning);
+        return false;
+    }
+    if (m_plan.nothingToDo()) {
+        Msg::inform(QString::fromUtf8(kMsgNothingToRepair), title, Msg::Icon::Information);
+        return false;
+    }
+    lblTerm->setText(termText(term.year, term.semester));
+    lstPindah->clear();
+    QTreeWidgetItem *group = nullptr;
+    QSet<QString> lecturers;
+    for (const RepairMove &m : m_plan.moves) {
+        if (!group || group->text(MataKuliah) != m.namaDn) {
+            group = new QTreeWidgetItem(lstPindah, {m.namaDn});
+            QFont f = group->font(MataKuliah);
+            f.setBold(true);
+            group->setFont(MataKuliah, f);
+            group->setFirstColumnSpanned(true);
+            group->setExpanded(true);
+            lecturers.insert(m.namaDn);
+        }
+        auto *item = new QTreeWidgetItem(group, {m.namaMk, QString::number(m.pertemuan),
+            slotText(m.oldDate, m.oldSession), slotText(m.newDate, m.newSession), m.reason});
+        item->setTextAlignment(Pertemuan, Qt::AlignCenter);
+    }
+    for (int c = 0; c < ColumnCount; ++c)
+        lstPindah->resizeColumnToContents(c);
+    lstPindah->setColumnWidth(MataKuliah, std::max(lstPindah->columnWidth(MataKuliah), 200));
+    const QStringList lines = repairLines(m_plan);
+    lblJumlah->setText(lines.isEmpty() ? QString() : lines.last());
+    return true;
+}
+
+void Frm_Perbaiki::store()
+{
+    EditOutcome outcome;
+    if (!withErrorTrap([&] { outcome = storeRepair(Conn_DB(), m_plan); }))
+        return;
+    if (!outcome.done) {
+        Msg::inform(outcome.refusal, QString::fromUtf8(kRepairLabel), Msg::Icon::Warning);
+        reject();
+        return;
+    }
+    emit repaired(m_plan.term);
+    accept();
+}

@@ -1,0 +1,110 @@
+// "Perbaiki Jadwal" from the check window: the preview grouped by lecturer,
+// Batal storing nothing, Simpan storing the repair as one step to undo.
+#include "data/database.h"
+#include "edit/edit_history.h"
+#include "edit_fixture.h"
+#include "generate/frm_periksa.h"
+#include "generate/timetable_check.h"
+#include "scripted_messages.h"
+#include "temp_database.h"
+#include "views/frm_perbaiki.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace rostela;
+
+class TestRepairWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void checkWindowOffersTheRepair();
+    void previewThenCancelOrStore();
+    void refusalTold();
+
+private:
+    QStringList storedRows() const { return m_db->rows(QString::fromLatin1(kRows)); }
+    std::unique_ptr<TempDatabase> m_db;
+};
+
+void TestRepairWindow::init()
+{
+    m_db = std::make_unique<TempDatabase>();
+    fillEditTerm(*m_db);
+    EditHistory::instance().forgetAll();
+}
+
+void TestRepairWindow::cleanup()
+{
+    m_db.reset();
+}
+
+void TestRepairWindow::checkWindowOffersTheRepair()
+{
+    Frm_Periksa w;
+    QVERIFY(w.checkTerm(kTerm.year, kTerm.semester));
+    QVERIFY(!w.cmd_Perbaiki->isEnabled()); // nothing to repair
+    m_db->exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    QVERIFY(w.checkTerm(kTerm.year, kTerm.semester));
+    QVERIFY(w.cmd_Perbaiki->isEnabled());
+    QStringList asked;
+    connect(&w, &Frm_Periksa::repairRequested, this,
+        [&](const QString &year, const QString &digit) { asked << year + QLatin1Char('/') + digit; });
+    QTest::mouseClick(w.cmd_Perbaiki, Qt::LeftButton);
+    QCOMPARE(asked, QStringList {QStringLiteral("2004/0")});
+}
+
+void TestRepairWindow::previewThenCancelOrStore()
+{
+    m_db->exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    const QStringList before = storedRows();
+    {
+        Frm_Perbaiki w;
+        QVERIFY(w.planTerm(kTerm));
+        // Ani's two meetings of Saturday 20 March, under her name.
+        QCOMPARE(w.lstPindah->topLevelItemCount(), 1);
+        const QTreeWidgetItem *ani = w.lstPindah->topLevelItem(0);
+        QCOMPARE(ani->text(0), QStringLiteral("Ani"));
+        QCOMPARE(ani->childCount(), 2);
+        QCOMPARE(ani->child(0)->text(Frm_Perbaiki::MataKuliah), QStringLiteral("Aljabar"));
+        QCOMPARE(ani->child(0)->text(Frm_Perbaiki::JadwalLama), QStringLiteral("Sabtu, 20 Maret 2004, sesi 4-5"));
+        QCOMPARE(ani->child(1)->text(Frm_Perbaiki::MataKuliah), QStringLiteral("Basis Data"));
+        QVERIFY(w.lblJumlah->text().startsWith(QStringLiteral("2 pertemuan dipindah, 1 dosen terdampak.")));
+        w.show();
+        QTest::mouseClick(w.cmd_Batal, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(storedRows(), before);
+
+    Frm_Perbaiki w;
+    QVERIFY(w.planTerm(kTerm));
+    QList<Term> repaired;
+    connect(&w, &Frm_Perbaiki::repaired, this, [&](const Term &t) { repaired << t; });
+    w.show();
+    QTest::mouseClick(w.cmd_Simpan, Qt::LeftButton);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(repaired.size(), 1);
+    QVERIFY(storedRows() != before);
+    QVERIFY(checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester)).isEmpty());
+    QVERIFY(EditHistory::instance().canUndo(kTerm));
+}
+
+void TestRepairWindow::refusalTold()
+{
+    ScriptedMessages boxes;
+    m_db->exec(QStringLiteral("INSERT INTO JADUAL_KUNCI (KODE_TAWAR, PERTEMUAN_KE) VALUES (?, 3)"), {kA});
+    m_db->exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    const QStringList before = storedRows();
+    Frm_Perbaiki w;
+    QVERIFY(!w.planTerm(kTerm));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("Perbaiki Jadwal"));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("Pertemuan 3 Aljabar (Ani) dikunci")), qPrintable(boxes.last().text));
+    QCOMPARE(storedRows(), before);
+}
+
+QTEST_MAIN(TestRepairWindow)
+#include "test_repair_window.moc"

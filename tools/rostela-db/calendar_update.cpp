@@ -1,0 +1,80 @@
+// Calendar updates: only the files of the lecturers a change since a published
+// version touches, which their calendar programs apply over the old ones.
+#include "calendar_update.h"
+
+#include "data/database.h"
+#include "edit/schedule_changes.h"
+#include "edit/timetable_versions.h"
+#include "output/ics_export.h"
+#include "output/teaching_list.h"
+
+#include <QSet>
+
+using namespace rostela;
+
+QVector<NamedDocument> calendarUpdateFiles(
+    const QSqlDatabase &db, const Term &term, int version, const QDateTime &stamp)
+{
+    const QList<ScheduleChange> changes = changesSince(db, term, version);
+    const QHash<QPair<QString, int>, int> sequences = meetingSequences(db, term);
+    QSet<QString> affected;
+    QSet<QPair<QString, int>> removed;
+    for (const ScheduleChange &c : changes) {
+        if (c.kind == ScheduleChange::Kind::Removed)
+            removed.insert({c.kodeTawar, c.pertemuan});
+        else if (!c.kodeDn.isEmpty())
+            affected.insert(c.kodeDn);
+    }
+    // The meetings taken away, as the version told them, with their lecturer.
+    QHash<QString, QVector<TeachingMeeting>> cancelledOf;
+    QHash<QString, TeachingList> formerList;
+    if (!removed.isEmpty()) {
+        const QString connection = QStringLiteral("rostela-version");
+        openVersionSnapshot(db, term, version, connection);
+        try {
+            for (const TeachingList &list : queryTeachingLists(QSqlDatabase::database(connection, false))) {
+                if (list.tahun != term.year || list.semesterDigit != term.semester)
+                    continue;
+                for (const TeachingMeeting &m : list.meetings) {
+                    if (removed.contains({m.kodeTawar, m.pertemuanKe})) {
+                        cancelledOf[list.kodeDn].append(m);
+                        affected.insert(list.kodeDn);
+                        formerList.insert(list.kodeDn, list);
+                    }
+                }
+            }
+        } catch (...) {
+            closeDatabase(connection);
+            throw;
+        }
+        closeDatabase(connection);
+    }
+
+    QVector<NamedDocument> files;
+    QHash<QString, QVector<TeachingList>> listsOf;
+    for (const QVector<TeachingList> &lecturer : listsByLecturer(queryTeachingLists(db)))
+        listsOf.insert(lecturer.first().kodeDn, lecturer);
+    QStringList codes = QStringList(affected.cbegin(), affected.cend());
+    codes.sort();
+    for (const QString &kodeDn : codes) {
+        QVector<TeachingList> lists = listsOf.value(kodeDn);
+        if (lists.isEmpty()) {
+            // Every meeting of the lecturer was taken away: the file only cancels.
+            TeachingList empty = formerList.value(kodeDn);
+            empty.meetings.clear();
+            lists.append(empty);
+        }
+        CalendarRevision revision;
+        for (const TeachingList &list : lists) {
+            for (const TeachingMeeting &m : list.meetings)
+                revision.sequence.insert(meetingUid(m.kodeTawar, m.pertemuanKe), sequences.value({m.kodeTawar, m.pertemuanKe}));
+        }
+        revision.cancelled = cancelledOf.value(kodeDn);
+        for (const TeachingMeeting &m : revision.cancelled)
+            revision.cancelledSequence.insert(
+                meetingUid(m.kodeTawar, m.pertemuanKe), sequences.value({m.kodeTawar, m.pertemuanKe}) + 1);
+        files.append({calendarFileName(lists.first()),
+            [lists, revision, stamp](QIODevice &out) { writeLecturerCalendar(lists, stamp, out, revision); }});
+    }
+    return files;
+}
