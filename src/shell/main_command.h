@@ -14,4 +14,5 @@ enum class MainCommand {
     LihatSemester = 11,
     Impor = 12,
     PerbaikiJadwal = 13,
+    PerubahanJadwal = 14,
 };
