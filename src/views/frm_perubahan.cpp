@@ -121,6 +121,8 @@ bool Frm_Perubahan::showSince(int number)
     }
     for (int col = 0; col < ColumnCount; ++col)
         lstUbah->resizeColumnToContents(col);
+    // The course names sit indented under their lecturer: room for the indent too.
+    lstUbah->setColumnWidth(MataKuliah, std::max(lstUbah->columnWidth(MataKuliah) + lstUbah->indentation(), 220));
     lblJumlah->setText(m_changes.isEmpty() ? QStringLiteral("Tidak ada pertemuan yang berubah.")
                                            : QStringLiteral("%1 pertemuan berubah, %2 dosen terdampak.")
                                                  .arg(m_changes.size())
