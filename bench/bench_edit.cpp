@@ -4,8 +4,11 @@
 // to read the term's timetable once for that (when a view opens or reloads).
 #include "data/database.h"
 #include "data/db_error.h"
+#include "edit/grid_targets.h"
 #include "edit/timetable_edit.h"
 #include "generate/generation_run.h"
+#include "grids/course_grid.h"
+#include "grids/lecturer_grid.h"
 #include "random_programme.h"
 
 #include <QCoreApplication>
@@ -71,6 +74,21 @@ int main(int argc, char *argv[])
                     verdicts.cbegin(), verdicts.cend(), [](const TargetVerdict &v) { return v.allowed(); }));
             }
         }
+        // The same in the windows: every target cell of the course and the lecturer
+        // grid, the swaps with other meetings judged in a screenful and its margins
+        // (60 rows, 30 columns), as the window asks.
+        const QRect inSight(QPoint(0, 0), QPoint(30, 60));
+        const TimetableGrid courseGrid = loadCourseGrid(db, term.year, term.semester, QLocale());
+        const TimetableGrid lecturerGrid = loadLecturerGrid(db, term.year, term.semester, QLocale());
+        std::vector<double> courseCells, lecturerCells, noSwaps;
+        for (int i = 0; i < meetings.size(); i += 200) {
+            noSwaps.push_back(
+                millis([&] { gridTargets(GridKind::Course, courseGrid, *targets, meetings.at(i), {}, QRect()); }));
+            courseCells.push_back(
+                millis([&] { gridTargets(GridKind::Course, courseGrid, *targets, meetings.at(i), {}, inSight); }));
+            lecturerCells.push_back(
+                millis([&] { gridTargets(GridKind::Lecturer, lecturerGrid, *targets, meetings.at(i), {}, inSight); }));
+        }
         targets.reset();
         db = QSqlDatabase();
         closeDatabase();
@@ -80,6 +98,11 @@ int main(int argc, char *argv[])
         std::printf("%-34s %9s %9s %9s\n", "", "median ms", "p95 ms", "max ms");
         std::printf("%-34s %9.3f %9.3f %9.3f\n", "all cells for one dragged meeting", quantile(drags, 0.5),
             quantile(drags, 0.95), quantile(drags, 1.0));
+        std::printf("%-34s %9.3f %9.3f %9.3f\n", "course grid cells (window)", quantile(courseCells, 0.5),
+            quantile(courseCells, 0.95), quantile(courseCells, 1.0));
+        std::printf("%-34s %9.3f %9.3f %9.3f\n", "lecturer grid cells (window)", quantile(lecturerCells, 0.5),
+            quantile(lecturerCells, 0.95), quantile(lecturerCells, 1.0));
+        std::printf("%-34s %9.3f\n", "course grid, no swaps", quantile(noSwaps, 0.5));
         std::printf("%-34s %9.1f %9.1f %9.1f\n", "reading the term once (view load)", quantile(loads, 0.5),
             quantile(loads, 0.95), quantile(loads, 1.0));
         std::printf("aim: all cells under 16 ms (one frame)\n");

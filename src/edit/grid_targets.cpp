@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 namespace rostela {
 
 namespace {
@@ -10,23 +12,11 @@ namespace {
 constexpr int kFirstBlockRow = 3;
 constexpr int kBlockRows = 8;
 
-bool isMeetingRow(const CheckRow &r, const CellMeeting &m)
-{
-    return r.kodeTawar == m.kodeTawar && r.pertemuan == m.pertemuan && r.tanggal == m.tanggal;
-}
-
 MeetingKey keyOf(const CellMeeting &m, const MeetingTargets &targets)
 {
     // The cell shows one row of the pair; the pair starts there or one before.
-    bool before = false, after = false;
-    for (const CheckRow &r : targets.input().rows) {
-        if (!isMeetingRow(r, m))
-            continue;
-        const int s = r.sessionKe.toInt();
-        after = after || s == m.session + 1;
-        before = before || s == m.session - 1;
-    }
-    return MeetingKey {m.kodeTawar, m.pertemuan, m.tanggal, !after && before ? m.session - 1 : m.session};
+    return MeetingKey {
+        m.kodeTawar, m.pertemuan, m.tanggal, targets.pairStart(m.kodeTawar, m.pertemuan, m.tanggal, m.session)};
 }
 
 bool sameMeeting(const CellMeeting &c, const MeetingKey &m)
@@ -50,8 +40,28 @@ std::optional<MeetingKey> meetingOfCell(const TimetableGrid &grid, int row, int 
     return keyOf(shown.first(), targets);
 }
 
-QHash<quint64, CellTarget> gridTargets(GridKind kind, const TimetableGrid &grid, const MeetingTargets &targets,
+std::optional<CellTarget> swapTarget(const TimetableGrid &grid, int row, int column, const MeetingTargets &targets,
     const MeetingKey &meeting, const QSet<QPair<QString, int>> &pinned)
+{
+    const QVector<CellMeeting> shown = grid.cellMeetings(row, column);
+    if (shown.isEmpty() || shown.first().kodeTawar == meeting.kodeTawar)
+        return std::nullopt;
+    CellTarget t;
+    t.row = row;
+    t.column = column;
+    const MeetingKey other = keyOf(shown.first(), targets);
+    t.date = other.tanggal;
+    t.session = other.session;
+    t.swapWith = other;
+    if (pinned.contains(qMakePair(other.kodeTawar, other.pertemuan)))
+        t.reason = pinnedText();
+    else
+        t.reason = swapRefusal(targets, meeting, other);
+    return t;
+}
+
+QHash<quint64, CellTarget> gridTargets(GridKind kind, const TimetableGrid &grid, const MeetingTargets &targets,
+    const MeetingKey &meeting, const QSet<QPair<QString, int>> &pinned, const QRect &swapArea)
 {
     QHash<quint64, CellTarget> out;
     QList<int> dateColumns;
@@ -59,25 +69,18 @@ QHash<quint64, CellTarget> gridTargets(GridKind kind, const TimetableGrid &grid,
         if (grid.columnDate(c).isValid())
             dateColumns << c;
     }
-    // The rows the dragged meeting moves within, and the other meetings' cells.
+    // The rows the dragged meeting moves within: its course's two, or its lecturer's block.
     QSet<int> ownRows;
-    struct Other {
-        int row, column;
-        CellMeeting shown;
-    };
-    QList<Other> others;
-    grid.forEachCellMeeting([&](int row, int column, const QVector<CellMeeting> &meetings) {
-        for (const CellMeeting &m : meetings) {
-            if (m.kodeTawar == meeting.kodeTawar) {
-                if (kind == GridKind::Course)
-                    ownRows << row;
-                else if (sameMeeting(m, meeting))
-                    ownRows << row;
-            }
+    for (const QPoint &cell : grid.cellsOfCode(meeting.kodeTawar)) {
+        if (kind == GridKind::Course) {
+            ownRows << cell.y();
+            continue;
         }
-        if (!meetings.isEmpty() && meetings.first().kodeTawar != meeting.kodeTawar)
-            others.append({row, column, meetings.first()});
-    });
+        for (const CellMeeting &m : grid.cellMeetings(cell.y(), cell.x())) {
+            if (sameMeeting(m, meeting))
+                ownRows << cell.y();
+        }
+    }
     if (kind == GridKind::Lecturer && !ownRows.isEmpty()) {
         const int block = (*ownRows.cbegin() - kFirstBlockRow) / kBlockRows;
         ownRows.clear();
@@ -85,22 +88,28 @@ QHash<quint64, CellTarget> gridTargets(GridKind kind, const TimetableGrid &grid,
             ownRows << kFirstBlockRow + kBlockRows * block + a;
     }
 
-    // Swaps first: a drop on another course's meeting.
-    for (const Other &o : others) {
-        if (kind == GridKind::Course && ownRows.contains(o.row))
+    // Swaps first: a drop on another course's meeting, in the area the caller looks
+    // at, and in the lecturer's own block.
+    auto swapAt = [&](int row, int column) {
+        if (out.contains(cellKey(row, column)))
+            return;
+        if (const std::optional<CellTarget> t = swapTarget(grid, row, column, targets, meeting, pinned))
+            out.insert(cellKey(row, column), *t);
+    };
+    const int firstRow = std::max(swapArea.top(), grid.frozenRows());
+    const int lastRow = int(std::min<qint64>(qint64(swapArea.bottom()), grid.rowCount() - 1));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (kind == GridKind::Course && ownRows.contains(row))
             continue;
-        CellTarget t;
-        t.row = o.row;
-        t.column = o.column;
-        const MeetingKey other = keyOf(o.shown, targets);
-        t.date = other.tanggal;
-        t.session = other.session;
-        t.swapWith = other;
-        if (pinned.contains(qMakePair(other.kodeTawar, other.pertemuan)))
-            t.reason = pinnedText();
-        else
-            t.reason = swapRefusal(targets, meeting, other);
-        out.insert(cellKey(t.row, t.column), t);
+        for (int c : dateColumns) {
+            if (swapArea.contains(c, row))
+                swapAt(row, c);
+        }
+    }
+    if (kind == GridKind::Lecturer) {
+        for (int row : ownRows)
+            for (int c : dateColumns)
+                swapAt(row, c);
     }
 
     for (int c : dateColumns) {

@@ -6,7 +6,9 @@
 #include "grids/timetable_grid.h"
 
 #include <QHash>
+#include <QRect>
 #include <QSet>
+#include <limits>
 #include <optional>
 
 namespace rostela {
@@ -32,7 +34,14 @@ struct CellTarget {
 // courses' meetings; in the lecturer grid the rows of its lecturer's block, each row
 // its session, and the cells of other lecturers' meetings. Keyed by row and column.
 // A pinned meeting (by offer code and number in `pinned`) is no swap partner.
+// Swaps are judged only for the cells in `swapArea` (columns as x, rows as y): a
+// term has tens of thousands of them, and the window asks for those in sight.
 QHash<quint64, CellTarget> gridTargets(GridKind kind, const TimetableGrid &grid, const MeetingTargets &targets,
+    const MeetingKey &meeting, const QSet<QPair<QString, int>> &pinned = {},
+    const QRect &swapArea = QRect(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+
+// The swap a drop on cell (`row`, `column`) would be, when it shows another course's meeting.
+std::optional<CellTarget> swapTarget(const TimetableGrid &grid, int row, int column, const MeetingTargets &targets,
     const MeetingKey &meeting, const QSet<QPair<QString, int>> &pinned = {});
 
 inline quint64 cellKey(int row, int column)

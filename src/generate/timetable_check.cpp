@@ -688,6 +688,14 @@ struct MeetingTargets::Index {
     bool roomRules = false;
     QHash<QString, const Room *> roomOf;
     QHash<QString, QString> meetingRoom; // "code|number" -> the first room its rows name
+    QHash<QString, quint64> sessionsOf;  // "code|number|day" -> a bit per stored session
+    // The term's rows and the other terms' by date, session and clash key.
+    QHash<quint64, QVector<int>> rowsBySlotKey;
+    QHash<quint64, QVector<int>> otherBySlotKey;
+    static quint64 slotKey(qint64 day, int session, int key)
+    {
+        return (quint64(day) << 36) ^ (quint64(quint32(session) & 0x3f) << 30) ^ quint64(quint32(key) & 0x3fffffff);
+    }
     static QString meetingAt(const QString &code, int number)
     {
         return code + QLatin1Char('|') + QString::number(number);
@@ -710,11 +718,29 @@ MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_
         x.rowCode[size_t(r)] = code;
         x.rowSession[size_t(r)] = session;
         x.rowsBySlot[TermIndex::slot(row.tanggal.toJulianDay(), session)].append(r);
+        for (const std::vector<int> *keys :
+            {x.term.codes[size_t(code)].semesters, x.term.codes[size_t(code)].lecturers})
+            for (int key : *keys)
+                x.rowsBySlotKey[Index::slotKey(row.tanggal.toJulianDay(), session, key)].append(r);
+        if (session >= 0 && session < 64)
+            x.sessionsOf[Index::meetingAt(row.kodeTawar, row.pertemuan) + QLatin1Char('|')
+                + QString::number(row.tanggal.toJulianDay())]
+                |= quint64(1) << session;
         if (!row.ruang.isEmpty()) {
             x.roomRules = true;
             const QString at = Index::meetingAt(row.kodeTawar, row.pertemuan);
             if (!x.meetingRoom.contains(at))
                 x.meetingRoom.insert(at, row.ruang);
+        }
+    }
+    for (auto it = x.term.otherBySlot.cbegin(); it != x.term.otherBySlot.cend(); ++it) {
+        for (int r : it.value()) {
+            const CheckRow &row = m_input.other.rows.at(r);
+            const int session = int(it.key() & 0xffffffffu);
+            for (const std::vector<int> *keys :
+                {&x.term.keys.semestersOf(row.kodeTawar), &x.term.keys.lecturersOf(row.kodeTawar)})
+                for (int key : *keys)
+                    x.otherBySlotKey[Index::slotKey(row.tanggal.toJulianDay(), session, key)].append(r);
         }
     }
     x.roomRules = x.roomRules || !m_input.rooms.isEmpty();
@@ -788,17 +814,27 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
         return false;
     };
     for (int s : {session, session + 1}) {
-        const quint64 at = TermIndex::slot(day, s);
-        for (int r : x.rowsBySlot.value(at)) {
-            const CheckRow &row = m_input.rows.at(r);
-            if (isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
-                continue;
-            const int rowCodeAt = x.rowCode[size_t(r)];
-            meet(row.kodeTawar, rowCodeAt, false, s, t.codes[size_t(rowCodeAt)].namaMk);
-        }
-        for (int r : t.otherBySlot.value(at)) {
-            const QString &kode = m_input.other.rows.at(r).kodeTawar;
-            meet(kode, -1, true, s, t.otherCourse.value(kode));
+        // Only the rows that share one of the meeting's keys there are looked at.
+        QSet<int> seen, seenOther;
+        for (const std::vector<int> *keys : {code.semesters, code.lecturers}) {
+            for (int key : *keys) {
+                const quint64 slotKey = Index::slotKey(day, s, key);
+                for (int r : x.rowsBySlotKey.value(slotKey)) {
+                    const CheckRow &row = m_input.rows.at(r);
+                    if (seen.contains(r) || isAway(row.kodeTawar, row.pertemuan, row.tanggal, s))
+                        continue;
+                    seen.insert(r);
+                    const int rowCodeAt = x.rowCode[size_t(r)];
+                    meet(row.kodeTawar, rowCodeAt, false, s, t.codes[size_t(rowCodeAt)].namaMk);
+                }
+                for (int r : x.otherBySlotKey.value(slotKey)) {
+                    if (seenOther.contains(r))
+                        continue;
+                    seenOther.insert(r);
+                    const QString &kode = m_input.other.rows.at(r).kodeTawar;
+                    meet(kode, -1, true, s, t.otherCourse.value(kode));
+                }
+            }
         }
         for (const MeetingKey &p : placed) {
             if (p.tanggal != date || (p.session != s && p.session + 1 != s))
@@ -844,6 +880,14 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
         out.append(
             {TargetRule::RoomClosed, QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal ini.").arg(room)});
     return out;
+}
+
+int MeetingTargets::pairStart(const QString &kodeTawar, int pertemuan, const QDate &date, int session) const
+{
+    const quint64 stored = m_index->sessionsOf.value(
+        Index::meetingAt(kodeTawar, pertemuan) + QLatin1Char('|') + QString::number(date.toJulianDay()));
+    auto has = [stored](int s) { return s >= 0 && s < 64 && (stored & (quint64(1) << s)); };
+    return !has(session + 1) && has(session - 1) ? session - 1 : session;
 }
 
 QList<QDate> MeetingTargets::termDates() const

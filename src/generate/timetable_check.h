@@ -182,6 +182,10 @@ public:
     QList<TargetReason> reasons(const MeetingKey &meeting, const QDate &date, int session,
         const QList<MeetingKey> &away = {}, const QList<MeetingKey> &placed = {}) const;
 
+    // The first session of the stored pair that holds session `session` of meeting
+    // `pertemuan` of `kodeTawar` on `date`: `session` or the one before it.
+    int pairStart(const QString &kodeTawar, int pertemuan, const QDate &date, int session) const;
+
     // The teaching dates of the term: its Saturdays and Sundays from the first to
     // the last day of lectures (without a stored run, from its first to its last
     // meeting), in date order.

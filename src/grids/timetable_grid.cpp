@@ -95,8 +95,22 @@ QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
 
 void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
 {
-    if (inside(row, column))
-        m_meetings[key(row, column)].append(meeting);
+    if (!inside(row, column))
+        return;
+    QVector<CellMeeting> &shown = m_meetings[key(row, column)];
+    const bool codeThere = std::any_of(
+        shown.cbegin(), shown.cend(), [&](const CellMeeting &m) { return m.kodeTawar == meeting.kodeTawar; });
+    shown.append(meeting);
+    if (!codeThere)
+        m_cellsOfCode[meeting.kodeTawar].append(key(row, column));
+}
+
+QVector<QPoint> TimetableGrid::cellsOfCode(const QString &kodeTawar) const
+{
+    QVector<QPoint> cells;
+    for (quint64 k : m_cellsOfCode.value(kodeTawar))
+        cells.append(QPoint(columnOf(k), rowOf(k)));
+    return cells;
 }
 
 int TimetableGrid::columnWidth(int column) const

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMap>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 #include <Qt>
@@ -71,6 +72,8 @@ public:
     QVector<CellMeeting> cellMeetings(int row, int column) const;
     void addCellMeeting(int row, int column, const CellMeeting &meeting);
     bool showsMeetings() const { return !m_meetings.isEmpty(); }
+    // The cells (row, column) that show a meeting of `kodeTawar`.
+    QVector<QPoint> cellsOfCode(const QString &kodeTawar) const;
     // Calls visit(row, column, meetings) for every cell that shows a meeting.
     template <class Visit> void forEachCellMeeting(Visit &&visit) const
     {
@@ -134,6 +137,7 @@ private:
     QMap<quint64, Cell> m_cells;    // ordered row by row, then by column
     QHash<quint64, QString> m_tips; // by key(); few cells have one
     QHash<quint64, QVector<CellMeeting>> m_meetings;
+    QHash<QString, QVector<quint64>> m_cellsOfCode;
     QVector<int> m_widths;
     QHash<int, QDate> m_dates; // by column
     int m_frozenRows = 1;

@@ -328,7 +328,16 @@ void TimetableEditor::startDrag(const MeetingKey &meeting)
         showStatus(QString::fromUtf8(kMsgMeetingPinned));
         return;
     }
-    m_targets = gridTargets(m_kind, m_grid->grid(), *m_targetsOfTerm, meeting, m_pinned);
+    // Swaps are judged for the cells in sight (a few screens' worth); others when the pointer reaches them.
+    const QRect port = m_viewport->rect();
+    const int top = std::max(0, m_grid->rowAt(port.top()) - 20);
+    const int left = std::max(0, m_grid->columnAt(port.left()) - 10);
+    int bottom = m_grid->rowAt(port.bottom());
+    int right = m_grid->columnAt(port.right());
+    bottom = (bottom < 0 ? m_grid->model()->rowCount() : bottom) + 20;
+    right = (right < 0 ? m_grid->model()->columnCount() : right) + 10;
+    m_targets = gridTargets(
+        m_kind, m_grid->grid(), *m_targetsOfTerm, meeting, m_pinned, QRect(QPoint(left, top), QPoint(right, bottom)));
     m_dragged = meeting;
     QHash<quint64, QColor> colours = m_markColours;
     QHash<quint64, QString> tips = m_markTips;
@@ -342,6 +351,8 @@ void TimetableEditor::startDrag(const MeetingKey &meeting)
                 colours.insert(cellKey(row, column), kDraggedColour);
         }
     });
+    m_dragColours = colours;
+    m_dragTips = tips;
     m_grid->gridModel()->setOverlay(colours, tips);
     m_grid->viewport()->setCursor(Qt::ClosedHandCursor);
     showStatus(QStringLiteral("Memindahkan %1 pertemuan %2 (%3)")
@@ -353,6 +364,16 @@ void TimetableEditor::startDrag(const MeetingKey &meeting)
 void TimetableEditor::hover(const QPoint &viewportPos, const QPoint &globalPos)
 {
     const QModelIndex at = m_grid->indexAt(viewportPos);
+    if (at.isValid() && !m_targets.contains(cellKey(at.row(), at.column()))) {
+        // A meeting's cell that was out of sight when the drag began is judged now.
+        if (const std::optional<CellTarget> swap
+            = swapTarget(m_grid->grid(), at.row(), at.column(), *m_targetsOfTerm, *m_dragged, m_pinned)) {
+            m_targets.insert(cellKey(at.row(), at.column()), *swap);
+            m_dragColours.insert(cellKey(at.row(), at.column()), swap->allowed() ? kAllowedColour : kForbiddenColour);
+            m_dragTips.insert(cellKey(at.row(), at.column()), swap->reason);
+            m_grid->gridModel()->setOverlay(m_dragColours, m_dragTips);
+        }
+    }
     const auto target = at.isValid() ? m_targets.constFind(cellKey(at.row(), at.column())) : m_targets.cend();
     QString text;
     if (target == m_targets.cend())
@@ -416,6 +437,8 @@ void TimetableEditor::endDrag()
         return;
     m_dragged.reset();
     m_targets.clear();
+    m_dragColours.clear();
+    m_dragTips.clear();
     m_grid->viewport()->unsetCursor();
     m_grid->gridModel()->setOverlay(m_markColours, m_markTips);
 }

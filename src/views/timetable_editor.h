@@ -126,6 +126,8 @@ private:
     QPoint m_pressPos;
     std::optional<MeetingKey> m_dragged;
     QHash<quint64, CellTarget> m_targets;
+    QHash<quint64, QColor> m_dragColours;
+    QHash<quint64, QString> m_dragTips;
     QHash<quint64, QColor> m_markColours;
     QHash<quint64, QString> m_markTips;
 };
