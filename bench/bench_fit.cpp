@@ -7,6 +7,7 @@
 // independent judge and of the check.
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/sql.h"
 #include "fit_verifier.h"
 #include "generate/fit_run.h"
 #include "generate/generation_run.h"
@@ -74,6 +75,7 @@ struct Case {
     QString name;
     PlausibleShape shape;
     int repeats = 5;
+    bool rooms = false; // enough rooms of mixed sizes, and 10 to 90 students a course
 };
 
 const char *statusWord(FitStatus status)
@@ -105,6 +107,10 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
     const QSqlDatabase db = Conn_DB();
     PlausibleProgramme programme = plausibleProgramme(seed, bench.shape);
     writeProgramme(db, programme);
+    for (const char *table : {"JADUAL_RUANG", "RUANG_OFF", "RUANG"})
+        runSql(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    if (bench.rooms)
+        writePlausibleRooms(db, programme, seed);
     const RunRequest request = runRequestOf(programme);
     RunResult parts;
     double partsMs = 0;
@@ -242,10 +248,12 @@ int main(int argc, char *argv[])
     for (const QString &name : families) {
         Family f {name, {}, {}, true};
         if (name == QLatin1String("plausible")) {
-            f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty}};
+            f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty},
+                {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("big")) {
-            f.cases = {{QStringLiteral("120 courses of 1-2 units"), many}};
+            f.cases = {{QStringLiteral("120 courses of 1-2 units"), many},
+                {QStringLiteral("120 courses, rooms"), many, 5, true}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("tight")) {
             f.cases = {{QStringLiteral("tight: 4 x 80 of 80 pairs"), tight, 1}};

@@ -17,10 +17,11 @@
 #include "ui/form_registry.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
-#include "views/frm_report.h"
-#include "views/frm_report_dn.h"
 #include "views/frm_perbaiki.h"
 #include "views/frm_perubahan.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
 #include "views/frm_report_smt.h"
 #include "views/term_chooser.h"
 #include "views/view_windows.h"
@@ -71,8 +72,10 @@ Frm_Periksa *checkWindow()
                     MDIfrmMainMenu::instance(), rostela::Term {year, semesterDigit});
                 view->showCell(finding.namaMk, finding.tanggal);
             });
-        QObject::connect(g_check, &Frm_Periksa::repairRequested, g_check,
-            [](const QString &year, const QString &digit) { openRepair(rostela::Term {year, digit}); });
+        QObject::connect(
+            g_check, &Frm_Periksa::repairRequested, g_check, [](const QString &year, const QString &digit) {
+                openRepair(rostela::Term {year, digit});
+            });
     }
     return g_check;
 }
@@ -80,8 +83,8 @@ Frm_Periksa *checkWindow()
 // The repair of a term shown first; stored, the open views and the check show it.
 void openRepair(const rostela::Term &term)
 {
-    Frm_Perbaiki dialog(g_check && g_check->isVisible() ? static_cast<QWidget *>(g_check.data())
-                                                         : MDIfrmMainMenu::instance());
+    Frm_Perbaiki dialog(
+        g_check && g_check->isVisible() ? static_cast<QWidget *>(g_check.data()) : MDIfrmMainMenu::instance());
     if (!dialog.planTerm(term))
         return;
     if (dialog.exec() != QDialog::Accepted)
@@ -173,6 +176,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { openModal<frmAbout>(); };
     case MainCommand::PeriksaJadwal:
         return [] { openStoredTermCheck(); };
+    case MainCommand::LihatRuang:
+        return [] { rostela::openTimetableView<Frm_Report_RG>(MDIfrmMainMenu::instance()); };
     case MainCommand::Ruang:
         return [] { openGuarded<Form_Ruang>(); };
     case MainCommand::Impor:

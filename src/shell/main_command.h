@@ -14,5 +14,6 @@ enum class MainCommand {
     LihatSemester = 11,
     Impor = 12,
     PerbaikiJadwal = 13,
-    PerubahanJadwal = 14,
+    LihatRuang = 14,
+    PerubahanJadwal = 15,
 };

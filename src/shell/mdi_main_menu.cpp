@@ -123,6 +123,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuCetak = item(mnuJadwal, "&Dosen", "mnuCetak", [this] { runCommand(MainCommand::LihatDosen); });
     mnuSemester
         = item(mnuJadwal, "Jadwal per &Semester", "mnuSemester", [this] { runCommand(MainCommand::LihatSemester); });
+    mnuJadwalRuang
+        = item(mnuJadwal, "Jadwal Rua&ng", "mnuJadwalRuang", [this] { runCommand(MainCommand::LihatRuang); });
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
     mnuPerbaiki
         = item(mnuJadwal, "Pe&rbaiki Jadwal", "mnuPerbaiki", [this] { runCommand(MainCommand::PerbaikiJadwal); });

@@ -50,6 +50,7 @@ public:
     QAction *mnuMK = nullptr;
     QAction *mnuDN = nullptr;
     QAction *mnuRuang = nullptr;
+    QAction *mnuJadwalRuang = nullptr;
     QAction *mnuLibur = nullptr;
     QAction *mnuDef_Um = nullptr;
     QAction *mnuImpor = nullptr;

@@ -6,6 +6,7 @@ list(APPEND ROSTELA_UI_SOURCES
   src/views/frm_report.cpp
   src/views/frm_report_dn.cpp
   src/views/frm_report_smt.cpp
+  src/views/frm_report_rg.cpp
   src/views/view_windows.cpp
   src/views/timetable_editor.cpp
   src/views/frm_perbaiki.cpp

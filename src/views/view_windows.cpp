@@ -2,6 +2,7 @@
 
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
 #include "views/frm_report_smt.h"
 #include "views/term_chooser.h"
 
@@ -31,6 +32,7 @@ template <class T> T *openTimetableView(QWidget *owner, const std::optional<Term
 template Frm_Report *openTimetableView<Frm_Report>(QWidget *, const std::optional<Term> &);
 template Frm_Report_DN *openTimetableView<Frm_Report_DN>(QWidget *, const std::optional<Term> &);
 template Frm_Report_SMT *openTimetableView<Frm_Report_SMT>(QWidget *, const std::optional<Term> &);
+template Frm_Report_RG *openTimetableView<Frm_Report_RG>(QWidget *, const std::optional<Term> &);
 
 namespace {
 
@@ -50,6 +52,7 @@ void refreshOpenViews(QWidget *owner, const Term &term)
     refreshViews<Frm_Report>(owner, term);
     refreshViews<Frm_Report_DN>(owner, term);
     refreshViews<Frm_Report_SMT>(owner, term);
+    refreshViews<Frm_Report_RG>(owner, term);
 }
 
 } // namespace rostela

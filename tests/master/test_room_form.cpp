@@ -3,8 +3,11 @@
 #include "master_fixture.h"
 
 #include "data/database.h"
+#include "generate/generation_run.h"
 #include "master/form_ruang.h"
 #include "master/frm_browse_rg.h"
+#include "views/frm_report_rg.h"
+#include "views/frozen_grid_view.h"
 
 #include <QDateEdit>
 #include <QListWidget>
@@ -21,6 +24,7 @@ private slots:
     void refusals();
     void unavailableDatesOfTheShownRoom();
     void pickerFindsAndShowsARoom();
+    void roomTimetableFromTheJadwalMenu();
 };
 
 namespace {
@@ -175,6 +179,36 @@ void TestRoomForm::pickerFindsAndShowsARoom()
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(text(f.form, "txt_kode_ruang"), QStringLiteral("R202"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 2 dari 2"));
+}
+
+// The room timetable of the last run: the room's rows, the course in its sessions.
+void TestRoomForm::roomTimetableFromTheJadwalMenu()
+{
+    RoomFixture f;
+    f.twoRooms();
+    f.db.addCourse(QStringLiteral("204"), QStringLiteral("Basis Data"), QStringLiteral("1"), QStringLiteral("3"));
+    f.db.addLecturer(QStringLiteral("11"), QStringLiteral("Budi"));
+    f.db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 25);
+    QVERIFY(runGeneration(rostela::Conn_DB(),
+        rostela::RunRequest {QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 26)})
+                .done);
+    rostela::session().lastRun = rostela::Term {QStringLiteral("2004"), QStringLiteral("0")};
+    QAction *menu = f.main->findChild<QAction *>(QStringLiteral("mnuJadwalRuang"));
+    QVERIFY(menu);
+    menu->trigger();
+    auto *view = f.main->findChild<Frm_Report_RG *>();
+    QVERIFY(view);
+    QCOMPARE(view->windowTitle().left(12), QStringLiteral("Jadwal Ruang"));
+    const rostela::TimetableGrid &grid = view->MSFlexGrid1->grid();
+    // R202 (30 seats) is the smallest that holds 25: its rows follow R101's seven.
+    QCOMPARE(grid.text(10, 1), QStringLiteral("R202 Lab Komputer (30)"));
+    int entries = 0;
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r >= 10 && grid.columnDate(c).isValid() && text == QLatin1String("Basis Data"))
+            ++entries;
+    });
+    QCOMPARE(entries, 8);
+    view->close();
 }
 
 QTEST_MAIN(TestRoomForm)

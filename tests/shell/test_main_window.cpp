@@ -10,14 +10,14 @@
 #include "ui/status_line.h"
 
 #include <QAction>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -131,13 +131,13 @@ void TestMainWindow::menusAndToolbar()
     for (QAction *a : main.mnuJadwal->actions())
         jadwal << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(jadwal,
-        (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "&Periksa Jadwal",
+        (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "Jadwal Rua&ng", "&Periksa Jadwal",
             "Pe&rbaiki Jadwal", "Perubahan &Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << (a->isSeparator() ? QString("-") : a->text());
-    QCOMPARE(data, (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum", "-",
-                       "&Impor Data..."}));
+    QCOMPARE(data,
+        (QStringList {"&Mata Kuliah", "D&osen", "&Ruang", "&Hari Libur", "Definisi &Umum", "-", "&Impor Data..."}));
     QStringList tips, texts;
     for (QAction *a : main.toolbar()->actions()) {
         tips << a->toolTip();
@@ -203,14 +203,14 @@ void TestMainWindow::exitSettlesAnUnsavedForm_data()
     const QString unsaved = QStringLiteral("Data belum disimpan. Simpan sekarang?");
     const QString sure = QStringLiteral("Yakin Ingin Keluar Dari Aplikasi?");
     const QString saved = QStringLiteral("Informasi telah tersimpan");
-    QTest::newRow("Alt+K, Ya saves, then exits") << true << int(Msg::Answer::Yes)
-                                                 << QStringList {unsaved, saved, sure} << 1 << "Budi Santoso";
+    QTest::newRow("Alt+K, Ya saves, then exits")
+        << true << int(Msg::Answer::Yes) << QStringList {unsaved, saved, sure} << 1 << "Budi Santoso";
     QTest::newRow("Alt+K, Tidak drops, then exits")
         << true << int(Msg::Answer::No) << QStringList {unsaved, sure} << 1 << "Budi";
     QTest::newRow("Alt+K, Batal keeps the program")
         << true << int(Msg::Answer::Cancel) << QStringList {unsaved} << 0 << "Budi";
-    QTest::newRow("Jadwal, Keluar, Ya saves") << false << int(Msg::Answer::Yes) << QStringList {unsaved, saved, sure}
-                                              << 1 << "Budi Santoso";
+    QTest::newRow("Jadwal, Keluar, Ya saves")
+        << false << int(Msg::Answer::Yes) << QStringList {unsaved, saved, sure} << 1 << "Budi Santoso";
     QTest::newRow("Jadwal, Keluar, Batal keeps the program")
         << false << int(Msg::Answer::Cancel) << QStringList {unsaved} << 0 << "Budi";
 }
