@@ -88,6 +88,14 @@ ProcessFigure measureProcess(
     return figure;
 }
 
+// "0.55 s    57 MB"
+std::string cell(const ProcessFigure &p)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f s %5.0f MB%s", p.seconds, p.megabytes, p.ok ? "" : " FAILED");
+    return std::string(text);
+}
+
 struct SizeFigures {
     int size = 0;
     int rows = 0;
@@ -351,11 +359,6 @@ int main(int argc, char *argv[])
     std::printf(
         "%8s %16s %18s %16s %18s\n", "courses", "course export", "lecturer export", "course window", "lecturer window");
     for (const SizeFigures &f : all) {
-        auto cell = [](const ProcessFigure &p) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2f s %5.0f MB%s", p.seconds, p.megabytes, p.ok ? "" : " FAILED");
-            return std::string(text);
-        };
         std::printf("%8d %16s %18s %16s %18s\n", f.size, cell(f.courseExport).c_str(), cell(f.lecturerExport).c_str(),
             cell(f.window).c_str(), cell(f.lecturerWindow).c_str());
     }
@@ -365,11 +368,6 @@ int main(int argc, char *argv[])
     for (const SizeFigures &f : all) {
         if (!f.documents)
             continue;
-        auto cell = [](const ProcessFigure &p) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2f s %5.0f MB%s", p.seconds, p.megabytes, p.ok ? "" : " FAILED");
-            return std::string(text);
-        };
         std::printf("%8d %18s %18s\n", f.size, cell(f.coursePdf).c_str(), cell(f.courseWorkbook).c_str());
     }
     return 0;

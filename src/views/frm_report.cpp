@@ -116,10 +116,23 @@ void Frm_Report::markFindings()
         return;
     }
     const TimetableGrid &grid = MSFlexGrid1->grid();
+    // Each course's first row and each date's column, found once: a long timetable has
+    // a finding for thousands of its meetings.
+    QHash<QString, int> rowOfCourse;
+    for (int r = grid.rowCount() - 1; r >= grid.frozenRows(); --r)
+        if (const QString name = grid.text(r, 1); !name.isEmpty())
+            rowOfCourse.insert(name, r);
+    QHash<qint64, int> columnOfDay;
+    const auto columnOf = [&](const QDate &date) {
+        auto it = columnOfDay.constFind(date.toJulianDay());
+        if (it == columnOfDay.cend())
+            it = columnOfDay.insert(date.toJulianDay(), grid.columnOfDate(date));
+        return *it;
+    };
     QHash<QPair<int, int>, QString> marks;
     for (const Finding &f : findings) {
-        const int column = grid.columnOfDate(f.tanggal);
-        const int row = courseRow(f.namaMk);
+        const int column = columnOf(f.tanggal);
+        const int row = f.namaMk.isEmpty() ? -1 : rowOfCourse.value(f.namaMk, -1);
         if (column < 0 || row < 0)
             continue;
         for (int r : {row, row + 1}) {
