@@ -7,6 +7,7 @@
 #include "generate/generation_run.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -96,16 +97,40 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         }
         out.append(c);
     };
-    for (const auto &[id, slot] : now) {
-        const auto it = was.find(id);
-        if (it == was.end())
-            add(ScheduleChange::Kind::Added, id, nullptr, &slot);
-        else if (!(it->second == slot))
-            add(ScheduleChange::Kind::Moved, id, &it->second, &slot);
-    }
-    for (const auto &[id, slot] : was) {
-        if (now.find(id) == now.end())
-            add(ScheduleChange::Kind::Removed, id, &slot, nullptr);
+    // Per course, a meeting on the same date and pair has not changed whatever its
+    // number; the slots left are paired in date order as moves, the rest are new
+    // or gone. So a meeting that moves past another of its course is one change.
+    struct Held {
+        SlotOf slot;
+        int number = 0;
+    };
+    std::map<QString, std::pair<std::vector<Held>, std::vector<Held>>> byCode;
+    for (const auto &[id, slot] : was)
+        byCode[id.first].first.push_back({slot, id.second});
+    for (const auto &[id, slot] : now)
+        byCode[id.first].second.push_back({slot, id.second});
+    auto earlier = [](const Held &a, const Held &b) {
+        return a.slot.date != b.slot.date ? a.slot.date < b.slot.date : a.slot.session < b.slot.session;
+    };
+    for (auto &[code, held] : byCode) {
+        std::vector<Held> gone, come;
+        for (const Held &h : held.first) {
+            if (std::none_of(held.second.begin(), held.second.end(), [&](const Held &n) { return n.slot == h.slot; }))
+                gone.push_back(h);
+        }
+        for (const Held &h : held.second) {
+            if (std::none_of(held.first.begin(), held.first.end(), [&](const Held &o) { return o.slot == h.slot; }))
+                come.push_back(h);
+        }
+        std::sort(gone.begin(), gone.end(), earlier);
+        std::sort(come.begin(), come.end(), earlier);
+        const size_t paired = std::min(gone.size(), come.size());
+        for (size_t i = 0; i < paired; ++i)
+            add(ScheduleChange::Kind::Moved, {code, come[i].number}, &gone[i].slot, &come[i].slot);
+        for (size_t i = paired; i < come.size(); ++i)
+            add(ScheduleChange::Kind::Added, {code, come[i].number}, nullptr, &come[i].slot);
+        for (size_t i = paired; i < gone.size(); ++i)
+            add(ScheduleChange::Kind::Removed, {code, gone[i].number}, &gone[i].slot, nullptr);
     }
     std::stable_sort(out.begin(), out.end(), [](const ScheduleChange &a, const ScheduleChange &b) {
         if (a.namaDn != b.namaDn)
@@ -115,6 +140,18 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         return da != dbb ? da < dbb : a.kodeTawar < b.kodeTawar;
     });
     return out;
+}
+
+QSet<QPair<QString, int>> meetingsGoneSince(const QSqlDatabase &db, const Term &term, int version)
+{
+    const std::map<MeetingId, SlotOf> was = slotsOf(versionContent(db, term, version).rows);
+    const std::map<MeetingId, SlotOf> now = slotsOf(termTimetableRows(db, term));
+    QSet<MeetingId> gone;
+    for (const auto &entry : was) {
+        if (now.find(entry.first) == now.end())
+            gone.insert(entry.first);
+    }
+    return gone;
 }
 
 QHash<QPair<QString, int>, int> meetingSequences(const QSqlDatabase &db, const Term &term)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -28,11 +29,16 @@ struct ScheduleChange {
     QString newHours;
 };
 
-// The meetings (by offer code and number, as the calendars know them) whose date
-// or pair differs between version `version` and the stored timetable, by lecturer
-// name, then by date. Throws AppError when the version does not exist, DbError
+// The meetings whose date or pair differs between version `version` and the
+// stored timetable, by lecturer name, then by date: per course, a meeting on the
+// same date and pair is unchanged whatever its number, the others are paired in
+// date order as moves (numbered as now), the rest added or removed. Throws AppError when the version does not exist, DbError
 // when reading fails.
 QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int version);
+
+// The meetings of the version (by offer code and number, as the calendars know
+// them) that the stored timetable no longer holds: to be cancelled there.
+QSet<QPair<QString, int>> meetingsGoneSince(const QSqlDatabase &db, const Term &term, int version);
 
 // Per meeting, how often its date or pair changed from one published version to
 // the next and from the last one to the stored timetable: the SEQUENCE of its

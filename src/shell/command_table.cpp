@@ -8,6 +8,7 @@
 #include "master/form_dosen.h"
 #include "master/form_mt_kuliah.h"
 #include "master/form_ruang.h"
+#include "output/change_list_print.h"
 #include "shell/frm_about.h"
 #include "shell/mdi_main_menu.h"
 #include "term/frm_definisi.h"
@@ -17,6 +18,7 @@
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "views/frm_perbaiki.h"
+#include "views/frm_perubahan.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
 #include "views/frm_report_rg.h"
@@ -90,6 +92,22 @@ void openRepair(const rostela::Term &term)
     rostela::refreshOpenViews(MDIfrmMainMenu::instance(), term);
     if (g_check && g_check->isVisible())
         g_check->checkTerm(term.year, term.semester);
+}
+
+// The changes of the stored timetable's term since its versions.
+void openStoredTermChanges()
+{
+    std::optional<rostela::StoredRun> term;
+    if (!withErrorTrap([&] { term = rostela::storedTimetableTerm(rostela::Conn_DB()); }))
+        return;
+    if (!term) {
+        Msg::inform(QString::fromUtf8(rostela::kMsgNothingStored), QString::fromUtf8(rostela::kChangeListTitle),
+            Msg::Icon::Information);
+        return;
+    }
+    Frm_Perubahan dialog(MDIfrmMainMenu::instance());
+    if (dialog.showTerm(rostela::Term {term->year, term->semesterDigit}))
+        dialog.exec();
 }
 
 // The repair of the term whose timetable is stored.
@@ -166,6 +184,8 @@ std::function<void()> commandOpener(MainCommand command)
         return [] { FormRegistry::open<Frm_Impor>(); };
     case MainCommand::PerbaikiJadwal:
         return [] { openStoredTermRepair(); };
+    case MainCommand::PerubahanJadwal:
+        return [] { openStoredTermChanges(); };
     }
     return {};
 }

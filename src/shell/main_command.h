@@ -15,4 +15,5 @@ enum class MainCommand {
     Impor = 12,
     PerbaikiJadwal = 13,
     LihatRuang = 14,
+    PerubahanJadwal = 15,
 };

@@ -128,6 +128,8 @@ void MDIfrmMainMenu::buildMenus()
     mnuPeriksa = item(mnuJadwal, "&Periksa Jadwal", "mnuPeriksa", [this] { runCommand(MainCommand::PeriksaJadwal); });
     mnuPerbaiki
         = item(mnuJadwal, "Pe&rbaiki Jadwal", "mnuPerbaiki", [this] { runCommand(MainCommand::PerbaikiJadwal); });
+    mnuPerubahan = item(
+        mnuJadwal, "Perubahan &Jadwal", "mnuPerubahan", [this] { runCommand(MainCommand::PerubahanJadwal); });
     mnuJadwal->addSeparator()->setObjectName(QStringLiteral("mnusparator"));
     MnuKeluar = item(mnuJadwal, "&Keluar", "MnuKeluar", [this] { confirmExit(); });
 

@@ -55,6 +55,7 @@ public:
     QAction *mnuDef_Um = nullptr;
     QAction *mnuImpor = nullptr;
     QAction *mnuPerbaiki = nullptr;
+    QAction *mnuPerubahan = nullptr;
     QAction *MnuMetu = nullptr;
     QAction *MnuAbout = nullptr;
 

@@ -72,6 +72,11 @@ void setSaveName(SaveName chooser)
 {
     saveNameHook() = std::move(chooser);
 }
+QString askSaveName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter)
+{
+    return saveNameHook() ? saveNameHook()(parent, caption, proposed, filter)
+                          : QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+}
 void setFolderName(FolderName chooser)
 {
     folderNameHook() = std::move(chooser);

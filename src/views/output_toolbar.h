@@ -39,6 +39,8 @@ using Preview = std::function<void(QWidget *parent, QPrinter &printer, const std
 void setSaveName(SaveName chooser); // empty: the file dialog
 void setFolderName(FolderName chooser);
 void setPreview(Preview preview); // empty: the print preview dialog
+// The file name the user chooses to save under (the chooser set, else the file dialog).
+QString askSaveName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter);
 } // namespace OutputDialogs
 
 class OutputToolBar : public QToolBar {

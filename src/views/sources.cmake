@@ -10,4 +10,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/views/view_windows.cpp
   src/views/timetable_editor.cpp
   src/views/frm_perbaiki.cpp
+  src/views/frm_perubahan.cpp
 )

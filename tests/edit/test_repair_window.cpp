@@ -7,10 +7,16 @@
 #include "generate/timetable_check.h"
 #include "scripted_messages.h"
 #include "temp_database.h"
+#include "edit/timetable_versions.h"
 #include "views/frm_perbaiki.h"
+#include "views/frm_perubahan.h"
+#include "views/output_toolbar.h"
 
 #include <QLabel>
+#include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -24,6 +30,7 @@ private slots:
     void checkWindowOffersTheRepair();
     void previewThenCancelOrStore();
     void refusalTold();
+    void changesSinceAVersion();
 
 private:
     QStringList storedRows() const { return m_db->rows(QString::fromLatin1(kRows)); }
@@ -104,6 +111,47 @@ void TestRepairWindow::refusalTold()
     QCOMPARE(boxes.last().title, QStringLiteral("Perbaiki Jadwal"));
     QVERIFY2(boxes.last().text.contains(QStringLiteral("Pertemuan 3 Aljabar (Ani) dikunci")), qPrintable(boxes.last().text));
     QCOMPARE(storedRows(), before);
+}
+
+void TestRepairWindow::changesSinceAVersion()
+{
+    ScriptedMessages boxes;
+    {
+        Frm_Perubahan w;
+        QVERIFY(!w.showTerm(kTerm)); // nothing published yet
+        QCOMPARE(boxes.last().text, QString::fromUtf8(kMsgNoVersion));
+    }
+    publishVersion(m_db->db(), kTerm, QStringLiteral("dikirim ke dosen"));
+    m_db->exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    QVERIFY(storeRepair(m_db->db(), planRepair(m_db->db(), kTerm)).done);
+    publishVersion(m_db->db(), kTerm, QStringLiteral("perbaikan"));
+
+    Frm_Perubahan w;
+    QVERIFY(w.showTerm(kTerm));
+    // Against the latest version nothing has changed; against the first, Ani's two meetings.
+    QCOMPARE(w.lstUbah->topLevelItemCount(), 0);
+    QVERIFY(!w.cmd_Pdf->isEnabled());
+    QCOMPARE(w.cboVersi->count(), 2);
+    QVERIFY(w.showSince(1));
+    QCOMPARE(w.lstUbah->topLevelItemCount(), 1);
+    QCOMPARE(w.lstUbah->topLevelItem(0)->text(0), QStringLiteral("Ani"));
+    QCOMPARE(w.lstUbah->topLevelItem(0)->childCount(), 2);
+    QVERIFY(w.lstUbah->topLevelItem(0)->child(0)->text(Frm_Perubahan::JadwalLama).startsWith(
+        QStringLiteral("Sabtu, 20 Maret 2004, sesi 4-5")));
+    QCOMPARE(w.lblJumlah->text(), QStringLiteral("2 pertemuan berubah, 1 dosen terdampak."));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("perubahan.pdf"));
+    OutputDialogs::setSaveName([&](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
+    QTest::mouseClick(w.cmd_Pdf, Qt::LeftButton);
+    OutputDialogs::setSaveName({});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(content.contains(QStringLiteral("Perubahan Jadwal")) && content.contains(QStringLiteral("Ani"))
+            && content.contains(QStringLiteral("Sabtu, 20 Maret 2004")),
+        qPrintable(content));
 }
 
 QTEST_MAIN(TestRepairWindow)

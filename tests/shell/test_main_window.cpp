@@ -132,7 +132,7 @@ void TestMainWindow::menusAndToolbar()
         jadwal << (a->isSeparator() ? QString("-") : a->text());
     QCOMPARE(jadwal,
         (QStringList {"Kuliah &Baru", "K&uliah", "&Dosen", "Jadwal per &Semester", "Jadwal Rua&ng", "&Periksa Jadwal",
-            "Pe&rbaiki Jadwal", "-", "&Keluar"}));
+            "Pe&rbaiki Jadwal", "Perubahan &Jadwal", "-", "&Keluar"}));
     QStringList data;
     for (QAction *a : main.mnuData->actions())
         data << (a->isSeparator() ? QString("-") : a->text());

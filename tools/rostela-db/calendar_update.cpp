@@ -18,13 +18,12 @@ QVector<NamedDocument> calendarUpdateFiles(
     const QList<ScheduleChange> changes = changesSince(db, term, version);
     const QHash<QPair<QString, int>, int> sequences = meetingSequences(db, term);
     QSet<QString> affected;
-    QSet<QPair<QString, int>> removed;
     for (const ScheduleChange &c : changes) {
-        if (c.kind == ScheduleChange::Kind::Removed)
-            removed.insert({c.kodeTawar, c.pertemuan});
-        else if (!c.kodeDn.isEmpty())
+        if (c.kind != ScheduleChange::Kind::Removed && !c.kodeDn.isEmpty())
             affected.insert(c.kodeDn);
     }
+    // Cancelled by the UIDs the calendars hold: numbers the timetable no longer has.
+    const QSet<QPair<QString, int>> removed = meetingsGoneSince(db, term, version);
     // The meetings taken away, as the version told them, with their lecturer.
     QHash<QString, QVector<TeachingMeeting>> cancelledOf;
     QHash<QString, TeachingList> formerList;

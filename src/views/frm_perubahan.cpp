@@ -1,0 +1,155 @@
+#include "views/frm_perubahan.h"
+
+#include "data/database.h"
+#include "edit/timetable_versions.h"
+#include "output/change_list_print.h"
+#include "output/indonesian_dates.h"
+#include "output/output_file.h"
+#include "ui/message_service.h"
+#include "ui/report_error.h"
+#include "views/output_toolbar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace rostela;
+
+namespace {
+
+QString scheduleText(const QDate &date, int session, const QString &hours, const QString &between)
+{
+    if (!date.isValid())
+        return QStringLiteral("—");
+    QString text = indonesianLongDate(date) + between + QStringLiteral("sesi %1-%2").arg(session).arg(session + 1);
+    if (!hours.isEmpty())
+        text += QStringLiteral(", ") + hours;
+    return text;
+}
+
+} // namespace
+
+Frm_Perubahan::Frm_Perubahan(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Perubahan"));
+    setWindowTitle(QString::fromUtf8(kChangeListTitle));
+    setSizeGripEnabled(true);
+    lblTerm = new QLabel(this);
+    lblTerm->setObjectName(QStringLiteral("lblTerm"));
+    QFont bold = lblTerm->font();
+    bold.setBold(true);
+    lblTerm->setFont(bold);
+    cboVersi = new QComboBox(this);
+    cboVersi->setObjectName(QStringLiteral("cboVersi"));
+    auto *versiLabel = new QLabel(QStringLiteral("&Dibanding versi:"), this);
+    versiLabel->setBuddy(cboVersi);
+    lstUbah = new QTreeWidget(this);
+    lstUbah->setObjectName(QStringLiteral("lstUbah"));
+    lstUbah->setColumnCount(ColumnCount);
+    lstUbah->setHeaderLabels(changeListHeader());
+    lstUbah->setAlternatingRowColors(true);
+    lblJumlah = new QLabel(this);
+    lblJumlah->setObjectName(QStringLiteral("lblJumlah"));
+    cmd_Pdf = new QPushButton(QStringLiteral("Simpan &PDF..."), this);
+    cmd_Pdf->setObjectName(QStringLiteral("cmd_Pdf"));
+    cmd_Pdf->setAutoDefault(false);
+    cmd_Tutup = new QPushButton(QStringLiteral("&Tutup"), this);
+    cmd_Tutup->setObjectName(QStringLiteral("cmd_Tutup"));
+    cmd_Tutup->setAutoDefault(false);
+    connect(cmd_Pdf, &QPushButton::clicked, this, &Frm_Perubahan::savePdf);
+    connect(cmd_Tutup, &QPushButton::clicked, this, &QDialog::close);
+    connect(cboVersi, &QComboBox::activated, this, [this](int index) { showSince(cboVersi->itemData(index).toInt()); });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblTerm, 1);
+    top->addWidget(versiLabel);
+    top->addWidget(cboVersi);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblJumlah, 1);
+    bottom->addWidget(cmd_Pdf);
+    bottom->addWidget(cmd_Tutup);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lstUbah, 1);
+    layout->addLayout(bottom);
+    resize(960, 440);
+}
+
+bool Frm_Perubahan::showTerm(const Term &term)
+{
+    QList<TimetableVersion> versions;
+    if (!withErrorTrap([&] { versions = listVersions(Conn_DB(), term); }))
+        return false;
+    if (versions.isEmpty()) {
+        Msg::inform(QString::fromUtf8(kMsgNoVersion), QString::fromUtf8(kChangeListTitle), Msg::Icon::Information);
+        return false;
+    }
+    m_term = term;
+    lblTerm->setText(termText(term.year, term.semester));
+    cboVersi->clear();
+    for (const TimetableVersion &v : versions)
+        cboVersi->addItem(versionTitle(v), v.number);
+    cboVersi->setCurrentIndex(cboVersi->count() - 1);
+    return showSince(versions.last().number);
+}
+
+bool Frm_Perubahan::showSince(int number)
+{
+    if (!withErrorTrap([&] { m_changes = changesSince(Conn_DB(), m_term, number); }))
+        return false;
+    lstUbah->clear();
+    QTreeWidgetItem *group = nullptr;
+    QSet<QString> lecturers;
+    for (const ScheduleChange &c : m_changes) {
+        if (!group || group->text(MataKuliah) != c.namaDn) {
+            group = new QTreeWidgetItem(lstUbah, {c.namaDn});
+            QFont f = group->font(MataKuliah);
+            f.setBold(true);
+            group->setFont(MataKuliah, f);
+            group->setFirstColumnSpanned(true);
+            group->setExpanded(true);
+            lecturers.insert(c.namaDn);
+        }
+        auto *item = new QTreeWidgetItem(group, {c.namaMk, QString::number(c.pertemuan),
+            scheduleText(c.oldDate, c.oldSession, c.oldHours, QStringLiteral(", ")),
+            scheduleText(c.newDate, c.newSession, c.newHours, QStringLiteral(", "))});
+        item->setTextAlignment(Pertemuan, Qt::AlignCenter);
+    }
+    for (int col = 0; col < ColumnCount; ++col)
+        lstUbah->resizeColumnToContents(col);
+    // The course names sit indented under their lecturer: room for the indent too.
+    lstUbah->setColumnWidth(MataKuliah, std::max(lstUbah->columnWidth(MataKuliah) + lstUbah->indentation(), 220));
+    lblJumlah->setText(m_changes.isEmpty() ? QStringLiteral("Tidak ada pertemuan yang berubah.")
+                                           : QStringLiteral("%1 pertemuan berubah, %2 dosen terdampak.")
+                                                 .arg(m_changes.size())
+                                                 .arg(lecturers.size()));
+    cmd_Pdf->setEnabled(!m_changes.isEmpty());
+    return true;
+}
+
+void Frm_Perubahan::savePdf()
+{
+    const QString path = OutputDialogs::askSaveName(
+        this, QStringLiteral("Simpan PDF"), QStringLiteral("perubahan-jadwal.pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QVector<ChangeListLecturer> lecturers;
+    for (const ScheduleChange &c : m_changes) {
+        if (lecturers.isEmpty() || lecturers.last().namaDn != c.namaDn)
+            lecturers.append({c.namaDn, {}});
+        lecturers.last().lines.append({c.namaMk, QString::number(c.pertemuan),
+            scheduleText(c.oldDate, c.oldSession, c.oldHours, QStringLiteral("\n")),
+            scheduleText(c.newDate, c.newSession, c.newHours, QStringLiteral("\n"))});
+    }
+    const QString subtitle = termText(m_term.year, m_term.semester) + QStringLiteral(", dibanding ")
+        + cboVersi->currentText().section(QStringLiteral(" — "), 0, 0).toLower();
+    try {
+        saveDocument(path, [&](QIODevice &out) { writeChangeListPdf(lecturers, subtitle, QDate::currentDate(), out); });
+    } catch (const OutputError &e) {
+        Msg::inform(e.text(), QString::fromUtf8(kChangeListTitle), Msg::Icon::Warning);
+    }
+}
