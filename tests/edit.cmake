@@ -13,5 +13,6 @@ add_executable(test_real_drag ${ROSTELA_EDIT_TESTS}/test_real_drag.cpp ${ROSTELA
 target_link_libraries(test_real_drag PRIVATE rostela_test_support rostela_warnings)
 add_test(NAME test_real_drag COMMAND sh ${ROSTELA_EDIT_TESTS}/run_real_input.sh $<TARGET_FILE:test_real_drag>)
 set_tests_properties(test_real_drag PROPERTIES
+  RESOURCE_LOCK real_input
   ENVIRONMENT "XDG_RUNTIME_DIR=${ROSTELA_TEST_RUNTIME};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LC_ALL=C.UTF-8"
   TIMEOUT 600)

@@ -10,5 +10,6 @@ target_include_directories(test_real_views PRIVATE ${CMAKE_CURRENT_LIST_DIR}/out
 target_link_libraries(test_real_views PRIVATE rostela_test_support rostela_warnings)
 add_test(NAME test_real_views COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/edit/run_real_input.sh $<TARGET_FILE:test_real_views>)
 set_tests_properties(test_real_views PROPERTIES
+  RESOURCE_LOCK real_input
   ENVIRONMENT "XDG_RUNTIME_DIR=${ROSTELA_TEST_RUNTIME};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;LC_ALL=C.UTF-8"
   TIMEOUT 300)
