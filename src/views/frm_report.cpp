@@ -53,23 +53,17 @@ Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-Frm_Report::~Frm_Report()
-{
-    if (!m_connection.isEmpty())
-        closeDatabase(m_connection);
-}
+Frm_Report::~Frm_Report() = default;
 
 QSqlDatabase Frm_Report::database() const
 {
-    return m_connection.isEmpty() ? Conn_DB() : QSqlDatabase::database(m_connection, false);
+    return m_database.database();
 }
 
 void Frm_Report::showVersion(const Term &term, int number)
 {
-    const QString connection = QStringLiteral("Versi_%1").arg(quintptr(this));
-    if (!withErrorTrap([&] { openVersionSnapshot(Conn_DB(), term, number, connection); }))
+    if (!m_database.openVersion(term, number))
         return;
-    m_connection = connection;
     m_version = number;
     m_term = term;
     Term_Chooser->setVisible(false);

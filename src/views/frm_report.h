@@ -2,6 +2,7 @@
 // "View Jadwal": the course timetable of one term, at first the term of the last
 // generation run.
 #include "data/stored_terms.h"
+#include "views/timetable_window.h"
 
 #include <QDate>
 #include <QDialog>
@@ -49,6 +50,6 @@ private:
     int courseRow(const QString &namaMk) const;
 
     std::optional<rostela::Term> m_term;
-    QString m_connection; // of a version's copy; empty: the program's connection
+    rostela::WindowDatabase m_database {this};
     int m_version = 0;
 };

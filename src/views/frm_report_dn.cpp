@@ -60,23 +60,17 @@ Frm_Report_DN::Frm_Report_DN(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-Frm_Report_DN::~Frm_Report_DN()
-{
-    if (!m_connection.isEmpty())
-        closeDatabase(m_connection);
-}
+Frm_Report_DN::~Frm_Report_DN() = default;
 
 QSqlDatabase Frm_Report_DN::database() const
 {
-    return m_connection.isEmpty() ? Conn_DB() : QSqlDatabase::database(m_connection, false);
+    return m_database.database();
 }
 
 void Frm_Report_DN::showVersion(const Term &term, int number)
 {
-    const QString connection = QStringLiteral("Versi_%1").arg(quintptr(this));
-    if (!withErrorTrap([&] { openVersionSnapshot(Conn_DB(), term, number, connection); }))
+    if (!m_database.openVersion(term, number))
         return;
-    m_connection = connection;
     m_version = number;
     m_term = term;
     Term_Chooser->setVisible(false);

@@ -2,6 +2,7 @@
 // "View Jadwal Dosen": the timetable of one term by lecturer, at first the term
 // of the last generation run.
 #include "data/stored_terms.h"
+#include "views/timetable_window.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -45,6 +46,6 @@ private:
     QSqlDatabase database() const;
 
     std::optional<rostela::Term> m_term;
-    QString m_connection; // of a version's copy; empty: the program's connection
+    rostela::WindowDatabase m_database {this};
     int m_version = 0;
 };

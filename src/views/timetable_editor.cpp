@@ -43,6 +43,24 @@ QString dayText(const QDate &date)
     return weekdayName(date) + QStringLiteral(", ") + date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// The dialogs' button row: the action on the left of "&Batal", the action the default.
+QPushButton *addButtonRow(QDialog &dialog, QVBoxLayout *layout, const QString &text, const QString &objectName)
+{
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(text, &dialog);
+    ok->setObjectName(objectName);
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("&Batal"), &dialog);
+    cancel->setObjectName(QStringLiteral("cmdBatal"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return ok;
+}
+
 } // namespace
 
 TimetableEditor::TimetableEditor(QDialog *window, FrozenGridView *grid, GridKind kind,
@@ -528,18 +546,7 @@ void TimetableEditor::moveWithList()
     if (!choices.isEmpty() && choices.first().allowed())
         list->setCurrentRow(0);
     layout->addWidget(list);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("&Pindahkan"), &dialog);
-    ok->setObjectName(QStringLiteral("cmdPindahkan"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Batal"), &dialog);
-    cancel->setObjectName(QStringLiteral("cmdBatal"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QPushButton *ok = addButtonRow(dialog, layout, QStringLiteral("&Pindahkan"), QStringLiteral("cmdPindahkan"));
     connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
     ok->setEnabled(list->currentItem() != nullptr);
     connect(list, &QListWidget::currentItemChanged, ok, [ok](QListWidgetItem *item) { ok->setEnabled(item); });
@@ -641,18 +648,7 @@ void TimetableEditor::publish()
     note->setObjectName(QStringLiteral("txtCatatan"));
     note->setMaxLength(kVersionNoteLength);
     layout->addWidget(note);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("&Terbitkan"), &dialog);
-    ok->setObjectName(QStringLiteral("cmdTerbitkan"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Batal"), &dialog);
-    cancel->setObjectName(QStringLiteral("cmdBatal"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    addButtonRow(dialog, layout, QStringLiteral("&Terbitkan"), QStringLiteral("cmdTerbitkan"));
     dialog.resize(420, 120);
     if (dialog.exec() != QDialog::Accepted)
         return;

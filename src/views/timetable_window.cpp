@@ -1,5 +1,7 @@
 #include "views/timetable_window.h"
 
+#include "data/database.h"
+#include "edit/timetable_versions.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
 #include "views/frozen_grid_view.h"
@@ -64,6 +66,26 @@ void loadTimetable(FrozenGridView *grid, const std::function<TimetableGrid()> &b
     grid->setGrid(built);
     if (built.showsEmptyMessage())
         Msg::inform(kEmptyTimetableText, kEmptyTimetableTitle, Msg::Icon::Information);
+}
+
+WindowDatabase::~WindowDatabase()
+{
+    if (!m_connection.isEmpty())
+        closeDatabase(m_connection);
+}
+
+QSqlDatabase WindowDatabase::database() const
+{
+    return m_connection.isEmpty() ? Conn_DB() : QSqlDatabase::database(m_connection, false);
+}
+
+bool WindowDatabase::openVersion(const Term &term, int number)
+{
+    const QString connection = QStringLiteral("Versi_%1").arg(quintptr(m_owner));
+    if (!withErrorTrap([&] { openVersionSnapshot(Conn_DB(), term, number, connection); }))
+        return false;
+    m_connection = connection;
+    return true;
 }
 
 } // namespace rostela
