@@ -61,6 +61,10 @@ struct CourseFacts {
     bool oncePerDate = false;      // at most one meeting a date while it has the dates for it
     std::vector<int> pinned;       // per meeting: the slot it keeps, or -1
     std::vector<int> reference;    // per meeting: the slot it had, or -1
+    // With FewestMoved: the slots the course had (-1: none of the term's) and the
+    // slots it keeps, whatever the meetings' numbers.
+    std::vector<int> referenceSlots;
+    std::vector<int> pinnedSlots;
 };
 
 // Courses that may not share a slot, and how the texts name them.
@@ -151,6 +155,19 @@ struct Model {
     bool counts = false;     // with strong: each course's meetings per date and the groups' counts over them
     bool datesFirst = false; // with counts: branch on the date counts before the slots
     int total = 0;       // meetings
+    // With FewestMoved, per part course: the reference slots it may keep, ascending, and the
+    // slots pinned to it. The cost (reference meetings not kept) lies between the bound and
+    // every reference meeting of the part.
+    bool fewestMoved = false;
+    std::vector<std::vector<int>> keepable;
+    std::vector<std::vector<int>> pinnedSlots;
+    int referenceTotal = 0;
+    int movedBound = 0;
+    // Per part course, in time order: where its reference meetings were (in weeks) and the
+    // place of their keep variable, -1 for one it cannot keep.
+    std::vector<std::vector<std::pair<double, int>>> referencePlaces;
+    std::vector<int> keepSlot; // per keep variable, in time order: its slot
+    int keepCount = 0;
 };
 
 // Watches a search: the deadline, the cancel flag, the progress report, the failures
@@ -317,6 +334,9 @@ public:
             }
         }
 
+        if (model.fewestMoved)
+            postFewestMoved(model);
+
         // Which courses meet on which dates first, where the search went wrong the most:
         // it decides exact-capacity terms that a spread-first search wanders in.
         if (model.datesFirst)
@@ -330,6 +350,8 @@ public:
             const int wanted = m->target[size_t(i)];
             if (wanted >= 0 && x.in(wanted))
                 return wanted;
+            if (m->fewestMoved)
+                return space.repairValue(x, i);
             if (m->spread == FitSpread::Compact)
                 return x.min();
             return nearestValue(*m->term, x, space.target(i));
@@ -337,7 +359,9 @@ public:
         auto plain = [m, watch](const Space &home, IntVar x, int i) {
             watch->seen(m->meetings[size_t(i)].course, static_cast<const FitSpace &>(home).m_slot);
             const int wanted = m->target[size_t(i)];
-            return wanted >= 0 && x.in(wanted) ? wanted : x.min();
+            if (wanted >= 0 && x.in(wanted))
+                return wanted;
+            return m->fewestMoved ? static_cast<const FitSpace &>(home).repairValue(x, i) : x.min();
         };
         if (model.spread == FitSpread::Off) {
             if (model.seed)
@@ -353,11 +377,83 @@ public:
         }
     }
 
-    FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model) { m_slot.update(*this, other.m_slot); }
+    FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model)
+    {
+        m_slot.update(*this, other.m_slot);
+        if (m_model->fewestMoved) {
+            m_keep.update(*this, other.m_keep);
+            m_cost.update(*this, other.m_cost);
+        }
+    }
 
     Gecode::Space *copy() override { return new FitSpace(*this); }
 
+    // Branch and bound: every next timetable moves fewer meetings.
+    void constrain(const Gecode::Space &best) override
+    {
+        Gecode::rel(*this, m_cost, Gecode::IRT_LE, static_cast<const FitSpace &>(best).m_cost.val());
+    }
+
     int slotOf(int meeting) const { return m_slot[meeting].val(); }
+    int cost() const { return m_cost.val(); }
+
+    // Where meeting i goes in a repair: the course's next reference slot when it keeps it;
+    // where the course lost a reference meeting before that, when it has a meeting to spare,
+    // the open slot nearest to it; else the spread's wanted place. Off the dates the course
+    // already meets on where it can.
+    int repairValue(const Gecode::IntVar &x, int i) const
+    {
+        const Model &m = *m_model;
+        const TermSlots &term = *m.term;
+        const int c = m.meetings[size_t(i)].course;
+        const int first = m.firstMeeting[size_t(c)];
+        const int remaining = first + m.meetingCount[size_t(c)] - i;
+        const double after = i > first && m_slot[i - 1].assigned() ? term.pairSlots[size_t(m_slot[i - 1].val())].week
+                                                                   : -INFINITY;
+        const std::vector<std::pair<double, int>> &places = m.referencePlaces[size_t(c)];
+        int keptAhead = 0;
+        for (const auto &[week, keep] : places)
+            keptAhead += week > after && keep >= 0 && (!m_keep[keep].assigned() || m_keep[keep].val() == 1) ? 1 : 0;
+        double wanted = target(i);
+        int below = INT_MAX; // the next slot the course keeps
+        for (const auto &[week, keep] : places) {
+            if (week <= after)
+                continue;
+            const bool kept = keep >= 0 && (!m_keep[keep].assigned() || m_keep[keep].val() == 1);
+            if (kept) {
+                const int slot = m.keepSlot[size_t(keep)];
+                if (x.in(slot))
+                    return slot;
+                below = slot;
+                break;
+            }
+            if (remaining > keptAhead) {
+                wanted = week;
+                for (const auto &[later, next] : places)
+                    if (later > week && next >= 0 && (!m_keep[next].assigned() || m_keep[next].val() == 1)) {
+                        below = m.keepSlot[size_t(next)];
+                        break;
+                    }
+                break;
+            }
+        }
+        std::vector<char> taken(term.dates.size(), 0);
+        for (int k = first; k < first + m.meetingCount[size_t(c)]; ++k)
+            if (k != i && m_slot[k].assigned())
+                taken[size_t(term.pairSlots[size_t(m_slot[k].val())].date)] = 1;
+        int best = -1;
+        double bestDistance = INFINITY;
+        for (Gecode::IntVarValues v(x); v(); ++v) {
+            const Slot &slot = term.pairSlots[size_t(v.val())];
+            const double distance = std::fabs(slot.week - wanted) + (taken[size_t(slot.date)] ? 1000 : 0)
+                + (v.val() >= below ? 2000 : 0);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = v.val();
+            }
+        }
+        return best >= 0 ? best : x.min();
+    }
 
     // Where meeting i is wanted: its place in an even spread, drawn towards one gap
     // after the course's meeting before it when that one is placed.
@@ -404,9 +500,35 @@ private:
         return best;
     }
 
+    // Per reference slot a course may keep, whether it does; the cost counts the rest.
+    // Keeping is tried first, the earliest reference slot first, so the first timetable
+    // found keeps all it can in time order and each later one moves fewer.
+    void postFewestMoved(const Model &model)
+    {
+        using namespace Gecode;
+        m_keep = IntVarArray(*this, model.keepCount, 0, 1);
+        for (size_t c = 0; c < model.keepable.size(); ++c) {
+            IntVarArgs mine;
+            for (int k = 0; k < model.meetingCount[c]; ++k)
+                mine << m_slot[model.firstMeeting[c] + k];
+            for (int p : model.pinnedSlots[c])
+                count(*this, mine, p, IRT_EQ, 1);
+            for (const auto &place : model.referencePlaces[c])
+                if (place.second >= 0)
+                    count(*this, mine, model.keepSlot[size_t(place.second)], IRT_EQ, m_keep[place.second]);
+        }
+        const IntVarArgs kept(m_keep);
+        m_cost = IntVar(*this, model.movedBound, std::max(model.movedBound, model.referenceTotal));
+        const IntArgs ones = IntArgs::create(kept.size() + 1, 1, 0);
+        linear(*this, ones, kept + IntVarArgs {m_cost}, IRT_EQ, model.referenceTotal);
+        branch(*this, m_keep, INT_VAR_NONE(), INT_VAL_MAX());
+    }
+
     const Model *m_model;
     Gecode::IntVarArray m_slot;
     Gecode::IntVarArgs m_on;
+    Gecode::IntVarArray m_keep;
+    Gecode::IntVar m_cost;
 };
 
 QString semesterKey(const NullableText &semester)
@@ -801,7 +923,111 @@ struct PartOutcome {
     std::vector<int> best;      // per meeting, -1 when unplaced: the deepest node
     int bestCount = 0;
     std::vector<int> conflicts; // per part course
+    int cost = 0;         // with FewestMoved, when solved: reference meetings moved
+    int bound = 0;        // no timetable of the part moves fewer
 };
+
+// The reference slots each course may keep, and a bound no timetable beats: a reference
+// meeting on a slot its course may not take moves, so does one where a course it may not
+// share a slot with is pinned, and of the meetings of one slot that may not share it all
+// but one move (a group's meetings there, or a matching of clashing pairs, whichever is more).
+void boundMoves(Model &model, const std::vector<CourseFacts> &facts, const std::vector<int> &courses)
+{
+    model.fewestMoved = true;
+    const size_t n = courses.size();
+    std::vector<std::vector<int>> groupsOfCourse(n);
+    for (size_t g = 0; g < model.groups.size(); ++g)
+        for (int c : model.groups[g])
+            groupsOfCourse[size_t(c)].push_back(int(g));
+    auto share = [&](int a, int b) {
+        for (int g : groupsOfCourse[size_t(a)])
+            if (std::find(groupsOfCourse[size_t(b)].begin(), groupsOfCourse[size_t(b)].end(), g)
+                != groupsOfCourse[size_t(b)].end())
+                return true;
+        return false;
+    };
+    std::map<int, std::vector<int>> pinnedAt, referencedAt;
+    for (size_t i = 0; i < n; ++i) {
+        model.pinnedSlots.push_back(facts[size_t(courses[i])].pinnedSlots);
+        for (int p : model.pinnedSlots.back())
+            pinnedAt[p].push_back(int(i));
+    }
+    int must = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CourseFacts &f = facts[size_t(courses[i])];
+        std::vector<int> keep;
+        for (int r : f.referenceSlots) {
+            ++model.referenceTotal;
+            if (r < 0 || !std::binary_search(f.allowed.begin(), f.allowed.end(), r)
+                || std::binary_search(keep.begin(), keep.end(), r)) {
+                ++must;
+                continue;
+            }
+            keep.push_back(r);
+            bool blocked = false;
+            for (int other : pinnedAt[r])
+                blocked = blocked || (other != int(i) && share(int(i), other));
+            if (blocked)
+                ++must;
+            else
+                referencedAt[r].push_back(int(i));
+        }
+        model.keepable.push_back(std::move(keep));
+    }
+    // The keep variables in time order, so that the earliest reference slot is decided first.
+    std::vector<std::pair<int, std::pair<int, int>>> order; // slot, (course, index)
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < model.keepable[i].size(); ++j)
+            order.push_back({model.keepable[i][j], {int(i), int(j)}});
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::vector<int>> position(n);
+    for (size_t i = 0; i < n; ++i)
+        position[i].assign(model.keepable[i].size(), -1);
+    for (size_t k = 0; k < order.size(); ++k) {
+        position[size_t(order[k].second.first)][size_t(order[k].second.second)] = int(k);
+        model.keepSlot.push_back(order[k].first);
+    }
+    model.keepCount = int(order.size());
+    const TermSlots &term = *model.term;
+    for (size_t i = 0; i < n; ++i) {
+        const CourseFacts &f = facts[size_t(courses[i])];
+        std::vector<std::pair<double, int>> places;
+        for (int r : f.referenceSlots) {
+            if (r < 0)
+                continue; // not a pair of the term: nowhere to be near
+            const auto at = std::find(model.keepable[i].begin(), model.keepable[i].end(), r);
+            const bool keepable = at != model.keepable[i].end();
+            const int pos = keepable ? position[i][size_t(at - model.keepable[i].begin())] : -1;
+            if (keepable && std::any_of(places.begin(), places.end(), [&](const auto &p) { return p.second == pos; }))
+                continue; // a second meeting on one slot keeps nothing
+            places.emplace_back(term.pairSlots[size_t(r)].week, pos);
+        }
+        model.referencePlaces.push_back(std::move(places));
+    }
+    for (const auto &entry : referencedAt) {
+        const std::vector<int> &here = entry.second;
+        int matched = 0;
+        std::vector<char> used(here.size(), 0);
+        for (size_t a = 0; a < here.size(); ++a)
+            for (size_t b = a + 1; b < here.size() && !used[a]; ++b)
+                if (!used[b] && share(here[a], here[b])) {
+                    used[a] = used[b] = 1;
+                    ++matched;
+                }
+        int crowd = 0;
+        for (size_t g = 0; g < model.groups.size(); ++g) {
+            int inGroup = 0;
+            for (int c : here)
+                inGroup += std::find(groupsOfCourse[size_t(c)].begin(), groupsOfCourse[size_t(c)].end(), int(g))
+                        != groupsOfCourse[size_t(c)].end()
+                    ? 1
+                    : 0;
+            crowd = std::max(crowd, inGroup - 1);
+        }
+        must += std::max(matched, crowd);
+    }
+    model.movedBound = must;
+}
 
 Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
     const std::vector<int> &courses, const FitRequest &request, bool strong, bool counts = true, double window = 0)
@@ -880,6 +1106,8 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
         }
     }
     model.total = int(model.meetings.size());
+    if (request.objective == FitObjective::FewestMoved)
+        boundMoves(model, facts, courses);
     return model;
 }
 
@@ -911,6 +1139,59 @@ PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std:
         out.chosen.resize(size_t(model.total));
         for (int i = 0; i < model.total; ++i)
             out.chosen[size_t(i)] = solution->slotOf(i);
+    } else if (stopped) {
+        out.kind = PartOutcome::Stopped;
+        out.cancelled = monitor.cancelled();
+    } else {
+        out.kind = PartOutcome::Proved;
+    }
+    return out;
+}
+
+// A part's timetable that moves the fewest reference meetings: branch and bound, restarted
+// now and then; the best so far when the time runs out.
+PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
+    Clock::time_point deadline, const std::function<void(int)> &progress)
+{
+    bool tight = false;
+    for (const Group &g : groupsOf(placed, courses)) {
+        int needed = 0;
+        for (int c : g.courses)
+            needed += facts[size_t(c)].meetings;
+        if (dateCapacity(term, facts, g.courses).capacity - needed <= needed / 20 + 1)
+            tight = true;
+    }
+    const Model model = buildModel(term, facts, placed, courses, request, true, tight);
+    PartOutcome out;
+    out.bound = model.movedBound;
+    Monitor monitor(deadline, request.cancel, progress, model.total, int(model.courses.size()));
+    std::unique_ptr<FitSpace> best;
+    bool stopped = false;
+    const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(model, monitor);
+    if (root->status() != Gecode::SS_FAILED) {
+        Gecode::Search::Options options;
+        options.threads = 1;
+        options.stop = &monitor;
+        options.cutoff = Gecode::Search::Cutoff::luby(250);
+        options.c_d = 64;
+        options.a_d = 8;
+        Gecode::RBS<FitSpace, Gecode::BAB> engine(root.get(), options);
+        while (FitSpace *next = engine.next())
+            best.reset(next);
+        stopped = engine.stopped();
+    }
+    out.conflicts = monitor.conflicts();
+    out.best = monitor.best();
+    out.bestCount = monitor.bestCount();
+    if (best) {
+        out.kind = PartOutcome::Solved;
+        out.chosen.resize(size_t(model.total));
+        for (int i = 0; i < model.total; ++i)
+            out.chosen[size_t(i)] = best->slotOf(i);
+        out.cost = best->cost();
+        if (!stopped)
+            out.bound = out.cost;
     } else if (stopped) {
         out.kind = PartOutcome::Stopped;
         out.cancelled = monitor.cancelled();
@@ -1116,6 +1397,7 @@ FitResult fitTimetable(const FitRequest &request)
     };
     const QHash<QString, QHash<int, int>> pinned = slotsByMeeting(request.pinned);
     const QHash<QString, QHash<int, int>> reference = slotsByMeeting(request.reference);
+    const bool fewestMoved = request.objective == FitObjective::FewestMoved;
 
     // Each course's slots: the term's, less its lecturer's unavailable dates and
     // the sessions other terms take from it.
@@ -1144,6 +1426,24 @@ FitResult fitTimetable(const FitRequest &request)
         f.reference.assign(size_t(f.meetings), -1);
         const QHash<int, int> pins = pinned.value(course.kodeTawar);
         const QHash<int, int> earlier = reference.value(course.kodeTawar);
+        if (fewestMoved) {
+            // The check lets a course meet twice a date: a repair may keep that.
+            f.oncePerDate = false;
+            for (auto it = earlier.begin(); it != earlier.end(); ++it)
+                f.referenceSlots.push_back(it.value());
+            std::sort(f.referenceSlots.begin(), f.referenceSlots.end());
+            for (auto it = pins.begin(); it != pins.end(); ++it) {
+                if (it.value() < 0)
+                    return refuse(FitStatus::Refused,
+                        {QStringLiteral("Pertemuan ke-%1 %2 dikunci di luar pasang sesi masa kuliah.")
+                                .arg(it.key())
+                                .arg(courseWho(course))});
+                f.pinnedSlots.push_back(it.value());
+            }
+            std::sort(f.pinnedSlots.begin(), f.pinnedSlots.end());
+            result.meetings += f.meetings;
+            continue;
+        }
         for (int k = 0; k < f.meetings; ++k) {
             f.reference[size_t(k)] = earlier.value(k + 1, -1);
             if (pins.contains(k + 1)) {
@@ -1220,8 +1520,9 @@ FitResult fitTimetable(const FitRequest &request)
         const int before = placedSoFar;
         PartOutcome out;
         try {
-            out = searchPart(term, facts, placed, part, request, share,
-                [&report, before](int placedNow) { report(before + placedNow); });
+            const auto partProgress = [&report, before](int placedNow) { report(before + placedNow); };
+            out = fewestMoved ? minimisePart(term, facts, placed, part, request, share, partProgress)
+                              : searchPart(term, facts, placed, part, request, share, partProgress);
         } catch (const Gecode::Exception &e) {
             return refuse(FitStatus::TimedOut,
                 {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
@@ -1237,6 +1538,8 @@ FitResult fitTimetable(const FitRequest &request)
         };
         if (out.kind == PartOutcome::Solved) {
             place(out.chosen);
+            result.moved += out.cost;
+            result.movedBound += out.bound;
             placedSoFar += partMeetings;
             report(placedSoFar);
             continue;
@@ -1268,6 +1571,7 @@ FitResult fitTimetable(const FitRequest &request)
 
     if (!failed) {
         report(result.meetings);
+        result.movedProved = fewestMoved && result.moved == result.movedBound;
         result.rows = rowsOf();
         result.status = FitStatus::Fitted;
         return result;
