@@ -168,6 +168,8 @@ struct Model {
     std::vector<std::vector<std::pair<double, int>>> referencePlaces;
     std::vector<int> keepSlot; // per keep variable, in time order: its slot
     int keepCount = 0;
+    bool keepsFirst = false;   // branch on keeping before the slots
+    int costBelow = INT_MAX;   // only timetables that move fewer than this
 };
 
 // Watches a search: the deadline, the cancel flag, the progress report, the failures
@@ -225,6 +227,7 @@ public:
         m_progress(std::max(0, m_bestCount));
     }
 
+    void extend(Clock::time_point deadline) { m_deadline = deadline; }
     bool cancelled() const { return m_cancelled; }
     bool timedOut() const { return m_timedOut || (!m_cancelled && Clock::now() >= m_deadline); }
     const std::vector<int> &best() const { return m_best; }
@@ -521,7 +524,10 @@ private:
         m_cost = IntVar(*this, model.movedBound, std::max(model.movedBound, model.referenceTotal));
         const IntArgs ones = IntArgs::create(kept.size() + 1, 1, 0);
         linear(*this, ones, kept + IntVarArgs {m_cost}, IRT_EQ, model.referenceTotal);
-        branch(*this, m_keep, INT_VAR_NONE(), INT_VAL_MAX());
+        if (model.costBelow < INT_MAX)
+            rel(*this, m_cost, IRT_LE, model.costBelow);
+        if (model.keepsFirst)
+            branch(*this, m_keep, INT_VAR_NONE(), INT_VAL_MAX());
     }
 
     const Model *m_model;
@@ -927,11 +933,70 @@ struct PartOutcome {
     int bound = 0;        // no timetable of the part moves fewer
 };
 
+// A bound from the dates a semester must fill: on a date it holds at least what the other
+// dates cannot, so a date its reference meetings no longer fill (a lecturer now off there)
+// takes meetings that were elsewhere, each a moved one unless a new meeting comes; and the
+// meetings that must move but cannot go to such a date move besides. Semesters share no
+// course, so their bounds add up.
+int boundByDates(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses)
+{
+    const int dateCount = int(term.dates.size());
+    int total = 0;
+    for (const Group &g : groupsOf(placed, courses)) {
+        if (!g.semester)
+            continue;
+        int needed = 0, spare = 0, unary = 0;
+        for (int c : g.courses) {
+            needed += facts[size_t(c)].meetings;
+            spare += std::max(0, facts[size_t(c)].meetings - int(facts[size_t(c)].referenceSlots.size()));
+        }
+        const DateCapacity cap = dateCapacity(term, facts, g.courses);
+        const int slack = cap.capacity - needed;
+        std::vector<int> held(size_t(dateCount), 0);
+        for (int c : g.courses) {
+            const CourseFacts &f = facts[size_t(c)];
+            std::vector<int> on(size_t(dateCount), 0);
+            for (int r : f.referenceSlots) {
+                if (r < 0 || !std::binary_search(f.allowed.begin(), f.allowed.end(), r))
+                    ++unary;
+                if (r >= 0)
+                    ++on[size_t(term.pairSlots[size_t(r)].date)];
+            }
+            for (int d = 0; d < dateCount; ++d)
+                held[size_t(d)] += std::min(on[size_t(d)], int(f.onDate[size_t(d)]));
+        }
+        int entering = 0;
+        std::vector<char> deficit(size_t(dateCount), 0);
+        for (int d = 0; slack >= 0 && d < dateCount; ++d) {
+            const int fewest = std::max(0, cap.fillOn[size_t(d)] - slack);
+            if (fewest > held[size_t(d)]) {
+                entering += fewest - held[size_t(d)];
+                deficit[size_t(d)] = 1;
+            }
+        }
+        int stuck = 0;
+        for (int c : g.courses) {
+            const CourseFacts &f = facts[size_t(c)];
+            bool reaches = false;
+            for (int d = 0; d < dateCount && !reaches; ++d)
+                reaches = deficit[size_t(d)] && f.onDate[size_t(d)] > 0;
+            if (reaches)
+                continue;
+            for (int r : f.referenceSlots)
+                stuck += r < 0 || !std::binary_search(f.allowed.begin(), f.allowed.end(), r) ? 1 : 0;
+        }
+        total += std::max(unary, std::max(0, entering - spare) + stuck);
+    }
+    return total;
+}
+
 // The reference slots each course may keep, and a bound no timetable beats: a reference
 // meeting on a slot its course may not take moves, so does one where a course it may not
 // share a slot with is pinned, and of the meetings of one slot that may not share it all
 // but one move (a group's meetings there, or a matching of clashing pairs, whichever is more).
-void boundMoves(Model &model, const std::vector<CourseFacts> &facts, const std::vector<int> &courses)
+void boundMoves(Model &model, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses)
 {
     model.fewestMoved = true;
     const size_t n = courses.size();
@@ -1026,7 +1091,7 @@ void boundMoves(Model &model, const std::vector<CourseFacts> &facts, const std::
         }
         must += std::max(matched, crowd);
     }
-    model.movedBound = must;
+    model.movedBound = std::max(must, boundByDates(*model.term, facts, placed, courses));
 }
 
 Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
@@ -1107,7 +1172,7 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
     }
     model.total = int(model.meetings.size());
     if (request.objective == FitObjective::FewestMoved)
-        boundMoves(model, facts, courses);
+        boundMoves(model, facts, placed, courses);
     return model;
 }
 
@@ -1148,24 +1213,31 @@ PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std:
     return out;
 }
 
-// A part's timetable that moves the fewest reference meetings: branch and bound, restarted
-// now and then; the best so far when the time runs out.
-PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &facts,
+PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &facts,
     const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
-    Clock::time_point deadline, const std::function<void(int)> &progress)
+    Clock::time_point deadline, const std::function<void(int)> &progress);
+
+// The reference meetings a part's timetable moves: those whose slot its course no longer holds.
+int movedOf(const Model &model, const std::vector<int> &chosen)
 {
-    bool tight = false;
-    for (const Group &g : groupsOf(placed, courses)) {
-        int needed = 0;
-        for (int c : g.courses)
-            needed += facts[size_t(c)].meetings;
-        if (dateCapacity(term, facts, g.courses).capacity - needed <= needed / 20 + 1)
-            tight = true;
+    int kept = 0;
+    for (size_t c = 0; c < model.keepable.size(); ++c) {
+        const auto begin = chosen.begin() + model.firstMeeting[c];
+        const auto end = begin + model.meetingCount[c];
+        for (int r : model.keepable[c])
+            kept += std::find(begin, end, r) != end ? 1 : 0;
     }
-    const Model model = buildModel(term, facts, placed, courses, request, true, tight);
+    return model.referenceTotal - kept;
+}
+
+// Branch and bound over one model until the deadline; the best it found, and whether
+// it showed that nothing better exists.
+PartOutcome branchAndBound(const Model &model, Clock::time_point firstBy, Clock::time_point deadline,
+    const std::atomic_bool *cancel, const std::function<void(int)> &progress)
+{
     PartOutcome out;
     out.bound = model.movedBound;
-    Monitor monitor(deadline, request.cancel, progress, model.total, int(model.courses.size()));
+    Monitor monitor(firstBy, cancel, progress, model.total, int(model.courses.size()));
     std::unique_ptr<FitSpace> best;
     bool stopped = false;
     const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(model, monitor);
@@ -1177,8 +1249,10 @@ PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &
         options.c_d = 64;
         options.a_d = 8;
         Gecode::RBS<FitSpace, Gecode::BAB> engine(root.get(), options);
-        while (FitSpace *next = engine.next())
+        while (FitSpace *next = engine.next()) {
             best.reset(next);
+            monitor.extend(deadline); // once one is found, the whole time goes to better ones
+        }
         stopped = engine.stopped();
     }
     out.conflicts = monitor.conflicts();
@@ -1199,6 +1273,48 @@ PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &
         out.kind = PartOutcome::Proved;
     }
     return out;
+}
+
+// A part's timetable that moves the fewest reference meetings. Keeping every reference
+// slot it can, earliest first, finds the least at once in a term with room to spare; in a
+// full one that can wander, so after a share of the time the fitting search finds any
+// timetable near the reference, and branch and bound then looks for one moving fewer.
+PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
+    Clock::time_point deadline, const std::function<void(int)> &progress)
+{
+    bool tight = false;
+    for (const Group &g : groupsOf(placed, courses)) {
+        int needed = 0;
+        for (int c : g.courses)
+            needed += facts[size_t(c)].meetings;
+        if (dateCapacity(term, facts, g.courses).capacity - needed <= needed / 20 + 1)
+            tight = true;
+    }
+    Model model = buildModel(term, facts, placed, courses, request, true, tight);
+    if (!tight) {
+        model.keepsFirst = true;
+        const auto firstBy = std::min(deadline, Clock::now() + (deadline - Clock::now()) / 4);
+        PartOutcome out = branchAndBound(model, firstBy, deadline, request.cancel, progress);
+        if (out.kind != PartOutcome::Stopped || out.cancelled || Clock::now() >= deadline)
+            return out;
+    }
+
+    PartOutcome near = searchPart(term, facts, placed, courses, request, deadline, progress);
+    if (near.kind != PartOutcome::Solved)
+        return near;
+    near.cost = movedOf(model, near.chosen);
+    near.bound = model.movedBound;
+    if (near.cost <= model.movedBound || Clock::now() >= deadline)
+        return near;
+    model.keepsFirst = false;
+    model.costBelow = near.cost;
+    PartOutcome better = branchAndBound(model, deadline, deadline, request.cancel, {});
+    if (better.kind == PartOutcome::Solved)
+        return better;
+    if (better.kind == PartOutcome::Proved)
+        near.bound = near.cost; // nothing moves fewer
+    return near;
 }
 
 // A part's search as the rules of strength say: a tight part domain-consistent at once,
