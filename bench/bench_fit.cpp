@@ -76,6 +76,7 @@ struct Case {
     PlausibleShape shape;
     int repeats = 5;
     bool rooms = false; // enough rooms of mixed sizes, and 10 to 90 students a course
+    int largeRooms = -1; // with rooms: fewer large rooms than semesters, or as many
 };
 
 const char *statusWord(FitStatus status)
@@ -110,7 +111,7 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
     for (const char *table : {"JADUAL_RUANG", "RUANG_OFF", "RUANG"})
         runSql(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     if (bench.rooms)
-        writePlausibleRooms(db, programme, seed);
+        writePlausibleRooms(db, programme, seed, bench.largeRooms);
     const RunRequest request = runRequestOf(programme);
     RunResult parts;
     double partsMs = 0;
@@ -249,11 +250,13 @@ int main(int argc, char *argv[])
         Family f {name, {}, {}, true};
         if (name == QLatin1String("plausible")) {
             f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty},
-                {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true}};
+                {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true},
+                {QStringLiteral("8 x 18, 5 large rooms"), sixty, 5, true, 5}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("big")) {
             f.cases = {{QStringLiteral("120 courses of 1-2 units"), many},
-                {QStringLiteral("120 courses, rooms"), many, 5, true}};
+                {QStringLiteral("120 courses, rooms"), many, 5, true},
+                {QStringLiteral("120 courses, 5 large rooms"), many, 5, true, 5}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("tight")) {
             f.cases = {{QStringLiteral("tight: 4 x 80 of 80 pairs"), tight, 1}};
