@@ -181,8 +181,9 @@ PlausibleShape growthShape(int courses)
 
 } // namespace
 
-// rostela_bench_fit [--family plausible|big|tight|growth] [--courses N] [--off-days N]
+// rostela_bench_fit [--family plausible|big|tight|growth] [--case TEXT] [--courses N] [--off-days N]
 //                   [--write DB] [SEEDS...]
+// --case: only the cases whose name holds TEXT (e.g. "rooms").
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -191,6 +192,7 @@ int main(int argc, char *argv[])
     int growthCourses = 0;
     int tightOffDays = 24;
     QString writeTo; // only store the first case's programme there, to look at it in the program
+    QStringList caseFilter;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--family") && i + 1 < argc)
@@ -199,6 +201,8 @@ int main(int argc, char *argv[])
             growthCourses = atoi(argv[++i]);
         else if (arg == QLatin1String("--write") && i + 1 < argc)
             writeTo = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--case") && i + 1 < argc)
+            caseFilter << QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--off-days") && i + 1 < argc)
             tightOffDays = atoi(argv[++i]);
         else
@@ -304,6 +308,10 @@ int main(int argc, char *argv[])
     int files = 0;
     for (const Family &family : chosen) {
         for (const Case &bench : family.cases) {
+            if (!caseFilter.isEmpty()
+                && std::none_of(caseFilter.begin(), caseFilter.end(),
+                    [&](const QString &part) { return bench.name.contains(part); }))
+                continue;
             for (quint32 seed : family.seeds) {
                 const QString path = dir.filePath(QStringLiteral("fit-%1.mdb").arg(++files));
                 try {

@@ -466,20 +466,21 @@ private:
                 for (int r = first; r < count; ++r)
                     if (rooms.open[size_t(s)][size_t(r)])
                         places << s * count + r;
-            return IntSet(places);
+            return places;
         };
         for (size_t c = 0; c < model.domain.size(); ++c) {
             const int first = model.firstMeeting[c];
-            const IntSet places = placesIn(model.domain[c], model.firstRoom[c]);
+            const IntArgs places = placesIn(model.domain[c], model.firstRoom[c]);
+            const IntSet shared(places);
             for (int k = 0; k < model.meetingCount[c]; ++k) {
                 const int m = first + k;
                 const int pin = model.pinned[size_t(m)];
-                const IntSet own = pin >= 0 ? placesIn({pin}, model.firstRoom[c]) : places;
-                if (own.size() == 0) {
+                const IntArgs kept = pin >= 0 ? placesIn({pin}, model.firstRoom[c]) : IntArgs();
+                if ((pin >= 0 ? kept : places).size() == 0) {
                     fail(); // a meeting kept in a slot where no room holds it
                     return;
                 }
-                m_place[m] = IntVar(*this, own);
+                m_place[m] = pin >= 0 ? IntVar(*this, IntSet(kept)) : IntVar(*this, shared);
                 wait(*this, m_slot[m], [m, count](Space &home) {
                     FitSpace &space = static_cast<FitSpace &>(home);
                     const int slot = space.m_slot[m].val();
