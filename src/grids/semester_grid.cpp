@@ -167,7 +167,9 @@ TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale
         }
         const int column = columnOf.value(m.kodeTawar);
         const QString before = grid.text(r, column);
-        const QString entry = m.ruang.isEmpty() ? semesterEntryText(m) : semesterEntryText(m) + QLatin1Char('\n') + m.ruang;
+        // The room on the entry's line: a line of its own would double every row and
+        // spread the semester's page over several.
+        const QString entry = m.ruang.isEmpty() ? semesterEntryText(m) : semesterEntryText(m) + QLatin1Char(' ') + m.ruang;
         // Two meetings of a course on one date: one under the other.
         grid.setText(r, column, before.isEmpty() ? entry : before + QLatin1Char('\n') + entry, kCentred);
         QString tip = m.namaMk + QLatin1Char('\n') + m.namaDn;

@@ -43,7 +43,7 @@ QString semesterEntryText(const SemesterMeeting &meeting);
 
 // Row 1 the course names, row 2 their lecturers; from row 3 one row per date, its
 // month in column 1 (merged down a month's dates) and weekday and day in column 2;
-// from column 3 one column per course; a meeting's rooms on a line under its entry.
+// from column 3 one column per course; a meeting's rooms after its entry, on its line.
 // The empty message when the semester has no course.
 TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale &locale);
 // The dates of the grid's rows, in order.

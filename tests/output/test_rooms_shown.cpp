@@ -163,7 +163,8 @@ void TestRoomsShown::semesterViewNamesRooms()
                 continue;
             const bool classA = c == 3;
             (classA ? a : b) += 1;
-            QVERIFY2(text.endsWith(classA ? QStringLiteral("\nR1") : QStringLiteral("\nR2")), qPrintable(text));
+            QVERIFY2(text.endsWith(classA ? QStringLiteral(":00 R1") : QStringLiteral(":00 R2")), qPrintable(text));
+            QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
             QCOMPARE(grid.toolTip(r, c),
                 classA ? QStringLiteral("Basis Data (A)\nBudi\nRuang R1") : QStringLiteral("Basis Data (B)\nSri\nRuang R2"));
         }
@@ -212,7 +213,7 @@ void TestRoomsShown::withoutRoomsNothingChanges()
         if (r < 3 || c < 3)
             return;
         ++entries;
-        QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(":00")), qPrintable(text));
         QVERIFY(!semester.toolTip(r, c).contains(QStringLiteral("Ruang")));
     });
     QCOMPARE(entries, 8);
