@@ -1404,6 +1404,20 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
     const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
     Clock::time_point deadline, const std::function<void(int)> &progress);
 
+// A group of the courses with hardly a pair to spare.
+bool isTight(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses)
+{
+    for (const Group &g : groupsOf(placed, courses)) {
+        int needed = 0;
+        for (int c : g.courses)
+            needed += facts[size_t(c)].meetings;
+        if (dateCapacity(term, facts, g.courses).capacity - needed <= needed / 20 + 1)
+            return true;
+    }
+    return false;
+}
+
 // The reference meetings a part's timetable moves: those whose slot its course no longer holds.
 int movedOf(const Model &model, const std::vector<int> &chosen)
 {
@@ -1475,14 +1489,7 @@ PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &
     const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
     Clock::time_point deadline, const std::function<void(int)> &progress)
 {
-    bool tight = false;
-    for (const Group &g : groupsOf(placed, courses)) {
-        int needed = 0;
-        for (int c : g.courses)
-            needed += facts[size_t(c)].meetings;
-        if (dateCapacity(term, facts, g.courses).capacity - needed <= needed / 20 + 1)
-            tight = true;
-    }
+    const bool tight = isTight(term, facts, placed, courses);
     Model model = buildModel(term, facts, placed, courses, request, true, tight);
     if (!tight) {
         model.keepsFirst = true;
@@ -1515,15 +1522,7 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
     const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
     Clock::time_point deadline, const std::function<void(int)> &progress)
 {
-    bool tight = false;
-    for (const Group &g : groupsOf(placed, courses)) {
-        int needed = 0;
-        for (int c : g.courses)
-            needed += facts[size_t(c)].meetings;
-        const int capacity = dateCapacity(term, facts, g.courses).capacity;
-        if (capacity - needed <= needed / 20 + 1)
-            tight = true;
-    }
+    const bool tight = isTight(term, facts, placed, courses);
     enum Stage { Near, Whole, Counts, DatesFirst };
     double window = 0;
     auto stage = [&](Stage kind, bool last, PartOutcome *out) {
