@@ -14,6 +14,7 @@
 #include "plausible_programme.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -154,6 +155,13 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
         verdict = QStringLiteral("PROBLEMS");
     else
         verdict = fit.run.findings.isEmpty() ? QStringLiteral("clean") : findingsSummary(fit.run.findings);
+    if (bench.rooms && fit.run.done) {
+        // How well courses keep one room: the rooms a course meets in, on average.
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT avg(n) FROM (SELECT count(DISTINCT KODE_RUANG) AS n FROM "
+                                                "JADUAL_RUANG GROUP BY KODE_TAWAR) AS r"));
+        if (q.next())
+            verdict += QStringLiteral(", %1 rooms a course").arg(q.value(0).toDouble(), 0, 'f', 2);
+    }
     const auto [meanOff, worstOff] = spread(fit.courses, fit.run.rows, programme.weeks);
     std::printf("%-26s %4u %7d %5d %5d %6d %10.1f %6d %10.1f %6.2f %6.2f %6ld  %s\n", qPrintable(bench.name), seed,
         int(programme.courses.size()), units, programme.weeks, fit.fit.sessionPairs, partsMs, late, fitMs, meanOff,
