@@ -263,12 +263,14 @@ int main(int argc, char *argv[])
         if (name == QLatin1String("plausible")) {
             f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty},
                 {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true},
-                {QStringLiteral("8 x 18, 5 large rooms"), sixty, 5, true, 5}};
+                {QStringLiteral("8 x 18, 5 large rooms"), sixty, 5, true, 5},
+                {QStringLiteral("8 x 18, 4 large rooms"), sixty, 5, true, 4}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("big")) {
             f.cases = {{QStringLiteral("120 courses of 1-2 units"), many},
                 {QStringLiteral("120 courses, rooms"), many, 5, true},
-                {QStringLiteral("120 courses, 5 large rooms"), many, 5, true, 5}};
+                {QStringLiteral("120 courses, 5 large rooms"), many, 5, true, 5},
+                {QStringLiteral("120 courses, 4 large rooms"), many, 5, true, 4}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("tight")) {
             f.cases = {{QStringLiteral("tight: 4 x 80 of 80 pairs"), tight, 1}};

@@ -184,6 +184,9 @@ struct Model {
         std::vector<int> most;
     };
     std::vector<RoomLevel> roomLevels;
+    // When some size runs short, per meeting: how many of those sizes it needs. The search
+    // places the meetings that need the scarcest rooms first.
+    std::vector<int> scarceRooms;
     bool preferSameRoom = true;
 };
 
@@ -357,7 +360,9 @@ public:
             branch(*this, m_on, INT_VAR_AFC_MAX(0.99), INT_VAL_MAX());
         Monitor *watch = &monitor;
         const Model *m = &model;
-        auto merit = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
+        auto merit = [m](const Space &, IntVar, int i) {
+            return m->meetings[size_t(i)].ideal - (m->scarceRooms.empty() ? 0.0 : 1e4 * m->scarceRooms[size_t(i)]);
+        };
         auto nearest = [m, watch](const Space &home, IntVar x, int i) {
             const FitSpace &space = static_cast<const FitSpace &>(home);
             watch->seen(m->meetings[size_t(i)].course, space.m_slot);
@@ -1009,8 +1014,13 @@ void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts
             level.most[size_t(s)] = int(std::count(open.begin() + first, open.end(), 1));
             binds = binds || level.most[size_t(s)] < most;
         }
-        if (binds)
+        if (binds) {
+            model.scarceRooms.resize(size_t(model.total), 0);
+            for (int c : level.courses)
+                for (int k = 0; k < model.meetingCount[size_t(c)]; ++k)
+                    ++model.scarceRooms[size_t(model.firstMeeting[size_t(c)] + k)];
             model.roomLevels.push_back(std::move(level));
+        }
         const int capacity = rooms.capacity[size_t(first)];
         while (first < rooms.count() && rooms.capacity[size_t(first)] == capacity)
             ++first;
