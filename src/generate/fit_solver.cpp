@@ -203,6 +203,9 @@ struct Model {
         std::vector<int> most;
     };
     std::vector<RoomLevel> roomLevels;
+    // When some size runs short, per meeting: how many of those sizes it needs. The search
+    // places the meetings that need the scarcest rooms first.
+    std::vector<int> scarceRooms;
     bool preferSameRoom = true;
 };
 
@@ -380,7 +383,9 @@ public:
             branch(*this, m_on, INT_VAR_AFC_MAX(0.99), INT_VAL_MAX());
         Monitor *watch = &monitor;
         const Model *m = &model;
-        auto merit = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
+        auto merit = [m](const Space &, IntVar, int i) {
+            return m->meetings[size_t(i)].ideal - (m->scarceRooms.empty() ? 0.0 : 1e4 * m->scarceRooms[size_t(i)]);
+        };
         auto nearest = [m, watch](const Space &home, IntVar x, int i) {
             const FitSpace &space = static_cast<const FitSpace &>(home);
             watch->seen(m->meetings[size_t(i)].course, space.m_slot);
@@ -575,8 +580,8 @@ private:
     // Each meeting's place, slot * rooms + room: no two meetings share one, a meeting's place
     // lies in its slot once that is chosen, and per room size the meetings needing it in a
     // slot are at most its rooms there. With nested rooms per slot that count is exact, so the
-    // slots decide: rooms are chosen after them, the meeting with the fewest rooms left first,
-    // and that order never fails whichever room each takes.
+    // slots decide: rooms are chosen after them, and without a preference the meeting with
+    // the fewest rooms left first, an order that never fails whichever room each takes.
     void postRooms()
     {
         using namespace Gecode;
@@ -624,21 +629,51 @@ private:
                 most[s] = IntSet(0, level.most[size_t(s)]);
             Gecode::count(*this, members, most, model.strong ? IPL_BND : IPL_VAL);
         }
-        auto room = [](const Space &home, IntVar x, int i) {
-            return static_cast<const FitSpace &>(home).roomChoice(x, i);
+        if (!model.preferSameRoom) {
+            branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL_MIN());
+            return;
+        }
+        // Course by course, the largest first; a room only where the slot keeps rooms for
+        // the meetings still without one, so this order never fails either.
+        const Model *m = m_model;
+        auto largestFirst = [m](const Space &, IntVar, int i) {
+            return -1e6 * m->firstRoom[size_t(m->meetings[size_t(i)].course)] + i;
         };
-        branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL(room));
+        auto room = [](const Space &home, IntVar x, int i) {
+            return static_cast<const FitSpace &>(home).sameRoomChoice(x, i);
+        };
+        branch(*this, m_place, INT_VAR_MERIT_MIN(largestFirst), INT_VAL(room));
     }
 
-    // The smallest room that is left, or with the same room preferred: the room the course
-    // holds most often so far, else the one open in most of its other slots.
-    int roomChoice(Gecode::IntVar x, int i) const
+    // The room the course holds most often so far, else the one open in most of its other
+    // slots, else the smallest; among those that leave the slot's other meetings a room.
+    int sameRoomChoice(Gecode::IntVar x, int i) const
     {
         const Model &model = *m_model;
-        const int count = model.term->rooms.count();
-        if (!model.preferSameRoom)
-            return x.min();
+        const TermRooms &rooms = model.term->rooms;
+        const int count = rooms.count();
         const int slot = x.min() / count;
+        std::vector<char> taken(size_t(count), 0);
+        std::vector<int> needing(size_t(count), 0); // meetings without a room, by their first room
+        for (int j = 0; j < model.total; ++j) {
+            if (j == i || !m_slot[j].assigned() || m_slot[j].val() != slot)
+                continue;
+            if (m_place[j].assigned())
+                taken[size_t(m_place[j].val() % count)] = 1;
+            else
+                ++needing[size_t(model.firstRoom[size_t(model.meetings[size_t(j)].course)])];
+        }
+        // With nested rooms, enough rooms from each size up for the meetings that need them.
+        auto leavesRooms = [&](int chosen) {
+            int free = 0, need = 0;
+            for (int r = count - 1; r >= 0; --r) {
+                free += rooms.open[size_t(slot)][size_t(r)] && !taken[size_t(r)] && r != chosen ? 1 : 0;
+                need += needing[size_t(r)];
+                if (need > free)
+                    return false;
+            }
+            return true;
+        };
         const int course = model.meetings[size_t(i)].course;
         const int first = model.firstMeeting[size_t(course)];
         std::vector<int> held(size_t(count), 0), open(size_t(count), 0);
@@ -653,15 +688,16 @@ private:
             for (int r = 0; r < count; ++r)
                 open[size_t(r)] += m_place[j].in(base + r) ? 1 : 0;
         }
-        int best = x.min();
+        int best = -1;
         for (Gecode::IntVarValues v(x); v(); ++v) {
             const int r = v.val() - slot * count;
-            const int b = best - slot * count;
-            if (held[size_t(r)] > held[size_t(b)]
-                || (held[size_t(r)] == held[size_t(b)] && open[size_t(r)] > open[size_t(b)]))
-                best = v.val();
+            if (!leavesRooms(r))
+                continue;
+            if (best < 0 || held[size_t(r)] > held[size_t(best)]
+                || (held[size_t(r)] == held[size_t(best)] && open[size_t(r)] > open[size_t(best)]))
+                best = r;
         }
-        return best;
+        return best < 0 ? x.min() : slot * count + best;
     }
 
     const Model *m_model;
@@ -1267,8 +1303,13 @@ void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts
             level.most[size_t(s)] = int(std::count(open.begin() + first, open.end(), 1));
             binds = binds || level.most[size_t(s)] < most;
         }
-        if (binds)
+        if (binds) {
+            model.scarceRooms.resize(size_t(model.total), 0);
+            for (int c : level.courses)
+                for (int k = 0; k < model.meetingCount[size_t(c)]; ++k)
+                    ++model.scarceRooms[size_t(model.firstMeeting[size_t(c)] + k)];
             model.roomLevels.push_back(std::move(level));
+        }
         const int capacity = rooms.capacity[size_t(first)];
         while (first < rooms.count() && rooms.capacity[size_t(first)] == capacity)
             ++first;
