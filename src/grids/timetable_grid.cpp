@@ -10,7 +10,9 @@ namespace {
 constexpr int kHeaderRows = 3; // the empty row 0, the month row, the day row
 }
 
-TimetableGrid::TimetableGrid()
+TimetableGrid::TimetableGrid() : TimetableGrid(GridUse::Window) { }
+
+TimetableGrid::TimetableGrid(GridUse use) : m_details(use == GridUse::Window)
 {
     resize(2, 2);
     setColumnWidth(0, 0);
@@ -80,7 +82,7 @@ QString TimetableGrid::toolTip(int row, int column) const
 
 void TimetableGrid::setToolTip(int row, int column, const QString &tip)
 {
-    if (!inside(row, column))
+    if (!m_details || !inside(row, column))
         return;
     if (tip.isEmpty())
         m_tips.remove(key(row, column));
@@ -95,7 +97,7 @@ QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
 
 void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
 {
-    if (!inside(row, column))
+    if (!m_details || !inside(row, column))
         return;
     QVector<CellMeeting> &shown = m_meetings[key(row, column)];
     const bool codeThere = std::any_of(

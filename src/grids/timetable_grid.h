@@ -46,6 +46,11 @@ struct CellMeeting {
     int session = 0;
 };
 
+// What a grid is built for: a window keeps each cell's tooltip and the meetings
+// behind it (the editor's hand changes point at them); paper shows neither, so a
+// document's grid leaves them out and costs a good deal less memory.
+enum class GridUse { Window, Document };
+
 // Only the cells that hold something are stored, so a grid costs memory and time
 // in proportion to its entries; its row and column counts are only its shape.
 // Copies share their cells until one of them is written.
@@ -54,6 +59,7 @@ public:
     // The grid before anything is loaded: two rows and two columns, column 0
     // hidden, column 1 as wide as a label column.
     TimetableGrid();
+    explicit TimetableGrid(GridUse use);
 
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
@@ -145,6 +151,7 @@ private:
     QVector<int> m_mergeColumns;
     QVector<int> m_mergeRows;
     bool m_emptyMessage = false;
+    bool m_details = true; // tooltips and cell meetings kept
 };
 
 // What the two views share: the hidden column 0, the label column 1, the date
