@@ -75,6 +75,17 @@ void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignm
         m_cells.insert(key(row, column), Cell {text, alignment});
 }
 
+int TimetableGrid::lastRowWithText() const
+{
+    // The cells are ordered by row: the last one with a text is found from the end.
+    for (auto it = m_cells.cend(); it != m_cells.cbegin();) {
+        --it;
+        if (!it->text.isEmpty() && rowOf(it.key()) < m_rows)
+            return rowOf(it.key());
+    }
+    return -1;
+}
+
 QString TimetableGrid::toolTip(int row, int column) const
 {
     return inside(row, column) ? m_tips.value(key(row, column)) : QString();

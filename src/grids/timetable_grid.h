@@ -115,12 +115,23 @@ public:
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
             visit(rowOf(it.key()), columnOf(it.key()), it->text, it->alignment);
     }
+    // The last row below `rowCount()` with a stored non-empty text, or -1.
+    int lastRowWithText() const;
     // The same for the stored cells of one row.
     template <class Visit> void forEachCellOfRow(int row, Visit &&visit) const
     {
         if (row < 0)
             return;
         for (auto it = m_cells.lowerBound(key(row, 0)); it != m_cells.cend() && rowOf(it.key()) == row; ++it)
+            visit(columnOf(it.key()), it->text, it->alignment);
+    }
+    // The same for the stored cells of one row from column `first` to `last`.
+    template <class Visit> void forEachCellOfRow(int row, int first, int last, Visit &&visit) const
+    {
+        if (row < 0 || last < first)
+            return;
+        for (auto it = m_cells.lowerBound(key(row, std::max(first, 0))); it != m_cells.cend() && it.key() <= key(row, last);
+             ++it)
             visit(columnOf(it.key()), it->text, it->alignment);
     }
 

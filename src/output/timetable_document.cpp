@@ -63,12 +63,7 @@ QString fileStem(const QString &prefix, const QVector<Term> &terms)
 
 int TimetableDocument::lastUsedRow() const
 {
-    int last = firstBodyRow() - 1;
-    grid.forEachCell([&](int row, int, const QString &text, Qt::Alignment) {
-        if (!text.isEmpty() && row < grid.rowCount())
-            last = std::max(last, row);
-    });
-    return last;
+    return std::max(firstBodyRow() - 1, grid.lastRowWithText());
 }
 
 int TimetableDocument::lastDateColumn() const
