@@ -139,6 +139,12 @@ TimetablePages::TimetablePages(
             m_spansOver[r].append(i);
     }
 
+    m_rowCells.resize(std::max(m_lastRow + 1, 0));
+    doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment alignment) {
+        if (r >= doc.firstBodyRow() && r <= m_lastRow && !text.isEmpty())
+            m_rowCells[r].append(StoredCell {c, text, alignment});
+    });
+
     m_frame.title = doc.title;
     if (!doc.termText.isEmpty())
         m_frame.lines << doc.termText;
@@ -628,9 +634,14 @@ void TimetablePages::drawTextLine(QPainter &p, const QRectF &onDevice, int flags
 void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
     const QVector<int> &rows) const
 {
-    const TimetableGrid &grid = m_doc.grid;
+    paintCellText(p, toDevice, rect, row, column, rows, paperText(row, column), m_doc.grid.alignment(row, column));
+}
+
+void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
+    const QVector<int> &rows, const QString &text, Qt::Alignment alignment) const
+{
     const bool header = row < m_doc.firstBodyRow();
-    const QStringList lines = wrap(paperText(row, column), rect.width() - 2 * kPad, header, m_font);
+    const QStringList lines = wrap(text, rect.width() - 2 * kPad, header, m_font);
     const QStringList notes = column == 1 && !header ? notesOf(rows) : QStringList();
     const qreal noteFont = m_font * kNoteFont / kCellFont;
     const QStringList noteLines = notes.isEmpty()
@@ -642,7 +653,7 @@ void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, cons
     const qreal noteLine = lineHeight(noteFont);
     const qreal block = lines.size() * line + noteLines.size() * noteLine;
     qreal y = rect.center().y() - block / 2;
-    const Qt::Alignment horizontal = grid.alignment(row, column) & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     const int flags = int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter);
     // The painter keeps its font and pen from cell to cell; only a change is set.
     const qint64 cellFont = metricsKey(m_font, header) * 2;
@@ -674,7 +685,7 @@ void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, cons
 
 void TimetablePages::paintPage(QPainter &p, int index) const
 {
-    m_frame.paint(p, m_size, index, pageCount());
+    paintFrame(p, index);
     const QVector<int> rows = rowsOf(index);
     const QVector<int> columns = columnsOf(index);
     if (rows.isEmpty() || columns.isEmpty())
@@ -794,19 +805,55 @@ void TimetablePages::paintPage(QPainter &p, int index) const
     for (int i = headers; i < rows.size(); ++i) {
         const int r = rows[i];
         bool first = false;
-        const auto paintStored = [&](int c, const QString &text, Qt::Alignment) {
-            const auto j = columnAt.constFind(c);
-            if (j != columnAt.cend() && !text.isEmpty()) {
-                paintAt(i, *j);
-                first = first || c == 1;
+        // Only the row's cells in the label columns and the page's dates.
+        const QVector<StoredCell> &cells = m_rowCells.at(r);
+        const auto paintFrom = [&](int from, int to) {
+            auto it = std::lower_bound(cells.cbegin(), cells.cend(), from,
+                [](const StoredCell &cell, int column) { return cell.column < column; });
+            for (; it != cells.cend() && it->column <= to; ++it) {
+                const auto j = columnAt.constFind(it->column);
+                if (j == columnAt.cend() || rangeOf.contains(cellKey(i, *j)))
+                    continue;
+                paintCellText(p, toDevice, area(i, *j, i, *j), r, it->column, {r}, it->text, it->alignment);
+                first = first || it->column == 1;
             }
         };
-        // Only the row's cells in the label columns and the page's dates.
-        m_doc.grid.forEachCellOfRow(r, 0, m_doc.firstDateColumn() - 1, paintStored);
-        m_doc.grid.forEachCellOfRow(r, page.columns.first, page.columns.last, paintStored);
+        paintFrom(0, m_doc.firstDateColumn() - 1);
+        paintFrom(page.columns.first, page.columns.last);
         if (!first && m_doc.notes.contains(r) && columnAt.contains(1))
             paintAt(i, columnAt.value(1));
     }
+    p.restore();
+}
+
+void TimetablePages::paintFrame(QPainter &p, int index) const
+{
+    // As PageFrame::paint, in the same order; the texts but the page number are the
+    // same on every page.
+    p.save();
+    p.setPen(Qt::black);
+    const QTransform toDevice = p.transform();
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    const auto text = [&](const QRectF &rect, int flags, const QString &line, qreal points, bool bold) {
+        p.resetTransform();
+        drawTextLine(p, toDevice.mapRect(rect), flags, line, metricsKey(points, bold) * 2);
+        p.setTransform(toDevice);
+    };
+    setDocumentFont(p, 13, true);
+    const qreal titleHeight = 18;
+    text(QRectF(0, 0, m_size.width(), titleHeight), left, m_frame.title, 13, true);
+    setDocumentFont(p, 8.5);
+    qreal y = titleHeight + 2;
+    for (const QString &line : m_frame.lines) {
+        text(QRectF(0, y, m_size.width(), 12), left, line, 8.5, false);
+        y += 12;
+    }
+    setDocumentFont(p, 7.5);
+    const QRectF footer(0, m_size.height() - PageFrame::kFooterHeight + 4, m_size.width(), PageFrame::kFooterHeight - 4);
+    text(footer, left, printDateText(m_frame.printDate), 7.5, false);
+    drawDocumentText(p, footer, int(Qt::AlignRight | Qt::AlignVCenter), pageNumberText(index, pageCount()));
+    p.setPen(QPen(kLine, 0.5));
+    p.drawLine(QPointF(0, footer.top() - 2), QPointF(m_size.width(), footer.top() - 2));
     p.restore();
 }
 

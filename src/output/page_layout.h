@@ -86,6 +86,10 @@ private:
     // draws in device units; `toDevice` maps a page's points onto them.
     void paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
         const QVector<int> &rows) const;
+    void paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
+        const QVector<int> &rows, const QString &text, Qt::Alignment alignment) const;
+    // PageFrame::paint, its texts set once.
+    void paintFrame(QPainter &p, int index) const;
     // One line of text in the painter's font into `onDevice`, as QPainter::drawText
     // sets it, from a layout made once for every page the text is on.
     void drawTextLine(QPainter &p, const QRectF &onDevice, int flags, const QString &text, qint64 font) const;
@@ -125,6 +129,13 @@ private:
         qreal height = 0;
         qreal advance = 0; // what centring goes by
     };
+    // By body row: its stored cells in column order, for a page to find its own columns'.
+    struct StoredCell {
+        int column;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    QVector<QVector<StoredCell>> m_rowCells;
     mutable QHash<WrapKey, QStringList> m_wrapped;
     mutable QHash<std::pair<qint64, QString>, SetLine> m_set;
     mutable const QPaintDevice *m_setFor = nullptr; // the device m_set's layouts are made for
