@@ -66,6 +66,15 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
+    {
+        // Made as large as it gets at once: growing it row by row would hold the old
+        // and the new copy of a long timetable together.
+        QSqlQuery count = runSql(db,
+            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
+            {termCode(Term {tahun.trimmed(), semesterDigit})});
+        if (count.next())
+            rows.reserve(count.value(0).toLongLong());
+    }
     QString dateText;
     QDate day;
     // A name, a course and a code repeat on many rows; the rows share one copy of each.
