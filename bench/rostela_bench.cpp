@@ -14,7 +14,10 @@
 //   window is timed from its construction to its first paint.
 // --literal adds the literal run that asks SQL for the working view at every
 // meeting; it takes minutes at 800 courses. --keep leaves the databases behind
-// and names their folder, for a profiler.
+// and names their folder, for a profiler. `--programme SIZE PATH` only writes the
+// programme of SIZE courses and its run into a new file PATH and prints the
+// arguments that open its windows, for a profiler or paired runs:
+// `rostela_bench --open-window PATH YEAR DIGIT`, `--open-lecturer-window PATH`.
 #include "child_process.h"
 #include "sqlite_floor.h"
 
@@ -276,10 +279,36 @@ template <class Window> int openWindow(int argc, char *argv[])
     return 0;
 }
 
+int writeProgramme(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[3]);
+    try {
+        createDatabaseFile(path);
+        openDatabaseFile(path);
+        const QSqlDatabase db = Conn_DB();
+        const int size = std::max(1, std::atoi(argv[2]));
+        const RunRequest request = writeRandomProgramme(db, quint32(size), ProgrammeShape {size, false});
+        const RunResult result = runGeneration(db, request);
+        if (!result.done)
+            throw AppError(-1, result.refusal);
+        std::printf("%s %s %s\n", qPrintable(path), qPrintable(request.year.trimmed()), qPrintable(request.semesterDigit));
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "rostela_bench: %s\n", qPrintable(e.description()));
+        return 1;
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "rostela_bench: %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && std::strcmp(argv[1], "--programme") == 0)
+        return writeProgramme(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--open-window") == 0)
         return openWindow<Frm_Report>(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--open-lecturer-window") == 0)

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -702,14 +703,18 @@ struct MeetingTargets::Index {
     }
 };
 
-MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_index(std::make_unique<Index>(m_input))
+namespace {
+
+// Fills `x` from `input`; gives up when `stop` is set (the targets are going away).
+void buildTargetIndex(MeetingTargets::Index &x, const CheckInput &input, const std::atomic<bool> &stop)
 {
-    Index &x = *m_index;
-    x.rowCode.assign(size_t(m_input.rows.size()), -1);
-    x.rowSession.assign(size_t(m_input.rows.size()), -1);
-    x.rowsBySlot.reserve(m_input.rows.size());
-    for (int r = 0; r < m_input.rows.size(); ++r) {
-        const CheckRow &row = m_input.rows.at(r);
+    x.rowCode.assign(size_t(input.rows.size()), -1);
+    x.rowSession.assign(size_t(input.rows.size()), -1);
+    x.rowsBySlot.reserve(input.rows.size());
+    for (int r = 0; r < input.rows.size(); ++r) {
+        if ((r & 0xfff) == 0 && stop.load(std::memory_order_relaxed))
+            return;
+        const CheckRow &row = input.rows.at(r);
         bool ok = false;
         const int session = row.sessionKe.toInt(&ok);
         const int code = x.term.codeIndex.value(row.kodeTawar, -1);
@@ -721,34 +726,61 @@ MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input)), m_
         for (const std::vector<int> *keys :
             {x.term.codes[size_t(code)].semesters, x.term.codes[size_t(code)].lecturers})
             for (int key : *keys)
-                x.rowsBySlotKey[Index::slotKey(row.tanggal.toJulianDay(), session, key)].append(r);
+                x.rowsBySlotKey[MeetingTargets::Index::slotKey(row.tanggal.toJulianDay(), session, key)].append(r);
         if (session >= 0 && session < 64)
-            x.sessionsOf[Index::meetingAt(row.kodeTawar, row.pertemuan) + QLatin1Char('|')
+            x.sessionsOf[MeetingTargets::Index::meetingAt(row.kodeTawar, row.pertemuan) + QLatin1Char('|')
                 + QString::number(row.tanggal.toJulianDay())]
                 |= quint64(1) << session;
         if (!row.ruang.isEmpty()) {
             x.roomRules = true;
-            const QString at = Index::meetingAt(row.kodeTawar, row.pertemuan);
+            const QString at = MeetingTargets::Index::meetingAt(row.kodeTawar, row.pertemuan);
             if (!x.meetingRoom.contains(at))
                 x.meetingRoom.insert(at, row.ruang);
         }
     }
     for (auto it = x.term.otherBySlot.cbegin(); it != x.term.otherBySlot.cend(); ++it) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
         for (int r : it.value()) {
-            const CheckRow &row = m_input.other.rows.at(r);
+            const CheckRow &row = input.other.rows.at(r);
             const int session = int(it.key() & 0xffffffffu);
             for (const std::vector<int> *keys :
                 {&x.term.keys.semestersOf(row.kodeTawar), &x.term.keys.lecturersOf(row.kodeTawar)})
                 for (int key : *keys)
-                    x.otherBySlotKey[Index::slotKey(row.tanggal.toJulianDay(), session, key)].append(r);
+                    x.otherBySlotKey[MeetingTargets::Index::slotKey(row.tanggal.toJulianDay(), session, key)].append(r);
         }
     }
-    x.roomRules = x.roomRules || !m_input.rooms.isEmpty();
-    for (const Room &room : m_input.rooms)
+    x.roomRules = x.roomRules || !input.rooms.isEmpty();
+    for (const Room &room : input.rooms)
         x.roomOf.insert(room.code, &room);
 }
 
-MeetingTargets::~MeetingTargets() = default;
+} // namespace
+
+// A window asks its first question well after it opened: the index is built beside
+// the window's own loading, and the first question waits for what is left of it.
+MeetingTargets::MeetingTargets(CheckInput input) : m_input(std::move(input))
+{
+    m_built = std::async(std::launch::async, [this] {
+        const CheckInput &in = m_input;
+        auto index = std::make_unique<Index>(in);
+        buildTargetIndex(*index, in, m_stop);
+        m_index = std::move(index);
+    }).share();
+}
+
+const MeetingTargets::Index &MeetingTargets::index() const
+{
+    m_built.get();
+    return *m_index;
+}
+
+MeetingTargets::~MeetingTargets()
+{
+    m_stop = true;
+    if (m_built.valid())
+        m_built.wait();
+}
 
 namespace {
 
@@ -763,7 +795,7 @@ bool holdsRow(const MeetingKey &m, const QString &kodeTawar, int pertemuan, cons
 QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDate &date, int session,
     const QList<MeetingKey> &away, const QList<MeetingKey> &placed) const
 {
-    const Index &x = *m_index;
+    const Index &x = index();
     const TermIndex &t = x.term;
     QList<TargetReason> out;
     const qint64 day = date.toJulianDay();
@@ -884,7 +916,7 @@ QList<TargetReason> MeetingTargets::reasons(const MeetingKey &meeting, const QDa
 
 int MeetingTargets::pairStart(const QString &kodeTawar, int pertemuan, const QDate &date, int session) const
 {
-    const quint64 stored = m_index->sessionsOf.value(
+    const quint64 stored = index().sessionsOf.value(
         Index::meetingAt(kodeTawar, pertemuan) + QLatin1Char('|') + QString::number(date.toJulianDay()));
     auto has = [stored](int s) { return s >= 0 && s < 64 && (stored & (quint64(1) << s)); };
     return !has(session + 1) && has(session - 1) ? session - 1 : session;
@@ -897,7 +929,7 @@ QList<QDate> MeetingTargets::termDates() const
     if (!first.isValid() || !last.isValid()) {
         first = last = QDate();
         for (int r = 0; r < m_input.rows.size(); ++r) {
-            if (m_index->rowCode[size_t(r)] < 0)
+            if (index().rowCode[size_t(r)] < 0)
                 continue;
             const QDate d = m_input.rows.at(r).tanggal;
             if (!first.isValid() || d < first)

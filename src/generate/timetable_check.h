@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -192,10 +194,14 @@ public:
     QList<QDate> termDates() const;
     const CheckInput &input() const { return m_input; }
 
-private:
     struct Index;
+
+private:
+    const Index &index() const; // waits until it is built
     CheckInput m_input;
     std::unique_ptr<Index> m_index;
+    std::atomic<bool> m_stop {false};
+    std::shared_future<void> m_built;
 };
 
 // Indonesian weekday name of a date ("Sabtu").

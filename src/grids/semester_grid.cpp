@@ -1,6 +1,7 @@
 #include "grids/semester_grid.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/text_order.h"
 
 #include <QHash>
@@ -45,8 +46,8 @@ QStringList curriculumSemesters(const QSqlDatabase &db, const QString &tahun, co
     return curriculumSemesters(queryOfferedCourses(db, tahun, semesterDigit));
 }
 
-SemesterTimetable semesterTimetable(
-    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QString &semesterMk)
+SemesterTimetable semesterTimetable(const QVector<CourseTimetableRow> &timetable,
+    const QVector<OfferedCourseRow> &offered, const QString &semesterMk, const QHash<QString, QString> &rooms)
 {
     SemesterTimetable out;
     out.semesterMk = semesterMk;
@@ -64,24 +65,37 @@ SemesterTimetable semesterTimetable(
         if (!courseOf.contains(row.kodeTawar) || !row.tanggal.isValid())
             continue;
         const int session = row.sessionKe.toInt();
-        const QString key = row.kodeTawar + QLatin1Char('|') + dateToText(row.tanggal) + QLatin1Char('|')
-            + QString::number(row.pertemuanKe);
+        const QString date = dateToText(row.tanggal);
+        const QString key = row.kodeTawar + QLatin1Char('|') + date + QLatin1Char('|') + QString::number(row.pertemuanKe);
+        const QString room = rooms.isEmpty() ? QString() : rooms.value(roomKey(row.kodeTawar, date, row.sessionKe));
         auto found = meetingOf.constFind(key);
         if (found == meetingOf.cend()) {
             SemesterMeeting m;
             m.kodeTawar = row.kodeTawar;
-            m.namaMk = row.namaMk;
-            m.namaDn = row.namaDn;
+            // The offer's names: the course's with its class ("Basis Data (A)") and its lecturer.
+            const OfferedCourseRow &course = out.courses[courseOf.value(row.kodeTawar)];
+            m.namaMk = course.namaMk;
+            m.namaDn = course.namaDn;
             m.tanggal = row.tanggal;
             m.firstSession = m.lastSession = session;
             m.mulai = row.mulai;
             m.selesai = row.selesai;
             m.pertemuanKe = row.pertemuanKe;
+            m.ruang = room;
             meetingOf.insert(key, int(out.meetings.size()));
             out.meetings.append(m);
             continue;
         }
         SemesterMeeting &m = out.meetings[*found];
+        // A meeting moved between rooms at its break names both, in the order of its sessions.
+        if (!room.isEmpty() && !m.ruang.split(QStringLiteral(", ")).contains(room)) {
+            if (m.ruang.isEmpty())
+                m.ruang = room;
+            else if (session < m.firstSession)
+                m.ruang = room + QStringLiteral(", ") + m.ruang;
+            else
+                m.ruang += QStringLiteral(", ") + room;
+        }
         if (session < m.firstSession) {
             m.firstSession = session;
             m.mulai = row.mulai;
@@ -101,8 +115,8 @@ SemesterTimetable semesterTimetable(
 SemesterTimetable querySemesterTimetable(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QString &semesterMk)
 {
-    return semesterTimetable(
-        queryCourseTimetable(db, tahun, semesterDigit), queryOfferedCourses(db, tahun, semesterDigit), semesterMk);
+    return semesterTimetable(queryCourseTimetable(db, tahun, semesterDigit),
+        queryOfferedCourses(db, tahun, semesterDigit), semesterMk, termRoomCodes(db, tahun.trimmed(), semesterDigit));
 }
 
 QString semesterEntryText(const SemesterMeeting &meeting)
@@ -145,6 +159,7 @@ TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale
     }
     int r = kFirstDateRow - 1;
     QDate day;
+    QHash<QPair<int, int>, QStringList> roomsOfCell;
     for (const SemesterMeeting &m : semester.meetings) {
         if (m.tanggal != day) {
             day = m.tanggal;
@@ -152,10 +167,21 @@ TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale
         }
         const int column = columnOf.value(m.kodeTawar);
         const QString before = grid.text(r, column);
-        // Two meetings of a course on one date: one a line.
-        grid.setText(r, column,
-            before.isEmpty() ? semesterEntryText(m) : before + QLatin1Char('\n') + semesterEntryText(m), kCentred);
-        grid.setToolTip(r, column, m.namaMk + QLatin1Char('\n') + m.namaDn);
+        // The room on the entry's line: a line of its own would double every row and
+        // spread the semester's page over several.
+        const QString entry = m.ruang.isEmpty() ? semesterEntryText(m) : semesterEntryText(m) + QLatin1Char(' ') + m.ruang;
+        // Two meetings of a course on one date: one under the other.
+        grid.setText(r, column, before.isEmpty() ? entry : before + QLatin1Char('\n') + entry, kCentred);
+        QString tip = m.namaMk + QLatin1Char('\n') + m.namaDn;
+        if (!m.ruang.isEmpty()) {
+            // Two meetings of a cell: the tip names the rooms of both.
+            QStringList &cellRooms = roomsOfCell[qMakePair(r, column)];
+            for (const QString &room : m.ruang.split(QStringLiteral(", ")))
+                if (!cellRooms.contains(room))
+                    cellRooms << room;
+            tip += QStringLiteral("\nRuang ") + cellRooms.join(QStringLiteral(", "));
+        }
+        grid.setToolTip(r, column, tip);
     }
     return grid;
 }

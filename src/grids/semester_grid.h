@@ -18,6 +18,7 @@ struct SemesterMeeting {
     QTime mulai;   // start of the first session; invalid when it has no clock time
     QTime selesai; // end of the last session
     qint64 pertemuanKe = 0;
+    QString ruang; // the rooms of its sessions, "R101" or "R101, R102"; empty without rooms
 };
 
 struct SemesterTimetable {
@@ -30,9 +31,10 @@ struct SemesterTimetable {
 QStringList curriculumSemesters(const QVector<OfferedCourseRow> &offered);
 QStringList curriculumSemesters(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
 
-// The meetings of the courses of `semesterMk` among `timetable`, the course view's rows.
-SemesterTimetable semesterTimetable(
-    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QString &semesterMk);
+// The meetings of the courses of `semesterMk` among `timetable`, the course view's rows,
+// each with its rooms from `rooms` (termRoomCodes()).
+SemesterTimetable semesterTimetable(const QVector<CourseTimetableRow> &timetable,
+    const QVector<OfferedCourseRow> &offered, const QString &semesterMk, const QHash<QString, QString> &rooms = {});
 SemesterTimetable querySemesterTimetable(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QString &semesterMk);
 
@@ -41,7 +43,8 @@ QString semesterEntryText(const SemesterMeeting &meeting);
 
 // Row 1 the course names, row 2 their lecturers; from row 3 one row per date, its
 // month in column 1 (merged down a month's dates) and weekday and day in column 2;
-// from column 3 one column per course. The empty message when the semester has no course.
+// from column 3 one column per course; a meeting's rooms after its entry, on its line.
+// The empty message when the semester has no course.
 TimetableGrid buildSemesterGrid(const SemesterTimetable &semester, const QLocale &locale);
 // The dates of the grid's rows, in order.
 QVector<QDate> semesterDates(const SemesterTimetable &semester);

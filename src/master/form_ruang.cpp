@@ -4,6 +4,7 @@
 #include "data/rooms.h"
 #include "data/session.h"
 #include "master/frm_browse_rg.h"
+#include "master/master_store.h"
 #include "ui/form_registry.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
@@ -154,4 +155,15 @@ QString Form_Ruang::deleteQuestion() const
 {
     return QStringLiteral("Anda yakin ingin meng-HAPUS ruang ") + roomText(boxText(0), boxText(1))
         + QStringLiteral(" ?");
+}
+
+QString Form_Ruang::carryCode(const QString &from, const QString &to)
+{
+    carryRoomCode(Conn_DB(), from, to);
+    return QString();
+}
+
+QString Form_Ruang::deleteRefusal() const
+{
+    return roomUsesText(Conn_DB(), recordSet()->value(QStringLiteral("KODE_RUANG")).toString());
 }

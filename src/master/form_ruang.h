@@ -27,6 +27,8 @@ protected:
     void afterDelete() override;
     void openPicker() override;
     QString deleteQuestion() const override;
+    QString carryCode(const QString &from, const QString &to) override;
+    QString deleteRefusal() const override;
 
 private:
     QString shownCode() const;

@@ -69,6 +69,24 @@ QString lecturerUsesText(const QSqlDatabase &db, const QString &kodeDn)
     return joined(sentences);
 }
 
+QString roomUsesText(const QSqlDatabase &db, const QString &kodeRuang)
+{
+    // A session's term is the one its offer code ends with.
+    QSqlQuery q = runSql(db,
+        QStringLiteral("SELECT TAHUN, SEMESTER, COUNT(*) FROM (SELECT substr(KODE_TAWAR, length(KODE_TAWAR) - 4, 4)"
+                       " AS TAHUN, substr(KODE_TAWAR, length(KODE_TAWAR)) AS SEMESTER FROM JADUAL_RUANG"
+                       " WHERE KODE_RUANG = ?) AS T GROUP BY TAHUN, SEMESTER ORDER BY TAHUN, SEMESTER"),
+        {kodeRuang});
+    QStringList parts;
+    while (q.next())
+        parts << QStringLiteral("%1 %2 (%3 sesi)")
+                     .arg(q.value(0).toString(), semesterWord(q.value(1).toString()))
+                     .arg(q.value(2).toLongLong());
+    if (parts.isEmpty())
+        return QString();
+    return joined({QStringLiteral("Ruang ini masih dipakai jadwal kuliah pada %1.").arg(parts.join(QStringLiteral(", ")))});
+}
+
 QString carryCourseCode(const QSqlDatabase &db, const QString &from, const QString &to)
 {
     if (from == to)
@@ -122,6 +140,16 @@ void carryLecturerCode(const QSqlDatabase &db, const QString &from, const QStrin
         return;
     runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KODE_DN = ? WHERE KODE_DN = ?"), {to, from});
     runSql(db, QStringLiteral("UPDATE JADUAL_DN SET KODE_DN = ? WHERE KODE_DN = ?"), {to, from});
+}
+
+void carryRoomCode(const QSqlDatabase &db, const QString &from, const QString &to)
+{
+    if (from == to)
+        return;
+    // Every table that names a room by its code.
+    for (const char *table : {"RUANG_OFF", "JADUAL_RUANG", "VERSI_JADUAL_MK"})
+        runSql(db, QStringLiteral("UPDATE %1 SET KODE_RUANG = ? WHERE KODE_RUANG = ?").arg(QLatin1String(table)),
+            {to, from});
 }
 
 } // namespace rostela

@@ -6,6 +6,7 @@
 #include "output/teaching_list.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 
 #include <QMap>
 
@@ -28,6 +29,7 @@ ul.meetings li { border: 1px solid #ccc; border-radius: 4px; padding: 6px 8px; m
 .time { white-space: nowrap; }
 .course { flex: 1 1 12em; }
 .who, .nr { color: #444; }
+.room { font-weight: bold; white-space: nowrap; }
 footer { margin-top: 2em; font-size: 0.85em; color: #555; }
 @media print { nav, footer a { display: none; } ul.meetings li { break-inside: avoid; } body { max-width: none; } }
 )";
@@ -52,6 +54,13 @@ QString hours(const QTime &from, const QTime &to)
     if (!from.isValid() && !to.isValid())
         return QString();
     return timeToText(from) + QStringLiteral("\u2013") + timeToText(to);
+}
+
+// "<span class="room">Ruang R101</span> " before the rest of a meeting's line; nothing without a room.
+QString roomSpan(const QString &ruang)
+{
+    return ruang.isEmpty() ? QString()
+                           : QStringLiteral("<span class=\"room\">Ruang %1</span> ").arg(htmlEscaped(ruang));
 }
 
 DocumentWriter text(const QString &content)
@@ -107,10 +116,11 @@ QVector<NamedDocument> htmlSiteFiles(
     // The course timetable and the semesters, from the same rows.
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, term.year, term.semester);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, term.year, term.semester);
+    const QHash<QString, QString> rooms = termRoomCodes(db, term.year.trimmed(), term.semester);
     const QStringList semesters = curriculumSemesters(offered);
     QString semesterLinks, courseBody;
     for (const QString &semester : semesters) {
-        const SemesterTimetable s = semesterTimetable(timetable, offered, semester);
+        const SemesterTimetable s = semesterTimetable(timetable, offered, semester, rooms);
         const QString name = QStringLiteral("semester-%1.html").arg(semester);
         semesterLinks += QStringLiteral("<li><a href=\"%1\">Semester %2</a> (%3 mata kuliah)</li>\n")
                              .arg(name, htmlEscaped(semester))
@@ -126,8 +136,9 @@ QVector<NamedDocument> htmlSiteFiles(
                             .arg(htmlEscaped(indonesianLongDate(day)));
             }
             body += QStringLiteral("<li><span class=\"time\">%1</span> <span class=\"course\">%2</span>"
-                                   " <span class=\"who\">%3</span> <span class=\"nr\">pertemuan %4</span></li>\n")
-                        .arg(htmlEscaped(hours(m.mulai, m.selesai)), htmlEscaped(m.namaMk), htmlEscaped(m.namaDn))
+                                   " %3<span class=\"who\">%4</span> <span class=\"nr\">pertemuan %5</span></li>\n")
+                        .arg(htmlEscaped(hours(m.mulai, m.selesai)), htmlEscaped(m.namaMk), roomSpan(m.ruang),
+                            htmlEscaped(m.namaDn))
                         .arg(m.pertemuanKe);
         }
         if (day.isValid())
@@ -156,12 +167,13 @@ QVector<NamedDocument> htmlSiteFiles(
             courseBody += QStringLiteral("<h2>%1</h2>\n<p>Semester %2, %3 SKS, %4</p>\n<ul class=\"meetings\">\n")
                               .arg(htmlEscaped(c.hasCourse ? c.namaMk : c.kodeTawar), htmlEscaped(c.semesterMk),
                                   htmlEscaped(c.sksMk), htmlEscaped(c.namaDn));
-            const SemesterTimetable one = semesterTimetable(timetable, {c}, c.semesterMk);
+            const SemesterTimetable one = semesterTimetable(timetable, {c}, c.semesterMk, rooms);
             for (const SemesterMeeting &m : one.meetings)
                 courseBody
                     += QStringLiteral("<li><span class=\"time\">%1</span> <span class=\"course\">%2</span>"
-                                      " <span class=\"nr\">pertemuan %3</span></li>\n")
-                           .arg(htmlEscaped(hours(m.mulai, m.selesai)), htmlEscaped(indonesianLongDate(m.tanggal)))
+                                      " %3<span class=\"nr\">pertemuan %4</span></li>\n")
+                           .arg(htmlEscaped(hours(m.mulai, m.selesai)), htmlEscaped(indonesianLongDate(m.tanggal)),
+                               roomSpan(m.ruang))
                            .arg(m.pertemuanKe);
             courseBody += QStringLiteral("</ul>\n");
         }
@@ -182,10 +194,10 @@ QVector<NamedDocument> htmlSiteFiles(
                            .arg(htmlEscaped(calendar));
         for (const TeachingMeeting &m : list.meetings)
             body += QStringLiteral("<li><span class=\"day\">%1</span> <span class=\"time\">%2</span>"
-                                   " <span class=\"course\">%3</span>"
-                                   " <span class=\"nr\">semester %4, pertemuan %5 dari %6</span></li>\n")
+                                   " <span class=\"course\">%3</span> %4"
+                                   "<span class=\"nr\">semester %5, pertemuan %6 dari %7</span></li>\n")
                         .arg(htmlEscaped(indonesianLongDate(m.tanggal)), htmlEscaped(meetingHours(m)),
-                            htmlEscaped(m.namaMk), htmlEscaped(m.semesterMk))
+                            htmlEscaped(m.namaMk), roomSpan(m.ruang), htmlEscaped(m.semesterMk))
                         .arg(m.pertemuanKe)
                         .arg(m.pertemuanCount);
         body += QStringLiteral("</ul>\n");

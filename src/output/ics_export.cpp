@@ -196,6 +196,8 @@ void writeSemesterCalendar(
         line(QStringLiteral("DTSTAMP:") + dtstamp);
         meetingTimes(line, m.tanggal, m.mulai, m.selesai);
         line(QStringLiteral("SUMMARY:") + icsEscaped(m.namaMk));
+        if (!m.ruang.isEmpty())
+            line(QStringLiteral("LOCATION:") + icsEscaped(QStringLiteral("Ruang ") + m.ruang));
         line(QStringLiteral("DESCRIPTION:")
             + icsEscaped(QStringLiteral("Pertemuan %1, dosen %2").arg(m.pertemuanKe).arg(m.namaDn)));
         line(QStringLiteral("END:VEVENT"));

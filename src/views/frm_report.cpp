@@ -17,6 +17,8 @@
 
 #include <QAction>
 
+#include <future>
+
 using namespace rostela;
 
 Frm_Report::Frm_Report(QWidget *parent) : QDialog(parent)
@@ -88,27 +90,28 @@ void Frm_Report::Form_Load()
     if (m_version > 0)
         caption += QStringLiteral(" \u2014 Versi %1 (hanya baca)").arg(m_version);
     setWindowTitle(caption);
+    // The check's findings for their marks, judged beside the grid's loading from
+    // what the editor read; a check that cannot read leaves the grid unmarked,
+    // since the grid itself is shown.
+    Editor->loadTerm();
+    std::future<QList<Finding>> checking;
+    if (const CheckInput *input = Editor->checkInput())
+        checking = std::async(std::launch::async, [input] { return checkTimetable(*input); });
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
         const Term term = m_term.value_or(Term {});
         return loadCourseGrid(database(), term.year, term.semester, QLocale());
     });
+    std::optional<QList<Finding>> findings;
+    if (checking.valid())
+        findings = checking.get();
     Editor->gridLoaded();
-    markFindings();
+    if (findings)
+        markFindings(*findings);
 }
 
-void Frm_Report::markFindings()
+void Frm_Report::markFindings(const QList<Finding> &findings)
 {
-    // The check's findings on the cells they are about; a check that cannot read
-    // leaves the grid unmarked, since the grid itself is shown.
-    if (!m_term)
-        return;
-    QList<Finding> findings;
-    try {
-        findings = checkTimetable(loadCheckInput(database(), m_term->year, m_term->semester));
-    } catch (const DbError &) {
-        return;
-    }
     const TimetableGrid &grid = MSFlexGrid1->grid();
     // Each course's first row and each date's column, found once: a long timetable has
     // a finding for thousands of its meetings.

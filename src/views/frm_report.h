@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QSqlDatabase>
 
 #include <optional>
@@ -14,6 +15,7 @@ class FrozenGridView;
 class QAction;
 class TermChooser;
 namespace rostela {
+struct Finding;
 class OutputToolBar;
 class TimetableEditor;
 } // namespace rostela
@@ -45,7 +47,8 @@ public:
 private:
     void Form_Load();
     QSqlDatabase database() const;
-    void markFindings();
+    // The check's findings on the cells they are about.
+    void markFindings(const QList<rostela::Finding> &findings);
     // The upper row of the first course pair named `namaMk`, or -1.
     int courseRow(const QString &namaMk) const;
 

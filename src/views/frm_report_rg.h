@@ -1,6 +1,6 @@
 #pragma once
 // "Jadwal Ruang": the room timetable of one term, one row per room and session; at
-// first the term of the last generation run.
+// first the term of the last generation run. Loads again when the term's timetable changes.
 #include "data/stored_terms.h"
 
 #include <QDialog>
@@ -9,6 +9,9 @@
 
 class FrozenGridView;
 class TermChooser;
+namespace rostela {
+class OutputToolBar;
+}
 
 class Frm_Report_RG : public QDialog {
     Q_OBJECT
@@ -17,6 +20,7 @@ public:
 
     FrozenGridView *MSFlexGrid1 = nullptr;
     TermChooser *Term_Chooser = nullptr;
+    rostela::OutputToolBar *Output_Bar = nullptr;
 
     std::optional<rostela::Term> shownTerm() const { return m_term; }
     void showTerm(const rostela::Term &term);

@@ -159,6 +159,8 @@ bool OutputToolBar::loadDocument(TimetableDocument &doc, MonthNames months, Lect
         } else if (m_source.view == TimetableView::Semester) {
             doc = semesterDocument(db, m_source.term ? m_source.term() : Term {},
                 m_source.semesterMk ? m_source.semesterMk() : QString(), months);
+        } else if (m_source.view == TimetableView::Room) {
+            doc = roomDocument(db, m_source.term ? m_source.term() : Term {}, months);
         } else {
             doc = lecturerDocument(db, m_source.term ? m_source.term() : Term {}, months, cells);
         }
@@ -278,6 +280,14 @@ void OutputToolBar::saveWorkbook()
         if (path.isEmpty())
             return;
         save(path, [&semesters](QIODevice &out) { writeSemesterWorkbook(semesters, out); });
+        return;
+    }
+    if (m_source.view == TimetableView::Room) {
+        const QString path = askFileName(
+            QStringLiteral("Simpan Excel"), doc.fileStem, QStringLiteral(".xlsx"), QStringLiteral("Excel (*.xlsx)"));
+        if (path.isEmpty())
+            return;
+        save(path, [&doc](QIODevice &out) { writeWorkbook({WorkbookSheet {doc.title, &doc}}, {}, out, false); });
         return;
     }
     TimetableWorkbook book;

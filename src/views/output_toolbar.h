@@ -1,7 +1,7 @@
 #pragma once
 // The tool bar of the timetable windows: print, PDF, workbook and CSV, on the
 // lecturer view the teaching lists and calendar files, on the semester view the
-// semester's calendar file.
+// semester's calendar file. The room view's workbook is its one sheet.
 #include "output/teaching_list.h"
 #include "output/timetable_document.h"
 
@@ -15,13 +15,13 @@ class QToolButton;
 
 namespace rostela {
 
-enum class TimetableView { Course, Lecturer, Semester };
+enum class TimetableView { Course, Lecturer, Semester, Room };
 
 struct OutputSource {
     TimetableView view = TimetableView::Course;
     QString topic; // the title of the window's message boxes
     std::function<QSqlDatabase()> database;
-    // The course view: its term. The lecturer view: the term of a workbook's
+    // The course, semester and room views: their term. The lecturer view: the term of a workbook's
     // course sheet when the stored timetable does not tell.
     std::function<Term()> term;
     // The semester view: the curriculum semester shown.

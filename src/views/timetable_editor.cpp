@@ -29,6 +29,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <utility>
+
 namespace rostela {
 
 namespace {
@@ -148,10 +151,28 @@ void TimetableEditor::setReadOnly(bool on)
     updateActions();
 }
 
-void TimetableEditor::gridLoaded()
+void TimetableEditor::loadTerm()
 {
     endDrag();
     m_targetsOfTerm.reset();
+    m_termLoaded = false;
+    const std::optional<Term> term = m_term();
+    if (!term)
+        return;
+    try {
+        m_targetsOfTerm = loadMeetingTargets(m_database(), *term);
+        m_termLoaded = true;
+    } catch (const std::exception &) {
+        // gridLoaded() reads again and reports it, once the grid shows anything.
+    }
+}
+
+void TimetableEditor::gridLoaded()
+{
+    endDrag();
+    const bool loaded = std::exchange(m_termLoaded, false);
+    if (!loaded)
+        m_targetsOfTerm.reset();
     m_pinned.clear();
     m_different.clear();
     const std::optional<Term> term = m_term();
@@ -161,7 +182,8 @@ void TimetableEditor::gridLoaded()
             const QSqlDatabase db = m_database();
             if (const std::optional<StoredRun> run = loadRunRecord(db, term->year, term->semester))
                 EditHistory::instance().followRun(*term, run->ranAt);
-            m_targetsOfTerm = loadMeetingTargets(db, *term);
+            if (!m_targetsOfTerm)
+                m_targetsOfTerm = loadMeetingTargets(db, *term);
             for (const MeetingKey &m : pinnedMeetings(db, *term))
                 m_pinned.insert(qMakePair(m.kodeTawar, m.pertemuan));
             if (m_markedVersion > 0) {
@@ -177,6 +199,8 @@ void TimetableEditor::gridLoaded()
                 }
             }
         });
+    } else {
+        m_targetsOfTerm.reset();
     }
     paintMarks();
     updateActions();

@@ -51,9 +51,15 @@ public:
     // How "Lihat" in the version list opens a version in a window of its own.
     void setOpenVersion(std::function<void(const Term &, int)> open) { m_openVersion = std::move(open); }
 
-    // After the window built its grid: reads what moves are judged by, and marks
-    // pinned meetings (and those that differ from the marked version).
+    // Before the window builds its grid: reads what moves are judged by, so that
+    // the work on it goes on beside the grid's. Leaves a failed read to gridLoaded().
+    void loadTerm();
+    // After the window built its grid: reads what moves are judged by (unless
+    // loadTerm() just did), and marks pinned meetings (and those that differ from
+    // the marked version).
     void gridLoaded();
+    // What the checks of the term shown read, once it is loaded; else null.
+    const CheckInput *checkInput() const { return m_targetsOfTerm ? &m_targetsOfTerm->input() : nullptr; }
 
     QMenuBar *menuBar = nullptr;
     QMenu *mnuEdit = nullptr;
@@ -120,6 +126,7 @@ private:
     std::function<void(const Term &, int)> m_openVersion;
     bool m_readOnly = false;
     std::unique_ptr<MeetingTargets> m_targetsOfTerm;
+    bool m_termLoaded = false; // by loadTerm(), for the next gridLoaded()
     QSet<QPair<QString, int>> m_pinned;
     QSet<QPair<QString, int>> m_different;
     int m_markedVersion = 0;

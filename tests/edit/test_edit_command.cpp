@@ -40,6 +40,7 @@ private slots:
     void move();
     void pinThenMoveRefused();
     void publishListRestore();
+    void generateKeepsPinsUnlessTold();
 
 private:
     std::unique_ptr<TempDatabase> m_db;
@@ -161,6 +162,31 @@ void TestEditCommand::publishListRestore()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, QStringLiteral("rostela-db restore: Versi 7 tidak ada untuk 2004 GANJIL.\n"));
     QCOMPARE(runTool({"publish", m_db->target()}).exitCode, 2);
+}
+
+void TestEditCommand::generateKeepsPinsUnlessTold()
+{
+    QCOMPARE(runTool({"pin", m_db->target(), "--offer", "10120040", "--meeting", "2"}).exitCode, 0);
+    const QStringList generate {"generate", m_db->target(), "--year", "2004", "--semester", "GANJIL", "--first",
+        "2004-03-06", "--last", "2004-06-26"};
+    m_db->open();
+    const QStringList before = m_db->rows("SELECT KODE_TAWAR, TANGGAL, SESSION_KE FROM JADUAL_MK ORDER BY 1, 2, 3");
+    const QStringList pins = m_db->rows(kPins);
+    rostela::closeDatabase();
+
+    Run run = runTool(generate);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("Jadwal 2004 GANJIL memiliki 1 pertemuan yang dikunci.")),
+        qPrintable(run.err));
+    m_db->open();
+    QCOMPARE(m_db->rows("SELECT KODE_TAWAR, TANGGAL, SESSION_KE FROM JADUAL_MK ORDER BY 1, 2, 3"), before);
+    QCOMPARE(m_db->rows(kPins), pins);
+    rostela::closeDatabase();
+
+    run = runTool(generate + QStringList {"--replace-pinned", "yes"});
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 3, qPrintable(run.err));
+    m_db->open();
+    QCOMPARE(m_db->rows(kPins), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestEditCommand)

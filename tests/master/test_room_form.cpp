@@ -24,6 +24,8 @@ private slots:
     void refusals();
     void unavailableDatesOfTheShownRoom();
     void pickerFindsAndShowsARoom();
+    void roomInUseIsNotDeleted();
+    void changedCodeGoesWithTheRoom();
     void roomTimetableFromTheJadwalMenu();
 };
 
@@ -41,6 +43,18 @@ struct RoomFixture : MasterFixture {
         form = FormRegistry::find<Form_Ruang>();
     }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(form, name); }
+    // A term generated with its 25 students in R202, the smallest room that holds them.
+    void generated()
+    {
+        twoRooms();
+        db.addCourse(QStringLiteral("204"), QStringLiteral("Basis Data"), QStringLiteral("1"), QStringLiteral("3"));
+        db.addLecturer(QStringLiteral("11"), QStringLiteral("Budi"));
+        db.addOffer(QStringLiteral("204"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("11"), 25);
+        QVERIFY(runGeneration(rostela::Conn_DB(),
+            rostela::RunRequest {QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 26)})
+                    .done);
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT KODE_RUANG FROM JADUAL_RUANG")), QStringList {"R202"});
+    }
 };
 } // namespace
 
@@ -179,6 +193,53 @@ void TestRoomForm::pickerFindsAndShowsARoom()
     QTRY_VERIFY(picker.isNull());
     QCOMPARE(text(f.form, "txt_kode_ruang"), QStringLiteral("R202"));
     QCOMPARE(StatusLine::text(), QStringLiteral("Record : 2 dari 2"));
+}
+
+void TestRoomForm::roomInUseIsNotDeleted()
+{
+    RoomFixture f;
+    f.generated();
+    f.open();
+    QVERIFY(click(f.form, "cmdLast"));
+    QCOMPARE(text(f.form, "txt_kode_ruang"), QStringLiteral("R202"));
+    f.boxes.answerYes();
+    QVERIFY(click(f.form, "cmd_hapus"));
+    // Refused before the question, as the course and lecturer forms refuse.
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(f.boxes.last().text,
+        QStringLiteral("Ruang ini masih dipakai jadwal kuliah pada 2004 GANJIL (8 sesi). Data ini tidak dihapus."));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_RUANG FROM RUANG ORDER BY KODE_RUANG")),
+        (QStringList {"R101", "R202"}));
+    QCOMPARE(text(f.form, "txt_kode_ruang"), QStringLiteral("R202"));
+    QCOMPARE(f.form->mode(), QStringLiteral("View"));
+}
+
+void TestRoomForm::changedCodeGoesWithTheRoom()
+{
+    RoomFixture f;
+    f.generated();
+    f.db.exec(QStringLiteral("INSERT INTO RUANG_OFF VALUES ('R202', '2004-09-04')"));
+    f.open();
+    QVERIFY(click(f.form, "cmdLast"));
+    QVERIFY(click(f.form, "cmd_edit"));
+    f.box("txt_kode_ruang")->setText(QStringLiteral("LAB2"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Ruang telah tersimpan"));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_RUANG, COUNT(*) FROM JADUAL_RUANG GROUP BY KODE_RUANG")),
+        QStringList {"LAB2|8"});
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM RUANG_OFF")), QStringList {"LAB2|2004-09-04"});
+    QCOMPARE(f.form->lst_Off->count(), 1);
+
+    // A code another room holds: refused, and nothing carried stays written.
+    QVERIFY(click(f.form, "cmd_edit"));
+    f.box("txt_kode_ruang")->setText(QStringLiteral("R101"));
+    QVERIFY(click(f.form, "cmd_simpan"));
+    QVERIFY2(f.boxes.last().text.startsWith(QStringLiteral(" Kode ruang sudah ada!!!")), qPrintable(f.boxes.last().text));
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_RUANG, COUNT(*) FROM JADUAL_RUANG GROUP BY KODE_RUANG")),
+        QStringList {"LAB2|8"});
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM RUANG_OFF")), QStringList {"LAB2|2004-09-04"});
+    QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_RUANG FROM RUANG ORDER BY KODE_RUANG")),
+        (QStringList {"LAB2", "R101"}));
 }
 
 // The room timetable of the last run: the room's rows, the course in its sessions.

@@ -42,7 +42,7 @@
 namespace {
 
 constexpr quint32 kDefaultSeed = 20261220;
-constexpr MainCommand kLastCommand = MainCommand::LihatSemester;
+constexpr MainCommand kLastCommand = MainCommand::PerubahanJadwal;
 constexpr int kDefaultSteps = 3000;
 // A step that shows nothing for this long has hung.
 constexpr int kStepBoundMs = 60000;
@@ -123,7 +123,8 @@ public:
         m_main->show();
         // Every window once, as the main window's commands open them.
         for (int c = int(MainCommand::KuliahBaru); c <= int(kLastCommand); ++c)
-            if (c != int(MainCommand::LihatKuliah) && c != int(MainCommand::LihatDosen) && c != int(MainCommand::About))
+            if (c != int(MainCommand::LihatKuliah) && c != int(MainCommand::LihatDosen) && c != int(MainCommand::About)
+                && c != int(MainCommand::PerbaikiJadwal))
                 m_main->runCommand(static_cast<MainCommand>(c));
         QTimer::singleShot(0, this, [this] { step(); });
         return qApp->exec();

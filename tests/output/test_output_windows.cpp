@@ -4,10 +4,12 @@
 
 #include "data/date_text.h"
 #include "data/session.h"
+#include "edit/edit_history.h"
 #include "output/csv_export.h"
 #include "output/timetable_document.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
 #include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
@@ -86,6 +88,7 @@ private slots:
     void workbookFromTheLecturerView();
     void emptyTimetableSavesNothing();
     void semesterViewSavesItsSemesterAndTheWebSite();
+    void roomViewSavesItsGridAndLoadsAfterAChange();
 };
 
 void TestOutputWindows::toolBarsOfBothWindows()
@@ -334,6 +337,60 @@ void TestOutputWindows::semesterViewSavesItsSemesterAndTheWebSite()
         QVERIFY2(QFile::exists(QDir(dialogs.answer).filePath(QString::fromUtf8(file))), file);
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("Halaman web disimpan di\r\n")));
+}
+
+void TestOutputWindows::roomViewSavesItsGridAndLoadsAfterAChange()
+{
+    ScriptedMessages boxes;
+    ScriptedDialogs dialogs;
+    TempDatabase db;
+    twoLecturers(db, 2);
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 60)"));
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R2', 'Lab', 30)"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"));
+    QTemporaryDir dir;
+
+    Frm_Report_RG w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(buttonTexts(w.Output_Bar),
+        (QStringList {QStringLiteral("Cetak..."), QStringLiteral("Simpan PDF..."), QStringLiteral("Simpan Excel..."),
+            QStringLiteral("Simpan CSV..."), QStringLiteral("Simpan Web...")}));
+    QCOMPARE(w.MSFlexGrid1->cellText(3, 1), QStringLiteral("R1 Aula (60)"));
+
+    dialogs.answer = dir.filePath(QStringLiteral("ruang.pdf"));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Pdf), Qt::LeftButton);
+    QCOMPARE(QFileInfo(dialogs.proposed.last()).fileName(), QStringLiteral("jadwal-ruang-2024-ganjil.pdf"));
+    const QStringList pages = pdfPages(dialogs.answer);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(pages[0].contains(QStringLiteral("Jadwal Ruang")) && pages[0].contains(QStringLiteral("R1 Aula (60)")));
+    QVERIFY(pages[0].contains(QStringLiteral("Kalkulus")) && pages[0].contains(QStringLiteral("Basis Data")));
+
+    dialogs.answer = dir.filePath(QStringLiteral("ruang.xlsx"));
+    QTest::mouseClick(buttonFor(w.Output_Bar, w.Output_Bar->cmd_Excel), Qt::LeftButton);
+    QCOMPARE(QFileInfo(dialogs.proposed.last()).fileName(), QStringLiteral("jadwal-ruang-2024-ganjil.xlsx"));
+    const QString workbook = zipMember(dialogs.answer, QStringLiteral("xl/workbook.xml"));
+    QCOMPARE(workbook.count(QStringLiteral("<sheet name=")), 1);
+    QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Jadwal Ruang\"")));
+    QVERIFY(workbookTexts(dialogs.answer).contains(QStringLiteral(">R1 Aula (60)</t>")));
+    QCOMPARE(boxes.count(), 0);
+
+    // The term's meetings change rooms (as a run or a hand change writes them): the window shows it at once.
+    const auto inLab = [&w] {
+        const TimetableGrid &grid = w.MSFlexGrid1->grid();
+        int n = 0;
+        grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+            n += grid.columnDate(c).isValid() && grid.text(r, 1).startsWith(QStringLiteral("R2 "))
+                && text == QLatin1String("Basis Data");
+        });
+        return n;
+    };
+    QCOMPARE(inLab(), 0);
+    db.exec(QStringLiteral("UPDATE JADUAL_RUANG SET KODE_RUANG = 'R2' WHERE KODE_TAWAR = '20120240'"));
+    EditHistory::instance().forget(Term {QStringLiteral("2023"), QStringLiteral("1")}); // another term
+    QCOMPARE(inLab(), 0);
+    EditHistory::instance().forget(Term {QStringLiteral("2024"), QStringLiteral("0")});
+    QCOMPARE(inLab(), 4); // two meetings of two sessions
 }
 
 QTEST_MAIN(TestOutputWindows)

@@ -4,6 +4,8 @@
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
 #include "grids/room_grid.h"
+#include "grids/semester_grid.h"
+#include "output/html_site.h"
 #include "output/ics_export.h"
 #include "output/teaching_list.h"
 #include "temp_database.h"
@@ -23,11 +25,40 @@ private slots:
     void lecturerViewNamesClassesAndRooms();
     void teachingListAndCalendarCarryTheRoom();
     void roomViewOneRowPerRoomAndSession();
+    void semesterViewNamesRooms();
+    void semesterCalendarAndWebPagesCarryTheRoom();
     void withoutRoomsNothingChanges();
 
 private:
+    QString semesterCalendar() const;
+    QHash<QString, QString> webPages() const;
     std::unique_ptr<TempDatabase> m_db;
 };
+
+QString TestRoomsShown::semesterCalendar() const
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    writeSemesterCalendar(querySemesterTimetable(m_db->db(), QStringLiteral("2004"), QStringLiteral("0"),
+                              QStringLiteral("3")),
+        QStringLiteral("Tahun 2004 Semester GENAP"), QDateTime(QDate(2004, 1, 1), QTime(8, 0), Qt::UTC), out);
+    return QString::fromUtf8(out.data());
+}
+
+// The pages of the term's web site, by file name.
+QHash<QString, QString> TestRoomsShown::webPages() const
+{
+    QHash<QString, QString> pages;
+    for (const NamedDocument &file : htmlSiteFiles(m_db->db(), Term {QStringLiteral("2004"), QStringLiteral("0")},
+             QDateTime(QDate(2004, 1, 1), QTime(8, 0), Qt::UTC), QDate(2004, 1, 1))) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        file.write(out);
+        if (file.name.endsWith(QStringLiteral(".html")))
+            pages.insert(file.name, QString::fromUtf8(out.data()));
+    }
+    return pages;
+}
 
 void TestRoomsShown::init()
 {
@@ -117,6 +148,47 @@ void TestRoomsShown::roomViewOneRowPerRoomAndSession()
     QCOMPARE(inR2, QStringList {"Basis Data (B)"});
 }
 
+void TestRoomsShown::semesterViewNamesRooms()
+{
+    const TimetableGrid grid = loadSemesterGrid(
+        m_db->db(), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("3"), QLocale::c());
+    QCOMPARE(grid.text(1, 3), QStringLiteral("Basis Data (A)"));
+    QCOMPARE(grid.text(1, 4), QStringLiteral("Basis Data (B)"));
+    // Every meeting of a class with its room under the entry and in the tip.
+    int a = 0, b = 0;
+    for (int r = 3; r < grid.rowCount(); ++r) {
+        for (int c : {3, 4}) {
+            const QString text = grid.text(r, c);
+            if (text.isEmpty())
+                continue;
+            const bool classA = c == 3;
+            (classA ? a : b) += 1;
+            QVERIFY2(text.endsWith(classA ? QStringLiteral(":00 R1") : QStringLiteral(":00 R2")), qPrintable(text));
+            QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
+            QCOMPARE(grid.toolTip(r, c),
+                classA ? QStringLiteral("Basis Data (A)\nBudi\nRuang R1") : QStringLiteral("Basis Data (B)\nSri\nRuang R2"));
+        }
+    }
+    QCOMPARE(a, 4);
+    QCOMPARE(b, 4);
+}
+
+void TestRoomsShown::semesterCalendarAndWebPagesCarryTheRoom()
+{
+    const QString ics = semesterCalendar();
+    QCOMPARE(ics.count(QStringLiteral("BEGIN:VEVENT")), 8);
+    QCOMPARE(ics.count(QStringLiteral("LOCATION:Ruang R1\r\n")), 4);
+    QCOMPARE(ics.count(QStringLiteral("LOCATION:Ruang R2\r\n")), 4);
+    // The students' page, the course page and each lecturer's page name the room of every meeting.
+    const QHash<QString, QString> pages = webPages();
+    for (const QString &page : {QStringLiteral("semester-3.html"), QStringLiteral("jadwal-kuliah.html")}) {
+        QCOMPARE(pages.value(page).count(QStringLiteral("<span class=\"room\">Ruang R1</span>")), 4);
+        QCOMPARE(pages.value(page).count(QStringLiteral("<span class=\"room\">Ruang R2</span>")), 4);
+    }
+    QCOMPARE(pages.value(QStringLiteral("dosen-11.html")).count(QStringLiteral(">Ruang R1<")), 4);
+    QVERIFY(!pages.value(QStringLiteral("dosen-11.html")).contains(QStringLiteral("Ruang R2")));
+}
+
 // A database without rooms: no room in any cell, tip, list line or calendar.
 void TestRoomsShown::withoutRoomsNothingChanges()
 {
@@ -134,6 +206,24 @@ void TestRoomsShown::withoutRoomsNothingChanges()
     out.open(QIODevice::WriteOnly);
     writeLecturerCalendar(lists, QDateTime(QDate(2004, 1, 1), QTime(8, 0), Qt::UTC), out);
     QVERIFY(!out.data().contains("LOCATION"));
+    const TimetableGrid semester = loadSemesterGrid(
+        m_db->db(), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("3"), QLocale::c());
+    int entries = 0;
+    semester.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r < 3 || c < 3)
+            return;
+        ++entries;
+        QVERIFY2(text.endsWith(QStringLiteral(":00")), qPrintable(text));
+        QVERIFY(!semester.toolTip(r, c).contains(QStringLiteral("Ruang")));
+    });
+    QCOMPARE(entries, 8);
+    const QString ics = semesterCalendar();
+    QCOMPARE(ics.count(QStringLiteral("BEGIN:VEVENT")), 8);
+    QVERIFY(!ics.contains(QStringLiteral("LOCATION")));
+    const QHash<QString, QString> pages = webPages();
+    QVERIFY(!pages.isEmpty());
+    for (const QString &html : pages)
+        QVERIFY(!html.contains(QStringLiteral("Ruang")));
     QVERIFY(loadRoomGrid(m_db->db(), QStringLiteral("2004"), QStringLiteral("0"), QLocale::c()).showsEmptyMessage());
 }
 

@@ -125,6 +125,11 @@ void TestWebSite::pagesReadOnAPhone()
         QStringLiteral("2"), QStringLiteral("3"));
     db.addOffer(QStringLiteral("202"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("3"));
     addMeeting(db, QStringLiteral("20220240"), QStringLiteral("2024-09-07"), 6, 1);
+    // That meeting in a room with a long code, beside the long name.
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('AULAUTAMA1', 'Aula', 90)"));
+    for (const char *session : {"6", "7"})
+        db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG VALUES ('20220240', '2024-09-07', ?, 'AULAUTAMA1')"),
+            {QString::fromLatin1(session)});
 
     QTemporaryDir scratch;
     const QString site = QDir(scratch.path()).filePath(QStringLiteral("web"));
@@ -164,6 +169,8 @@ void TestWebSite::pagesReadOnAPhone()
     QVERIFY(third.text.contains(QStringLiteral("Basis Data")));
     QVERIFY(third.text.contains(QStringLiteral("Pemrograman Berorientasi Objek Terdistribusi II")));
     QVERIFY(!third.text.contains(QStringLiteral("Kalkulus")));
+    QCOMPARE(third.text.count(QStringLiteral("Ruang AULAUTAMA1")), 1);
+    QCOMPARE(seen.value(QStringLiteral("dosen-3.html")).text.count(QStringLiteral("Ruang AULAUTAMA1")), 1);
     QVERIFY(seen.value(QStringLiteral("jadwal-kuliah.html")).text.contains(QStringLiteral("Kalkulus")));
 }
 

@@ -5,7 +5,9 @@
 #include "data/date_text.h"
 #include "data/db_error.h"
 #include "data/store.h"
+#include "data/stored_terms.h"
 #include "data/term.h"
+#include "edit/timetable_edit.h"
 #include "generate/fit_run.h"
 #include "generate/generation_run.h"
 #include "store_argument.h"
@@ -23,11 +25,12 @@ int generateUsage(const QString &problem)
         err << "rostela-db generate: " << problem << '\n';
     err << "usage: rostela-db generate DB --year YYYY --semester GANJIL|GENAP --first YYYY-MM-DD --last YYYY-MM-DD\n"
            "                          [--method part|fit] [--time-limit SECONDS] [--spread even|compact|off]\n"
-           "                          [--seed N] [--keep-partial yes|no]\n"
+           "                          [--seed N] [--keep-partial yes|no] [--replace-pinned yes]\n"
            "  part: the sequential method (default); fit: every meeting inside the term, or why not on stderr\n"
            "  --spread: a course's meetings evenly apart (default), as early as allowed, or as the search finds them\n"
            "  --seed: another number, another valid timetable; the same number, the same one\n"
-           "  --keep-partial yes: when the time runs out, store the meetings placed so far\n";
+           "  --keep-partial yes: when the time runs out, store the meetings placed so far\n"
+           "  --replace-pinned yes: run even when meetings of the term are pinned (their pins go)\n";
     return 2;
 }
 
@@ -38,7 +41,7 @@ int runGenerateCommand(const QStringList &args)
     if (args.isEmpty())
         return generateUsage(QString());
     const QString dbPath = args.at(0);
-    QString year, semester, first, last, method, timeLimit, spread, seed, keepPartial;
+    QString year, semester, first, last, method, timeLimit, spread, seed, keepPartial, replacePinned;
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (i + 1 >= args.size())
@@ -52,6 +55,7 @@ int runGenerateCommand(const QStringList &args)
             : option == QLatin1String("--spread")           ? &spread
             : option == QLatin1String("--seed")             ? &seed
             : option == QLatin1String("--keep-partial")     ? &keepPartial
+            : option == QLatin1String("--replace-pinned")   ? &replacePinned
                                                             : nullptr;
         if (!target)
             return generateUsage(QStringLiteral("unknown option %1").arg(option));
@@ -110,6 +114,8 @@ int runGenerateCommand(const QStringList &args)
     }
     if (!keepPartial.isNull() && keepPartial != QLatin1String("yes") && keepPartial != QLatin1String("no"))
         return generateUsage(QStringLiteral("--keep-partial needs yes or no"));
+    if (!replacePinned.isNull() && replacePinned != QLatin1String("yes"))
+        return generateUsage(QStringLiteral("--replace-pinned needs yes"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -117,6 +123,19 @@ int runGenerateCommand(const QStringList &args)
         openStore(storeArgument(dbPath), QString::fromLatin1(kConnName));
         // As the window would show its year: with the sign position.
         const RunRequest request {QLatin1Char(' ') + QString::number(yearNumber), semesterDigit, firstDay, lastDay};
+        // The window asks before a run drops hand-pinned meetings; a script must say so.
+        const Term term {QString::number(yearNumber), semesterDigit};
+        const qsizetype pinned = pinnedMeetings(Conn_DB(), term).size();
+        if (pinned > 0 && replacePinned.isNull()) {
+            closeDatabase();
+            err << QStringLiteral("Jadwal %1 memiliki %2 pertemuan yang dikunci. Proses baru mengganti seluruh jadwal "
+                                  "itu dan membuka kuncinya.")
+                       .arg(termText(term))
+                       .arg(pinned)
+                << '\n'
+                << "rostela-db generate: nothing stored; give --replace-pinned yes to run anyway\n";
+            return 1;
+        }
         FitStatus fitStatus = FitStatus::Fitted;
         RunResult result;
         if (fit) {
