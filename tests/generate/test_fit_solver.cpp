@@ -101,6 +101,7 @@ private slots:
     void countingBounds_data();
     void countingBounds();
     void impossibleCoreNamed();
+    void roomsProvedTooFew();
     void timeLimit();
     void timeOutKeepsTheDeepestTimetable();
     void seedsGiveOtherTimetables();
@@ -361,6 +362,35 @@ void TestFitSolver::impossibleCoreNamed()
         QVERIFY2(fitted.status == FitStatus::Fitted, qPrintable(rest.first().kodeMk + fitted.whyNot));
         QCOMPARE(fitProblems(rest, kFirst, kFirst.addDays(8), {}, fitted.rows), QStringList());
     }
+}
+
+// Two large classes of different semesters and lecturers, whose lecturers are both free on
+// the first four weekends only (20 pairs): 24 meetings for one large room. Every count
+// without rooms fits, and the term has room for them in all; the search proves it cannot.
+void TestFitSolver::roomsProvedTooFew()
+{
+    const QList<QDate> off = weekends(4, 15);
+    OfferedCourse a = course(QStringLiteral("101"), 1, 3, QStringLiteral("1"), QStringLiteral("Ani"), off);
+    OfferedCourse b = course(QStringLiteral("301"), 3, 3, QStringLiteral("3"), QStringLiteral("Budi"), off);
+    a.students = b.students = 60;
+    OfferedCourse small = course(QStringLiteral("501"), 5, 3, QStringLiteral("5"), QStringLiteral("Dewi"), off);
+    small.students = 20;
+    FitRequest request = term({a, b, small});
+    request.rooms = {Room {QStringLiteral("R1"), QStringLiteral("Aula"), 100, {}},
+        Room {QStringLiteral("R2"), QStringLiteral("Seminar"), 30, {}}};
+    const FitResult r = fitTimetable(request);
+    QCOMPARE(r.status, FitStatus::Infeasible);
+    QCOMPARE(r.whyNot.section(QLatin1Char('\n'), 2),
+        QStringLiteral("Kuliah MK101 dan MK301 (semester 1 dan 3, dosen Ani dan Budi) tidak dapat dijadwalkan "
+                       "bersama: 24 pertemuan untuk 20 pasang sesi pada tanggal bebas dosennya, tanpa bentrok "
+                       "semester, dosen atau ruang. Tanpa salah satu dari mereka, sisanya dapat dijadwalkan."));
+    // With a second large room they fit, each meeting in a room that holds it.
+    request.rooms << Room {QStringLiteral("R3"), QStringLiteral("Aula 2"), 80, {}};
+    const FitResult fitted = fitTimetable(request);
+    QCOMPARE(fitted.status, FitStatus::Fitted);
+    for (const JadualRow &row : fitted.rows)
+        QVERIFY2(row.kodeTawar.startsWith(QLatin1String("501")) ? !row.ruang.isEmpty() : row.ruang != QLatin1String("R2"),
+            qPrintable(row.kodeTawar + QLatin1Char(' ') + row.ruang));
 }
 
 // A search that runs out of its time says so and places nothing.
