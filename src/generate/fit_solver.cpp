@@ -52,6 +52,11 @@ struct TermRooms {
     QStringList codes;
     std::vector<int> capacity;
     std::vector<std::vector<char>> open; // per slot, per room: open on the date and free in both sessions
+    // Rooms that rows of the request name, by offer code and slot: a kept meeting keeps its
+    // room (closed to the others there) when the room holds the course and is free; a
+    // meeting of an earlier timetable tries its room first.
+    QHash<QString, QHash<int, int>> kept;
+    QHash<QString, QHash<int, int>> earlier;
     int count() const { return int(codes.size()); }
     // The first room that holds `students`; count() when none does.
     int firstFor(int students) const
@@ -187,6 +192,8 @@ struct Model {
     // When some size runs short, per meeting: how many of those sizes it needs. The search
     // places the meetings that need the scarcest rooms first.
     std::vector<int> scarceRooms;
+    std::vector<int> keptRoom;                  // per meeting: the room it keeps, or -1
+    std::vector<QHash<int, int>> earlierRooms; // per part course: slot -> room
     bool preferSameRoom = true;
 };
 
@@ -480,6 +487,11 @@ private:
             for (int k = 0; k < model.meetingCount[c]; ++k) {
                 const int m = first + k;
                 const int pin = model.pinned[size_t(m)];
+                const int keptRoom = model.keptRoom[size_t(m)];
+                if (keptRoom >= 0) {
+                    m_place[m] = IntVar(*this, pin * count + keptRoom, pin * count + keptRoom);
+                    continue;
+                }
                 const IntArgs kept = pin >= 0 ? placesIn({pin}, model.firstRoom[c]) : IntArgs();
                 if ((pin >= 0 ? kept : places).size() == 0) {
                     fail(); // a meeting kept in a slot where no room holds it
@@ -499,14 +511,20 @@ private:
             IntVarArgs members;
             for (int c : level.courses)
                 for (int k = 0; k < model.meetingCount[size_t(c)]; ++k)
-                    members << m_slot[model.firstMeeting[size_t(c)] + k];
+                    if (model.keptRoom[size_t(model.firstMeeting[size_t(c)] + k)] < 0)
+                        members << m_slot[model.firstMeeting[size_t(c)] + k];
             IntSetArgs most(slotCount);
             for (int s = 0; s < slotCount; ++s)
                 most[s] = IntSet(0, level.most[size_t(s)]);
             Gecode::count(*this, members, most, model.strong ? IPL_BND : IPL_VAL);
         }
         if (!model.preferSameRoom) {
-            branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL_MIN());
+            auto earlierOrSmallest = [](const Space &home, IntVar x, int i) {
+                const FitSpace &space = static_cast<const FitSpace &>(home);
+                const int earlier = space.earlierRoom(x, i);
+                return earlier >= 0 && x.in(earlier) ? earlier : x.min();
+            };
+            branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL(earlierOrSmallest));
             return;
         }
         // Course by course, the largest first; a room only where the slot keeps rooms for
@@ -521,8 +539,19 @@ private:
         branch(*this, m_place, INT_VAR_MERIT_MIN(largestFirst), INT_VAL(room));
     }
 
-    // The room the course holds most often so far, else the one open in most of its other
-    // slots, else the smallest; among those that leave the slot's other meetings a room.
+    // The place meeting i had in the earlier timetable when its slot is that one's, or -1.
+    int earlierRoom(Gecode::IntVar x, int i) const
+    {
+        const Model &model = *m_model;
+        const int count = model.term->rooms.count();
+        const int slot = x.min() / count;
+        const int room = model.earlierRooms[size_t(model.meetings[size_t(i)].course)].value(slot, -1);
+        return room >= 0 ? slot * count + room : -1;
+    }
+
+    // Its room in the earlier timetable, else the room the course holds most often so far,
+    // else the one open in most of its other slots, else the smallest; among those that
+    // leave the slot's other meetings a room.
     int sameRoomChoice(Gecode::IntVar x, int i) const
     {
         const Model &model = *m_model;
@@ -564,6 +593,9 @@ private:
             for (int r = 0; r < count; ++r)
                 open[size_t(r)] += m_place[j].in(base + r) ? 1 : 0;
         }
+        const int earlier = earlierRoom(x, i);
+        if (earlier >= 0 && x.in(earlier) && leavesRooms(earlier - slot * count))
+            return earlier;
         int best = -1;
         for (Gecode::IntVarValues v(x); v(); ++v) {
             const int r = v.val() - slot * count;
@@ -987,6 +1019,17 @@ void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts
         return;
     model.rooms = true;
     model.preferSameRoom = request.preferSameRoom;
+    model.keptRoom.assign(size_t(model.total), -1);
+    for (size_t i = 0; i < courses.size(); ++i) {
+        const QString &code = placed.at(courses[i]).kodeTawar;
+        model.earlierRooms.push_back(rooms.earlier.value(code));
+        const QHash<int, int> kept = rooms.kept.value(code);
+        for (int k = 0; k < model.meetingCount[i]; ++k) {
+            const int m = model.firstMeeting[i] + k;
+            if (model.pinned[size_t(m)] >= 0)
+                model.keptRoom[size_t(m)] = kept.value(model.pinned[size_t(m)], -1);
+        }
+    }
     std::vector<int> semesterOf;
     std::map<QString, int> semesters;
     for (int c : courses) {
@@ -1238,6 +1281,25 @@ TermRooms termRooms(const TermSlots &term, const FitRequest &request, const QHas
         for (const int slot : {slotAt.value(at, -1), slotAt.value(at - 1, -1)})
             if (slot >= 0)
                 rooms.open[size_t(slot)][size_t(r)] = 0;
+    }
+    QHash<QString, int> students;
+    for (const OfferedCourse &c : request.courses)
+        students.insert(c.kodeTawar, c.students);
+    // A meeting's first row names its slot.
+    for (const JadualRow &row : request.pinned) {
+        const int r = indexOf.value(row.ruang, -1);
+        const int slot = slotAt.value(row.tanggal.toJulianDay() * 64 + row.session, -1);
+        if (r < 0 || slot < 0 || !rooms.open[size_t(slot)][size_t(r)]
+            || rooms.capacity[size_t(r)] < students.value(row.kodeTawar))
+            continue;
+        rooms.kept[row.kodeTawar].insert(slot, r);
+        rooms.open[size_t(slot)][size_t(r)] = 0;
+    }
+    for (const JadualRow &row : request.reference) {
+        const int r = indexOf.value(row.ruang, -1);
+        const int slot = slotAt.value(row.tanggal.toJulianDay() * 64 + row.session, -1);
+        if (r >= 0 && slot >= 0)
+            rooms.earlier[row.kodeTawar].insert(slot, r);
     }
     return rooms;
 }

@@ -106,6 +106,7 @@ private slots:
     void timeOutKeepsTheDeepestTimetable();
     void seedsGiveOtherTimetables();
     void pinnedAndEarlierMeetingsKept();
+    void earlierAndKeptRooms();
     void tightTermsDecided_data();
     void tightTermsDecided();
     void cancel();
@@ -488,6 +489,69 @@ void TestFitSolver::pinnedAndEarlierMeetingsKept()
     QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, moved.rows), QStringList());
     QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 5, c.meetings()}));
     QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 6, c.meetings()}));
+}
+
+// Each meeting as "code date session room", and whether a room holds two meetings at once.
+static QStringList roomsOf(const FitResult &result, bool *shared)
+{
+    QStringList out;
+    QSet<QString> used;
+    for (const JadualRow &r : result.rows) {
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(r.kodeTawar, r.tanggal.toString(Qt::ISODate))
+                   .arg(r.session)
+                   .arg(r.ruang);
+        const QString at = QStringLiteral("%1 %2 %3").arg(r.tanggal.toString(Qt::ISODate)).arg(r.session).arg(r.ruang);
+        *shared = *shared || used.contains(at);
+        used.insert(at);
+    }
+    return out;
+}
+
+// A meeting in its earlier slot takes its earlier room, and a kept meeting keeps its room,
+// though the search would have chosen others.
+void TestFitSolver::earlierAndKeptRooms()
+{
+    const PlausibleProgramme p = plausibleProgramme(5);
+    FitRequest request = requestOf(p);
+    for (int i = 0; i < request.courses.size(); ++i)
+        request.courses[i].students = 15 + (i * 37) % 70;
+    for (const auto &[code, seats] : std::vector<std::pair<const char *, int>> {
+             {"A1", 100}, {"A2", 100}, {"A3", 100}, {"A4", 100}, {"B1", 60}, {"B2", 60}, {"C1", 30}, {"C2", 30}})
+        request.rooms << Room {QLatin1String(code), QString(), seats, {}};
+    bool shared = false;
+    request.preferSameRoom = false;
+    const FitResult smallest = fitTimetable(request);
+    QCOMPARE(smallest.status, FitStatus::Fitted);
+    request.preferSameRoom = true;
+    const FitResult same = fitTimetable(request);
+    QCOMPARE(same.rows, smallest.rows); // the same slots
+    QVERIFY(roomsOf(same, &shared) != roomsOf(smallest, &shared));
+
+    request.reference = smallest.rows;
+    const FitResult again = fitTimetable(request);
+    QCOMPARE(roomsOf(again, &shared), roomsOf(smallest, &shared));
+
+    // The smallest course's first meeting kept where it was, in the largest room.
+    int small = 0;
+    for (int i = 1; i < request.courses.size(); ++i)
+        if (request.courses[i].students < request.courses[small].students)
+            small = i;
+    JadualRow kept;
+    for (const JadualRow &r : smallest.rows)
+        if (r.kodeTawar == request.courses[small].kodeTawar && r.pertemuan == 1) {
+            kept = r;
+            break;
+        }
+    QVERIFY(kept.ruang.startsWith(QLatin1Char('C')));
+    kept.ruang = QStringLiteral("A4");
+    request.reference.clear();
+    request.pinned = {kept};
+    const FitResult pinned = fitTimetable(request);
+    QCOMPARE(pinned.status, FitStatus::Fitted);
+    QVERIFY(roomsOf(pinned, &shared).contains(QStringLiteral("%1 %2 %3 A4").arg(kept.kodeTawar,
+        kept.tanggal.toString(Qt::ISODate)).arg(kept.session)));
+    QVERIFY(!shared);
 }
 
 void TestFitSolver::tightTermsDecided_data()
