@@ -289,10 +289,10 @@ QString courseEntryText(const CourseTimetableRow &row)
         + timeToText(row.selesai);
 }
 
-TimetableGrid buildCourseGrid(
-    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QLocale &locale)
+TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered,
+    const QLocale &locale, GridUse use)
 {
-    TimetableGrid grid;
+    TimetableGrid grid(use);
     if (timetable.isEmpty()) {
         grid.setShowsEmptyMessage(true);
         return grid;
@@ -365,6 +365,10 @@ TimetableGrid buildCourseGrid(
             else
                 it->lower.append(entries.text(row));
         }
+        // Joins only where a cell holds more than one entry: most hold one, and share its text.
+        const auto joined = [](const QStringList &texts, QChar between) {
+            return texts.size() == 1 ? texts.first() : texts.join(between);
+        };
         for (int r : courseOrder) {
             QStringList upper, lower;
             bool anyLower = false;
@@ -372,13 +376,13 @@ TimetableGrid buildCourseGrid(
                 grid.addCellMeeting(r, column, m.shown);
                 grid.addCellMeeting(r + 1, column, m.shown);
                 upper << m.upper;
-                lower << m.lower.join(QLatin1Char(' '));
+                lower << joined(m.lower, QLatin1Char(' '));
                 anyLower = anyLower || !m.lower.isEmpty();
             }
-            grid.setText(r, column, upper.join(QLatin1Char('\n')), kCentred);
+            grid.setText(r, column, joined(upper, QLatin1Char('\n')), kCentred);
             grid.setToolTip(r, column, tipOf.value(r));
             if (anyLower) {
-                grid.setText(r + 1, column, lower.join(QLatin1Char('\n')), kCentred);
+                grid.setText(r + 1, column, joined(lower, QLatin1Char('\n')), kCentred);
                 grid.setToolTip(r + 1, column, tipOf.value(r));
             }
         }

@@ -8,6 +8,7 @@
 #include "data/text_order.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -65,11 +66,23 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
     QVector<LecturerTimetableRow> rows;
+    {
+        // Made as large as it gets at once: growing it row by row would hold the old
+        // and the new copy of a long timetable together.
+        QSqlQuery count = runSql(db,
+            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
+            {termCode(Term {tahun.trimmed(), semesterDigit})});
+        if (count.next())
+            rows.reserve(count.value(0).toLongLong());
+    }
     QString dateText;
     QDate day;
+    // A name, a course and a code repeat on many rows; the rows share one copy of each.
+    QSet<QString> texts;
+    const auto shared = [&texts](const QString &text) { return *texts.insert(text); };
     while (q.next()) {
         LecturerTimetableRow r;
-        r.namaDn = q.value(name).isNull() ? QString() : q.value(name).toString();
+        r.namaDn = q.value(name).isNull() ? QString() : shared(q.value(name).toString());
         const QString text = q.value(date).toString();
         if (text != dateText) { // dates repeat, by the row in one order, by the run in the other
             dateText = text;
@@ -84,10 +97,11 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
                 r.selesai = found->second;
             }
         }
-        r.namaMk = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(7).toString());
+        QString course = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(7).toString());
         if (!q.value(8).isNull())
-            r.namaMk += QStringLiteral(", ruang ") + q.value(8).toString();
-        r.kodeTawar = q.value(4).toString();
+            course += QStringLiteral(", ruang ") + q.value(8).toString();
+        r.namaMk = shared(course);
+        r.kodeTawar = shared(q.value(4).toString());
         r.pertemuan = q.value(5).toInt();
         r.session = q.value(6).toInt();
         rows.append(r);
@@ -105,9 +119,9 @@ int halfRoundedToEven(int n)
 // `lecturers`: the distinct names in name order, one block each; `rowCount`: the
 // number of timetable rows.
 TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
-    const QLocale &locale, LecturerCells cells)
+    const QLocale &locale, LecturerCells cells, GridUse use)
 {
-    TimetableGrid grid;
+    TimetableGrid grid(use);
     if (rowCount == 0) {
         grid.setShowsEmptyMessage(true);
         return grid;
@@ -131,6 +145,8 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
     }
 
     QHash<quint64, QString> entries;
+    // With the course, an entry's text repeats for each meeting of a course in one session.
+    QHash<std::pair<quint64, QString>, QString> entriesWithCourse;
     int column = kLecturerLayout.firstDateColumn;
     int i = 0;
     while (i < byDate.size()) {
@@ -151,7 +167,10 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
             grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
             if (cells == LecturerCells::TimesAndCourses) {
-                grid.setText(r, column, lecturerEntryText(row, cells), kCentred);
+                auto text = entriesWithCourse.constFind({key, row.namaMk});
+                if (text == entriesWithCourse.cend())
+                    text = entriesWithCourse.insert({key, row.namaMk}, lecturerEntryText(row, cells));
+                grid.setText(r, column, *text, kCentred);
                 grid.setToolTip(r, column, row.namaMk);
                 continue;
             }
@@ -214,23 +233,25 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     for (const LecturerTimetableRow &row : byLecturer)
         if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
             lecturers.append(row.namaDn);
-    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells);
+    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells, GridUse::Window);
 }
 
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const QLocale &locale, LecturerCells cells)
+    const QLocale &locale, LecturerCells cells, GridUse use)
 {
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
+    QSet<QString> seen;
     QStringList lecturers;
     for (const LecturerTimetableRow &row : byDate)
-        if (!row.namaDn.isEmpty())
+        if (!row.namaDn.isEmpty() && !seen.contains(row.namaDn)) {
+            seen.insert(row.namaDn);
             lecturers.append(row.namaDn);
-    std::sort(lecturers.begin(), lecturers.end(),
+        }
+    std::stable_sort(lecturers.begin(), lecturers.end(),
         [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-    lecturers.erase(std::unique(lecturers.begin(), lecturers.end()), lecturers.end());
-    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells);
+    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells, use);
 }
 
 } // namespace rostela
