@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/rooms.h"
+#include "generate/timetable_check.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
 #include "output/csv_export.h"
@@ -185,6 +186,8 @@ private slots:
     void monthAndDayTexts_data();
     void monthAndDayTexts();
     void gridStoresOnlyWhatItHolds();
+    void courseGridFromTheCheckRows_data();
+    void courseGridFromTheCheckRows();
     void lecturerRowsAsTheJoinGivesThem_data();
     void lecturerRowsAsTheJoinGivesThem();
 };
@@ -638,7 +641,6 @@ void TestViewGrids::gridStoresOnlyWhatItHolds()
     QCOMPARE(visited, (QStringList {QStringLiteral("3,1=Ani"), QStringLiteral("39999,49=last")}));
 }
 
-
 void TestViewGrids::lecturerRowsAsTheJoinGivesThem_data()
 {
     QTest::addColumn<bool>("dateFirst");
@@ -689,16 +691,16 @@ void TestViewGrids::lecturerRowsAsTheJoinGivesThem()
                          "JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC NULLS LAST");
     QSqlQuery q(db.db());
     QVERIFY2(q.exec(QStringLiteral(
-                 "SELECT DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI,"
-                 " MATA_KULIAH.NAMA_MK, DITAWAR_MK.KELAS, (SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R"
-                 " WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR AND R.TANGGAL = JADUAL_MK.TANGGAL"
-                 " AND R.SESSION_KE = JADUAL_MK.SESSION_KE), JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE,"
-                 " JADUAL_MK.SESSION_KE FROM JADUAL_MK"
-                 " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-                 " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-                 " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-                 " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-                 " WHERE substr(JADUAL_MK.KODE_TAWAR, length(JADUAL_MK.KODE_TAWAR) - 4) = '20240' ORDER BY ")
+                        "SELECT DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI,"
+                        " MATA_KULIAH.NAMA_MK, DITAWAR_MK.KELAS, (SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R"
+                        " WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR AND R.TANGGAL = JADUAL_MK.TANGGAL"
+                        " AND R.SESSION_KE = JADUAL_MK.SESSION_KE), JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE,"
+                        " JADUAL_MK.SESSION_KE FROM JADUAL_MK"
+                        " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+                        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+                        " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
+                        " WHERE substr(JADUAL_MK.KODE_TAWAR, length(JADUAL_MK.KODE_TAWAR) - 4) = '20240' ORDER BY ")
                  + order),
         qPrintable(q.lastError().text()));
     QStringList expected;
@@ -718,6 +720,50 @@ void TestViewGrids::lecturerRowsAsTheJoinGivesThem()
     // Three offer rows of Kalkulus, two session rows of 4, 5 and 6: the join repeats rows.
     QVERIFY(expected.size() > 10);
     QCOMPARE(actual, expected);
+}
+
+void TestViewGrids::courseGridFromTheCheckRows_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const QString &name : fixtures().keys())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// The course window builds its grid from the rows the check read (the rows of the
+// term's offer codes); it must be the grid of the stored rows: every text, tip and
+// meeting, also with another term's rows and codes offered in two terms.
+void TestViewGrids::courseGridFromTheCheckRows()
+{
+    QFETCH(QString, fixture);
+    TempDatabase db;
+    fixtures().value(fixture)(db);
+    // A code whose first offer row is of another term, offered in this one too.
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2023"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+    addMeeting(db, QStringLiteral("30120230"), QStringLiteral("2024-09-07"), 1, 1);
+    // Two meetings in one pair: the order written lists them.
+    addMeeting(db, K, QStringLiteral("2024-09-21"), 4, 7);
+    addMeeting(db, K, QStringLiteral("2024-09-21"), 4, 6);
+    const auto dump = [](const TimetableGrid &grid) {
+        QStringList out {QStringLiteral("%1x%2").arg(grid.rowCount()).arg(grid.columnCount())};
+        grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
+            out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
+            for (const CellMeeting &m : grid.cellMeetings(r, c))
+                out << QStringLiteral("  %1 %2 %3 %4")
+                           .arg(m.kodeTawar)
+                           .arg(m.pertemuan)
+                           .arg(dateToText(m.tanggal))
+                           .arg(m.session);
+        });
+        return out;
+    };
+    for (const QString &semester : {QStringLiteral("0"), QStringLiteral("1")}) {
+        const CheckInput input = loadCheckInput(db.db(), QStringLiteral("2024"), semester);
+        const TimetableGrid fromStore = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian);
+        const TimetableGrid fromCheck
+            = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian, &input.rows);
+        QCOMPARE(dump(fromCheck), dump(fromStore));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestViewGrids)
