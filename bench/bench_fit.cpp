@@ -76,6 +76,7 @@ struct Case {
     PlausibleShape shape;
     int repeats = 5;
     bool rooms = false; // enough rooms of mixed sizes, and 10 to 90 students a course
+    int largeRooms = -1; // with rooms: fewer large rooms than semesters, or as many
 };
 
 const char *statusWord(FitStatus status)
@@ -110,7 +111,7 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
     for (const char *table : {"JADUAL_RUANG", "RUANG_OFF", "RUANG"})
         runSql(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     if (bench.rooms)
-        writePlausibleRooms(db, programme, seed);
+        writePlausibleRooms(db, programme, seed, bench.largeRooms);
     const RunRequest request = runRequestOf(programme);
     RunResult parts;
     double partsMs = 0;
@@ -180,8 +181,9 @@ PlausibleShape growthShape(int courses)
 
 } // namespace
 
-// rostela_bench_fit [--family plausible|big|tight|growth] [--courses N] [--off-days N]
+// rostela_bench_fit [--family plausible|big|tight|growth] [--case TEXT] [--courses N] [--off-days N]
 //                   [--write DB] [SEEDS...]
+// --case: only the cases whose name holds TEXT (e.g. "rooms").
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -190,6 +192,7 @@ int main(int argc, char *argv[])
     int growthCourses = 0;
     int tightOffDays = 24;
     QString writeTo; // only store the first case's programme there, to look at it in the program
+    QStringList caseFilter;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--family") && i + 1 < argc)
@@ -198,6 +201,8 @@ int main(int argc, char *argv[])
             growthCourses = atoi(argv[++i]);
         else if (arg == QLatin1String("--write") && i + 1 < argc)
             writeTo = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--case") && i + 1 < argc)
+            caseFilter << QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--off-days") && i + 1 < argc)
             tightOffDays = atoi(argv[++i]);
         else
@@ -249,11 +254,13 @@ int main(int argc, char *argv[])
         Family f {name, {}, {}, true};
         if (name == QLatin1String("plausible")) {
             f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty},
-                {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true}};
+                {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true},
+                {QStringLiteral("8 x 18, 5 large rooms"), sixty, 5, true, 5}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("big")) {
             f.cases = {{QStringLiteral("120 courses of 1-2 units"), many},
-                {QStringLiteral("120 courses, rooms"), many, 5, true}};
+                {QStringLiteral("120 courses, rooms"), many, 5, true},
+                {QStringLiteral("120 courses, 5 large rooms"), many, 5, true, 5}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("tight")) {
             f.cases = {{QStringLiteral("tight: 4 x 80 of 80 pairs"), tight, 1}};
@@ -301,6 +308,10 @@ int main(int argc, char *argv[])
     int files = 0;
     for (const Family &family : chosen) {
         for (const Case &bench : family.cases) {
+            if (!caseFilter.isEmpty()
+                && std::none_of(caseFilter.begin(), caseFilter.end(),
+                    [&](const QString &part) { return bench.name.contains(part); }))
+                continue;
             for (quint32 seed : family.seeds) {
                 const QString path = dir.filePath(QStringLiteral("fit-%1.mdb").arg(++files));
                 try {

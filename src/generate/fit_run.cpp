@@ -92,6 +92,9 @@ FitPlan prepareFitRun(const QSqlDatabase &db, const RunRequest &request, const F
     plan.request.seed = options.seed;
     plan.request.cancel = options.cancel;
     plan.request.progress = options.progress;
+    plan.request.rooms = plan.rooms;
+    plan.request.roomUse = plan.roomUse;
+    plan.request.preferSameRoom = plan.preferSameRoom;
     plan.ranAt = options.ranAt;
     plan.ready = true;
     return plan;
@@ -148,7 +151,9 @@ RunResult storeFitRows(const QSqlDatabase &db, const FitPlan &plan, const QList<
     const StoredRun run {plan.year, plan.semesterDigit, plan.request.firstDay, plan.request.lastDay,
         plan.ranAt.isValid() ? plan.ranAt : QDateTime::currentDateTime()};
     QList<JadualRow> roomed = rows;
-    assignRooms(roomed, studentsOfCodes(plan.request.courses), plan.rooms, plan.preferSameRoom, plan.roomUse);
+    // A fitted timetable comes with its rooms; the best partial one gets them here.
+    if (std::any_of(roomed.begin(), roomed.end(), [](const JadualRow &r) { return r.ruang.isEmpty(); }))
+        assignRooms(roomed, studentsOfCodes(plan.request.courses), plan.rooms, plan.preferSameRoom, plan.roomUse);
     if (!storeTimetable(db, plan.year, plan.semesterDigit, roomed, &run)) {
         result.refusal = QString::fromUtf8(kMsgOtherRun);
         result.messages = QStringList {result.refusal};

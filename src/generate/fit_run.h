@@ -34,7 +34,8 @@ struct FitPlan {
     int weeks = 0;
     FitRequest request;
     QDateTime ranAt;
-    // The programme's rooms, given to the fitted meetings before they are stored.
+    // The programme's rooms (also in `request`, which places meetings in them); the best
+    // partial timetable gets its rooms from these before it is stored.
     QList<Room> rooms;
     QList<RoomUse> roomUse; // other terms'
     bool preferSameRoom = true;

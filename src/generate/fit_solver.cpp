@@ -15,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace rostela {
@@ -44,12 +45,33 @@ struct Slot {
     double week = 0; // position in weeks from the Saturday of the first weekend
 };
 
+// The programme's rooms, smallest first (ties by code): the rooms that hold a course are
+// then those from its first one on, so that in one slot the rooms open to its meetings
+// are nested and counting them per size decides whether every meeting gets one.
+struct TermRooms {
+    QStringList codes;
+    std::vector<int> capacity;
+    std::vector<std::vector<char>> open; // per slot, per room: open on the date and free in both sessions
+    int count() const { return int(codes.size()); }
+    // The first room that holds `students`; count() when none does.
+    int firstFor(int students) const
+    {
+        return int(std::lower_bound(capacity.begin(), capacity.end(), students) - capacity.begin());
+    }
+    bool anyOpen(int slot, int first) const
+    {
+        const std::vector<char> &here = open[size_t(slot)];
+        return std::find(here.begin() + first, here.end(), 1) != here.end();
+    }
+};
+
 // The term's dates and session pairs, shared by every part.
 struct TermSlots {
     QList<QDate> dates;
     std::vector<Slot> pairSlots;
     std::vector<int> firstSlot; // per date: its first slot; the next date's first ends it
     int weeks = 0;
+    TermRooms rooms; // none: rooms play no part
 };
 
 // What the rules say of one course, before any search.
@@ -61,6 +83,7 @@ struct CourseFacts {
     bool oncePerDate = false;      // at most one meeting a date while it has the dates for it
     std::vector<int> pinned;       // per meeting: the slot it keeps, or -1
     std::vector<int> reference;    // per meeting: the slot it had, or -1
+    int firstRoom = 0;             // with rooms: the first that holds its students
 };
 
 // Courses that may not share a slot, and how the texts name them.
@@ -151,6 +174,17 @@ struct Model {
     bool counts = false;     // with strong: each course's meetings per date and the groups' counts over them
     bool datesFirst = false; // with counts: branch on the date counts before the slots
     int total = 0;       // meetings
+    // With rooms (term->rooms): per part course the first room that holds it; per room
+    // size that can run short in a slot, the part courses that need it or a larger one and,
+    // per slot, the most of their meetings its rooms hold there.
+    bool rooms = false;
+    std::vector<int> firstRoom;
+    struct RoomLevel {
+        std::vector<int> courses;
+        std::vector<int> most;
+    };
+    std::vector<RoomLevel> roomLevels;
+    bool preferSameRoom = true;
 };
 
 // Watches a search: the deadline, the cancel flag, the progress report, the failures
@@ -351,13 +385,23 @@ public:
             // nearest to where the spread wants it.
             branch(*this, m_slot, tiebreak(INT_VAR_MERIT_MIN(merit), INT_VAR_SIZE_MIN()), INT_VAL(nearest));
         }
+        if (model.rooms)
+            postRooms();
     }
 
-    FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model) { m_slot.update(*this, other.m_slot); }
+    FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model)
+    {
+        m_slot.update(*this, other.m_slot);
+        m_place.update(*this, other.m_place);
+    }
 
     Gecode::Space *copy() override { return new FitSpace(*this); }
 
     int slotOf(int meeting) const { return m_slot[meeting].val(); }
+    int roomOf(int meeting) const
+    {
+        return m_place.size() ? m_place[meeting].val() % m_model->term->rooms.count() : -1;
+    }
 
     // Where meeting i is wanted: its place in an even spread, drawn towards one gap
     // after the course's meeting before it when that one is placed.
@@ -404,9 +448,102 @@ private:
         return best;
     }
 
+    // Each meeting's place, slot * rooms + room: no two meetings share one, a meeting's place
+    // lies in its slot once that is chosen, and per room size the meetings needing it in a
+    // slot are at most its rooms there. With nested rooms per slot that count is exact, so the
+    // slots decide: rooms are chosen after them, the meeting with the fewest rooms left first,
+    // and that order never fails whichever room each takes.
+    void postRooms()
+    {
+        using namespace Gecode;
+        const Model &model = *m_model;
+        const TermRooms &rooms = model.term->rooms;
+        const int count = rooms.count();
+        m_place = IntVarArray(*this, model.total);
+        auto placesIn = [&](const std::vector<int> &within, int first) {
+            IntArgs places;
+            for (int s : within)
+                for (int r = first; r < count; ++r)
+                    if (rooms.open[size_t(s)][size_t(r)])
+                        places << s * count + r;
+            return places;
+        };
+        for (size_t c = 0; c < model.domain.size(); ++c) {
+            const int first = model.firstMeeting[c];
+            const IntArgs places = placesIn(model.domain[c], model.firstRoom[c]);
+            const IntSet shared(places);
+            for (int k = 0; k < model.meetingCount[c]; ++k) {
+                const int m = first + k;
+                const int pin = model.pinned[size_t(m)];
+                const IntArgs kept = pin >= 0 ? placesIn({pin}, model.firstRoom[c]) : IntArgs();
+                if ((pin >= 0 ? kept : places).size() == 0) {
+                    fail(); // a meeting kept in a slot where no room holds it
+                    return;
+                }
+                m_place[m] = pin >= 0 ? IntVar(*this, IntSet(kept)) : IntVar(*this, shared);
+                wait(*this, m_slot[m], [m, count](Space &home) {
+                    FitSpace &space = static_cast<FitSpace &>(home);
+                    const int slot = space.m_slot[m].val();
+                    dom(home, space.m_place[m], slot * count, slot * count + count - 1);
+                });
+            }
+        }
+        distinct(*this, m_place);
+        const int slotCount = int(model.term->pairSlots.size());
+        for (const Model::RoomLevel &level : model.roomLevels) {
+            IntVarArgs members;
+            for (int c : level.courses)
+                for (int k = 0; k < model.meetingCount[size_t(c)]; ++k)
+                    members << m_slot[model.firstMeeting[size_t(c)] + k];
+            IntSetArgs most(slotCount);
+            for (int s = 0; s < slotCount; ++s)
+                most[s] = IntSet(0, level.most[size_t(s)]);
+            Gecode::count(*this, members, most, model.strong ? IPL_BND : IPL_VAL);
+        }
+        auto room = [](const Space &home, IntVar x, int i) {
+            return static_cast<const FitSpace &>(home).roomChoice(x, i);
+        };
+        branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL(room));
+    }
+
+    // The smallest room that is left, or with the same room preferred: the room the course
+    // holds most often so far, else the one open in most of its other slots.
+    int roomChoice(Gecode::IntVar x, int i) const
+    {
+        const Model &model = *m_model;
+        const int count = model.term->rooms.count();
+        if (!model.preferSameRoom)
+            return x.min();
+        const int slot = x.min() / count;
+        const int course = model.meetings[size_t(i)].course;
+        const int first = model.firstMeeting[size_t(course)];
+        std::vector<int> held(size_t(count), 0), open(size_t(count), 0);
+        for (int j = first; j < first + model.meetingCount[size_t(course)]; ++j) {
+            if (j == i || !m_slot[j].assigned())
+                continue;
+            if (m_place[j].assigned()) {
+                ++held[size_t(m_place[j].val() % count)];
+                continue;
+            }
+            const int base = m_slot[j].val() * count;
+            for (int r = 0; r < count; ++r)
+                open[size_t(r)] += m_place[j].in(base + r) ? 1 : 0;
+        }
+        int best = x.min();
+        for (Gecode::IntVarValues v(x); v(); ++v) {
+            const int r = v.val() - slot * count;
+            const int b = best - slot * count;
+            if (held[size_t(r)] > held[size_t(b)]
+                || (held[size_t(r)] == held[size_t(b)] && open[size_t(r)] > open[size_t(b)]))
+                best = v.val();
+        }
+        return best;
+    }
+
     const Model *m_model;
     Gecode::IntVarArray m_slot;
     Gecode::IntVarArgs m_on;
+    Gecode::IntVarArray m_place; // with rooms
 };
 
 QString semesterKey(const NullableText &semester)
@@ -798,10 +935,56 @@ struct PartOutcome {
     enum Kind { Solved, Proved, Stopped } kind = Stopped;
     bool cancelled = false;
     std::vector<int> chosen;    // per meeting, when solved
+    std::vector<int> rooms;     // per meeting, when solved with rooms
     std::vector<int> best;      // per meeting, -1 when unplaced: the deepest node
     int bestCount = 0;
     std::vector<int> conflicts; // per part course
 };
+
+// The room sizes that can run short in some slot. A slot holds at most one meeting of each
+// semester, so a size with at least that many rooms open in every slot needs no count.
+void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request)
+{
+    const TermRooms &rooms = term.rooms;
+    if (rooms.count() == 0)
+        return;
+    model.rooms = true;
+    model.preferSameRoom = request.preferSameRoom;
+    std::vector<int> semesterOf;
+    std::map<QString, int> semesters;
+    for (int c : courses) {
+        model.firstRoom.push_back(facts[size_t(c)].firstRoom);
+        const int next = int(semesters.size());
+        semesterOf.push_back(semesters.emplace(semesterKey(placed.at(c).semester), next).first->second);
+    }
+    const int slotCount = int(term.pairSlots.size());
+    for (int first = 0; first < rooms.count();) {
+        Model::RoomLevel level;
+        std::set<int> needing;
+        int meetings = 0;
+        for (size_t i = 0; i < courses.size(); ++i) {
+            if (model.firstRoom[i] < first)
+                continue;
+            level.courses.push_back(int(i));
+            needing.insert(semesterOf[i]);
+            meetings += facts[size_t(courses[i])].meetings;
+        }
+        const int most = std::min(int(needing.size()), meetings);
+        bool binds = false;
+        level.most.assign(size_t(slotCount), 0);
+        for (int s = 0; s < slotCount; ++s) {
+            const std::vector<char> &open = rooms.open[size_t(s)];
+            level.most[size_t(s)] = int(std::count(open.begin() + first, open.end(), 1));
+            binds = binds || level.most[size_t(s)] < most;
+        }
+        if (binds)
+            model.roomLevels.push_back(std::move(level));
+        const int capacity = rooms.capacity[size_t(first)];
+        while (first < rooms.count() && rooms.capacity[size_t(first)] == capacity)
+            ++first;
+    }
+}
 
 Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
     const std::vector<int> &courses, const FitRequest &request, bool strong, bool counts = true, double window = 0)
@@ -880,6 +1063,7 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
         }
     }
     model.total = int(model.meetings.size());
+    addRooms(model, term, facts, placed, courses, request);
     return model;
 }
 
@@ -911,6 +1095,11 @@ PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std:
         out.chosen.resize(size_t(model.total));
         for (int i = 0; i < model.total; ++i)
             out.chosen[size_t(i)] = solution->slotOf(i);
+        if (model.rooms) {
+            out.rooms.resize(size_t(model.total));
+            for (int i = 0; i < model.total; ++i)
+                out.rooms[size_t(i)] = solution->roomOf(i);
+        }
     } else if (stopped) {
         out.kind = PartOutcome::Stopped;
         out.cancelled = monitor.cancelled();
@@ -976,6 +1165,40 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
         return out;
     stage(DatesFirst, true, &out);
     return out;
+}
+
+// The rooms in size order, each closed in the slots of its unavailable dates and of other
+// terms' rows that hold it (a row in either session of a pair closes the pair).
+TermRooms termRooms(const TermSlots &term, const FitRequest &request, const QHash<qint64, int> &slotAt)
+{
+    TermRooms rooms;
+    QList<Room> sorted = request.rooms;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Room &a, const Room &b) {
+        return a.capacity != b.capacity ? a.capacity < b.capacity : a.code < b.code;
+    });
+    QHash<QString, int> indexOf;
+    for (const Room &r : sorted) {
+        indexOf.insert(r.code, int(rooms.codes.size()));
+        rooms.codes << r.code;
+        rooms.capacity.push_back(r.capacity);
+    }
+    rooms.open.assign(term.pairSlots.size(), std::vector<char>(size_t(sorted.size()), 1));
+    for (size_t s = 0; s < term.pairSlots.size(); ++s) {
+        const QDate date = term.dates.at(term.pairSlots[s].date);
+        for (int r = 0; r < sorted.size(); ++r)
+            if (sorted.at(r).unavailable.contains(date))
+                rooms.open[s][size_t(r)] = 0;
+    }
+    for (const RoomUse &use : request.roomUse) {
+        const int r = indexOf.value(use.room, -1);
+        if (r < 0)
+            continue;
+        const qint64 at = use.tanggal.toJulianDay() * 64 + use.session;
+        for (const int slot : {slotAt.value(at, -1), slotAt.value(at - 1, -1)})
+            if (slot >= 0)
+                rooms.open[size_t(slot)][size_t(r)] = 0;
+    }
+    return rooms;
 }
 
 } // namespace
@@ -1102,6 +1325,8 @@ FitResult fitTimetable(const FitRequest &request)
         }
     }
     result.sessionPairs = int(term.pairSlots.size());
+    term.rooms = termRooms(term, request, slotAt);
+    const bool withRooms = term.rooms.count() > 0;
 
     // Earlier and pinned meetings, by offer code and meeting number.
     auto slotsByMeeting = [&](const QList<JadualRow> &rows) {
@@ -1127,12 +1352,20 @@ FitResult fitTimetable(const FitRequest &request)
         const QSet<QDate> off(course.offDays.begin(), course.offDays.end());
         const QSet<qint64> busy = request.busy.value(course.kodeTawar);
         f.onDate.assign(size_t(dates.size()), 0);
+        if (withRooms) {
+            f.firstRoom = term.rooms.firstFor(course.students);
+            if (f.firstRoom == term.rooms.count() && course.meetings() > 0)
+                return refuse(
+                    FitStatus::Refused, {QStringLiteral("Tidak ada ruang untuk %1 mahasiswa.").arg(course.students)});
+        }
         for (int s = 0; s < int(term.pairSlots.size()); ++s) {
             const Slot &slot = term.pairSlots[size_t(s)];
             if (off.contains(dates.at(slot.date)))
                 continue;
             const qint64 at = dates.at(slot.date).toJulianDay() * 64;
             if (busy.contains(at + slot.session) || busy.contains(at + slot.session + 1))
+                continue;
+            if (withRooms && !term.rooms.anyOpen(s, f.firstRoom))
                 continue;
             f.allowed.push_back(s);
             if (f.onDate[size_t(slot.date)]++ == 0)
@@ -1185,6 +1418,9 @@ FitResult fitTimetable(const FitRequest &request)
     std::vector<std::vector<int>> parts;
     for (auto &entry : byRoot)
         parts.push_back(std::move(entry.second));
+    // Rooms are shared by every part: one search then places the term.
+    if (withRooms && parts.size() > 1)
+        parts.assign(1, everyone);
     // Small parts first: a hard part then takes the time that is left.
     std::stable_sort(parts.begin(), parts.end(), [&](const std::vector<int> &a, const std::vector<int> &b) {
         return a.size() < b.size();
@@ -1192,6 +1428,7 @@ FitResult fitTimetable(const FitRequest &request)
     result.parts = int(parts.size());
 
     std::vector<int> slotOf(static_cast<size_t>(result.meetings), -1); // per meeting of the term
+    std::vector<int> roomOf(static_cast<size_t>(result.meetings), -1);
     std::vector<int> firstMeeting(static_cast<size_t>(courseCount), 0);
     for (int c = 1; c < courseCount; ++c)
         firstMeeting[size_t(c)] = firstMeeting[size_t(c - 1)] + facts[size_t(c - 1)].meetings;
@@ -1237,6 +1474,12 @@ FitResult fitTimetable(const FitRequest &request)
         };
         if (out.kind == PartOutcome::Solved) {
             place(out.chosen);
+            if (!out.rooms.empty()) {
+                int m = 0;
+                for (int c : part)
+                    for (int k = 0; k < facts[size_t(c)].meetings; ++k, ++m)
+                        roomOf[size_t(firstMeeting[size_t(c)] + k)] = out.rooms[size_t(m)];
+            }
             placedSoFar += partMeetings;
             report(placedSoFar);
             continue;
@@ -1259,8 +1502,10 @@ FitResult fitTimetable(const FitRequest &request)
                     continue;
                 const Slot &at = term.pairSlots[size_t(slot)];
                 const QDate date = dates.at(at.date);
-                rows.append(JadualRow {course.kodeTawar, date, at.session, k + 1});
-                rows.append(JadualRow {course.kodeTawar, date, at.session + 1, k + 1});
+                const int room = roomOf[size_t(firstMeeting[size_t(c)] + k)];
+                const QString code = room >= 0 ? term.rooms.codes.at(room) : QString();
+                rows.append(JadualRow {course.kodeTawar, date, at.session, k + 1, code});
+                rows.append(JadualRow {course.kodeTawar, date, at.session + 1, k + 1, code});
             }
         }
         return rows;
@@ -1347,17 +1592,21 @@ FitResult fitTimetable(const FitRequest &request)
             open[size_t(s)] = 1;
     }
     result.coreMinimal = minimal;
+    const QString clashes
+        = withRooms ? QStringLiteral("semester, dosen atau ruang") : QStringLiteral("semester atau dosen");
     QStringList lines {QStringLiteral("Hitungan per semester, per dosen dan per mata kuliah muat, tetapi penelusuran "
                                       "lengkap membuktikan bahwa tidak ada jadwal yang memuat semua %1 pertemuan "
-                                      "dalam masa kuliah tanpa bentrok semester atau dosen.")
-                           .arg(result.meetings)};
+                                      "dalam masa kuliah tanpa bentrok %2.")
+                           .arg(result.meetings)
+                           .arg(clashes)};
     lines << QStringLiteral("%1 tidak dapat dijadwalkan bersama: %2 pertemuan untuk %3 pasang sesi pada "
-                            "tanggal bebas dosennya, tanpa bentrok semester atau dosen.%4")
+                            "tanggal bebas dosennya, tanpa bentrok %5.%4")
                  .arg(coursesWho(placed, core))
                  .arg(coreMeetings)
                  .arg(int(std::count(open.begin(), open.end(), 1)))
                  .arg(minimal && core.size() > 1 ? QStringLiteral(" Tanpa salah satu dari mereka, sisanya dapat dijadwalkan.")
-                                                 : QString());
+                                                 : QString())
+                 .arg(clashes);
     return refuse(FitStatus::Infeasible, lines);
 }
 

@@ -2,6 +2,7 @@
 // Fitting every meeting of a term between its first and last day of lectures,
 // as a constraint model, or saying with numbers why it cannot be done.
 #include "generate/meeting_placement.h"
+#include "generate/room_assignment.h"
 
 #include <QDate>
 #include <QHash>
@@ -37,6 +38,12 @@ struct FitRequest {
     QList<JadualRow> pinned;
     // An earlier timetable: a meeting tries its slot there first.
     QList<JadualRow> reference;
+    // The programme's rooms: with any, every meeting takes one that holds its students
+    // (OfferedCourse::students), is open on its date and free in both its sessions, and
+    // the rows carry it. `roomUse`: other terms' rows that hold a room.
+    QList<Room> rooms;
+    QList<RoomUse> roomUse;
+    bool preferSameRoom = true; // a course keeps one room where the search can
     const std::atomic_bool *cancel = nullptr; // polled while solving
     // Meetings placed so far (the most the search has seen) and their total.
     // Called from the thread that solves, at most every few tens of milliseconds.
@@ -81,7 +88,7 @@ struct FitConflict {
 
 struct FitResult {
     FitStatus status = FitStatus::Refused;
-    QList<JadualRow> rows;          // when fitted: course by course in list order, two rows per meeting
+    QList<JadualRow> rows;          // when fitted: course by course in list order, two rows per meeting, with its room
     QList<OfferedCourse> skipped;   // courses without meetings, in list order
     QList<FitShortfall> shortfalls; // when refused by a counting bound
     int meetings = 0;               // meetings to place

@@ -114,6 +114,36 @@ void printSetUp(
 
 constexpr int kDatesPerPage = 10;
 
+// LibreOffice keeps a row at its default height whatever its cells wrap to (Excel
+// fits it when the file opens), so a row whose texts take several lines is given
+// their height. The width of a line is estimated, on the generous side.
+constexpr double kLinePoints = 15.0;
+constexpr double kCharPixels = 6.5; // an average character of the sheet's 11-point font
+
+int wrappedLines(const QString &text, int widthPixels)
+{
+    const int perLine = std::max(1, int((widthPixels - 6) / kCharPixels));
+    int lines = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        ++lines;
+        int used = 0;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const int n = int(word.size());
+            if (used > 0 && used + 1 + n > perLine) {
+                ++lines;
+                used = 0;
+            }
+            if (used == 0 && n > perLine) { // a word longer than a line is broken
+                lines += (n - 1) / perLine;
+                used = n - (n - 1) / perLine * perLine;
+            } else {
+                used += (used > 0 ? 1 : 0) + n;
+            }
+        }
+    }
+    return lines;
+}
+
 // Above the grid: the title with the term, and the first and last day of lectures.
 constexpr int kTitleRows = 2;
 
@@ -220,7 +250,29 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
             r = end + 1;
         }
 
+    // The cells whose text has more than one row to itself.
+    QSet<quint64> inTallMerge;
+    for (const GridSpan &s : grid.spans())
+        if (s.rowSpan > 1)
+            for (int r = s.row; r < s.row + s.rowSpan; ++r)
+                for (int c = s.column; c < s.column + s.columnSpan; ++c)
+                    inTallMerge.insert(key(r, c));
+    const auto pixelsOf = [&](int c) {
+        const int width = grid.columnWidth(c);
+        return width == kDefaultWidth ? 80 : width;
+    };
+
     for (int r = 1; r <= lastRow; ++r) {
+        // The row's height before its cells: the library writes a row out as the next begins.
+        int lines = 1;
+        grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
+            if (c >= 1 && c <= lastColumn && !text.isEmpty() && !inTallMerge.contains(key(r, c)))
+                lines = std::max(lines, wrappedLines(text, pixelsOf(c)));
+        });
+        if (lecturerColumn && noteAt.contains(r) && !noteCovered.contains(r + 1)) // a lecturer's cell of one row
+            lines = std::max(lines, wrappedLines(noteAt.value(r), kLabelColumnWidth * 2 / 3));
+        if (lines > 1)
+            check(worksheet_set_row(ws, sheetRow(r), kLinePoints * lines, nullptr));
         const auto cell = [&](int c, const QString &text) {
             const auto inside = covered.constFind(key(r, c));
             if (inside != covered.cend())

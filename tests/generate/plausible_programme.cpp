@@ -160,7 +160,7 @@ RunRequest runRequestOf(const PlausibleProgramme &p)
     return RunRequest {QLatin1Char(' ') + p.year, p.semesterDigit, p.firstDay, p.lastDay};
 }
 
-void writePlausibleRooms(const QSqlDatabase &db, const PlausibleProgramme &p, quint32 seed)
+void writePlausibleRooms(const QSqlDatabase &db, const PlausibleProgramme &p, quint32 seed, int largeRooms)
 {
     std::mt19937 random(seed * 7919u + 13u);
     std::uniform_int_distribution<int> students(10, 90);
@@ -177,7 +177,7 @@ void writePlausibleRooms(const QSqlDatabase &db, const PlausibleProgramme &p, qu
             runSql(db, QStringLiteral("INSERT INTO RUANG VALUES (?, ?, ?)"),
                 {QStringLiteral("R%1").arg(n), QStringLiteral("Ruang %1").arg(n), capacity});
         };
-        for (int i = 0; i < semesters.size(); ++i)
+        for (int i = 0; i < (largeRooms < 0 ? int(semesters.size()) : largeRooms); ++i)
             room(100);
         for (int i = 0; i < 3; ++i) {
             room(50);

@@ -41,6 +41,8 @@ void writeProgramme(const QSqlDatabase &db, const PlausibleProgramme &programme)
 // The request of a run for the programme's term.
 rostela::RunRequest runRequestOf(const PlausibleProgramme &programme);
 
-// Rooms of mixed sizes, enough for the programme, and 10 to 90 students per course
-// (seeded): as many rooms of 100 seats as curriculum semesters, three of 50, three of 30.
-void writePlausibleRooms(const QSqlDatabase &db, const PlausibleProgramme &programme, quint32 seed);
+// Rooms of mixed sizes and 10 to 90 students per course (seeded): as many rooms of 100
+// seats as curriculum semesters (or `largeRooms` of them: fewer make the large rooms
+// scarce in the busiest slots), three of 50, three of 30.
+void writePlausibleRooms(
+    const QSqlDatabase &db, const PlausibleProgramme &programme, quint32 seed, int largeRooms = -1);

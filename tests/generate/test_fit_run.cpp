@@ -57,6 +57,7 @@ private slots:
     void fitsWithRooms();
     void roomsTooFewOrTooSmallAreTheReason_data();
     void roomsTooFewOrTooSmallAreTheReason();
+    void roomsChosenWithTheSlots();
 };
 
 void TestFitRun::init()
@@ -248,19 +249,24 @@ void TestFitRun::fitsATermShorterThanThePlacementNeeds()
 void TestFitRun::fitsWithRooms_data()
 {
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("largeRooms"); // -1: one per semester
     for (quint32 seed : {1u, 2u, 3u})
-        QTest::addRow("seed %u", seed) << seed;
+        QTest::addRow("seed %u", seed) << seed << -1;
+    // Two large rooms for four semesters: rooms given after the slots leave large classes without one.
+    for (quint32 seed : {1u, 2u, 3u})
+        QTest::addRow("seed %u, 2 large rooms", seed) << seed << 2;
 }
 
-// With enough rooms of mixed sizes the fitted term has every meeting in a room
-// that holds it and is free, and nothing for the check to find.
+// With rooms of mixed sizes the fitted term has every meeting in a room that holds it
+// and is free, and nothing for the check to find.
 void TestFitRun::fitsWithRooms()
 {
     QFETCH(quint32, seed);
+    QFETCH(int, largeRooms);
     TempDatabase db;
     const PlausibleProgramme p = plausibleProgramme(seed);
     writeProgramme(db.db(), p);
-    writePlausibleRooms(db.db(), p, seed);
+    writePlausibleRooms(db.db(), p, seed, largeRooms);
     const FitRunResult fit = runFitGeneration(db.db(), runRequestOf(p));
     QVERIFY2(fit.run.done, qPrintable(fit.run.refusal));
     QCOMPARE(fit.run.findings.size(), 0);
@@ -303,6 +309,59 @@ void TestFitRun::roomsTooFewOrTooSmallAreTheReason()
     QVERIFY(!fit.run.done);
     QCOMPARE(fit.run.refusal, reason + QStringLiteral("\n") + QString::fromUtf8(kMsgTimetableKept));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK")).toInt(), 0);
+}
+
+// Two large classes of different semesters want the same weekends and there is one large
+// room, closed on the first Saturday and held by another term on the first Sunday: rooms
+// given after the slots leave meetings without one, rooms chosen with them leave none.
+void TestFitRun::roomsChosenWithTheSlots()
+{
+    TempDatabase db;
+    for (const char *kode : {"101", "103", "105", "107"}) {
+        const QString n = QLatin1String(kode).right(1);
+        db.addLecturer(n, QStringLiteral("Dosen ") + n);
+        db.addCourse(QLatin1String(kode), QStringLiteral("Kuliah ") + QLatin1String(kode), QStringLiteral("2"), n);
+    }
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"), 60);
+    db.addOffer(QStringLiteral("103"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("3"), 60);
+    db.addOffer(QStringLiteral("105"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("5"), 20);
+    db.addOffer(QStringLiteral("107"), QStringLiteral("2003"), QStringLiteral("1"), QStringLiteral("7"), 20);
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 100), ('R2', 'Seminar', 30)"));
+    db.exec(QStringLiteral("INSERT INTO RUANG_OFF VALUES ('R1', '2004-03-06')"));
+    for (const char *session : {"1", "2"}) {
+        db.exec(QStringLiteral("INSERT INTO JADUAL_MK VALUES ('10720031', '2004-03-07', ?, 1)"), {session});
+        db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG VALUES ('10720031', '2004-03-07', ?, 'R1')"), {session});
+    }
+    const RunRequest request {QStringLiteral("2004"), QStringLiteral("0"), QDate(2004, 3, 6), QDate(2004, 6, 19)};
+
+    // The fault this guards against: the same term fitted without rooms, then given rooms.
+    const FitPlan plan = prepareFitRun(db.db(), request);
+    QVERIFY2(plan.ready, qPrintable(plan.refused.refusal));
+    FitRequest bare = plan.request;
+    bare.rooms.clear();
+    bare.roomUse.clear();
+    const FitResult slotsOnly = fitTimetable(bare);
+    QCOMPARE(slotsOnly.status, FitStatus::Fitted);
+    QList<JadualRow> roomedAfter = slotsOnly.rows;
+    QVERIFY(assignRooms(roomedAfter, studentsOfCodes(plan.request.courses), plan.rooms, true, plan.roomUse) > 0);
+
+    const FitRunResult fit = runFitGeneration(db.db(), request);
+    QVERIFY2(fit.run.done, qPrintable(fit.run.refusal));
+    QVERIFY2(fit.run.findings.isEmpty(), qPrintable(findingsSummary(fit.run.findings)));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_MK m WHERE NOT EXISTS (SELECT 1 FROM JADUAL_RUANG r "
+                                      "WHERE r.KODE_TAWAR = m.KODE_TAWAR AND r.TANGGAL = m.TANGGAL AND "
+                                      "r.SESSION_KE = m.SESSION_KE)"))
+                 .toInt(),
+        0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM JADUAL_RUANG WHERE KODE_RUANG = 'R1' AND KODE_TAWAR <> "
+                                      "'10720031' AND (TANGGAL = '2004-03-06' OR (TANGGAL = '2004-03-07' AND "
+                                      "SESSION_KE IN ('1', '2')))"))
+                 .toInt(),
+        0);
+    // Nothing stops each course from keeping one room: the large ones the hall, the small one the seminar room.
+    QCOMPARE(db.rows(QStringLiteral("SELECT KODE_TAWAR, min(KODE_RUANG), max(KODE_RUANG), count(*) FROM JADUAL_RUANG "
+                                    "GROUP BY KODE_TAWAR ORDER BY KODE_TAWAR")),
+        (QStringList {"10120040|R1|R1|16", "10320040|R1|R1|16", "10520040|R2|R2|16", "10720031|R1|R1|2"}));
 }
 
 QTEST_GUILESS_MAIN(TestFitRun)

@@ -359,6 +359,21 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A5:A12\"/>")));
     QVERIFY(lecturer.contains(QStringLiteral("<mergeCell ref=\"A13:A20\"/>")));
     QVERIFY(lecturer.contains(QStringLiteral("xSplit=\"2\" ySplit=\"4\" topLeftCell=\"C5\"")));
+    // A row whose cells take two lines is two lines high (LibreOffice fits no row to its
+    // texts); a row of one-line cells keeps the default height.
+    const auto heightOfRowWith = [](const QString &sheet, const QString &text) {
+        static const QRegularExpression row(QStringLiteral("<row [^>]*>.*?</row>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression height(QStringLiteral("ht=\"([0-9.]+)\" customHeight=\"1\""));
+        for (auto it = row.globalMatch(sheet); it.hasNext();) {
+            const QString found = it.next().captured(0);
+            if (found.contains(QStringLiteral(">%1</t>").arg(text)))
+                return height.match(found).hasMatch() ? height.match(found).captured(1).toDouble() : 0.0;
+        }
+        return -1.0;
+    };
+    QCOMPARE(heightOfRowWith(lecturer, QStringLiteral("14:00-15:20\nKalkulus")), 30.0);
+    QCOMPARE(heightOfRowWith(course, QStringLiteral(" 1- 14:00-15:20")), 0.0);
     // The teaching list: number, date and meeting number typed, in portrait.
     const QString teaching = zipMember(path, QStringLiteral("xl/worksheets/sheet3.xml"));
     QVERIFY(teaching.contains(QRegularExpression(QStringLiteral("<c r=\"A4\" s=\"[0-9]+\"><v>1</v></c>"))));
