@@ -14,6 +14,7 @@
 #include "plausible_programme.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -154,6 +155,13 @@ void benchOne(const Case &bench, quint32 seed, bool sequential)
         verdict = QStringLiteral("PROBLEMS");
     else
         verdict = fit.run.findings.isEmpty() ? QStringLiteral("clean") : findingsSummary(fit.run.findings);
+    if (bench.rooms && fit.run.done) {
+        // How well courses keep one room: the rooms a course meets in, on average.
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT avg(n) FROM (SELECT count(DISTINCT KODE_RUANG) AS n FROM "
+                                                "JADUAL_RUANG GROUP BY KODE_TAWAR) AS r"));
+        if (q.next())
+            verdict += QStringLiteral(", %1 rooms a course").arg(q.value(0).toDouble(), 0, 'f', 2);
+    }
     const auto [meanOff, worstOff] = spread(fit.courses, fit.run.rows, programme.weeks);
     std::printf("%-26s %4u %7d %5d %5d %6d %10.1f %6d %10.1f %6.2f %6.2f %6ld  %s\n", qPrintable(bench.name), seed,
         int(programme.courses.size()), units, programme.weeks, fit.fit.sessionPairs, partsMs, late, fitMs, meanOff,
@@ -255,12 +263,14 @@ int main(int argc, char *argv[])
         if (name == QLatin1String("plausible")) {
             f.cases = {{QStringLiteral("8 semesters x 18 units"), sixty},
                 {QStringLiteral("8 x 18 units, rooms"), sixty, 5, true},
-                {QStringLiteral("8 x 18, 5 large rooms"), sixty, 5, true, 5}};
+                {QStringLiteral("8 x 18, 5 large rooms"), sixty, 5, true, 5},
+                {QStringLiteral("8 x 18, 4 large rooms"), sixty, 5, true, 4}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("big")) {
             f.cases = {{QStringLiteral("120 courses of 1-2 units"), many},
                 {QStringLiteral("120 courses, rooms"), many, 5, true},
-                {QStringLiteral("120 courses, 5 large rooms"), many, 5, true, 5}};
+                {QStringLiteral("120 courses, 5 large rooms"), many, 5, true, 5},
+                {QStringLiteral("120 courses, 4 large rooms"), many, 5, true, 4}};
             f.seeds = {1, 2, 3};
         } else if (name == QLatin1String("tight")) {
             f.cases = {{QStringLiteral("tight: 4 x 80 of 80 pairs"), tight, 1}};

@@ -1,9 +1,11 @@
 // rostela_bench_repair [SEEDS]: seeded plausible programmes, fitted, then one
 // lecturer becomes unavailable on 1 to 3 of his teaching dates. For each: the
 // meetings that must move (his meetings on those dates), the meetings the repair
-// moves and whether it proved that none fewer would do, the repair's time
-// (median of 5, planning only: nothing stored), and how many meetings of the
-// stored timetable a fresh fitting run on the changed programme moves instead.
+// moves and how far that may be from the least (0: proved), the repair's time
+// (median of 5, planning only: nothing stored), the same through the fitting model
+// alone, and how many meetings of the stored timetable a fresh fitting run on the
+// changed programme moves instead. Then full terms, where every semester needs all
+// of its pairs, so that a meeting that moves pushes another out.
 #include "data/database.h"
 #include "data/db_error.h"
 #include "data/sql.h"
@@ -40,10 +42,9 @@ QSet<QString> meetingSlots(const QList<JadualRow> &rows)
     return out;
 }
 
-void benchOne(quint32 seed, int offDates)
+void benchOne(quint32 seed, int offDates, const PlausibleShape &shape)
 {
     const QSqlDatabase db = Conn_DB();
-    PlausibleShape shape;
     const PlausibleProgramme programme = plausibleProgramme(seed, shape);
     writeProgramme(db, programme);
     const FitRunResult fitted = runFitGeneration(db, runRequestOf(programme));
@@ -80,6 +81,13 @@ void benchOne(quint32 seed, int offDates)
     for (int i = 0; i < 5; ++i)
         times.push_back(millis([&] { plan = planRepair(db, term); }));
     std::sort(times.begin(), times.end());
+    RepairOptions modelOnly;
+    modelOnly.quickFirst = false;
+    RepairPlan viaModel;
+    std::vector<double> modelTimes;
+    for (int i = 0; i < 5; ++i)
+        modelTimes.push_back(millis([&] { viaModel = planRepair(db, term, modelOnly); }));
+    std::sort(modelTimes.begin(), modelTimes.end());
 
     // A fresh fitting run on the changed programme, against the stored timetable.
     const QSet<QString> before = meetingSlots(fitted.run.rows);
@@ -92,10 +100,14 @@ void benchOne(quint32 seed, int offDates)
             freshMoved += after.contains(m) ? 0 : 1;
         freshMoved /= 2;
     }
-    std::printf("%4u %3d %7d %5d %4d %7s %10.1f %12s %9.1f\n", seed, int(dates.size()),
-        int(programme.courses.size()), mustMove, plan.possible ? plan.moved : -1,
-        plan.possible ? (plan.optimal() ? "yes" : "no") : "refused", times[times.size() / 2],
-        fresh.run.done ? qPrintable(QString::number(freshMoved)) : "not fitted", freshMs);
+    auto gap = [](const RepairPlan &p) {
+        return p.possible ? QString::number(p.moved - p.mustMove) : QStringLiteral("refused");
+    };
+    std::printf("%4u %3d %7d %5d %5d %4s %9.1f %6d %4s %9.1f %12s %9.1f\n", seed, int(dates.size()),
+        int(programme.courses.size()), mustMove, plan.possible ? plan.moved : -1, qPrintable(gap(plan)),
+        times[times.size() / 2], viaModel.possible ? viaModel.moved : -1, qPrintable(gap(viaModel)),
+        modelTimes[modelTimes.size() / 2], fresh.run.done ? qPrintable(QString::number(freshMoved)) : "not fitted",
+        freshMs);
     std::fflush(stdout);
 }
 
@@ -111,21 +123,30 @@ int main(int argc, char *argv[])
         seeds = {1, 2, 3, 4, 5};
     QTemporaryDir dir;
     std::printf("A lecturer off on 1-3 of his teaching dates: the repair against a fresh fitting run.\n");
-    std::printf("%4s %3s %7s %5s %4s %7s %10s %12s %9s\n", "seed", "off", "courses", "must", "moved", "optimal",
-        "repair ms", "fresh moved", "fresh ms");
+    PlausibleShape full;
+    full.semesters = {1, 3, 5, 7};
+    full.minUnits = full.maxUnits = 20;
+    full.minWeeks = full.maxWeeks = 16;
+    full.holidays = 0;
+    full.fillPercent = 100;
     int files = 0;
-    for (quint32 seed : seeds) {
-        for (int off = 1; off <= 3; ++off) {
-            const QString path = dir.filePath(QStringLiteral("repair-%1.mdb").arg(++files));
-            try {
-                createDatabaseFile(path);
-                openDatabaseFile(path);
-                benchOne(seed, off);
-                closeDatabase();
-            } catch (const DbError &e) {
-                std::fprintf(stderr, "rostela_bench_repair: %s\n", qPrintable(e.description()));
-                closeDatabase();
-                return 1;
+    for (const auto &[title, shape] : {std::make_pair("plausible", PlausibleShape()), std::make_pair("full", full)}) {
+        std::printf("%s terms\n", title);
+        std::printf("%4s %3s %7s %5s %5s %4s %9s %6s %4s %9s %12s %9s\n", "seed", "off", "courses", "must", "moved",
+            "gap", "repair ms", "model", "gap", "model ms", "fresh moved", "fresh ms");
+        for (quint32 seed : seeds) {
+            for (int off = 1; off <= 3; ++off) {
+                const QString path = dir.filePath(QStringLiteral("repair-%1.mdb").arg(++files));
+                try {
+                    createDatabaseFile(path);
+                    openDatabaseFile(path);
+                    benchOne(seed, off, shape);
+                    closeDatabase();
+                } catch (const DbError &e) {
+                    std::fprintf(stderr, "rostela_bench_repair: %s\n", qPrintable(e.description()));
+                    closeDatabase();
+                    return 1;
+                }
             }
         }
     }

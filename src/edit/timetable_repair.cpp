@@ -3,6 +3,7 @@
 #include "data/date_text.h"
 #include "edit/edit_history.h"
 #include "edit/timetable_versions.h"
+#include "generate/fit_run.h"
 #include "generate/generation_run.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace rostela {
@@ -23,12 +25,10 @@ struct Slot {
     int session = 0;
 };
 
-// A meeting the search places: one that must move, a new one, or (when the
-// search has to make room) one that may stay, whose own slot is then tried first.
+// A meeting the quick step places: one that must move, or a new one.
 struct Free {
     MeetingKey key; // where it was; no date for a new meeting
     QDate preferred;
-    bool mayStay = false;
     QList<Slot> choices;
 };
 
@@ -47,53 +47,39 @@ QList<JadualRow> rowsOfMeeting(const MeetingKey &m)
     return {{m.kodeTawar, m.tanggal, m.session, m.pertemuan}, {m.kodeTawar, m.tanggal, m.session + 1, m.pertemuan}};
 }
 
-// Branch and bound over the free meetings in the order given: each takes one of
-// its choices, nearest to where it was first; the cost is the meetings moved.
-class Search {
+// Depth first over the free meetings in the order given, every other meeting where it
+// is: each takes one of its choices, nearest to where it was first.
+class QuickPlacement {
 public:
-    Search(const MeetingTargets &targets, QList<Free> &free, const QList<MeetingKey> &away, int baseCost,
-        int lowerBound, qint64 deadlineMs, const QElapsedTimer &clock, const std::atomic_bool *cancel)
-        : m_targets(targets), m_free(free), m_away(away), m_base(baseCost), m_lower(lowerBound),
-          m_deadline(deadlineMs), m_clock(clock), m_cancel(cancel)
+    QuickPlacement(const MeetingTargets &targets, const QList<Free> &free, const QList<MeetingKey> &away,
+        qint64 deadlineMs, const QElapsedTimer &clock, const std::atomic_bool *cancel)
+        : m_targets(targets), m_free(free), m_away(away), m_deadline(deadlineMs), m_clock(clock), m_cancel(cancel)
     {
     }
 
-    // True when some placement was found; `complete` when the search ended by
-    // itself, so that the best is the least this free set allows.
+    // True when every free meeting found a place.
     bool run()
     {
         m_choice.assign(size_t(m_free.size()), -1);
-        dfs(0, m_base);
-        return m_best >= 0;
+        return dfs(0);
     }
-    bool complete() const { return !m_stopped; }
-    int best() const { return m_best; }
-    const std::vector<int> &bestChoice() const { return m_bestChoice; }
+    const std::vector<int> &choice() const { return m_choice; }
 
 private:
-    void dfs(int i, int cost)
+    bool dfs(int i)
     {
         if (m_stopped)
-            return;
+            return false;
         if ((++m_nodes & 63) == 0
             && (m_clock.elapsed() > m_deadline || (m_cancel && m_cancel->load(std::memory_order_relaxed)))) {
             m_stopped = true;
-            return;
+            return false;
         }
-        if (i == m_free.size()) {
-            m_best = cost;
-            m_bestChoice = m_choice;
-            if (m_best <= m_lower)
-                m_stopped = true; // nothing can do better: the search is complete
-            return;
-        }
+        if (i == m_free.size())
+            return true;
         const Free &f = m_free.at(i);
         for (int c = 0; c < f.choices.size(); ++c) {
             const Slot &s = f.choices.at(c);
-            const bool stays = f.mayStay && s.date == f.key.tanggal && s.session == f.key.session;
-            const int next = cost + (f.mayStay && !stays ? 1 : 0);
-            if (m_best >= 0 && next >= m_best)
-                continue;
             if (!m_targets.reasons(f.key, s.date, s.session, m_away, m_placed).isEmpty())
                 continue;
             MeetingKey at = f.key;
@@ -101,30 +87,93 @@ private:
             at.session = s.session;
             m_placed.append(at);
             m_choice[size_t(i)] = c;
-            dfs(i + 1, next);
+            if (dfs(i + 1))
+                return true;
             m_placed.removeLast();
-            if (m_stopped && m_best >= 0 && m_best <= m_lower)
-                return;
-            if (m_stopped)
-                return;
         }
+        return false;
     }
 
     const MeetingTargets &m_targets;
-    QList<Free> &m_free;
+    const QList<Free> &m_free;
     const QList<MeetingKey> &m_away;
-    int m_base;
-    int m_lower;
     qint64 m_deadline;
     const QElapsedTimer &m_clock;
     const std::atomic_bool *m_cancel;
     QList<MeetingKey> m_placed;
     std::vector<int> m_choice;
-    std::vector<int> m_bestChoice;
-    int m_best = -1;
     qint64 m_nodes = 0;
     bool m_stopped = false;
 };
+
+// The repair as the fitting model finds it: per offer code the slots its meetings take.
+struct RepairFit {
+    QString refusal;
+    QHash<QString, QList<Slot>> held; // in date and pair order
+    int moved = 0;
+    int bound = 0;
+    bool proved = false;
+};
+
+RepairFit fitRepair(const QSqlDatabase &db, const Term &term, const CheckInput &input, const QList<MeetingKey> &kept,
+    const QSet<MeetingId> &pinned, qint64 limitMs, const std::atomic_bool *cancel)
+{
+    RepairFit out;
+    RunRequest run;
+    run.year = term.year;
+    run.semesterDigit = term.semester;
+    run.firstDay = input.term.firstDay;
+    run.lastDay = input.term.lastDay;
+    const FitPlan prepared = prepareFitRun(db, run);
+    if (!prepared.ready) {
+        out.refusal = prepared.refused.refusal;
+        return out;
+    }
+    FitRequest request = prepared.request;
+    request.objective = FitObjective::FewestMoved;
+    request.timeLimitMs = int(std::clamp<qint64>(limitMs, 1, INT_MAX));
+    request.cancel = cancel;
+    for (const MeetingKey &m : kept) {
+        request.reference.append(rowsOfMeeting(m));
+        if (pinned.contains({m.kodeTawar, m.pertemuan}))
+            request.pinned.append(rowsOfMeeting(m));
+    }
+    // The slots the check forbids a course with every meeting of the term away, so that the
+    // model forbids no more and no less than the check; rooms are given afterwards.
+    CheckInput bare = input;
+    bare.rows.clear();
+    const MeetingTargets alone(bare);
+    const QList<QDate> dates = fitDates(request.firstDay, request.lastDay, request.holidays);
+    for (const OfferedCourse &c : request.courses) {
+        QSet<qint64> &busy = request.busy[c.kodeTawar];
+        const MeetingKey anyMeeting {c.kodeTawar, 0, QDate(), 0};
+        for (const QDate &d : dates) {
+            for (int s : sessionPairsOf(d)) {
+                for (const TargetReason &r : alone.reasons(anyMeeting, d, s)) {
+                    if (r.rule != TargetRule::RoomTaken && r.rule != TargetRule::RoomClosed) {
+                        busy.insert(d.toJulianDay() * 64 + s);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    const FitResult fit = fitTimetable(request);
+    if (fit.status != FitStatus::Fitted) {
+        out.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
+        return out;
+    }
+    for (const MeetingKey &m : meetingsOfRows(fit.rows))
+        out.held[m.kodeTawar].append({m.tanggal, m.session});
+    for (QList<Slot> &here : out.held)
+        std::sort(here.begin(), here.end(), [](const Slot &a, const Slot &b) {
+            return a.date != b.date ? a.date < b.date : a.session < b.session;
+        });
+    out.moved = fit.moved;
+    out.bound = fit.movedBound;
+    out.proved = fit.movedProved;
+    return out;
+}
 
 } // namespace
 
@@ -289,10 +338,6 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         }
         const qint64 p = f.preferred.isValid() ? f.preferred.toJulianDay() : 0;
         std::stable_sort(f.choices.begin(), f.choices.end(), [&](const Slot &a, const Slot &b) {
-            const bool aOwn = f.mayStay && a.date == f.key.tanggal && a.session == f.key.session;
-            const bool bOwn = f.mayStay && b.date == f.key.tanggal && b.session == f.key.session;
-            if (aOwn != bOwn)
-                return aOwn;
             return std::abs(a.date.toJulianDay() - p) < std::abs(b.date.toJulianDay() - p);
         });
     };
@@ -327,66 +372,68 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         return plan;
     }
 
-    // First only what must move; failing that, also the meetings that may stay,
-    // each trying its own slot first, the search then minimising how many leave it.
+    // A quick first step: only what must move, every other meeting where it is. When that
+    // moves no more than the bound it is the optimum; otherwise the whole term goes through
+    // the fitting model, which finds the fewest moves.
     const qint64 limit = std::max(1, options.timeLimitMs);
-    QList<Free> search;
-    QList<MeetingKey> away = mustMove;
-    bool found = false;
-    bool complete = false;
+    QHash<MeetingId, Slot> newSlot;
+    int best = -1;
     bool proved = false;
-    int best = 0;
-    std::vector<int> choice;
-    for (int level = 0; level < 2 && !found; ++level) {
-        search = free;
-        away = mustMove;
-        if (level == 1) {
-            for (const MeetingKey &m : unpinned) {
-                if (mustMove.contains(m))
-                    continue;
-                Free f;
-                f.key = m;
-                f.preferred = m.tanggal;
-                f.mayStay = true;
-                search.append(f);
-                away.append(m);
-            }
-        }
+    int bound = lowerBound;
+    if (options.quickFirst) {
+        QList<Free> search = free;
         for (Free &f : search)
-            choicesOf(f, away);
-        // The meetings with fewest places first; those that may stay after the rest.
-        std::stable_sort(search.begin(), search.end(), [](const Free &a, const Free &b) {
-            if (a.mayStay != b.mayStay)
-                return !a.mayStay;
-            return a.choices.size() < b.choices.size();
-        });
-        Search s(targets, search, away, int(mustMove.size()), lowerBound,
-            level == 0 ? limit / 2 : limit, clock, options.cancel);
-        found = s.run();
-        complete = s.complete();
-        best = s.best();
-        choice = s.bestChoice();
-        proved = found && (best <= lowerBound || (level == 1 && complete));
+            choicesOf(f, mustMove);
+        std::stable_sort(search.begin(), search.end(),
+            [](const Free &a, const Free &b) { return a.choices.size() < b.choices.size(); });
+        QuickPlacement quick(targets, search, mustMove, limit / 4, clock, options.cancel);
+        if (quick.run()) {
+            best = int(mustMove.size());
+            proved = best <= lowerBound;
+            for (int i = 0; i < search.size(); ++i)
+                newSlot.insert({search.at(i).key.kodeTawar, search.at(i).key.pertemuan},
+                    search.at(i).choices.at(quick.choice()[size_t(i)]));
+        }
     }
-    if (!found) {
-        plan.refusal = complete
-            ? QStringLiteral("Tidak ada perbaikan: %1 pertemuan tidak dapat ditempatkan bersama pada %2 pasangan "
-                             "sesi masa kuliah tanpa melanggar aturan, meskipun semua pertemuan yang tidak "
-                             "dikunci boleh dipindah.")
-                  .arg(free.size())
-                  .arg(pairsOfTerm)
-            : QStringLiteral("Perbaikan tidak ditemukan dalam batas waktu %1 detik untuk %2 pertemuan yang harus "
-                             "dipindah atau ditambah. Jadwal yang tersimpan tidak diubah.")
-                  .arg(double(limit) / 1000.0)
-                  .arg(free.size());
-        return plan;
+    if (!proved) {
+        if (options.cancel && options.cancel->load()) {
+            plan.refusal = QStringLiteral("Proses dibatalkan.");
+            return plan;
+        }
+        const RepairFit fit = fitRepair(db, term, input, kept, pinned, limit - clock.elapsed(), options.cancel);
+        if (!fit.refusal.isEmpty() && best < 0) {
+            plan.refusal = fit.refusal;
+            return plan;
+        }
+        if (fit.refusal.isEmpty() && (best < 0 || fit.moved <= best)) {
+            // The model's timetable, told as moves: per course, the slots it no longer
+            // holds go, in date order, to the slots it newly holds; what is left over is added.
+            newSlot.clear();
+            best = fit.moved;
+            proved = fit.proved;
+            bound = std::max(lowerBound, fit.bound);
+            QHash<QString, QList<Slot>> gained = fit.held;
+            QHash<QString, QList<MeetingKey>> lost;
+            for (const MeetingKey &m : kept) {
+                QList<Slot> &now = gained[m.kodeTawar];
+                const auto same = std::find_if(now.begin(), now.end(),
+                    [&](const Slot &s) { return s.date == m.tanggal && s.session == m.session; });
+                if (same != now.end())
+                    now.erase(same);
+                else
+                    lost[m.kodeTawar].append(m);
+            }
+            for (auto it = lost.begin(); it != lost.end(); ++it)
+                for (const MeetingKey &m : it.value())
+                    newSlot.insert({m.kodeTawar, m.pertemuan}, gained[m.kodeTawar].takeFirst());
+            for (const MeetingKey &m : added)
+                newSlot.insert({m.kodeTawar, m.pertemuan}, gained[m.kodeTawar].takeFirst());
+        } else {
+            bound = std::max(lowerBound, fit.bound);
+        }
     }
 
     // The timetable after the repair.
-    QHash<MeetingId, Slot> newSlot;
-    for (int i = 0; i < search.size(); ++i)
-        newSlot.insert({search.at(i).key.kodeTawar, search.at(i).key.pertemuan},
-            search.at(i).choices.at(choice[size_t(i)]));
     QSet<QString> codeSet;
     for (const MeetingKey &m : meetings)
         codeSet.insert(m.kodeTawar);
@@ -398,6 +445,12 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
     std::sort(codes.begin(), codes.end());
     QHash<QString, QList<JadualRow>> rowsByCode;
     QList<RepairMove> moves = removed;
+    QList<MeetingKey> leaving;
+    for (const MeetingKey &m : kept) {
+        const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
+        if (s.date != m.tanggal || s.session != m.session)
+            leaving.append(m);
+    }
     for (const MeetingKey &m : kept) {
         const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
         MeetingKey at = m;
@@ -411,6 +464,12 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
             mv.newDate = s.date;
             mv.newSession = s.session;
             mv.reason = reasonOf.value({m.kodeTawar, m.pertemuan});
+            if (mv.reason.isEmpty()) {
+                // What it breaks where it was beside the meetings that stay; nothing when it made room.
+                const QList<TargetReason> why = targets.reasons(m, m.tanggal, m.session, leaving);
+                if (!why.isEmpty())
+                    mv.reason = why.first().text;
+            }
             moves.append(mv);
         }
     }
@@ -487,7 +546,7 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
     });
     plan.moves = moves;
     plan.moved = best;
-    plan.mustMove = proved ? best : lowerBound;
+    plan.mustMove = proved ? best : std::min(bound, best);
 
     // The repair is only offered when the check of the result finds nothing.
     CheckInput after = input;

@@ -46,6 +46,8 @@ struct RepairPlan {
 
 struct RepairOptions {
     int timeLimitMs = kDefaultRepairTimeLimitMs;
+    // Try moving only what must move before the model; off, the model always runs (to measure it).
+    bool quickFirst = true;
     const std::atomic_bool *cancel = nullptr;
 };
 

@@ -83,6 +83,10 @@ struct CourseFacts {
     bool oncePerDate = false;      // at most one meeting a date while it has the dates for it
     std::vector<int> pinned;       // per meeting: the slot it keeps, or -1
     std::vector<int> reference;    // per meeting: the slot it had, or -1
+    // With FewestMoved: the slots the course had (-1: none of the term's) and the
+    // slots it keeps, whatever the meetings' numbers.
+    std::vector<int> referenceSlots;
+    std::vector<int> pinnedSlots;
     int firstRoom = 0;             // with rooms: the first that holds its students
 };
 
@@ -174,6 +178,21 @@ struct Model {
     bool counts = false;     // with strong: each course's meetings per date and the groups' counts over them
     bool datesFirst = false; // with counts: branch on the date counts before the slots
     int total = 0;       // meetings
+    // With FewestMoved, per part course: the reference slots it may keep, ascending, and the
+    // slots pinned to it. The cost (reference meetings not kept) lies between the bound and
+    // every reference meeting of the part.
+    bool fewestMoved = false;
+    std::vector<std::vector<int>> keepable;
+    std::vector<std::vector<int>> pinnedSlots;
+    int referenceTotal = 0;
+    int movedBound = 0;
+    // Per part course, in time order: where its reference meetings were (in weeks) and the
+    // place of their keep variable, -1 for one it cannot keep.
+    std::vector<std::vector<std::pair<double, int>>> referencePlaces;
+    std::vector<int> keepSlot; // per keep variable, in time order: its slot
+    int keepCount = 0;
+    bool keepsFirst = false;   // branch on keeping before the slots
+    int costBelow = INT_MAX;   // only timetables that move fewer than this
     // With rooms (term->rooms): per part course the first room that holds it; per room
     // size that can run short in a slot, the part courses that need it or a larger one and,
     // per slot, the most of their meetings its rooms hold there.
@@ -184,6 +203,9 @@ struct Model {
         std::vector<int> most;
     };
     std::vector<RoomLevel> roomLevels;
+    // When some size runs short, per meeting: how many of those sizes it needs. The search
+    // places the meetings that need the scarcest rooms first.
+    std::vector<int> scarceRooms;
     bool preferSameRoom = true;
 };
 
@@ -242,6 +264,7 @@ public:
         m_progress(std::max(0, m_bestCount));
     }
 
+    void extend(Clock::time_point deadline) { m_deadline = deadline; }
     bool cancelled() const { return m_cancelled; }
     bool timedOut() const { return m_timedOut || (!m_cancelled && Clock::now() >= m_deadline); }
     const std::vector<int> &best() const { return m_best; }
@@ -351,19 +374,26 @@ public:
             }
         }
 
+        if (model.fewestMoved)
+            postFewestMoved(model);
+
         // Which courses meet on which dates first, where the search went wrong the most:
         // it decides exact-capacity terms that a spread-first search wanders in.
         if (model.datesFirst)
             branch(*this, m_on, INT_VAR_AFC_MAX(0.99), INT_VAL_MAX());
         Monitor *watch = &monitor;
         const Model *m = &model;
-        auto merit = [m](const Space &, IntVar, int i) { return m->meetings[size_t(i)].ideal; };
+        auto merit = [m](const Space &, IntVar, int i) {
+            return m->meetings[size_t(i)].ideal - (m->scarceRooms.empty() ? 0.0 : 1e4 * m->scarceRooms[size_t(i)]);
+        };
         auto nearest = [m, watch](const Space &home, IntVar x, int i) {
             const FitSpace &space = static_cast<const FitSpace &>(home);
             watch->seen(m->meetings[size_t(i)].course, space.m_slot);
             const int wanted = m->target[size_t(i)];
             if (wanted >= 0 && x.in(wanted))
                 return wanted;
+            if (m->fewestMoved)
+                return space.repairValue(x, i);
             if (m->spread == FitSpread::Compact)
                 return x.min();
             return nearestValue(*m->term, x, space.target(i));
@@ -371,7 +401,9 @@ public:
         auto plain = [m, watch](const Space &home, IntVar x, int i) {
             watch->seen(m->meetings[size_t(i)].course, static_cast<const FitSpace &>(home).m_slot);
             const int wanted = m->target[size_t(i)];
-            return wanted >= 0 && x.in(wanted) ? wanted : x.min();
+            if (wanted >= 0 && x.in(wanted))
+                return wanted;
+            return m->fewestMoved ? static_cast<const FitSpace &>(home).repairValue(x, i) : x.min();
         };
         if (model.spread == FitSpread::Off) {
             if (model.seed)
@@ -392,12 +424,82 @@ public:
     FitSpace(FitSpace &other) : Gecode::Space(other), m_model(other.m_model)
     {
         m_slot.update(*this, other.m_slot);
+        if (m_model->fewestMoved) {
+            m_keep.update(*this, other.m_keep);
+            m_cost.update(*this, other.m_cost);
+        }
         m_place.update(*this, other.m_place);
     }
 
     Gecode::Space *copy() override { return new FitSpace(*this); }
 
+    // Branch and bound: every next timetable moves fewer meetings.
+    void constrain(const Gecode::Space &best) override
+    {
+        Gecode::rel(*this, m_cost, Gecode::IRT_LE, static_cast<const FitSpace &>(best).m_cost.val());
+    }
+
     int slotOf(int meeting) const { return m_slot[meeting].val(); }
+    int cost() const { return m_cost.val(); }
+
+    // Where meeting i goes in a repair: the course's next reference slot when it keeps it;
+    // where the course lost a reference meeting before that, when it has a meeting to spare,
+    // the open slot nearest to it; else the spread's wanted place. Off the dates the course
+    // already meets on where it can.
+    int repairValue(const Gecode::IntVar &x, int i) const
+    {
+        const Model &m = *m_model;
+        const TermSlots &term = *m.term;
+        const int c = m.meetings[size_t(i)].course;
+        const int first = m.firstMeeting[size_t(c)];
+        const int remaining = first + m.meetingCount[size_t(c)] - i;
+        const double after = i > first && m_slot[i - 1].assigned() ? term.pairSlots[size_t(m_slot[i - 1].val())].week
+                                                                   : -INFINITY;
+        const std::vector<std::pair<double, int>> &places = m.referencePlaces[size_t(c)];
+        int keptAhead = 0;
+        for (const auto &[week, keep] : places)
+            keptAhead += week > after && keep >= 0 && (!m_keep[keep].assigned() || m_keep[keep].val() == 1) ? 1 : 0;
+        double wanted = target(i);
+        int below = INT_MAX; // the next slot the course keeps
+        for (const auto &[week, keep] : places) {
+            if (week <= after)
+                continue;
+            const bool kept = keep >= 0 && (!m_keep[keep].assigned() || m_keep[keep].val() == 1);
+            if (kept) {
+                const int slot = m.keepSlot[size_t(keep)];
+                if (x.in(slot))
+                    return slot;
+                below = slot;
+                break;
+            }
+            if (remaining > keptAhead) {
+                wanted = week;
+                for (const auto &[later, next] : places)
+                    if (later > week && next >= 0 && (!m_keep[next].assigned() || m_keep[next].val() == 1)) {
+                        below = m.keepSlot[size_t(next)];
+                        break;
+                    }
+                break;
+            }
+        }
+        std::vector<char> taken(term.dates.size(), 0);
+        for (int k = first; k < first + m.meetingCount[size_t(c)]; ++k)
+            if (k != i && m_slot[k].assigned())
+                taken[size_t(term.pairSlots[size_t(m_slot[k].val())].date)] = 1;
+        int best = -1;
+        double bestDistance = INFINITY;
+        for (Gecode::IntVarValues v(x); v(); ++v) {
+            const Slot &slot = term.pairSlots[size_t(v.val())];
+            const double distance = std::fabs(slot.week - wanted) + (taken[size_t(slot.date)] ? 1000 : 0)
+                + (v.val() >= below ? 2000 : 0);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = v.val();
+            }
+        }
+        return best >= 0 ? best : x.min();
+    }
+
     int roomOf(int meeting) const
     {
         return m_place.size() ? m_place[meeting].val() % m_model->term->rooms.count() : -1;
@@ -448,11 +550,38 @@ private:
         return best;
     }
 
+    // Per reference slot a course may keep, whether it does; the cost counts the rest.
+    // Keeping is tried first, the earliest reference slot first, so the first timetable
+    // found keeps all it can in time order and each later one moves fewer.
+    void postFewestMoved(const Model &model)
+    {
+        using namespace Gecode;
+        m_keep = IntVarArray(*this, model.keepCount, 0, 1);
+        for (size_t c = 0; c < model.keepable.size(); ++c) {
+            IntVarArgs mine;
+            for (int k = 0; k < model.meetingCount[c]; ++k)
+                mine << m_slot[model.firstMeeting[c] + k];
+            for (int p : model.pinnedSlots[c])
+                count(*this, mine, p, IRT_EQ, 1);
+            for (const auto &place : model.referencePlaces[c])
+                if (place.second >= 0)
+                    count(*this, mine, model.keepSlot[size_t(place.second)], IRT_EQ, m_keep[place.second]);
+        }
+        const IntVarArgs kept(m_keep);
+        m_cost = IntVar(*this, model.movedBound, std::max(model.movedBound, model.referenceTotal));
+        const IntArgs ones = IntArgs::create(kept.size() + 1, 1, 0);
+        linear(*this, ones, kept + IntVarArgs {m_cost}, IRT_EQ, model.referenceTotal);
+        if (model.costBelow < INT_MAX)
+            rel(*this, m_cost, IRT_LE, model.costBelow);
+        if (model.keepsFirst)
+            branch(*this, m_keep, INT_VAR_NONE(), INT_VAL_MAX());
+    }
+
     // Each meeting's place, slot * rooms + room: no two meetings share one, a meeting's place
     // lies in its slot once that is chosen, and per room size the meetings needing it in a
     // slot are at most its rooms there. With nested rooms per slot that count is exact, so the
-    // slots decide: rooms are chosen after them, the meeting with the fewest rooms left first,
-    // and that order never fails whichever room each takes.
+    // slots decide: rooms are chosen after them, and without a preference the meeting with
+    // the fewest rooms left first, an order that never fails whichever room each takes.
     void postRooms()
     {
         using namespace Gecode;
@@ -500,21 +629,51 @@ private:
                 most[s] = IntSet(0, level.most[size_t(s)]);
             Gecode::count(*this, members, most, model.strong ? IPL_BND : IPL_VAL);
         }
-        auto room = [](const Space &home, IntVar x, int i) {
-            return static_cast<const FitSpace &>(home).roomChoice(x, i);
+        if (!model.preferSameRoom) {
+            branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL_MIN());
+            return;
+        }
+        // Course by course, the largest first; a room only where the slot keeps rooms for
+        // the meetings still without one, so this order never fails either.
+        const Model *m = m_model;
+        auto largestFirst = [m](const Space &, IntVar, int i) {
+            return -1e6 * m->firstRoom[size_t(m->meetings[size_t(i)].course)] + i;
         };
-        branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL(room));
+        auto room = [](const Space &home, IntVar x, int i) {
+            return static_cast<const FitSpace &>(home).sameRoomChoice(x, i);
+        };
+        branch(*this, m_place, INT_VAR_MERIT_MIN(largestFirst), INT_VAL(room));
     }
 
-    // The smallest room that is left, or with the same room preferred: the room the course
-    // holds most often so far, else the one open in most of its other slots.
-    int roomChoice(Gecode::IntVar x, int i) const
+    // The room the course holds most often so far, else the one open in most of its other
+    // slots, else the smallest; among those that leave the slot's other meetings a room.
+    int sameRoomChoice(Gecode::IntVar x, int i) const
     {
         const Model &model = *m_model;
-        const int count = model.term->rooms.count();
-        if (!model.preferSameRoom)
-            return x.min();
+        const TermRooms &rooms = model.term->rooms;
+        const int count = rooms.count();
         const int slot = x.min() / count;
+        std::vector<char> taken(size_t(count), 0);
+        std::vector<int> needing(size_t(count), 0); // meetings without a room, by their first room
+        for (int j = 0; j < model.total; ++j) {
+            if (j == i || !m_slot[j].assigned() || m_slot[j].val() != slot)
+                continue;
+            if (m_place[j].assigned())
+                taken[size_t(m_place[j].val() % count)] = 1;
+            else
+                ++needing[size_t(model.firstRoom[size_t(model.meetings[size_t(j)].course)])];
+        }
+        // With nested rooms, enough rooms from each size up for the meetings that need them.
+        auto leavesRooms = [&](int chosen) {
+            int free = 0, need = 0;
+            for (int r = count - 1; r >= 0; --r) {
+                free += rooms.open[size_t(slot)][size_t(r)] && !taken[size_t(r)] && r != chosen ? 1 : 0;
+                need += needing[size_t(r)];
+                if (need > free)
+                    return false;
+            }
+            return true;
+        };
         const int course = model.meetings[size_t(i)].course;
         const int first = model.firstMeeting[size_t(course)];
         std::vector<int> held(size_t(count), 0), open(size_t(count), 0);
@@ -529,20 +688,23 @@ private:
             for (int r = 0; r < count; ++r)
                 open[size_t(r)] += m_place[j].in(base + r) ? 1 : 0;
         }
-        int best = x.min();
+        int best = -1;
         for (Gecode::IntVarValues v(x); v(); ++v) {
             const int r = v.val() - slot * count;
-            const int b = best - slot * count;
-            if (held[size_t(r)] > held[size_t(b)]
-                || (held[size_t(r)] == held[size_t(b)] && open[size_t(r)] > open[size_t(b)]))
-                best = v.val();
+            if (!leavesRooms(r))
+                continue;
+            if (best < 0 || held[size_t(r)] > held[size_t(best)]
+                || (held[size_t(r)] == held[size_t(best)] && open[size_t(r)] > open[size_t(best)]))
+                best = r;
         }
-        return best;
+        return best < 0 ? x.min() : slot * count + best;
     }
 
     const Model *m_model;
     Gecode::IntVarArray m_slot;
     Gecode::IntVarArgs m_on;
+    Gecode::IntVarArray m_keep;
+    Gecode::IntVar m_cost;
     Gecode::IntVarArray m_place; // with rooms
 };
 
@@ -939,7 +1101,170 @@ struct PartOutcome {
     std::vector<int> best;      // per meeting, -1 when unplaced: the deepest node
     int bestCount = 0;
     std::vector<int> conflicts; // per part course
+    int cost = 0;         // with FewestMoved, when solved: reference meetings moved
+    int bound = 0;        // no timetable of the part moves fewer
 };
+
+// A bound from the dates a semester must fill: on a date it holds at least what the other
+// dates cannot, so a date its reference meetings no longer fill (a lecturer now off there)
+// takes meetings that were elsewhere, each a moved one unless a new meeting comes; and the
+// meetings that must move but cannot go to such a date move besides. Semesters share no
+// course, so their bounds add up.
+int boundByDates(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses)
+{
+    const int dateCount = int(term.dates.size());
+    int total = 0;
+    for (const Group &g : groupsOf(placed, courses)) {
+        if (!g.semester)
+            continue;
+        int needed = 0, spare = 0, unary = 0;
+        for (int c : g.courses) {
+            needed += facts[size_t(c)].meetings;
+            spare += std::max(0, facts[size_t(c)].meetings - int(facts[size_t(c)].referenceSlots.size()));
+        }
+        const DateCapacity cap = dateCapacity(term, facts, g.courses);
+        const int slack = cap.capacity - needed;
+        std::vector<int> held(size_t(dateCount), 0);
+        for (int c : g.courses) {
+            const CourseFacts &f = facts[size_t(c)];
+            std::vector<int> on(size_t(dateCount), 0);
+            for (int r : f.referenceSlots) {
+                if (r < 0 || !std::binary_search(f.allowed.begin(), f.allowed.end(), r))
+                    ++unary;
+                if (r >= 0)
+                    ++on[size_t(term.pairSlots[size_t(r)].date)];
+            }
+            for (int d = 0; d < dateCount; ++d)
+                held[size_t(d)] += std::min(on[size_t(d)], int(f.onDate[size_t(d)]));
+        }
+        int entering = 0;
+        std::vector<char> deficit(size_t(dateCount), 0);
+        for (int d = 0; slack >= 0 && d < dateCount; ++d) {
+            const int fewest = std::max(0, cap.fillOn[size_t(d)] - slack);
+            if (fewest > held[size_t(d)]) {
+                entering += fewest - held[size_t(d)];
+                deficit[size_t(d)] = 1;
+            }
+        }
+        int stuck = 0;
+        for (int c : g.courses) {
+            const CourseFacts &f = facts[size_t(c)];
+            bool reaches = false;
+            for (int d = 0; d < dateCount && !reaches; ++d)
+                reaches = deficit[size_t(d)] && f.onDate[size_t(d)] > 0;
+            if (reaches)
+                continue;
+            for (int r : f.referenceSlots)
+                stuck += r < 0 || !std::binary_search(f.allowed.begin(), f.allowed.end(), r) ? 1 : 0;
+        }
+        total += std::max(unary, std::max(0, entering - spare) + stuck);
+    }
+    return total;
+}
+
+// The reference slots each course may keep, and a bound no timetable beats: a reference
+// meeting on a slot its course may not take moves, so does one where a course it may not
+// share a slot with is pinned, and of the meetings of one slot that may not share it all
+// but one move (a group's meetings there, or a matching of clashing pairs, whichever is more).
+void boundMoves(Model &model, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses)
+{
+    model.fewestMoved = true;
+    const size_t n = courses.size();
+    std::vector<std::vector<int>> groupsOfCourse(n);
+    for (size_t g = 0; g < model.groups.size(); ++g)
+        for (int c : model.groups[g])
+            groupsOfCourse[size_t(c)].push_back(int(g));
+    auto share = [&](int a, int b) {
+        for (int g : groupsOfCourse[size_t(a)])
+            if (std::find(groupsOfCourse[size_t(b)].begin(), groupsOfCourse[size_t(b)].end(), g)
+                != groupsOfCourse[size_t(b)].end())
+                return true;
+        return false;
+    };
+    std::map<int, std::vector<int>> pinnedAt, referencedAt;
+    for (size_t i = 0; i < n; ++i) {
+        model.pinnedSlots.push_back(facts[size_t(courses[i])].pinnedSlots);
+        for (int p : model.pinnedSlots.back())
+            pinnedAt[p].push_back(int(i));
+    }
+    int must = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CourseFacts &f = facts[size_t(courses[i])];
+        std::vector<int> keep;
+        for (int r : f.referenceSlots) {
+            ++model.referenceTotal;
+            if (r < 0 || !std::binary_search(f.allowed.begin(), f.allowed.end(), r)
+                || std::binary_search(keep.begin(), keep.end(), r)) {
+                ++must;
+                continue;
+            }
+            keep.push_back(r);
+            bool blocked = false;
+            for (int other : pinnedAt[r])
+                blocked = blocked || (other != int(i) && share(int(i), other));
+            if (blocked)
+                ++must;
+            else
+                referencedAt[r].push_back(int(i));
+        }
+        model.keepable.push_back(std::move(keep));
+    }
+    // The keep variables in time order, so that the earliest reference slot is decided first.
+    std::vector<std::pair<int, std::pair<int, int>>> order; // slot, (course, index)
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < model.keepable[i].size(); ++j)
+            order.push_back({model.keepable[i][j], {int(i), int(j)}});
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::vector<int>> position(n);
+    for (size_t i = 0; i < n; ++i)
+        position[i].assign(model.keepable[i].size(), -1);
+    for (size_t k = 0; k < order.size(); ++k) {
+        position[size_t(order[k].second.first)][size_t(order[k].second.second)] = int(k);
+        model.keepSlot.push_back(order[k].first);
+    }
+    model.keepCount = int(order.size());
+    const TermSlots &term = *model.term;
+    for (size_t i = 0; i < n; ++i) {
+        const CourseFacts &f = facts[size_t(courses[i])];
+        std::vector<std::pair<double, int>> places;
+        for (int r : f.referenceSlots) {
+            if (r < 0)
+                continue; // not a pair of the term: nowhere to be near
+            const auto at = std::find(model.keepable[i].begin(), model.keepable[i].end(), r);
+            const bool keepable = at != model.keepable[i].end();
+            const int pos = keepable ? position[i][size_t(at - model.keepable[i].begin())] : -1;
+            if (keepable && std::any_of(places.begin(), places.end(), [&](const auto &p) { return p.second == pos; }))
+                continue; // a second meeting on one slot keeps nothing
+            places.emplace_back(term.pairSlots[size_t(r)].week, pos);
+        }
+        model.referencePlaces.push_back(std::move(places));
+    }
+    for (const auto &entry : referencedAt) {
+        const std::vector<int> &here = entry.second;
+        int matched = 0;
+        std::vector<char> used(here.size(), 0);
+        for (size_t a = 0; a < here.size(); ++a)
+            for (size_t b = a + 1; b < here.size() && !used[a]; ++b)
+                if (!used[b] && share(here[a], here[b])) {
+                    used[a] = used[b] = 1;
+                    ++matched;
+                }
+        int crowd = 0;
+        for (size_t g = 0; g < model.groups.size(); ++g) {
+            int inGroup = 0;
+            for (int c : here)
+                inGroup += std::find(groupsOfCourse[size_t(c)].begin(), groupsOfCourse[size_t(c)].end(), int(g))
+                        != groupsOfCourse[size_t(c)].end()
+                    ? 1
+                    : 0;
+            crowd = std::max(crowd, inGroup - 1);
+        }
+        must += std::max(matched, crowd);
+    }
+    model.movedBound = std::max(must, boundByDates(*model.term, facts, placed, courses));
+}
 
 // The room sizes that can run short in some slot. A slot holds at most one meeting of each
 // semester, so a size with at least that many rooms open in every slot needs no count.
@@ -978,8 +1303,13 @@ void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts
             level.most[size_t(s)] = int(std::count(open.begin() + first, open.end(), 1));
             binds = binds || level.most[size_t(s)] < most;
         }
-        if (binds)
+        if (binds) {
+            model.scarceRooms.resize(size_t(model.total), 0);
+            for (int c : level.courses)
+                for (int k = 0; k < model.meetingCount[size_t(c)]; ++k)
+                    ++model.scarceRooms[size_t(model.firstMeeting[size_t(c)] + k)];
             model.roomLevels.push_back(std::move(level));
+        }
         const int capacity = rooms.capacity[size_t(first)];
         while (first < rooms.count() && rooms.capacity[size_t(first)] == capacity)
             ++first;
@@ -1063,6 +1393,8 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
         }
     }
     model.total = int(model.meetings.size());
+    if (request.objective == FitObjective::FewestMoved)
+        boundMoves(model, facts, placed, courses);
     addRooms(model, term, facts, placed, courses, request);
     return model;
 }
@@ -1109,21 +1441,129 @@ PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std:
     return out;
 }
 
+PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
+    Clock::time_point deadline, const std::function<void(int)> &progress);
+
+// A group of the courses with hardly a pair to spare.
+bool isTight(const TermSlots &term, const std::vector<CourseFacts> &facts, const QList<OfferedCourse> &placed,
+    const std::vector<int> &courses)
+{
+    for (const Group &g : groupsOf(placed, courses)) {
+        int needed = 0;
+        for (int c : g.courses)
+            needed += facts[size_t(c)].meetings;
+        if (dateCapacity(term, facts, g.courses).capacity - needed <= needed / 20 + 1)
+            return true;
+    }
+    return false;
+}
+
+// The reference meetings a part's timetable moves: those whose slot its course no longer holds.
+int movedOf(const Model &model, const std::vector<int> &chosen)
+{
+    int kept = 0;
+    for (size_t c = 0; c < model.keepable.size(); ++c) {
+        const auto begin = chosen.begin() + model.firstMeeting[c];
+        const auto end = begin + model.meetingCount[c];
+        for (int r : model.keepable[c])
+            kept += std::find(begin, end, r) != end ? 1 : 0;
+    }
+    return model.referenceTotal - kept;
+}
+
+// Branch and bound over one model until the deadline; the best it found, and whether
+// it showed that nothing better exists.
+PartOutcome branchAndBound(const Model &model, Clock::time_point firstBy, Clock::time_point deadline,
+    const std::atomic_bool *cancel, const std::function<void(int)> &progress)
+{
+    PartOutcome out;
+    out.bound = model.movedBound;
+    Monitor monitor(firstBy, cancel, progress, model.total, int(model.courses.size()));
+    std::unique_ptr<FitSpace> best;
+    bool stopped = false;
+    const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(model, monitor);
+    if (root->status() != Gecode::SS_FAILED) {
+        Gecode::Search::Options options;
+        options.threads = 1;
+        options.stop = &monitor;
+        options.cutoff = Gecode::Search::Cutoff::luby(250);
+        options.c_d = 64;
+        options.a_d = 8;
+        Gecode::RBS<FitSpace, Gecode::BAB> engine(root.get(), options);
+        while (FitSpace *next = engine.next()) {
+            best.reset(next);
+            monitor.extend(deadline); // once one is found, the whole time goes to better ones
+        }
+        stopped = engine.stopped();
+    }
+    out.conflicts = monitor.conflicts();
+    out.best = monitor.best();
+    out.bestCount = monitor.bestCount();
+    if (best) {
+        out.kind = PartOutcome::Solved;
+        out.chosen.resize(size_t(model.total));
+        for (int i = 0; i < model.total; ++i)
+            out.chosen[size_t(i)] = best->slotOf(i);
+        if (model.rooms) {
+            out.rooms.resize(size_t(model.total));
+            for (int i = 0; i < model.total; ++i)
+                out.rooms[size_t(i)] = best->roomOf(i);
+        }
+        out.cost = best->cost();
+        if (!stopped)
+            out.bound = out.cost;
+    } else if (stopped) {
+        out.kind = PartOutcome::Stopped;
+        out.cancelled = monitor.cancelled();
+    } else {
+        out.kind = PartOutcome::Proved;
+    }
+    return out;
+}
+
+// A part's timetable that moves the fewest reference meetings. Keeping every reference
+// slot it can, earliest first, finds the least at once in a term with room to spare; in a
+// full one that can wander, so after a share of the time the fitting search finds any
+// timetable near the reference, and branch and bound then looks for one moving fewer.
+PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &facts,
+    const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
+    Clock::time_point deadline, const std::function<void(int)> &progress)
+{
+    const bool tight = isTight(term, facts, placed, courses);
+    Model model = buildModel(term, facts, placed, courses, request, true, tight);
+    if (!tight) {
+        model.keepsFirst = true;
+        const auto firstBy = std::min(deadline, Clock::now() + (deadline - Clock::now()) / 4);
+        PartOutcome out = branchAndBound(model, firstBy, deadline, request.cancel, progress);
+        if (out.kind != PartOutcome::Stopped || out.cancelled || Clock::now() >= deadline)
+            return out;
+    }
+
+    PartOutcome near = searchPart(term, facts, placed, courses, request, deadline, progress);
+    if (near.kind != PartOutcome::Solved)
+        return near;
+    near.cost = movedOf(model, near.chosen);
+    near.bound = model.movedBound;
+    if (near.cost <= model.movedBound || Clock::now() >= deadline)
+        return near;
+    model.keepsFirst = false;
+    model.costBelow = near.cost;
+    PartOutcome better = branchAndBound(model, deadline, deadline, request.cancel, {});
+    if (better.kind == PartOutcome::Solved)
+        return better;
+    if (better.kind == PartOutcome::Proved)
+        near.bound = near.cost; // nothing moves fewer
+    return near;
+}
+
 // A part's search as the rules of strength say: a tight part domain-consistent at once,
 // another cheaply first and domain-consistent when the cheap search stalls.
 PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &facts,
     const QList<OfferedCourse> &placed, const std::vector<int> &courses, const FitRequest &request,
     Clock::time_point deadline, const std::function<void(int)> &progress)
 {
-    bool tight = false;
-    for (const Group &g : groupsOf(placed, courses)) {
-        int needed = 0;
-        for (int c : g.courses)
-            needed += facts[size_t(c)].meetings;
-        const int capacity = dateCapacity(term, facts, g.courses).capacity;
-        if (capacity - needed <= needed / 20 + 1)
-            tight = true;
-    }
+    const bool tight = isTight(term, facts, placed, courses);
     enum Stage { Near, Whole, Counts, DatesFirst };
     double window = 0;
     auto stage = [&](Stage kind, bool last, PartOutcome *out) {
@@ -1341,6 +1781,7 @@ FitResult fitTimetable(const FitRequest &request)
     };
     const QHash<QString, QHash<int, int>> pinned = slotsByMeeting(request.pinned);
     const QHash<QString, QHash<int, int>> reference = slotsByMeeting(request.reference);
+    const bool fewestMoved = request.objective == FitObjective::FewestMoved;
 
     // Each course's slots: the term's, less its lecturer's unavailable dates and
     // the sessions other terms take from it.
@@ -1377,6 +1818,24 @@ FitResult fitTimetable(const FitRequest &request)
         f.reference.assign(size_t(f.meetings), -1);
         const QHash<int, int> pins = pinned.value(course.kodeTawar);
         const QHash<int, int> earlier = reference.value(course.kodeTawar);
+        if (fewestMoved) {
+            // The check lets a course meet twice a date: a repair may keep that.
+            f.oncePerDate = false;
+            for (auto it = earlier.begin(); it != earlier.end(); ++it)
+                f.referenceSlots.push_back(it.value());
+            std::sort(f.referenceSlots.begin(), f.referenceSlots.end());
+            for (auto it = pins.begin(); it != pins.end(); ++it) {
+                if (it.value() < 0)
+                    return refuse(FitStatus::Refused,
+                        {QStringLiteral("Pertemuan ke-%1 %2 dikunci di luar pasang sesi masa kuliah.")
+                                .arg(it.key())
+                                .arg(courseWho(course))});
+                f.pinnedSlots.push_back(it.value());
+            }
+            std::sort(f.pinnedSlots.begin(), f.pinnedSlots.end());
+            result.meetings += f.meetings;
+            continue;
+        }
         for (int k = 0; k < f.meetings; ++k) {
             f.reference[size_t(k)] = earlier.value(k + 1, -1);
             if (pins.contains(k + 1)) {
@@ -1457,8 +1916,9 @@ FitResult fitTimetable(const FitRequest &request)
         const int before = placedSoFar;
         PartOutcome out;
         try {
-            out = searchPart(term, facts, placed, part, request, share,
-                [&report, before](int placedNow) { report(before + placedNow); });
+            const auto partProgress = [&report, before](int placedNow) { report(before + placedNow); };
+            out = fewestMoved ? minimisePart(term, facts, placed, part, request, share, partProgress)
+                              : searchPart(term, facts, placed, part, request, share, partProgress);
         } catch (const Gecode::Exception &e) {
             return refuse(FitStatus::TimedOut,
                 {QStringLiteral("Penelusuran jadwal berhenti karena galat: %1").arg(QString::fromLatin1(e.what()))});
@@ -1474,6 +1934,8 @@ FitResult fitTimetable(const FitRequest &request)
         };
         if (out.kind == PartOutcome::Solved) {
             place(out.chosen);
+            result.moved += out.cost;
+            result.movedBound += out.bound;
             if (!out.rooms.empty()) {
                 int m = 0;
                 for (int c : part)
@@ -1513,6 +1975,7 @@ FitResult fitTimetable(const FitRequest &request)
 
     if (!failed) {
         report(result.meetings);
+        result.movedProved = fewestMoved && result.moved == result.movedBound;
         result.rows = rowsOf();
         result.status = FitStatus::Fitted;
         return result;

@@ -23,6 +23,12 @@ inline constexpr int kDefaultFitTimeLimitMs = 10000;
 // rules allow, or wherever the search puts them first.
 enum class FitSpread { Even, Compact, Off };
 
+// What the search looks for: the first timetable it finds, or among all timetables the one
+// that keeps the most meetings of the reference on their slots (a repair after the inputs
+// changed). With FewestMoved, a course's meetings are alike: a reference or pinned row names
+// a slot the course holds, whatever its meeting number, and a course may meet twice a date.
+enum class FitObjective { First, FewestMoved };
+
 struct FitRequest {
     QList<OfferedCourse> courses; // in list order, each with its lecturer's unavailable dates
     QDate firstDay;
@@ -38,6 +44,7 @@ struct FitRequest {
     QList<JadualRow> pinned;
     // An earlier timetable: a meeting tries its slot there first.
     QList<JadualRow> reference;
+    FitObjective objective = FitObjective::First;
     // The programme's rooms: with any, every meeting takes one that holds its students
     // (OfferedCourse::students), is open on its date and free in both its sessions, and
     // the rows carry it. `roomUse`: other terms' rows that hold a room.
@@ -104,6 +111,12 @@ struct FitResult {
     QList<OfferedCourse> core;
     bool coreMinimal = false; // every smaller set was shown to fit within the time limit
     int parts = 0;            // independent parts the term fell into
+    // With FewestMoved, when fitted: meetings of the reference whose course no longer holds
+    // their slot; no timetable moves fewer than `movedBound`; `movedProved` when the search
+    // showed that none moves fewer than `moved` (then movedBound == moved).
+    int moved = 0;
+    int movedBound = 0;
+    bool movedProved = false;
 };
 
 // The candidate dates: Saturdays and Sundays from first to last day, holidays left out.

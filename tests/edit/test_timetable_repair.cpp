@@ -21,6 +21,7 @@ private slots:
     void perKindOfChange();
     void pinnedMeetingStaysWhenAnotherCanGo();
     void makingRoomMovesTheFewest();
+    void fullTermNeedsAChainOfMoves();
     void impossibleRepairRefused_data();
     void impossibleRepairRefused();
     void storedAsOneUndoStep();
@@ -202,6 +203,63 @@ void TestTimetableRepair::makingRoomMovesTheFewest()
     const QStringList moved = keysOf(plan, RepairMove::Kind::Moved);
     QVERIFY(moved.contains(kA + QStringLiteral("#4")));
     QVERIFY(moved.at(0).startsWith(kC) || moved.at(1).startsWith(kC));
+    QVERIFY(storeRepair(db.db(), plan).done);
+    QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
+}
+
+void TestTimetableRepair::fullTermNeedsAChainOfMoves()
+{
+    // Four weekends (twenty pairs), all taken by the five courses of semester 3. Ani
+    // cannot teach on Saturday 6 March, where Aljabar 1 is at 4; she is free only on the
+    // dates of Basis Data and Struktur Data. Their lecturers teach semesters 5 and 7 at
+    // 4 that Saturday, so neither can take Aljabar's place: one of Dasar or Etika must,
+    // and it leaves a slot for the course Aljabar pushed out. No repair moves fewer than
+    // three, though only one meeting breaks a rule.
+    m_db.reset();
+    m_db = std::make_unique<TempDatabase>();
+    TempDatabase &db = *m_db;
+    const QStringList names {"Ani", "Budi", "Citra", "Dedi", "Eka"};
+    const QStringList courses {"Aljabar", "Basis Data", "Struktur Data", "Dasar", "Etika"};
+    for (int i = 0; i < 5; ++i) {
+        db.addLecturer(QString::number(i + 1), names.at(i));
+        db.addCourse(QString::number(201 + i), courses.at(i), QStringLiteral("1"), QStringLiteral("3"));
+        db.addOffer(QString::number(201 + i), QStringLiteral("2004"), QStringLiteral("0"), QString::number(i + 1));
+    }
+    db.addCourse(QStringLiteral("206"), QStringLiteral("Fisika"), QStringLiteral("1"), QStringLiteral("5"));
+    db.addOffer(QStringLiteral("206"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+    db.addCourse(QStringLiteral("207"), QStringLiteral("Geografi"), QStringLiteral("1"), QStringLiteral("7"));
+    db.addOffer(QStringLiteral("207"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("3"));
+    db.exec(QStringLiteral("INSERT INTO PROSES_JADUAL VALUES ('2004', '0', '2004-03-06', '2004-03-28', "
+                           "'2004-03-01 08:00:00')"));
+    auto code = [](int mk) { return QStringLiteral("%1%2").arg(mk).arg(QStringLiteral("20040")); };
+    auto meetings = [&](int mk, const QList<QPair<const char *, int>> &at) {
+        for (int n = 0; n < at.size(); ++n)
+            for (int s : {at.at(n).second, at.at(n).second + 1})
+                db.exec(QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) "
+                                       "VALUES (?, ?, ?, ?)"),
+                    {code(mk), QString::fromLatin1(at.at(n).first), QString::number(s), n + 1});
+    };
+    meetings(201, {{"2004-03-06", 4}, {"2004-03-07", 1}, {"2004-03-20", 4}, {"2004-03-21", 1}});
+    meetings(202, {{"2004-03-06", 6}, {"2004-03-07", 3}, {"2004-03-20", 6}, {"2004-03-21", 3}});
+    meetings(203, {{"2004-03-07", 5}, {"2004-03-13", 4}, {"2004-03-21", 5}, {"2004-03-27", 4}});
+    meetings(204, {{"2004-03-13", 6}, {"2004-03-14", 1}, {"2004-03-27", 6}, {"2004-03-28", 1}});
+    meetings(205, {{"2004-03-14", 3}, {"2004-03-14", 5}, {"2004-03-28", 3}, {"2004-03-28", 5}});
+    meetings(206, {{"2004-03-06", 4}, {"2004-03-13", 4}, {"2004-03-13", 6}, {"2004-03-14", 1}});
+    meetings(207, {{"2004-03-06", 4}, {"2004-03-20", 4}, {"2004-03-20", 6}, {"2004-03-28", 1}});
+    for (const char *date : {"2004-03-13", "2004-03-14", "2004-03-27", "2004-03-28"})
+        db.addUnavailable(QStringLiteral("1"), QStringLiteral("2004"), QStringLiteral("0"), QString::fromLatin1(date));
+    QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-03-06"));
+
+    const RepairPlan plan = planRepair(db.db(), kTerm);
+    QVERIFY2(plan.possible, qPrintable(plan.refusal));
+    QCOMPARE(plan.moved, 3);
+    QVERIFY(plan.optimal());
+    const QStringList moved = keysOf(plan, RepairMove::Kind::Moved);
+    QVERIFY2(moved.contains(code(201) + QStringLiteral("#1")), qPrintable(moved.join(' ')));
+    QVERIFY2(moved.filter(code(204)).size() + moved.filter(code(205)).size() == 1, qPrintable(moved.join(' ')));
+    QVERIFY(moved.filter(code(206)).isEmpty() && moved.filter(code(207)).isEmpty());
+    QVERIFY(repairLines(plan).last().endsWith(QStringLiteral("Tidak ada perbaikan yang memindah lebih sedikit.")));
     QVERIFY(storeRepair(db.db(), plan).done);
     QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
 }

@@ -105,6 +105,8 @@ private slots:
     void timeOutKeepsTheDeepestTimetable();
     void seedsGiveOtherTimetables();
     void pinnedAndEarlierMeetingsKept();
+    void fewestMovedFromAReference_data();
+    void fewestMovedFromAReference();
     void tightTermsDecided_data();
     void tightTermsDecided();
     void cancel();
@@ -458,6 +460,67 @@ void TestFitSolver::pinnedAndEarlierMeetingsKept()
     QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, moved.rows), QStringList());
     QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 5, c.meetings()}));
     QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 6, c.meetings()}));
+}
+
+void TestFitSolver::fewestMovedFromAReference_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("offDates");
+    QTest::newRow("unchanged") << 4u << 0;
+    QTest::newRow("one date off") << 5u << 1;
+    QTest::newRow("three dates off") << 6u << 3;
+}
+
+// A fitted term as the reference, then a lecturer off on some of his teaching dates: the
+// timetable keeps every rule, moves exactly his meetings on those dates (nothing else has
+// to give way in a plausible term), keeps every other meeting's slot, and says it is the
+// least; a pinned meeting keeps its slot whatever its number becomes.
+void TestFitSolver::fewestMovedFromAReference()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, offDates);
+    PlausibleProgramme p = plausibleProgramme(seed);
+    const FitResult first = fitTimetable(requestOf(p));
+    QCOMPARE(first.status, FitStatus::Fitted);
+    auto slotsOf = [](const QList<JadualRow> &rows) {
+        QSet<QString> out;
+        for (const JadualRow &r : rows)
+            out.insert(QStringLiteral("%1|%2|%3").arg(r.kodeTawar, r.tanggal.toString(Qt::ISODate)).arg(r.session));
+        return out;
+    };
+    // His first teaching dates become days off.
+    OfferedCourse &his = p.courses[1];
+    QList<QDate> off;
+    for (const JadualRow &r : first.rows)
+        if (r.kodeTawar == his.kodeTawar && !off.contains(r.tanggal) && off.size() < offDates)
+            off << r.tanggal;
+    int must = 0;
+    for (OfferedCourse &c : p.courses) {
+        if (c.kodeDn != his.kodeDn)
+            continue;
+        c.offDays << off;
+        for (const JadualRow &r : first.rows)
+            must += r.kodeTawar == c.kodeTawar && off.contains(r.tanggal) ? 1 : 0;
+    }
+    must /= 2;
+    // A meeting of another lecturer pinned, by a number it will not keep.
+    const JadualRow pin = first.rows.at(first.rows.size() - 2);
+    FitRequest request = requestOf(p);
+    request.seed = 9;
+    request.objective = FitObjective::FewestMoved;
+    request.reference = first.rows;
+    request.pinned = {JadualRow {pin.kodeTawar, pin.tanggal, pin.session, 1}};
+    const FitResult r = fitTimetable(request);
+    QVERIFY2(r.status == FitStatus::Fitted, qPrintable(r.whyNot));
+    QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, r.rows).join('\n'), QString());
+    QCOMPARE(r.moved, must);
+    QVERIFY(r.movedProved);
+    QCOMPARE(r.movedBound, must);
+    const QSet<QString> before = slotsOf(first.rows), after = slotsOf(r.rows);
+    QCOMPARE(int((before - after).size()), 2 * must);
+    QVERIFY(after.contains(*slotsOf({pin}).begin()));
+    if (offDates == 0)
+        QCOMPARE(r.rows, first.rows);
 }
 
 void TestFitSolver::tightTermsDecided_data()
