@@ -301,10 +301,10 @@ QString courseEntryText(const CourseTimetableRow &row)
         + timeToText(row.selesai);
 }
 
-TimetableGrid buildCourseGrid(
-    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QLocale &locale)
+TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered,
+    const QLocale &locale, GridUse use)
 {
-    TimetableGrid grid;
+    TimetableGrid grid(use);
     if (timetable.isEmpty()) {
         grid.setShowsEmptyMessage(true);
         return grid;
@@ -379,35 +379,27 @@ TimetableGrid buildCourseGrid(
             else
                 it->lower.append(entries.text(row));
         }
+        // Joins only where a cell holds more than one entry: most hold one, and share its text.
+        const auto joined = [](const QStringList &texts, QChar between) {
+            return texts.size() == 1 ? texts.first() : texts.join(between);
+        };
         for (int r : courseOrder) {
-            const QVector<Meeting> &meetings = meetingsOf[r];
             const QString &tip = tipOf[r];
-            for (const Meeting &m : meetings) {
+            QStringList upper, lower;
+            bool anyLower = false;
+            for (const Meeting &m : meetingsOf[r]) {
                 grid.addCellMeeting(r, column, m.shown);
                 grid.addCellMeeting(r + 1, column, m.shown);
+                upper << m.upper;
+                lower << joined(m.lower, QLatin1Char(' '));
+                anyLower = anyLower || !m.lower.isEmpty();
             }
-            const bool anyLower
-                = std::any_of(meetings.cbegin(), meetings.cend(), [](const Meeting &m) { return !m.lower.isEmpty(); });
-            // Mostly one meeting of one pair: its entry texts are shared as they are.
-            if (meetings.size() == 1) {
-                const Meeting &m = meetings.first();
-                grid.setText(r, column, m.upper, kCentred);
-                if (anyLower)
-                    grid.setText(r + 1, column, m.lower.size() == 1 ? m.lower.first() : m.lower.join(QLatin1Char(' ')),
-                        kCentred);
-            } else {
-                QStringList upper, lower;
-                for (const Meeting &m : meetings) {
-                    upper << m.upper;
-                    lower << m.lower.join(QLatin1Char(' '));
-                }
-                grid.setText(r, column, upper.join(QLatin1Char('\n')), kCentred);
-                if (anyLower)
-                    grid.setText(r + 1, column, lower.join(QLatin1Char('\n')), kCentred);
-            }
+            grid.setText(r, column, joined(upper, QLatin1Char('\n')), kCentred);
             grid.setToolTip(r, column, tip);
-            if (anyLower)
+            if (anyLower) {
+                grid.setText(r + 1, column, joined(lower, QLatin1Char('\n')), kCentred);
                 grid.setToolTip(r + 1, column, tip);
+            }
         }
         ++column;
     }

@@ -50,8 +50,8 @@ QVector<OfferedCourseRow> queryOfferedCourses(
 // " 3- 09:00-10:20"
 QString courseEntryText(const CourseTimetableRow &row);
 
-TimetableGrid buildCourseGrid(
-    const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered, const QLocale &locale);
+TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered,
+    const QLocale &locale, GridUse use = GridUse::Window);
 
 // The rooms of the term's meetings (termRoomCodes()) under each entry of the upper
 // row and in its tooltip; nothing changes when the term has no rooms.

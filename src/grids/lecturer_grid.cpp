@@ -151,8 +151,9 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         while (q.next()) {
             // Neighbouring rows mostly share their code and their date.
             if (const QString c = q.value(0).toString(); c != code || stored.isEmpty()) {
-                code = c;
-                const auto found = offersOf.constFind(code);
+                // The rows share one copy of each code.
+                const auto found = offersOf.constFind(c);
+                code = found == offersOf.cend() ? c : found.key();
                 offers = found == offersOf.cend() ? nullptr : &*found;
             }
             if (const QString d = q.value(1).toString(); d != dateText || date < 0) {
@@ -249,9 +250,9 @@ int halfRoundedToEven(int n)
 // `lecturers`: the distinct names in name order, one block each; `rowCount`: the
 // number of timetable rows.
 TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
-    const QLocale &locale, LecturerCells cells)
+    const QLocale &locale, LecturerCells cells, GridUse use)
 {
-    TimetableGrid grid;
+    TimetableGrid grid(use);
     if (rowCount == 0) {
         grid.setShowsEmptyMessage(true);
         return grid;
@@ -275,6 +276,8 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
     }
 
     QHash<quint64, QString> entries;
+    // With the course, an entry's text repeats for each meeting of a course in one session.
+    QHash<std::pair<quint64, QString>, QString> entriesWithCourse;
     int column = kLecturerLayout.firstDateColumn;
     int i = 0;
     while (i < byDate.size()) {
@@ -295,7 +298,10 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
             grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
             if (cells == LecturerCells::TimesAndCourses) {
-                grid.setText(r, column, lecturerEntryText(row, cells), kCentred);
+                auto text = entriesWithCourse.constFind({key, row.namaMk});
+                if (text == entriesWithCourse.cend())
+                    text = entriesWithCourse.insert({key, row.namaMk}, lecturerEntryText(row, cells));
+                grid.setText(r, column, *text, kCentred);
                 grid.setToolTip(r, column, row.namaMk);
                 continue;
             }
@@ -358,25 +364,25 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     for (const LecturerTimetableRow &row : byLecturer)
         if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
             lecturers.append(row.namaDn);
-    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells);
+    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells, GridUse::Window);
 }
 
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const QLocale &locale, LecturerCells cells)
+    const QLocale &locale, LecturerCells cells, GridUse use)
 {
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
-    // Each name once before sorting: a lecturer has hundreds of rows.
-    QSet<QString> names;
+    QSet<QString> seen;
+    QStringList lecturers;
     for (const LecturerTimetableRow &row : byDate)
-        if (!row.namaDn.isEmpty())
-            names.insert(row.namaDn);
-    QStringList lecturers(names.cbegin(), names.cend());
-    std::sort(lecturers.begin(), lecturers.end(),
+        if (!row.namaDn.isEmpty() && !seen.contains(row.namaDn)) {
+            seen.insert(row.namaDn);
+            lecturers.append(row.namaDn);
+        }
+    std::stable_sort(lecturers.begin(), lecturers.end(),
         [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-    lecturers.erase(std::unique(lecturers.begin(), lecturers.end()), lecturers.end());
-    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells);
+    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells, use);
 }
 
 } // namespace rostela

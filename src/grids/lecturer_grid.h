@@ -46,6 +46,6 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
 
 // Both queries for the term, then the grid. Throws DbError when a query fails.
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const QLocale &locale, LecturerCells cells = LecturerCells::Times);
+    const QLocale &locale, LecturerCells cells = LecturerCells::Times, GridUse use = GridUse::Window);
 
 } // namespace rostela

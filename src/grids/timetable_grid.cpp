@@ -10,7 +10,9 @@ namespace {
 constexpr int kHeaderRows = 3; // the empty row 0, the month row, the day row
 }
 
-TimetableGrid::TimetableGrid()
+TimetableGrid::TimetableGrid() : TimetableGrid(GridUse::Window) { }
+
+TimetableGrid::TimetableGrid(GridUse use) : m_details(use == GridUse::Window)
 {
     resize(2, 2);
     setColumnWidth(0, 0);
@@ -73,6 +75,17 @@ void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignm
         m_cells.insert(key(row, column), Cell {text, alignment});
 }
 
+int TimetableGrid::lastRowWithText() const
+{
+    // The cells are ordered by row: the last one with a text is found from the end.
+    for (auto it = m_cells.cend(); it != m_cells.cbegin();) {
+        --it;
+        if (!it->text.isEmpty() && rowOf(it.key()) < m_rows)
+            return rowOf(it.key());
+    }
+    return -1;
+}
+
 QString TimetableGrid::toolTip(int row, int column) const
 {
     return inside(row, column) ? m_tips.value(key(row, column)) : QString();
@@ -80,7 +93,7 @@ QString TimetableGrid::toolTip(int row, int column) const
 
 void TimetableGrid::setToolTip(int row, int column, const QString &tip)
 {
-    if (!inside(row, column))
+    if (!m_details || !inside(row, column))
         return;
     if (tip.isEmpty())
         m_tips.remove(key(row, column));
@@ -95,7 +108,7 @@ QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
 
 void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
 {
-    if (!inside(row, column))
+    if (!m_details || !inside(row, column))
         return;
     QVector<CellMeeting> &shown = m_meetings[key(row, column)];
     const bool codeThere = std::any_of(

@@ -46,6 +46,11 @@ struct CellMeeting {
     int session = 0;
 };
 
+// What a grid is built for: a window keeps each cell's tooltip and the meetings
+// behind it (the editor's hand changes point at them); paper shows neither, so a
+// document's grid leaves them out and costs a good deal less memory.
+enum class GridUse { Window, Document };
+
 // Only the cells that hold something are stored, so a grid costs memory and time
 // in proportion to its entries; its row and column counts are only its shape.
 // Copies share their cells until one of them is written.
@@ -54,6 +59,7 @@ public:
     // The grid before anything is loaded: two rows and two columns, column 0
     // hidden, column 1 as wide as a label column.
     TimetableGrid();
+    explicit TimetableGrid(GridUse use);
 
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
@@ -109,12 +115,23 @@ public:
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
             visit(rowOf(it.key()), columnOf(it.key()), it->text, it->alignment);
     }
+    // The last row below `rowCount()` with a stored non-empty text, or -1.
+    int lastRowWithText() const;
     // The same for the stored cells of one row.
     template <class Visit> void forEachCellOfRow(int row, Visit &&visit) const
     {
         if (row < 0)
             return;
         for (auto it = m_cells.lowerBound(key(row, 0)); it != m_cells.cend() && rowOf(it.key()) == row; ++it)
+            visit(columnOf(it.key()), it->text, it->alignment);
+    }
+    // The same for the stored cells of one row from column `first` to `last`.
+    template <class Visit> void forEachCellOfRow(int row, int first, int last, Visit &&visit) const
+    {
+        if (row < 0 || last < first)
+            return;
+        for (auto it = m_cells.lowerBound(key(row, std::max(first, 0))); it != m_cells.cend() && it.key() <= key(row, last);
+             ++it)
             visit(columnOf(it.key()), it->text, it->alignment);
     }
 
@@ -145,6 +162,7 @@ private:
     QVector<int> m_mergeColumns;
     QVector<int> m_mergeRows;
     bool m_emptyMessage = false;
+    bool m_details = true; // tooltips and cell meetings kept
 };
 
 // What the two views share: the hidden column 0, the label column 1, the date

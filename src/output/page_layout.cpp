@@ -95,6 +95,8 @@ constexpr qreal kPadV = 1.5;
 constexpr qreal kSmallestOnOnePage = 6;
 // How far rows may be stretched to fill a page.
 constexpr qreal kMostStretch = 2.2;
+// Broken or set texts kept for the next page, at most.
+constexpr int kMostKept = 50000;
 
 qint64 metricsKey(qreal points, bool bold)
 {
@@ -119,8 +121,8 @@ bool keptWhole(const QString &line)
 
 TimetablePages::TimetablePages(
     const TimetableDocument &doc, const QSizeF &pageSize, const QDate &printDate, QPaintDevice &device)
-    : m_doc(doc), m_dpiX(device.logicalDpiX()), m_dpiY(device.logicalDpiY()), m_size(pageSize),
-      m_spans(doc.grid.spans())
+    : m_doc(doc), m_lastRow(doc.lastUsedRow()), m_lastDate(doc.lastDateColumn()), m_dpiX(device.logicalDpiX()),
+      m_dpiY(device.logicalDpiY()), m_size(pageSize), m_spans(doc.grid.spans())
 {
     for (qreal points : kFontSizes)
         for (qreal size : {points, points * kNoteFont / kCellFont})
@@ -136,6 +138,12 @@ TimetablePages::TimetablePages(
         for (int r = std::max(s.row, 0); r < s.row + s.rowSpan; ++r)
             m_spansOver[r].append(i);
     }
+
+    m_rowCells.resize(std::max(m_lastRow + 1, 0));
+    doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment alignment) {
+        if (r >= doc.firstBodyRow() && r <= m_lastRow && !text.isEmpty())
+            m_rowCells[r].append(StoredCell {c, text, alignment});
+    });
 
     m_frame.title = doc.title;
     if (!doc.termText.isEmpty())
@@ -153,7 +161,7 @@ TimetablePages::TimetablePages(
             m_labelColumns << c;
 
     // The largest font at which a page holds the dates wanted; the smallest when none does.
-    const int dateCount = std::max(0, doc.lastDateColumn() - doc.firstDateColumn() + 1);
+    const int dateCount = std::max(0, m_lastDate - doc.firstDateColumn() + 1);
     const int wanted = std::max(1, std::min(dateCount, kDatesWanted));
     qreal dateWidth = 0;
     for (qreal points : kFontSizes) {
@@ -177,7 +185,7 @@ TimetablePages::TimetablePages(
     const int bandCount = dateCount == 0 ? 1 : (dateCount + perBandMost - 1) / perBandMost;
     const int perBand = dateCount == 0 ? 1 : (dateCount + bandCount - 1) / bandCount;
     const qreal spread = std::max(dateWidth, bandWidth / perBand);
-    for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c)
+    for (int c = doc.firstDateColumn(); c <= m_lastDate; ++c)
         m_widths.insert(c, spread);
     measureRows();
     // A document a little taller than a page is set smaller to fit on one, while
@@ -205,7 +213,7 @@ TimetablePages::TimetablePages(
             const qreal w = std::max(m_size.width() - labels, 0.0) / std::max(dateCount, 1);
             if (w < least)
                 continue;
-            for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c)
+            for (int c = doc.firstDateColumn(); c <= m_lastDate; ++c)
                 widths.insert(c, w);
             m_widths = widths;
             measureRows();
@@ -224,7 +232,7 @@ TimetablePages::TimetablePages(
     // Groups of rows that stay on one page: the pairs or blocks, grown where a
     // name cell spans on into the next group.
     const int firstRow = doc.firstBodyRow();
-    const int lastRow = doc.lastUsedRow();
+    const int lastRow = m_lastRow;
     // By row: the last row of a name cell that covers it (-1 for none).
     QVector<int> nameCellEnd(std::max(lastRow + 1, 0), -1);
     for (const GridSpan &s : m_spans)
@@ -291,7 +299,7 @@ TimetablePages::TimetablePages(
 
     QVector<Range> bands;
     Range band;
-    for (int c = doc.firstDateColumn(); c <= doc.lastDateColumn(); ++c) {
+    for (int c = doc.firstDateColumn(); c <= m_lastDate; ++c) {
         if (band.last - band.first + 1 >= perBand) {
             bands.append(band);
             band = Range {};
@@ -306,7 +314,7 @@ TimetablePages::TimetablePages(
     // Down, then across: all rows of the first dates, then the next dates.
     QSet<quint64> holdsMeeting; // (band, page of rows) with a meeting
     if (doc.leaveOutEmptyPages) {
-        QVector<int> pageOfRow(std::max(lastRow + 1, 0), -1), bandOfColumn(doc.lastDateColumn() + 1, -1);
+        QVector<int> pageOfRow(std::max(lastRow + 1, 0), -1), bandOfColumn(m_lastDate + 1, -1);
         for (int i = 0; i < rowPages.size(); ++i)
             for (int r = rowPages[i].first; r <= rowPages[i].last; ++r)
                 pageOfRow[r] = i;
@@ -350,7 +358,12 @@ QString TimetablePages::paperText(int row, int column) const
 
 QStringList TimetablePages::wrap(const QString &text, qreal width, bool bold, qreal points) const
 {
-    QStringList lines;
+    const WrapKey key {text, width, metricsKey(points, bold)};
+    if (const auto found = m_wrapped.constFind(key); found != m_wrapped.cend())
+        return *found;
+    if (m_wrapped.size() > kMostKept)
+        m_wrapped.clear();
+    QStringList &lines = m_wrapped[key];
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
         if (keptWhole(paragraph) || advance(paragraph, bold, points) <= width) {
             lines << paragraph;
@@ -384,7 +397,7 @@ qreal TimetablePages::measureColumns(qreal points, QHash<int, qreal> &widths) co
 {
     const TimetableGrid &grid = m_doc.grid;
     const qreal pad = 2 * kPad + 1;
-    const int lastRow = m_doc.lastUsedRow();
+    const int lastRow = m_lastRow;
     // A label column is as wide as its widest text, up to a share of the page; a
     // longer name goes on over more lines.
     for (int c : m_labelColumns) {
@@ -409,7 +422,7 @@ qreal TimetablePages::measureColumns(qreal points, QHash<int, qreal> &widths) co
     // A header of one word (a month, a day) is read whole; longer ones (a course's
     // name above its column) go on over more lines.
     auto whole = [](const QString &text) { return keptWhole(text) || !text.contains(QLatin1Char(' ')); };
-    for (int c = m_doc.firstDateColumn(); c <= m_doc.lastDateColumn(); ++c)
+    for (int c = m_doc.firstDateColumn(); c <= m_lastDate; ++c)
         for (int r : m_headerRows) {
             const auto span = m_spanAt.constFind(cellKey(r, c));
             const QString text = paperText(r, c);
@@ -455,12 +468,12 @@ QStringList TimetablePages::notesOf(const QVector<int> &rows) const
 
 void TimetablePages::measureRows()
 {
-    const int lastRow = std::max(m_doc.lastUsedRow(), m_doc.firstBodyRow());
+    const int lastRow = std::max(m_lastRow, m_doc.firstBodyRow());
     const qreal line = lineHeight(m_font);
     const qreal noteLine = lineHeight(m_font * kNoteFont / kCellFont);
     m_heights.fill(line + 2 * kPadV, lastRow + 1);
     QVector<int> columns = m_labelColumns;
-    for (int c = m_doc.firstDateColumn(); c <= m_doc.lastDateColumn(); ++c)
+    for (int c = m_doc.firstDateColumn(); c <= m_lastDate; ++c)
         columns << c;
     auto needed = [&](int r, int c, const QVector<int> &rows) {
         qreal h = linesOf(r, c).size() * line + 2 * kPadV;
@@ -489,7 +502,7 @@ void TimetablePages::measureRows()
     for (int r : m_headerRows)
         for (int c : columns)
             measure(r, c);
-    const int firstDate = m_doc.firstDateColumn(), lastDate = m_doc.lastDateColumn();
+    const int firstDate = m_doc.firstDateColumn(), lastDate = m_lastDate;
     m_doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (r >= m_doc.firstBodyRow() && !text.isEmpty()
             && ((c >= firstDate && c <= lastDate) || m_labelColumns.contains(c)))
@@ -565,11 +578,70 @@ QRectF TimetablePages::cellRect(int index, int row, int column) const
     return QRectF(x, y, widthOf(column), heightOf(row));
 }
 
-void TimetablePages::paintCellText(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const
+void TimetablePages::drawTextLine(QPainter &p, const QRectF &onDevice, int flags, const QString &text, qint64 font) const
 {
-    const TimetableGrid &grid = m_doc.grid;
+    // A text QPainter::drawText would change (a line break, a tab, a control character),
+    // or one placed otherwise than left or centred, goes to it as it is.
+    const int horizontal = flags & Qt::AlignHorizontal_Mask;
+    const bool plain = (flags & ~int(Qt::AlignHorizontal_Mask)) == Qt::AlignVCenter
+        && (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter)
+        && std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+               return ch.unicode() >= 0x20 && ch.unicode() != 0x9c && ch.category() != QChar::Separator_Line
+                   && ch.category() != QChar::Separator_Paragraph;
+           });
+    if (!plain) {
+        p.drawText(onDevice, flags, text);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    if (m_setFor != p.device() || m_set.size() > kMostKept) {
+        m_set.clear();
+        m_setFor = p.device();
+    }
+    auto set = m_set.find({font, text});
+    if (set == m_set.end()) {
+        // Laid out as drawText lays out a line it need not break.
+        SetLine line;
+        line.layout = std::make_shared<QTextLayout>(text, p.font(), p.device());
+        line.layout->setCacheEnabled(true);
+        line.layout->beginLayout();
+        QTextLine l = line.layout->createLine();
+        l.setLineWidth(0x01000000);
+        l.setPosition(QPointF(0, 0));
+        line.layout->endLayout();
+        line.width = l.naturalTextWidth();
+        line.height = l.ascent() + l.descent();
+        line.advance = l.horizontalAdvance();
+        set = m_set.insert({font, text}, line);
+    }
+    const qreal yoff = (onDevice.height() - set->height) / 2;
+    const bool centred = horizontal == Qt::AlignHCenter;
+    const QRectF bounds(onDevice.x() + (centred ? (onDevice.width() - set->width) / 2 : 0), onDevice.y() + yoff,
+        set->width, set->height);
+    const qreal xoff = centred ? (onDevice.width() - set->advance) / 2 : 0;
+    // A text wider or taller than its box is cut to it.
+    const bool clip = !onDevice.contains(bounds);
+    if (clip) {
+        p.save();
+        p.setClipRect(onDevice, Qt::IntersectClip);
+    }
+    set->layout->lineAt(0).draw(&p, QPointF(onDevice.x() + xoff, onDevice.y() + yoff));
+    if (clip)
+        p.restore();
+}
+
+void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
+    const QVector<int> &rows) const
+{
+    paintCellText(p, toDevice, rect, row, column, rows, paperText(row, column), m_doc.grid.alignment(row, column));
+}
+
+void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
+    const QVector<int> &rows, const QString &text, Qt::Alignment alignment) const
+{
     const bool header = row < m_doc.firstBodyRow();
-    const QStringList lines = wrap(paperText(row, column), rect.width() - 2 * kPad, header, m_font);
+    const QStringList lines = wrap(text, rect.width() - 2 * kPad, header, m_font);
     const QStringList notes = column == 1 && !header ? notesOf(rows) : QStringList();
     const qreal noteFont = m_font * kNoteFont / kCellFont;
     const QStringList noteLines = notes.isEmpty()
@@ -581,28 +653,39 @@ void TimetablePages::paintCellText(QPainter &p, const QRectF &rect, int row, int
     const qreal noteLine = lineHeight(noteFont);
     const qreal block = lines.size() * line + noteLines.size() * noteLine;
     qreal y = rect.center().y() - block / 2;
-    const Qt::Alignment horizontal = grid.alignment(row, column) & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     const int flags = int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter);
-    p.setPen(Qt::black);
-    setDocumentFont(p, m_font, header);
-    for (const QString &l : lines) {
-        drawDocumentText(p, QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, line), flags, l);
-        y += line;
+    // The painter keeps its font and pen from cell to cell; only a change is set.
+    const qint64 cellFont = metricsKey(m_font, header) * 2;
+    const qint64 italicNote = metricsKey(noteFont, false) * 2 + 1;
+    const auto use = [&p](qint64 font, qreal points, bool bold, bool italic, const QColor &pen) {
+        p.setPen(pen);
+        if (p.font().pointSizeF() != points || p.font().bold() != bold || p.font().italic() != italic
+            || p.font().family() != QLatin1String("DejaVu Sans"))
+            setDocumentFont(p, points, bold, italic);
+        return font;
+    };
+    if (!lines.isEmpty()) {
+        const qint64 font = use(cellFont, m_font, header, false, Qt::black);
+        for (const QString &l : lines) {
+            drawTextLine(p, toDevice.mapRect(QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, line)), flags, l,
+                font);
+            y += line;
+        }
     }
     if (noteLines.isEmpty())
         return;
-    setDocumentFont(p, noteFont, false, true);
-    p.setPen(QColor(0x40, 0x40, 0x40));
+    const qint64 font = use(italicNote, noteFont, false, true, QColor(0x40, 0x40, 0x40));
     for (const QString &l : noteLines) {
-        drawDocumentText(p, QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, noteLine),
-            int(Qt::AlignLeft | Qt::AlignVCenter), l);
+        drawTextLine(p, toDevice.mapRect(QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, noteLine)),
+            int(Qt::AlignLeft | Qt::AlignVCenter), l, font);
         y += noteLine;
     }
 }
 
 void TimetablePages::paintPage(QPainter &p, int index) const
 {
-    m_frame.paint(p, m_size, index, pageCount());
+    paintFrame(p, index);
     const QVector<int> rows = rowsOf(index);
     const QVector<int> columns = columnsOf(index);
     if (rows.isEmpty() || columns.isEmpty())
@@ -701,32 +784,77 @@ void TimetablePages::paintPage(QPainter &p, int index) const
     p.setPen(QPen(kLine, 0.4));
     p.drawLines(lines);
 
+    // The texts in device units (see drawDocumentText), all in one state of the painter.
+    p.save();
+    const QTransform toDevice = p.transform();
+    p.resetTransform();
     for (const Shown &v : shown) {
         const GridSpan &s = m_spans.at(v.span);
-        paintCellText(p, area(v.i1, v.j1, v.i2, v.j2), s.row, s.column, v.rows);
+        paintCellText(p, toDevice, area(v.i1, v.j1, v.i2, v.j2), s.row, s.column, v.rows);
     }
     // Texts, only where a cell holds one: the header rows (a date's day has no cell of
     // its own), the stored cells of each row, and the names' notes.
     const auto paintAt = [&](int i, int j) {
         if (!rangeOf.contains(cellKey(i, j)))
-            paintCellText(p, area(i, j, i, j), rows[i], columns[j], {rows[i]});
+            paintCellText(p, toDevice, area(i, j, i, j), rows[i], columns[j], {rows[i]});
     };
     for (int i = 0; i < headers; ++i)
         for (int j = 0; j < columns.size(); ++j)
             paintAt(i, j);
+    const Page &page = m_pages.at(index);
     for (int i = headers; i < rows.size(); ++i) {
         const int r = rows[i];
         bool first = false;
-        m_doc.grid.forEachCellOfRow(r, [&](int c, const QString &text, Qt::Alignment) {
-            const auto j = columnAt.constFind(c);
-            if (j != columnAt.cend() && !text.isEmpty()) {
-                paintAt(i, *j);
-                first = first || c == 1;
+        // Only the row's cells in the label columns and the page's dates.
+        const QVector<StoredCell> &cells = m_rowCells.at(r);
+        const auto paintFrom = [&](int from, int to) {
+            auto it = std::lower_bound(cells.cbegin(), cells.cend(), from,
+                [](const StoredCell &cell, int column) { return cell.column < column; });
+            for (; it != cells.cend() && it->column <= to; ++it) {
+                const auto j = columnAt.constFind(it->column);
+                if (j == columnAt.cend() || rangeOf.contains(cellKey(i, *j)))
+                    continue;
+                paintCellText(p, toDevice, area(i, *j, i, *j), r, it->column, {r}, it->text, it->alignment);
+                first = first || it->column == 1;
             }
-        });
+        };
+        paintFrom(0, m_doc.firstDateColumn() - 1);
+        paintFrom(page.columns.first, page.columns.last);
         if (!first && m_doc.notes.contains(r) && columnAt.contains(1))
             paintAt(i, columnAt.value(1));
     }
+    p.restore();
+}
+
+void TimetablePages::paintFrame(QPainter &p, int index) const
+{
+    // As PageFrame::paint, in the same order; the texts but the page number are the
+    // same on every page.
+    p.save();
+    p.setPen(Qt::black);
+    const QTransform toDevice = p.transform();
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    const auto text = [&](const QRectF &rect, int flags, const QString &line, qreal points, bool bold) {
+        p.resetTransform();
+        drawTextLine(p, toDevice.mapRect(rect), flags, line, metricsKey(points, bold) * 2);
+        p.setTransform(toDevice);
+    };
+    setDocumentFont(p, 13, true);
+    const qreal titleHeight = 18;
+    text(QRectF(0, 0, m_size.width(), titleHeight), left, m_frame.title, 13, true);
+    setDocumentFont(p, 8.5);
+    qreal y = titleHeight + 2;
+    for (const QString &line : m_frame.lines) {
+        text(QRectF(0, y, m_size.width(), 12), left, line, 8.5, false);
+        y += 12;
+    }
+    setDocumentFont(p, 7.5);
+    const QRectF footer(0, m_size.height() - PageFrame::kFooterHeight + 4, m_size.width(), PageFrame::kFooterHeight - 4);
+    text(footer, left, printDateText(m_frame.printDate), 7.5, false);
+    drawDocumentText(p, footer, int(Qt::AlignRight | Qt::AlignVCenter), pageNumberText(index, pageCount()));
+    p.setPen(QPen(kLine, 0.5));
+    p.drawLine(QPointF(0, footer.top() - 2), QPointF(m_size.width(), footer.top() - 2));
+    p.restore();
 }
 
 QPageLayout timetablePageLayout()

@@ -10,8 +10,11 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRectF>
+#include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
+#include <memory>
 
 namespace rostela {
 
@@ -79,10 +82,21 @@ private:
     // Column widths for font size `points`; returns the width of a date column.
     qreal measureColumns(qreal points, QHash<int, qreal> &widths) const;
     void measureRows();
-    // A cell's text (and a name's notes); the boxes are the page's lines.
-    void paintCellText(QPainter &p, const QRectF &rect, int row, int column, const QVector<int> &rows) const;
+    // A cell's text (and a name's notes); the boxes are the page's lines. The painter
+    // draws in device units; `toDevice` maps a page's points onto them.
+    void paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
+        const QVector<int> &rows) const;
+    void paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
+        const QVector<int> &rows, const QString &text, Qt::Alignment alignment) const;
+    // PageFrame::paint, its texts set once.
+    void paintFrame(QPainter &p, int index) const;
+    // One line of text in the painter's font into `onDevice`, as QPainter::drawText
+    // sets it, from a layout made once for every page the text is on.
+    void drawTextLine(QPainter &p, const QRectF &onDevice, int flags, const QString &text, qint64 font) const;
 
     const TimetableDocument &m_doc;
+    int m_lastRow;  // the document's last used row and last date column, found once
+    int m_lastDate;
     // The fonts' measures on the device, by size and weight; made once, so the
     // pages never reach back to the device they were measured for.
     QHash<qint64, QFontMetricsF> m_metrics;
@@ -99,6 +113,32 @@ private:
     QVector<Page> m_pages;
     QHash<int, qreal> m_widths; // every column shown
     QVector<qreal> m_heights;   // by row
+
+    // The headers, day names, row labels and entries repeat on page after page: each
+    // text is broken into lines and set for the device once.
+    struct WrapKey {
+        QString text;
+        qreal width;
+        qint64 font;
+        bool operator==(const WrapKey &o) const { return width == o.width && font == o.font && text == o.text; }
+        friend size_t qHash(const WrapKey &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width, k.font); }
+    };
+    struct SetLine {
+        std::shared_ptr<QTextLayout> layout;
+        qreal width = 0;   // as the text's bounds: its natural width and its line's height
+        qreal height = 0;
+        qreal advance = 0; // what centring goes by
+    };
+    // By body row: its stored cells in column order, for a page to find its own columns'.
+    struct StoredCell {
+        int column;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    QVector<QVector<StoredCell>> m_rowCells;
+    mutable QHash<WrapKey, QStringList> m_wrapped;
+    mutable QHash<std::pair<qint64, QString>, SetLine> m_set;
+    mutable const QPaintDevice *m_setFor = nullptr; // the device m_set's layouts are made for
 };
 
 // Paints pages `fromPage` to `toPage` (counted from 1; 0 for all) of `pages` on

@@ -6,6 +6,7 @@
 #include "output/indonesian_dates.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace rostela {
 
@@ -18,7 +19,7 @@ QString textOf(const QVariant &v)
 
 } // namespace
 
-QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
+void forEachTeachingList(const QSqlDatabase &db, const std::function<void(const TeachingList &)> &visit)
 {
     const ReadSnapshot snapshot(db);
     // Session numbers are text; the clock times are looked up by their value.
@@ -54,28 +55,43 @@ QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
             " J.PERTEMUAN_KE, MATA_KULIAH.NAMA_MK, MATA_KULIAH.SEMESTER_MK, DITAWAR_MK.KELAS"
             " ORDER BY DOSEN.NAMA_DN, DOSEN.KODE_DN, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, J.TANGGAL, FIRST_SESSION,"
             " MATA_KULIAH.NAMA_MK, J.KODE_TAWAR"));
-    QVector<TeachingList> lists;
+    // A course's name and codes repeat on each of its meetings; the meetings share one copy.
+    QSet<QString> texts;
+    const auto shared = [&texts](const QString &text) { return *texts.insert(text); };
+    TeachingList list;
+    bool any = false;
     while (q.next()) {
         const QString kodeDn = textOf(q.value(0));
         const QString tahun = textOf(q.value(2));
         const QString semester = textOf(q.value(3));
-        if (lists.isEmpty() || lists.last().kodeDn != kodeDn || lists.last().tahun != tahun
-            || lists.last().semesterDigit != semester)
-            lists.append(TeachingList {kodeDn, textOf(q.value(1)), tahun, semester, {}});
+        if (!any || list.kodeDn != kodeDn || list.tahun != tahun || list.semesterDigit != semester) {
+            if (any)
+                visit(list);
+            list = TeachingList {kodeDn, textOf(q.value(1)), tahun, semester, {}};
+            any = true;
+        }
         TeachingMeeting m;
-        m.kodeTawar = textOf(q.value(4));
+        m.kodeTawar = shared(textOf(q.value(4)));
         m.tanggal = textToDate(textOf(q.value(5)));
         m.firstSession = q.value(6).toInt();
         m.lastSession = q.value(7).toInt();
         m.mulai = clock.value(m.firstSession).first;
         m.selesai = clock.value(m.lastSession).second;
         m.pertemuanKe = q.value(8).toInt();
-        m.namaMk = nameWithClass(textOf(q.value(9)), textOf(q.value(13)));
-        m.semesterMk = textOf(q.value(10));
+        m.namaMk = shared(nameWithClass(textOf(q.value(9)), textOf(q.value(13))));
+        m.semesterMk = shared(textOf(q.value(10)));
         m.pertemuanCount = q.value(11).toInt();
-        m.ruang = textOf(q.value(12));
-        lists.last().meetings.append(m);
+        m.ruang = shared(textOf(q.value(12)));
+        list.meetings.append(m);
     }
+    if (any)
+        visit(list);
+}
+
+QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db)
+{
+    QVector<TeachingList> lists;
+    forEachTeachingList(db, [&lists](const TeachingList &list) { lists.append(list); });
     return lists;
 }
 

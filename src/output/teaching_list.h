@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QVector>
 
+#include <functional>
+
 namespace rostela {
 
 struct TeachingMeeting {
@@ -34,6 +36,9 @@ struct TeachingList {
 // One list per lecturer and term of every stored meeting whose lecturer is known,
 // by lecturer name; the meetings by date and session.
 QVector<TeachingList> queryTeachingLists(const QSqlDatabase &db);
+// The same lists one at a time, as they are read: a long timetable's lists need
+// not all be held at once.
+void forEachTeachingList(const QSqlDatabase &db, const std::function<void(const TeachingList &)> &visit);
 
 // The column titles of a list line and the lines themselves.
 QStringList teachingListHeader();

@@ -63,12 +63,7 @@ QString fileStem(const QString &prefix, const QVector<Term> &terms)
 
 int TimetableDocument::lastUsedRow() const
 {
-    int last = firstBodyRow() - 1;
-    grid.forEachCell([&](int row, int, const QString &text, Qt::Alignment) {
-        if (!text.isEmpty() && row < grid.rowCount())
-            last = std::max(last, row);
-    });
-    return last;
+    return std::max(firstBodyRow() - 1, grid.lastRowWithText());
 }
 
 int TimetableDocument::lastDateColumn() const
@@ -109,7 +104,7 @@ TimetableDocument courseDocument(
     const Term term {tahun.trimmed(), semesterDigit};
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
-    doc.grid = buildCourseGrid(timetable, offered, monthLocale(months));
+    doc.grid = buildCourseGrid(timetable, offered, monthLocale(months), GridUse::Document);
     addCourseRooms(doc.grid, timetable, offered, termRoomCodes(db, term.year, term.semester));
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
@@ -145,7 +140,7 @@ TimetableDocument lecturerDocument(const QSqlDatabase &db, const Term &term, Mon
     doc.title = QStringLiteral("Jadwal Dosen");
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-dosen"), {term});
-    doc.grid = loadLecturerGrid(db, term.year, term.semester, monthLocale(months), cells);
+    doc.grid = loadLecturerGrid(db, term.year, term.semester, monthLocale(months), cells, GridUse::Document);
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 8;

@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <memory>
+#include <utility>
+
 #include <xlsxwriter.h>
 
 namespace rostela {
@@ -323,19 +326,36 @@ void writeGridSheet(lxw_workbook *book, const Formats &f, const WorkbookSheet &s
         int(sheetColumn(doc.firstDateColumn())) - 1, doc.title + QStringLiteral(" ") + doc.termText);
 }
 
-void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<TeachingList> &lists)
+// The teaching lists one after another on one sheet, each written as it comes.
+class TeachingSheet {
+public:
+    TeachingSheet(lxw_workbook *book, const Formats &f) : m_f(f)
+    {
+        m_ws = workbook_add_worksheet(book, "Daftar Mengajar");
+        if (!m_ws)
+            throw OutputError(QStringLiteral("Lembar kerja \"Daftar Mengajar\" tidak dapat dibuat."));
+        const uint32_t widths[] = {40, 70, 190, 110, 300, 70, 95};
+        for (int c = 0; c < 7; ++c)
+            check(worksheet_set_column_pixels(m_ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+    }
+    void add(const TeachingList &list);
+    void finish() { printSetUp(m_ws, false, 1, -1, -1, QStringLiteral("Daftar Mengajar")); }
+
+private:
+    lxw_worksheet *m_ws = nullptr;
+    const Formats &m_f;
+    lxw_row_t m_row = 0;
+};
+
+void TeachingSheet::add(const TeachingList &list)
 {
-    lxw_worksheet *ws = workbook_add_worksheet(book, "Daftar Mengajar");
-    if (!ws)
-        throw OutputError(QStringLiteral("Lembar kerja \"Daftar Mengajar\" tidak dapat dibuat."));
-    const uint32_t widths[] = {40, 70, 190, 110, 300, 70, 95};
-    for (int c = 0; c < 7; ++c)
-        check(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
+    lxw_worksheet *ws = m_ws;
+    const Formats &f = m_f;
+    lxw_row_t &row = m_row;
     auto put = [&](lxw_row_t r, int c, const QString &text, lxw_format *format) {
         check(worksheet_write_string(ws, r, lxw_col_t(c), cellUtf8(text).constData(), format));
     };
-    lxw_row_t row = 0;
-    for (const TeachingList &list : lists) {
+    {
         put(row++, 0, list.namaDn, f.title);
         put(row++, 0, termText(list.tahun, list.semesterDigit), f.subtitle);
         const QStringList header = teachingListHeader();
@@ -360,7 +380,6 @@ void writeTeachingSheet(lxw_workbook *book, const Formats &f, const QVector<Teac
         }
         ++row; // a blank line before the next lecturer
     }
-    printSetUp(ws, false, 1, -1, -1, QStringLiteral("Daftar Mengajar"));
 }
 
 } // namespace
@@ -377,66 +396,120 @@ QString workbookCellText(const QString &text)
     return text.left(keep) + mark;
 }
 
-void writeWorkbook(
-    const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out, bool withTeachingSheet)
-{
-    // The library writes to a file name only; it is built aside and then copied in.
-    QTemporaryFile temp;
-    if (!temp.open())
-        throw OutputError(temp.errorString());
-    temp.close();
-    const QByteArray path = QFile::encodeName(temp.fileName());
-    // Constant memory: the library writes each row out as the next begins, instead of
-    // holding every cell of every sheet until the end.
-    lxw_workbook_options options {};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
-    if (!book)
-        throw OutputError(QStringLiteral("Buku kerja tidak dapat dibuat."));
-    try {
-        const Formats f = addFormats(book);
-        for (const WorkbookSheet &sheet : sheets)
-            if (sheet.document)
-                writeGridSheet(book, f, sheet);
-        if (withTeachingSheet)
-            writeTeachingSheet(book, f, lists);
-    } catch (...) {
-        workbook_close(book);
-        throw;
-    }
-    check(workbook_close(book));
+namespace {
 
-    QFile built(temp.fileName());
-    if (!built.open(QIODevice::ReadOnly))
-        throw OutputError(built.errorString());
-    while (!built.atEnd()) {
-        const QByteArray chunk = built.read(64 * 1024);
-        if (chunk.isEmpty() && built.error() != QFileDevice::NoError)
-            throw OutputError(built.errorString());
+// A workbook built aside, sheet by sheet (the library writes to a file name only);
+// each sheet is written out before the next is made, so a caller may free its
+// document as soon as its sheet is in.
+class WorkbookFile {
+public:
+    WorkbookFile() : m_temp(std::make_shared<QTemporaryFile>())
+    {
+        if (!m_temp->open())
+            throw OutputError(m_temp->errorString());
+        m_temp->close();
+        // Constant memory: the library writes each row out as the next begins, instead
+        // of holding every cell of every sheet until the end.
+        lxw_workbook_options options {};
+        options.constant_memory = LXW_TRUE;
+        m_book = workbook_new_opt(QFile::encodeName(m_temp->fileName()).constData(), &options);
+        if (!m_book)
+            throw OutputError(QStringLiteral("Buku kerja tidak dapat dibuat."));
+        m_formats = addFormats(m_book);
+    }
+    ~WorkbookFile()
+    {
+        if (m_book)
+            workbook_close(m_book);
+    }
+    WorkbookFile(const WorkbookFile &) = delete;
+    WorkbookFile &operator=(const WorkbookFile &) = delete;
+
+    void addGridSheet(const WorkbookSheet &sheet) { writeGridSheet(m_book, m_formats, sheet); }
+    void addTeachingSheet(const QVector<TeachingList> &lists)
+    {
+        TeachingSheet sheet(m_book, m_formats);
+        for (const TeachingList &list : lists)
+            sheet.add(list);
+        sheet.finish();
+    }
+    // The store's teaching lists as they are read.
+    void addTeachingSheet(const QSqlDatabase &db)
+    {
+        TeachingSheet sheet(m_book, m_formats);
+        forEachTeachingList(db, [&sheet](const TeachingList &list) { sheet.add(list); });
+        sheet.finish();
+    }
+
+    // The finished workbook.
+    std::shared_ptr<QTemporaryFile> close()
+    {
+        lxw_workbook *book = std::exchange(m_book, nullptr);
+        check(workbook_close(book));
+        return m_temp;
+    }
+
+private:
+    std::shared_ptr<QTemporaryFile> m_temp;
+    lxw_workbook *m_book = nullptr;
+    Formats m_formats;
+};
+
+void copyOut(QTemporaryFile &built, QIODevice &out)
+{
+    QFile in(built.fileName());
+    if (!in.open(QIODevice::ReadOnly))
+        throw OutputError(in.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(64 * 1024);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw OutputError(in.errorString());
         writeAll(out, chunk);
     }
 }
 
+} // namespace
+
+void writeWorkbook(
+    const QVector<WorkbookSheet> &sheets, const QVector<TeachingList> &lists, QIODevice &out, bool withTeachingSheet)
+{
+    WorkbookFile book;
+    for (const WorkbookSheet &sheet : sheets)
+        if (sheet.document)
+            book.addGridSheet(sheet);
+    if (withTeachingSheet)
+        book.addTeachingSheet(lists);
+    copyOut(*book.close(), out);
+}
+
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm)
 {
-    // Both sheets and the lists from one state of the store, never from two runs.
+    // Both sheets and the lists from one state of the store, never from two runs; each
+    // document is made, written and let go before the next, so only one is held at a time.
     const ReadSnapshot snapshot(db);
-    TimetableWorkbook book;
-    book.hasCourseSheet = !courseTerm.year.trimmed().isEmpty();
-    if (book.hasCourseSheet)
-        book.course = courseDocument(db, courseTerm.year, courseTerm.semester);
-    book.lecturer = lecturerDocument(db, courseTerm);
-    book.lists = queryTeachingLists(db);
-    return book;
+    TimetableWorkbook result;
+    WorkbookFile book;
+    result.hasCourseSheet = !courseTerm.year.trimmed().isEmpty();
+    if (result.hasCourseSheet) {
+        const TimetableDocument course = courseDocument(db, courseTerm.year, courseTerm.semester);
+        result.courseEmpty = course.grid.showsEmptyMessage();
+        book.addGridSheet({QStringLiteral("Jadwal Kuliah"), &course});
+    }
+    {
+        const TimetableDocument lecturer = lecturerDocument(db, courseTerm);
+        result.lecturerEmpty = lecturer.grid.showsEmptyMessage();
+        book.addGridSheet({QStringLiteral("Jadwal Dosen"), &lecturer});
+    }
+    book.addTeachingSheet(db);
+    result.built = book.close();
+    return result;
 }
 
 void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out)
 {
-    QVector<WorkbookSheet> sheets;
-    if (book.hasCourseSheet)
-        sheets.append({QStringLiteral("Jadwal Kuliah"), &book.course});
-    sheets.append({QStringLiteral("Jadwal Dosen"), &book.lecturer});
-    writeWorkbook(sheets, book.lists, out);
+    if (!book.built)
+        throw OutputError(QStringLiteral("Buku kerja tidak dapat dibuat."));
+    copyOut(*book.built, out);
 }
 
 QVector<TimetableDocument> semesterDocuments(const QSqlDatabase &db, const Term &term)

@@ -5,6 +5,9 @@
 #include "output/timetable_document.h"
 
 #include <QIODevice>
+#include <QTemporaryFile>
+
+#include <memory>
 
 namespace rostela {
 
@@ -23,13 +26,16 @@ void writeWorkbook(const QVector<WorkbookSheet> &sheets, const QVector<TeachingL
     bool withTeachingSheet = true);
 
 // What the program saves as its workbook: the course grid of one term (left out
-// when there is no term), the lecturer grid and every teaching list.
+// when there is no term), the lecturer grid and every teaching list. It is built
+// from the store into a file aside at once, a sheet at a time, so that a long
+// timetable never needs all three in memory; saving copies that file.
 struct TimetableWorkbook {
     bool hasCourseSheet = false;
-    TimetableDocument course;
-    TimetableDocument lecturer;
-    QVector<TeachingList> lists;
+    bool courseEmpty = false; // the grid says there is no timetable to show
+    bool lecturerEmpty = false;
+    std::shared_ptr<QTemporaryFile> built;
 };
+// Throws DbError when a query fails, OutputError when the workbook cannot be built.
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm);
 void writeTimetableWorkbook(const TimetableWorkbook &book, QIODevice &out);
 

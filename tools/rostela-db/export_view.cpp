@@ -265,7 +265,7 @@ int runExportCommand(const QStringList &args)
                 files.append({output, [doc](QIODevice &out) { writeGridCsv(doc.grid, out); }});
         } else if (format == QLatin1String("xlsx")) {
             const TimetableWorkbook book = loadTimetableWorkbook(db, shown);
-            empty = (view == QLatin1String("course") ? book.course : book.lecturer).grid.showsEmptyMessage();
+            empty = view == QLatin1String("course") ? book.courseEmpty : book.lecturerEmpty;
             files.append({output, [book](QIODevice &out) { writeTimetableWorkbook(book, out); }});
         } else {
             const MonthNames months = format == QLatin1String("csv") ? MonthNames::AsTheWindow : MonthNames::Indonesian;
