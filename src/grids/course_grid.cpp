@@ -79,7 +79,7 @@ QString textOf(const QVariant &v)
 } // namespace
 
 QVector<CourseTimetableRow> queryCourseTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QList<CheckRow> *termRows)
 {
     // The timetable row joined to the first offer row of its code (a course offered
     // twice in a term has two offer rows under one code; each session is still one
@@ -188,21 +188,33 @@ QVector<CourseTimetableRow> queryCourseTimetable(
     };
     QVector<Pending> pending;
     TextRanks dates, sessionNumbers;
-    {
+    const auto add = [&](const QString &code, int date, const QString &session, qint64 number) {
+        auto found = joinedOf.constFind(code);
+        if (found == joinedOf.cend()) {
+            found = joinedOf.insert(code, int(joined.size()));
+            joined.append(join(code));
+        }
+        if (joined[*found].offer)
+            pending.append(Pending {found.key(), date, sessionNumbers.id(session), number, *found});
+    };
+    // The rows already read hold those shown: a code whose first offer row is of the
+    // term has an offer row of the term. Stored dates are valid by the tables' checks;
+    // should one not be, the rows are read as stored.
+    const bool given = termRows && tahun == year
+        && std::all_of(termRows->cbegin(), termRows->cend(), [](const CheckRow &r) { return r.tanggal.isValid(); });
+    if (given) {
+        QHash<qint64, int> dateOf;
+        for (const CheckRow &r : *termRows) {
+            auto date = dateOf.constFind(r.tanggal.toJulianDay());
+            if (date == dateOf.cend())
+                date = dateOf.insert(r.tanggal.toJulianDay(), dates.id(dateToText(r.tanggal)));
+            add(r.kodeTawar, *date, r.sessionKe, r.pertemuan);
+        }
+    } else {
         QSqlQuery q = runSql(
             db, QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            auto found = joinedOf.constFind(code);
-            if (found == joinedOf.cend()) {
-                found = joinedOf.insert(code, int(joined.size()));
-                joined.append(join(code));
-            }
-            if (!joined[*found].offer)
-                continue;
-            pending.append(Pending {found.key(), dates.id(q.value(1).toString()),
-                sessionNumbers.id(q.value(2).toString()), q.value(3).toLongLong(), *found});
-        }
+        while (q.next())
+            add(q.value(0).toString(), dates.id(q.value(1).toString()), q.value(2).toString(), q.value(3).toLongLong());
     }
     // Sorted by small numbers that keep the order of the texts they stand for; the
     // rows came in rowid order, so their index stands for the rowid.
@@ -328,6 +340,7 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, cons
     }
 
     EntryTexts entries;
+    QHash<int, QString> tipOf; // by the course's upper row: the course and its lecturer
     int column = kCourseLayout.firstDateColumn;
     int i = 0;
     while (i < timetable.size()) {
@@ -345,7 +358,6 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, cons
             CellMeeting shown;
         };
         QHash<int, QVector<Meeting>> meetingsOf; // by the course's upper row
-        QHash<int, QString> tipOf;               // the course and its lecturer
         QVector<int> courseOrder;
         for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
             const CourseTimetableRow &row = timetable[i];
@@ -354,7 +366,9 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, cons
                 continue; // not an offered course of the term
             if (!meetingsOf.contains(*found)) {
                 courseOrder.append(*found);
-                tipOf.insert(*found, grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
+                // The same on every date: the lecturer is the code's first offer's.
+                if (!tipOf.contains(*found))
+                    tipOf.insert(*found, grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
             }
             QVector<Meeting> &meetings = meetingsOf[*found];
             auto it = std::find_if(
@@ -370,9 +384,10 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, cons
             return texts.size() == 1 ? texts.first() : texts.join(between);
         };
         for (int r : courseOrder) {
+            const QString &tip = tipOf[r];
             QStringList upper, lower;
             bool anyLower = false;
-            for (const Meeting &m : meetingsOf.value(r)) {
+            for (const Meeting &m : meetingsOf[r]) {
                 grid.addCellMeeting(r, column, m.shown);
                 grid.addCellMeeting(r + 1, column, m.shown);
                 upper << m.upper;
@@ -380,10 +395,10 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, cons
                 anyLower = anyLower || !m.lower.isEmpty();
             }
             grid.setText(r, column, joined(upper, QLatin1Char('\n')), kCentred);
-            grid.setToolTip(r, column, tipOf.value(r));
+            grid.setToolTip(r, column, tip);
             if (anyLower) {
                 grid.setText(r + 1, column, joined(lower, QLatin1Char('\n')), kCentred);
-                grid.setToolTip(r + 1, column, tipOf.value(r));
+                grid.setToolTip(r + 1, column, tip);
             }
         }
         ++column;
@@ -429,10 +444,10 @@ void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &time
     }
 }
 
-TimetableGrid loadCourseGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
+TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, const QList<CheckRow> *termRows)
 {
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit, termRows);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableGrid grid = buildCourseGrid(timetable, offered, locale);
     addCourseRooms(grid, timetable, offered, termRoomCodes(db, tahun.trimmed(), semesterDigit));
