@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace rostela {
 
@@ -20,10 +21,22 @@ const DateGridLayout kLecturerLayout {3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
+// The rows both queries read: one term's, also those whose offered course is gone.
+QString lecturerRowsSql()
+{
+    return QStringLiteral(" FROM JADUAL_MK"
+                          " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                          " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+                          " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+                          " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
+                          " WHERE ")
+        + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR"));
+}
+
 // Both queries read the same rows; the date-ordered one lists the date first. The
 // session's clock times are read once, by the session row's id.
-QVector<LecturerTimetableRow> queryLecturerTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
+void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst,
+    const std::function<void(const LecturerTimetableRow &)> &visit)
 {
     QHash<qint64, std::pair<QTime, QTime>> times;
     {
@@ -53,28 +66,10 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
             "DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
             " SESSION_KULIAH.rowid DESC NULLS LAST");
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT ") + columns
-            + QStringLiteral(" FROM JADUAL_MK"
-                             " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-                             " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-                             " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-                             " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-                             // One term's rows, also those whose offered course is gone.
-                             " WHERE ")
-            + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(" ORDER BY ") + order,
+        QStringLiteral("SELECT ") + columns + lecturerRowsSql() + QStringLiteral(" ORDER BY ") + order,
         {termCode(Term {tahun.trimmed(), semesterDigit})});
     const int name = dateFirst ? 1 : 0;
     const int date = dateFirst ? 0 : 1;
-    QVector<LecturerTimetableRow> rows;
-    {
-        // Made as large as it gets at once: growing it row by row would hold the old
-        // and the new copy of a long timetable together.
-        QSqlQuery count = runSql(db,
-            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
-            {termCode(Term {tahun.trimmed(), semesterDigit})});
-        if (count.next())
-            rows.reserve(count.value(0).toLongLong());
-    }
     QString dateText;
     QDate day;
     // A name, a course and a code repeat on many rows; the rows share one copy of each.
@@ -104,8 +99,25 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         r.kodeTawar = shared(q.value(4).toString());
         r.pertemuan = q.value(5).toInt();
         r.session = q.value(6).toInt();
-        rows.append(r);
+        visit(r);
     }
+}
+
+QVector<LecturerTimetableRow> queryLecturerTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
+{
+    QVector<LecturerTimetableRow> rows;
+    {
+        // Made as large as it gets at once: growing it row by row would hold the old
+        // and the new copy of a long timetable together.
+        QSqlQuery count = runSql(db,
+            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
+            {termCode(Term {tahun.trimmed(), semesterDigit})});
+        if (count.next())
+            rows.reserve(count.value(0).toLongLong());
+    }
+    forEachLecturerRow(
+        db, tahun, semesterDigit, dateFirst, [&rows](const LecturerTimetableRow &row) { rows.append(row); });
     return rows;
 }
 
@@ -116,9 +128,12 @@ int halfRoundedToEven(int n)
     return (n % 2 != 0 && half % 2 != 0) ? half + 1 : half;
 }
 
+using LecturerRows = std::function<void(const std::function<void(const LecturerTimetableRow &)> &)>;
+
 // `lecturers`: the distinct names in name order, one block each; `rowCount`: the
-// number of timetable rows.
-TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
+// number of timetable rows; `dates`: at least the number of runs of equal dates in
+// `byDate`, which gives the rows in date order.
+TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, int dates, const LecturerRows &byDate,
     const QLocale &locale, LecturerCells cells, GridUse use)
 {
     TimetableGrid grid(use);
@@ -127,10 +142,6 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
         return grid;
     }
 
-    int dates = 0;
-    for (int i = 0; i < byDate.size(); ++i)
-        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
-            ++dates;
     const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
     kLecturerLayout.shape(grid, std::max(halfRoundedToEven(rowCount), needed), dates);
 
@@ -147,19 +158,20 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
     QHash<quint64, QString> entries;
     // With the course, an entry's text repeats for each meeting of a course in one session.
     QHash<std::pair<quint64, QString>, QString> entriesWithCourse;
-    int column = kLecturerLayout.firstDateColumn;
-    int i = 0;
-    while (i < byDate.size()) {
-        const QDate day = byDate[i].tanggal;
-        kLecturerLayout.writeDateColumn(grid, column, day, locale);
-        for (; i < byDate.size() && byDate[i].tanggal == day; ++i) {
-            const LecturerTimetableRow &row = byDate[i];
+    int column = kLecturerLayout.firstDateColumn - 1;
+    QDate day;
+    byDate([&](const LecturerTimetableRow &row) {
+        if (column < kLecturerLayout.firstDateColumn || row.tanggal != day) {
+            day = row.tanggal;
+            kLecturerLayout.writeDateColumn(grid, ++column, day, locale);
+        }
+        {
             const auto block = blockOf.constFind(row.namaDn);
             if (row.namaDn.isEmpty() || block == blockOf.constEnd())
-                continue; // no lecturer, no block
+                return; // no lecturer, no block
             const int k = blockRowOfStart(row.mulai);
             if (k == 0)
-                continue; // a start time none of the seven sessions has
+                return; // a start time none of the seven sessions has
             // Entries repeat the seven sessions' texts; their cells share them.
             const quint64 key
                 = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
@@ -172,7 +184,7 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
                     text = entriesWithCourse.insert({key, row.namaMk}, lecturerEntryText(row, cells));
                 grid.setText(r, column, *text, kCentred);
                 grid.setToolTip(r, column, row.namaMk);
-                continue;
+                return;
             }
             auto text = entries.constFind(key);
             if (text == entries.cend())
@@ -180,9 +192,29 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             grid.setText(r, column, *text, kCentred);
             grid.setToolTip(r, column, row.namaMk);
         }
-        ++column;
-    }
+    });
+    // Shaped for as many dates as there may be: now as many as there are.
+    const int runs = column - kLecturerLayout.firstDateColumn + 1;
+    if (runs != dates)
+        kLecturerLayout.shape(grid, grid.rowCount(), runs);
     return grid;
+}
+
+int dateRuns(const QVector<LecturerTimetableRow> &byDate)
+{
+    int dates = 0;
+    for (int i = 0; i < byDate.size(); ++i)
+        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
+            ++dates;
+    return dates;
+}
+
+LecturerRows rowsOf(const QVector<LecturerTimetableRow> &byDate)
+{
+    return [&byDate](const std::function<void(const LecturerTimetableRow &)> &visit) {
+        for (const LecturerTimetableRow &row : byDate)
+            visit(row);
+    };
 }
 
 } // namespace
@@ -233,12 +265,34 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     for (const LecturerTimetableRow &row : byLecturer)
         if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
             lecturers.append(row.namaDn);
-    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells, GridUse::Window);
+    return buildGrid(
+        lecturers, int(byLecturer.size()), dateRuns(byDate), rowsOf(byDate), locale, cells, GridUse::Window);
 }
 
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QLocale &locale, LecturerCells cells, GridUse use)
 {
+    if (use == GridUse::Document) {
+        // Paper's grid is built as the rows are read, so a long timetable's rows are
+        // never all held: the names and the row count are asked for first.
+        QStringList lecturers;
+        int rowCount = 0;
+        QSqlQuery q = runSql(db,
+            QStringLiteral("SELECT DOSEN.NAMA_DN, COUNT(*)") + lecturerRowsSql()
+                + QStringLiteral(" GROUP BY DOSEN.NAMA_DN"),
+            {termCode(Term {tahun.trimmed(), semesterDigit})});
+        while (q.next()) {
+            rowCount += q.value(1).toInt();
+            if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
+                lecturers.append(q.value(0).toString());
+        }
+        std::sort(lecturers.begin(), lecturers.end(),
+            [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
+        const LecturerRows rows = [&](const std::function<void(const LecturerTimetableRow &)> &visit) {
+            forEachLecturerRow(db, tahun, semesterDigit, true, visit);
+        };
+        return buildGrid(lecturers, rowCount, rowCount, rows, locale, cells, use);
+    }
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
@@ -251,7 +305,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
         }
     std::stable_sort(lecturers.begin(), lecturers.end(),
         [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells, use);
+    return buildGrid(lecturers, int(byDate.size()), dateRuns(byDate), rowsOf(byDate), locale, cells, use);
 }
 
 } // namespace rostela
