@@ -24,9 +24,18 @@ CREATE FUNCTION rostela_schema_version() RETURNS integer LANGUAGE sql STABLE AS 
 
 -- A calendar date written YYYY-MM-DD and nothing else. Not STRICT, so that a check
 -- takes its body in line (a null still gives null): a STRICT CASE body is called as a
--- function for every row, which made writing a timetable several times slower. Days up
--- to the 28th need no calendar.
-CREATE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN t !~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$' OR substr(t, 1, 4) = '0000' THEN false WHEN substr(t, 9, 2) <= '28' THEN true ELSE substr(t, 9, 2)::integer <= extract(day FROM make_date(substr(t, 1, 4)::integer, substr(t, 6, 2)::integer, 1) + interval '1 month' - interval '1 day') END $$;
+-- function for every row, which made writing a timetable several times slower. LIKE
+-- patterns and one character class instead of one regular expression of the whole
+-- date: the server builds an expression's matching states anew for every value, which
+-- made this check most of the cost of storing a timetable row. Days up to the 28th
+-- need no calendar, and the rest only the leap-year rule.
+CREATE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE
+  WHEN t NOT LIKE '____-__-__' OR t LIKE '%-%-%-%' OR t ~ '[^0-9-]' OR t LIKE '0000%'
+    OR NOT (t LIKE '_____0%' AND t NOT LIKE '_____00%' OR t LIKE '_____10%' OR t LIKE '_____11%' OR t LIKE '_____12%')
+    OR NOT (t LIKE '________0%' AND t NOT LIKE '%00' OR t LIKE '________1%' OR t LIKE '________2%' OR t LIKE '%30' OR t LIKE '%31') THEN false
+  WHEN t LIKE '________0%' OR t LIKE '________1%' OR t LIKE '________2%' AND t NOT LIKE '%29' THEN true
+  WHEN t LIKE '_____02%' THEN t LIKE '%29' AND substr(t, 1, 4)::integer % 4 = 0 AND (substr(t, 1, 4)::integer % 100 <> 0 OR substr(t, 1, 4)::integer % 400 = 0)
+  ELSE t NOT LIKE '%-04-31' AND t NOT LIKE '%-06-31' AND t NOT LIKE '%-09-31' AND t NOT LIKE '%-11-31' END $$;
 
 CREATE TABLE DOSEN (
   KODE_DN   text COLLATE "C" NOT NULL PRIMARY KEY

@@ -16,4 +16,5 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/rooms.cpp
   src/data/session.cpp
   src/data/term.cpp
+  src/data/user_settings.cpp
 )

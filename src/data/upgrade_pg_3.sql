@@ -1,7 +1,13 @@
 -- From schema version 2 to 3 on a server: the class of an offer, rooms and the
 -- room of each timetable row, pins and published versions; the same statements as in schema_pg.sql. The date
 -- check's function as there too: the same answers, taken in line by every check.
-CREATE OR REPLACE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN t !~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$' OR substr(t, 1, 4) = '0000' THEN false WHEN substr(t, 9, 2) <= '28' THEN true ELSE substr(t, 9, 2)::integer <= extract(day FROM make_date(substr(t, 1, 4)::integer, substr(t, 6, 2)::integer, 1) + interval '1 month' - interval '1 day') END $$;
+CREATE OR REPLACE FUNCTION rostela_iso_date(t text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE
+  WHEN t NOT LIKE '____-__-__' OR t LIKE '%-%-%-%' OR t ~ '[^0-9-]' OR t LIKE '0000%'
+    OR NOT (t LIKE '_____0%' AND t NOT LIKE '_____00%' OR t LIKE '_____10%' OR t LIKE '_____11%' OR t LIKE '_____12%')
+    OR NOT (t LIKE '________0%' AND t NOT LIKE '%00' OR t LIKE '________1%' OR t LIKE '________2%' OR t LIKE '%30' OR t LIKE '%31') THEN false
+  WHEN t LIKE '________0%' OR t LIKE '________1%' OR t LIKE '________2%' AND t NOT LIKE '%29' THEN true
+  WHEN t LIKE '_____02%' THEN t LIKE '%29' AND substr(t, 1, 4)::integer % 4 = 0 AND (substr(t, 1, 4)::integer % 100 <> 0 OR substr(t, 1, 4)::integer % 400 = 0)
+  ELSE t NOT LIKE '%-04-31' AND t NOT LIKE '%-06-31' AND t NOT LIKE '%-09-31' AND t NOT LIKE '%-11-31' END $$;
 ALTER TABLE DITAWAR_MK ADD COLUMN KELAS text COLLATE "C" CONSTRAINT "kind_KELAS" CHECK (KELAS IS NULL OR KELAS ~ '^[A-Z]$');
 
 -- Rooms, the dates a room cannot be used, and the room of each timetable row

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 
 namespace rostela {
 
@@ -106,10 +107,141 @@ private:
     bool m_stopped = false;
 };
 
+QString meetingKeyText(const QString &kodeTawar, const QDate &date, int session)
+{
+    return kodeTawar + QLatin1Char('|') + QString::number(date.toJulianDay()) + QLatin1Char('|')
+        + QString::number(session);
+}
+
+quint64 sessionKey(const QDate &date, int session)
+{
+    return (quint64(date.toJulianDay()) << 8) | quint8(session);
+}
+
+// The rooms of a repaired timetable, per meetingKeyText of its first session.
+struct RoomChoice {
+    QHash<QString, QString> before; // as stored
+    QHash<QString, QString> chosen;
+    QString failed; // the meeting left without one, named
+};
+
+// Rooms for a repaired timetable (`change.after`): a meeting on the date and pair it had
+// keeps its room while the room is still there, holds its students, is open on the date
+// and free; every other one, the meeting with the fewest rooms left first, takes the room
+// its course holds most, else the smallest that fits. When one finds none the fitting
+// model's rooms (`fallback`, chosen together with the slots) are taken instead, when given.
+RoomChoice giveRooms(TimetableChange &change, const QList<Room> &rooms, const QList<RoomUse> &taken,
+    const QHash<QString, int> &students, const QHash<QString, QString> *fallback)
+{
+    RoomChoice out;
+    for (const RoomRow &r : change.roomsBefore)
+        out.before.insert(meetingKeyText(r.kodeTawar, r.tanggal, r.session), r.kodeRuang);
+    std::vector<int> bySize(size_t(rooms.size()));
+    std::iota(bySize.begin(), bySize.end(), 0);
+    std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) {
+        return rooms[a].capacity != rooms[b].capacity ? rooms[a].capacity < rooms[b].capacity
+                                                      : rooms[a].code < rooms[b].code;
+    });
+    QHash<QString, int> indexOf;
+    for (int i = 0; i < rooms.size(); ++i)
+        indexOf.insert(rooms[i].code, i);
+    QHash<quint64, QSet<int>> busy;
+    for (const RoomUse &use : taken)
+        if (indexOf.contains(use.room))
+            busy[sessionKey(use.tanggal, use.session)].insert(indexOf.value(use.room));
+    const QList<MeetingKey> meetings = meetingsOfRows(change.after);
+    auto fits = [&](int room, const MeetingKey &m) {
+        const Room &r = rooms[room];
+        return r.capacity >= students.value(m.kodeTawar) && !r.unavailable.contains(m.tanggal)
+            && !busy.value(sessionKey(m.tanggal, m.session)).contains(room)
+            && !busy.value(sessionKey(m.tanggal, m.session + 1)).contains(room);
+    };
+    QHash<QString, QHash<int, int>> held; // per offer code: how often it holds each room
+    auto take = [&](int room, const MeetingKey &m) {
+        out.chosen.insert(meetingKeyText(m.kodeTawar, m.tanggal, m.session), rooms[room].code);
+        busy[sessionKey(m.tanggal, m.session)].insert(room);
+        busy[sessionKey(m.tanggal, m.session + 1)].insert(room);
+        ++held[m.kodeTawar][room];
+    };
+    QList<MeetingKey> rest;
+    for (const MeetingKey &m : meetings) {
+        const int room = indexOf.value(out.before.value(meetingKeyText(m.kodeTawar, m.tanggal, m.session)), -1);
+        if (room >= 0 && fits(room, m))
+            take(room, m);
+        else
+            rest.append(m);
+    }
+    while (!rest.isEmpty()) {
+        int pick = 0, fewest = INT_MAX;
+        for (int i = 0; i < rest.size(); ++i) {
+            int open = 0;
+            for (int r = 0; r < rooms.size(); ++r)
+                open += fits(r, rest.at(i)) ? 1 : 0;
+            if (open < fewest) {
+                fewest = open;
+                pick = i;
+            }
+        }
+        const MeetingKey m = rest.takeAt(pick);
+        int chosen = -1;
+        const QHash<int, int> mine = held.value(m.kodeTawar);
+        for (int r : bySize)
+            if (fits(r, m) && (chosen < 0 || mine.value(r) > mine.value(chosen)))
+                chosen = r;
+        if (chosen >= 0) {
+            take(chosen, m);
+            continue;
+        }
+        if (fallback && !fallback->isEmpty()) {
+            out.chosen.clear();
+            for (const MeetingKey &any : meetings) {
+                const QString at = meetingKeyText(any.kodeTawar, any.tanggal, any.session);
+                out.chosen.insert(at, fallback->value(at));
+            }
+            break;
+        }
+        out.failed = QStringLiteral("Tidak ada ruang yang bebas untuk %1 mahasiswa pada %2 sesi %3-%4, "
+                                    "sehingga jadwal tidak dapat diperbaiki. Jadwal yang tersimpan tidak diubah.")
+                         .arg(students.value(m.kodeTawar))
+                         .arg(m.tanggal.toString(QStringLiteral("dd/MM/yyyy")))
+                         .arg(m.session)
+                         .arg(m.session + 1);
+        return out;
+    }
+    for (const MeetingKey &m : meetings) {
+        const QString room = out.chosen.value(meetingKeyText(m.kodeTawar, m.tanggal, m.session));
+        if (room.isEmpty())
+            continue;
+        for (int s : {m.session, m.session + 1})
+            change.roomsAfter.append({m.kodeTawar, m.tanggal, s, room});
+    }
+    return out;
+}
+
+// Why a meeting that stays cannot keep its room.
+QString roomReason(const QString &was, int students, const MeetingKey &m, const QList<Room> &rooms,
+    const QList<RoomUse> &taken)
+{
+    if (was.isEmpty())
+        return QStringLiteral("Belum ada ruang.");
+    const auto room = std::find_if(rooms.begin(), rooms.end(), [&](const Room &r) { return r.code == was; });
+    if (room == rooms.end())
+        return QStringLiteral("Ruang %1 sudah dihapus.").arg(was);
+    if (room->capacity < students)
+        return QStringLiteral("Ruang %1 hanya memuat %2 dari %3 mahasiswa.").arg(was).arg(room->capacity).arg(students);
+    if (room->unavailable.contains(m.tanggal))
+        return QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal ini.").arg(was);
+    for (const RoomUse &use : taken)
+        if (use.room == was && use.tanggal == m.tanggal && (use.session == m.session || use.session == m.session + 1))
+            return QStringLiteral("Ruang %1 dipakai semester lain.").arg(was);
+    return QStringLiteral("Ruang %1 dipakai pertemuan lain.").arg(was);
+}
+
 // The repair as the fitting model finds it: per offer code the slots its meetings take.
 struct RepairFit {
     QString refusal;
     QHash<QString, QList<Slot>> held; // in date and pair order
+    QHash<QString, QString> roomAt;   // per meetingKeyText: the room it takes, with rooms
     int moved = 0;
     int bound = 0;
     bool proved = false;
@@ -165,6 +297,9 @@ RepairFit fitRepair(const QSqlDatabase &db, const Term &term, const CheckInput &
     }
     for (const MeetingKey &m : meetingsOfRows(fit.rows))
         out.held[m.kodeTawar].append({m.tanggal, m.session});
+    for (const JadualRow &r : fit.rows)
+        if (!r.ruang.isEmpty())
+            out.roomAt.insert(meetingKeyText(r.kodeTawar, r.tanggal, r.session), r.ruang);
     for (QList<Slot> &here : out.held)
         std::sort(here.begin(), here.end(), [](const Slot &a, const Slot &b) {
             return a.date != b.date ? a.date < b.date : a.session < b.session;
@@ -395,162 +530,224 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
                     search.at(i).choices.at(quick.choice()[size_t(i)]));
         }
     }
-    if (!proved) {
+    const QList<Room> rooms = loadRooms(db);
+    const QList<RoomUse> roomUse
+        = rooms.isEmpty() ? QList<RoomUse>() : loadOtherRoomUse(db, term.year, term.semester, input.term.firstDay);
+    // The repaired timetable as the change to store and the moves to show, with rooms; the
+    // meeting no room is left for, named, when the programme's rooms do not work out.
+    auto buildRepair = [&](const QHash<QString, QString> *modelRooms) -> QString {
+        plan.change = TimetableChange();
+        // The timetable after the repair.
+        QSet<QString> codeSet;
+        for (const MeetingKey &m : meetings)
+            codeSet.insert(m.kodeTawar);
+        for (const OfferedCourse &c : courses) {
+            if (c.meetings() > 0)
+                codeSet.insert(c.kodeTawar);
+        }
+        QStringList codes = codeSet.values();
+        std::sort(codes.begin(), codes.end());
+        QHash<QString, QList<JadualRow>> rowsByCode;
+        QList<RepairMove> moves = removed;
+        QList<MeetingKey> leaving;
+        for (const MeetingKey &m : kept) {
+            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
+            if (s.date != m.tanggal || s.session != m.session)
+                leaving.append(m);
+        }
+        for (const MeetingKey &m : kept) {
+            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
+            MeetingKey at = m;
+            at.tanggal = s.date;
+            at.session = s.session;
+            rowsByCode[m.kodeTawar].append(rowsOfMeeting(at));
+            if (at.tanggal != m.tanggal || at.session != m.session) {
+                RepairMove mv = moveOf(RepairMove::Kind::Moved, m);
+                mv.oldDate = m.tanggal;
+                mv.oldSession = m.session;
+                mv.newDate = s.date;
+                mv.newSession = s.session;
+                mv.reason = reasonOf.value({m.kodeTawar, m.pertemuan});
+                if (mv.reason.isEmpty()) {
+                    // What it breaks where it was beside the meetings that stay; nothing when it made room.
+                    const QList<TargetReason> why = targets.reasons(m, m.tanggal, m.session, leaving);
+                    if (!why.isEmpty())
+                        mv.reason = why.first().text;
+                }
+                moves.append(mv);
+            }
+        }
+        for (const MeetingKey &m : added) {
+            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan});
+            MeetingKey at = m;
+            at.tanggal = s.date;
+            at.session = s.session;
+            rowsByCode[m.kodeTawar].append(rowsOfMeeting(at));
+        }
+
+        TimetableChange &change = plan.change;
+        change.term = term;
+        change.label = QString::fromUtf8(kRepairLabel);
+        change.codes = codes;
+        change.before = storedRowsOf(db, codes);
+        change.pinsBefore = storedPinsOf(db, codes);
+        change.roomsBefore = storedRoomsOf(db, codes);
+        QList<PinKey> pins;
+        for (const PinKey &p : change.pinsBefore) {
+            const MeetingId id {p.kodeTawar, p.pertemuan};
+            bool keptMeeting = false;
+            for (const MeetingKey &m : kept)
+                keptMeeting = keptMeeting || (m.kodeTawar == id.first && m.pertemuan == id.second);
+            if (keptMeeting)
+                pins.append(p);
+        }
+        for (const QString &code : codes) {
+            QList<PinKey> codePins;
+            for (const PinKey &p : pins) {
+                if (p.kodeTawar == code)
+                    codePins.append(p);
+            }
+            const QList<JadualRow> rows = renumbered(rowsByCode.value(code), &codePins);
+            change.after.append(rows);
+            change.pinsAfter.append(codePins);
+            for (const MeetingKey &m : added) {
+                if (m.kodeTawar != code)
+                    continue;
+                const Slot s = newSlot.value({m.kodeTawar, m.pertemuan});
+                RepairMove mv = moveOf(RepairMove::Kind::Added, m);
+                mv.newDate = s.date;
+                mv.newSession = s.session;
+                for (const JadualRow &r : rows) {
+                    if (r.tanggal == s.date && r.session == s.session)
+                        mv.pertemuan = r.pertemuan;
+                }
+                mv.reason = keptCount.value(code) == 0 ? QStringLiteral("Mata kuliah baru ditawarkan.")
+                                                       : QStringLiteral("SKS bertambah.");
+                moves.append(mv);
+            }
+        }
+        if (rooms.isEmpty()) {
+            // No rooms in the programme: whatever rooms rows there are go where their meeting goes.
+            for (const RoomRow &room : change.roomsBefore) {
+                for (const MeetingKey &m : meetings) {
+                    if (m.kodeTawar != room.kodeTawar || m.tanggal != room.tanggal
+                        || (room.session != m.session && room.session != m.session + 1))
+                        continue;
+                    if (!kept.contains(m))
+                        break;
+                    const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
+                    change.roomsAfter.append(
+                        {room.kodeTawar, s.date, s.session + (room.session - m.session), room.kodeRuang});
+                    break;
+                }
+            }
+        } else {
+            QHash<QString, int> students;
+            for (const OfferedCourse &c : courses)
+                students.insert(c.kodeTawar, c.students);
+            const RoomChoice given = giveRooms(change, rooms, roomUse, students, modelRooms);
+            if (!given.failed.isEmpty())
+                return given.failed;
+            for (RepairMove &mv : moves) {
+                mv.oldRoom = given.before.value(meetingKeyText(mv.kodeTawar, mv.oldDate, mv.oldSession));
+                mv.newRoom = given.chosen.value(meetingKeyText(mv.kodeTawar, mv.newDate, mv.newSession));
+            }
+            // A meeting that stays where it was but not in its room.
+            for (const MeetingKey &m : kept) {
+                if (newSlot.contains({m.kodeTawar, m.pertemuan}))
+                    continue;
+                const QString at = meetingKeyText(m.kodeTawar, m.tanggal, m.session);
+                const QString was = given.before.value(at), now = given.chosen.value(at);
+                if (was == now)
+                    continue;
+                RepairMove mv = moveOf(RepairMove::Kind::Room, m);
+                mv.oldDate = mv.newDate = m.tanggal;
+                mv.oldSession = mv.newSession = m.session;
+                mv.oldRoom = was;
+                mv.newRoom = now;
+                mv.reason = roomReason(was, students.value(m.kodeTawar), m, rooms, roomUse);
+                moves.append(mv);
+            }
+        }
+        std::stable_sort(moves.begin(), moves.end(), [](const RepairMove &a, const RepairMove &b) {
+            if (a.namaDn != b.namaDn)
+                return a.namaDn.localeAwareCompare(b.namaDn) < 0;
+            const QDate da = a.oldDate.isValid() ? a.oldDate : a.newDate;
+            const QDate dbb = b.oldDate.isValid() ? b.oldDate : b.newDate;
+            return da < dbb;
+        });
+        plan.moves = moves;
+        return QString();
+    };
+
+    // The whole term through the fitting model; `force`: its repair even when the quick
+    // step's moves fewer (its rooms did not work out).
+    RepairFit fit;
+    bool viaModel = false;
+    auto runModel = [&](bool force) {
         if (options.cancel && options.cancel->load()) {
             plan.refusal = QStringLiteral("Proses dibatalkan.");
-            return plan;
+            return false;
         }
-        const RepairFit fit = fitRepair(db, term, input, kept, pinned, limit - clock.elapsed(), options.cancel);
-        if (!fit.refusal.isEmpty() && best < 0) {
-            plan.refusal = fit.refusal;
-            return plan;
+        fit = fitRepair(db, term, input, kept, pinned, std::max<qint64>(limit - clock.elapsed(), limit / 4),
+            options.cancel);
+        if (!fit.refusal.isEmpty()) {
+            if (best < 0 || force)
+                plan.refusal = fit.refusal;
+            return best >= 0 && !force;
         }
-        if (fit.refusal.isEmpty() && (best < 0 || fit.moved <= best)) {
-            // The model's timetable, told as moves: per course, the slots it no longer
-            // holds go, in date order, to the slots it newly holds; what is left over is added.
-            newSlot.clear();
-            best = fit.moved;
-            proved = fit.proved;
-            bound = std::max(lowerBound, fit.bound);
-            QHash<QString, QList<Slot>> gained = fit.held;
-            QHash<QString, QList<MeetingKey>> lost;
-            for (const MeetingKey &m : kept) {
-                QList<Slot> &now = gained[m.kodeTawar];
-                const auto same = std::find_if(now.begin(), now.end(),
-                    [&](const Slot &s) { return s.date == m.tanggal && s.session == m.session; });
-                if (same != now.end())
-                    now.erase(same);
-                else
-                    lost[m.kodeTawar].append(m);
-            }
-            for (auto it = lost.begin(); it != lost.end(); ++it)
-                for (const MeetingKey &m : it.value())
-                    newSlot.insert({m.kodeTawar, m.pertemuan}, gained[m.kodeTawar].takeFirst());
-            for (const MeetingKey &m : added)
+        bound = std::max(lowerBound, fit.bound);
+        if (best >= 0 && fit.moved > best && !force)
+            return true;
+        // The model's timetable, told as moves: per course, the slots it no longer
+        // holds go, in date order, to the slots it newly holds; what is left over is added.
+        viaModel = true;
+        newSlot.clear();
+        best = fit.moved;
+        proved = fit.proved;
+        QHash<QString, QList<Slot>> gained = fit.held;
+        QHash<QString, QList<MeetingKey>> lost;
+        for (const MeetingKey &m : kept) {
+            QList<Slot> &now = gained[m.kodeTawar];
+            const auto same = std::find_if(
+                now.begin(), now.end(), [&](const Slot &s) { return s.date == m.tanggal && s.session == m.session; });
+            if (same != now.end())
+                now.erase(same);
+            else
+                lost[m.kodeTawar].append(m);
+        }
+        for (auto it = lost.begin(); it != lost.end(); ++it)
+            for (const MeetingKey &m : it.value())
                 newSlot.insert({m.kodeTawar, m.pertemuan}, gained[m.kodeTawar].takeFirst());
-        } else {
-            bound = std::max(lowerBound, fit.bound);
-        }
-    }
+        for (const MeetingKey &m : added)
+            newSlot.insert({m.kodeTawar, m.pertemuan}, gained[m.kodeTawar].takeFirst());
+        return true;
+    };
+    if (!proved && !runModel(false))
+        return plan;
 
-    // The timetable after the repair.
-    QSet<QString> codeSet;
-    for (const MeetingKey &m : meetings)
-        codeSet.insert(m.kodeTawar);
-    for (const OfferedCourse &c : courses) {
-        if (c.meetings() > 0)
-            codeSet.insert(c.kodeTawar);
+    QString noRoom = buildRepair(viaModel ? &fit.roomAt : nullptr);
+    if (!noRoom.isEmpty() && !viaModel) {
+        if (!runModel(true))
+            return plan;
+        noRoom = buildRepair(&fit.roomAt);
     }
-    QStringList codes = codeSet.values();
-    std::sort(codes.begin(), codes.end());
-    QHash<QString, QList<JadualRow>> rowsByCode;
-    QList<RepairMove> moves = removed;
-    QList<MeetingKey> leaving;
-    for (const MeetingKey &m : kept) {
-        const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
-        if (s.date != m.tanggal || s.session != m.session)
-            leaving.append(m);
+    if (!noRoom.isEmpty()) {
+        plan.refusal = noRoom;
+        return plan;
     }
-    for (const MeetingKey &m : kept) {
-        const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
-        MeetingKey at = m;
-        at.tanggal = s.date;
-        at.session = s.session;
-        rowsByCode[m.kodeTawar].append(rowsOfMeeting(at));
-        if (at.tanggal != m.tanggal || at.session != m.session) {
-            RepairMove mv = moveOf(RepairMove::Kind::Moved, m);
-            mv.oldDate = m.tanggal;
-            mv.oldSession = m.session;
-            mv.newDate = s.date;
-            mv.newSession = s.session;
-            mv.reason = reasonOf.value({m.kodeTawar, m.pertemuan});
-            if (mv.reason.isEmpty()) {
-                // What it breaks where it was beside the meetings that stay; nothing when it made room.
-                const QList<TargetReason> why = targets.reasons(m, m.tanggal, m.session, leaving);
-                if (!why.isEmpty())
-                    mv.reason = why.first().text;
-            }
-            moves.append(mv);
-        }
-    }
-    for (const MeetingKey &m : added) {
-        const Slot s = newSlot.value({m.kodeTawar, m.pertemuan});
-        MeetingKey at = m;
-        at.tanggal = s.date;
-        at.session = s.session;
-        rowsByCode[m.kodeTawar].append(rowsOfMeeting(at));
-    }
-
-    TimetableChange &change = plan.change;
-    change.term = term;
-    change.label = QString::fromUtf8(kRepairLabel);
-    change.codes = codes;
-    change.before = storedRowsOf(db, codes);
-    change.pinsBefore = storedPinsOf(db, codes);
-    change.roomsBefore = storedRoomsOf(db, codes);
-    QList<PinKey> pins;
-    for (const PinKey &p : change.pinsBefore) {
-        const MeetingId id {p.kodeTawar, p.pertemuan};
-        bool keptMeeting = false;
-        for (const MeetingKey &m : kept)
-            keptMeeting = keptMeeting || (m.kodeTawar == id.first && m.pertemuan == id.second);
-        if (keptMeeting)
-            pins.append(p);
-    }
-    for (const QString &code : codes) {
-        QList<PinKey> codePins;
-        for (const PinKey &p : pins) {
-            if (p.kodeTawar == code)
-                codePins.append(p);
-        }
-        const QList<JadualRow> rows = renumbered(rowsByCode.value(code), &codePins);
-        change.after.append(rows);
-        change.pinsAfter.append(codePins);
-        for (const MeetingKey &m : added) {
-            if (m.kodeTawar != code)
-                continue;
-            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan});
-            RepairMove mv = moveOf(RepairMove::Kind::Added, m);
-            mv.newDate = s.date;
-            mv.newSession = s.session;
-            for (const JadualRow &r : rows) {
-                if (r.tanggal == s.date && r.session == s.session)
-                    mv.pertemuan = r.pertemuan;
-            }
-            mv.reason = keptCount.value(code) == 0 ? QStringLiteral("Mata kuliah baru ditawarkan.")
-                                                   : QStringLiteral("SKS bertambah.");
-            moves.append(mv);
-        }
-    }
-    // A meeting's rooms go where it goes; a removed meeting's go with it.
-    for (const RoomRow &room : change.roomsBefore) {
-        for (const MeetingKey &m : meetings) {
-            if (m.kodeTawar != room.kodeTawar || m.tanggal != room.tanggal
-                || (room.session != m.session && room.session != m.session + 1))
-                continue;
-            const bool isKept = kept.contains(m);
-            if (!isKept)
-                break;
-            const Slot s = newSlot.value({m.kodeTawar, m.pertemuan}, Slot {m.tanggal, m.session});
-            change.roomsAfter.append({room.kodeTawar, s.date, s.session + (room.session - m.session), room.kodeRuang});
-            break;
-        }
-    }
-
-    std::stable_sort(moves.begin(), moves.end(), [](const RepairMove &a, const RepairMove &b) {
-        if (a.namaDn != b.namaDn)
-            return a.namaDn.localeAwareCompare(b.namaDn) < 0;
-        const QDate da = a.oldDate.isValid() ? a.oldDate : a.newDate;
-        const QDate dbb = b.oldDate.isValid() ? b.oldDate : b.newDate;
-        return da < dbb;
-    });
-    plan.moves = moves;
     plan.moved = best;
     plan.mustMove = proved ? best : std::min(bound, best);
 
     // The repair is only offered when the check of the result finds nothing.
     CheckInput after = input;
-    after.rows = checkRowsOf(change.after);
+    QList<JadualRow> roomed = plan.change.after;
+    QHash<QString, QString> roomOfRow;
+    for (const RoomRow &r : plan.change.roomsAfter)
+        roomOfRow.insert(roomKey(r.kodeTawar, dateValue(r.tanggal).toString(), QString::number(r.session)), r.kodeRuang);
+    for (JadualRow &r : roomed)
+        r.ruang = roomOfRow.value(roomKey(r.kodeTawar, dateValue(r.tanggal).toString(), QString::number(r.session)));
+    after.rows = checkRowsOf(roomed);
     // Rows of other offer codes of the term (none expected) stay as they are.
     const QList<Finding> findings = checkTimetable(after);
     if (!findings.isEmpty()) {
@@ -579,6 +776,13 @@ EditOutcome storeRepair(const QSqlDatabase &db, const RepairPlan &plan)
     return out;
 }
 
+namespace {
+QString roomOrDash(const QString &room)
+{
+    return room.isEmpty() ? QStringLiteral("-") : room;
+}
+} // namespace
+
 QString repairMoveText(const RepairMove &move)
 {
     const QString head = QStringLiteral("%1 pertemuan %2: ").arg(move.namaMk).arg(move.pertemuan);
@@ -589,6 +793,10 @@ QString repairMoveText(const RepairMove &move)
         ? QStringLiteral("%1 sesi %2").arg(dateText(move.newDate), sessionPairText(move.newSession))
         : QStringLiteral("(dihapus)");
     QString text = head + oldAt + QStringLiteral(" → ") + newAt;
+    if (move.kind == RepairMove::Kind::Room)
+        text = head + oldAt;
+    if (!move.oldRoom.isEmpty() || !move.newRoom.isEmpty())
+        text += QStringLiteral(", ruang %1 → %2").arg(roomOrDash(move.oldRoom), roomOrDash(move.newRoom));
     if (!move.reason.isEmpty())
         text += QStringLiteral(" — ") + move.reason;
     return text;
@@ -616,7 +824,14 @@ QStringList repairLines(const RepairPlan &plan)
     QSet<QString> lecturers;
     for (const RepairMove &m : plan.moves)
         lecturers.insert(m.namaDn);
-    QString closing = QStringLiteral("%1 pertemuan dipindah, %2 dosen terdampak.").arg(plan.moved).arg(lecturers.size());
+    const int rooms = int(std::count_if(plan.moves.begin(), plan.moves.end(),
+        [](const RepairMove &m) { return m.kind == RepairMove::Kind::Room; }));
+    QString closing = rooms > 0
+        ? QStringLiteral("%1 pertemuan dipindah, %2 pertemuan pindah ruang, %3 dosen terdampak.")
+              .arg(plan.moved)
+              .arg(rooms)
+              .arg(lecturers.size())
+        : QStringLiteral("%1 pertemuan dipindah, %2 dosen terdampak.").arg(plan.moved).arg(lecturers.size());
     closing += plan.optimal() ? QStringLiteral(" Tidak ada perbaikan yang memindah lebih sedikit.")
                               : QStringLiteral(" Paling banyak %1 pertemuan lebih dari yang perlu.")
                                     .arg(plan.moved - plan.mustMove);

@@ -17,9 +17,9 @@ inline constexpr const char *kRepairLabel = "Perbaiki Jadwal";
 inline constexpr const char *kMsgNothingToRepair = "Jadwal tidak perlu diperbaiki: pemeriksaan tidak menemukan apa pun.";
 inline constexpr int kDefaultRepairTimeLimitMs = 10000;
 
-// One meeting the repair moves, adds or takes away.
+// One meeting the repair moves, adds or takes away, or gives another room on its date.
 struct RepairMove {
-    enum class Kind { Moved, Added, Removed };
+    enum class Kind { Moved, Added, Removed, Room };
     Kind kind = Kind::Moved;
     QString kodeTawar;
     QString namaMk;
@@ -30,6 +30,8 @@ struct RepairMove {
     QDate newDate; // invalid when removed
     int newSession = 0;
     QString reason; // why it had to go, empty when it was moved to make room
+    QString oldRoom; // room codes, with rooms; empty for none
+    QString newRoom;
 };
 
 struct RepairPlan {

@@ -52,6 +52,11 @@ struct TermRooms {
     QStringList codes;
     std::vector<int> capacity;
     std::vector<std::vector<char>> open; // per slot, per room: open on the date and free in both sessions
+    // Rooms that rows of the request name, by offer code and slot: a kept meeting keeps its
+    // room (closed to the others there) when the room holds the course and is free; a
+    // meeting of an earlier timetable tries its room first.
+    QHash<QString, QHash<int, int>> kept;
+    QHash<QString, QHash<int, int>> earlier;
     int count() const { return int(codes.size()); }
     // The first room that holds `students`; count() when none does.
     int firstFor(int students) const
@@ -206,6 +211,8 @@ struct Model {
     // When some size runs short, per meeting: how many of those sizes it needs. The search
     // places the meetings that need the scarcest rooms first.
     std::vector<int> scarceRooms;
+    std::vector<QHash<int, int>> keptRooms;   // per part course: slot -> room
+    std::vector<QHash<int, int>> earlierRooms; // per part course: slot -> room
     bool preferSameRoom = true;
 };
 
@@ -599,21 +606,32 @@ private:
         };
         for (size_t c = 0; c < model.domain.size(); ++c) {
             const int first = model.firstMeeting[c];
-            const IntArgs places = placesIn(model.domain[c], model.firstRoom[c]);
+            const QHash<int, int> &keptRooms = model.keptRooms[c];
+            IntArgs places = placesIn(model.domain[c], model.firstRoom[c]);
+            for (auto kept = keptRooms.begin(); kept != keptRooms.end(); ++kept)
+                places << kept.key() * count + kept.value(); // closed to the others
             const IntSet shared(places);
             for (int k = 0; k < model.meetingCount[c]; ++k) {
                 const int m = first + k;
                 const int pin = model.pinned[size_t(m)];
-                const IntArgs kept = pin >= 0 ? placesIn({pin}, model.firstRoom[c]) : IntArgs();
-                if ((pin >= 0 ? kept : places).size() == 0) {
+                IntArgs pinned;
+                if (pin >= 0)
+                    pinned = keptRooms.contains(pin) ? IntArgs {pin * count + keptRooms.value(pin)}
+                                                     : placesIn({pin}, model.firstRoom[c]);
+                if ((pin >= 0 ? pinned : places).size() == 0) {
                     fail(); // a meeting kept in a slot where no room holds it
                     return;
                 }
-                m_place[m] = pin >= 0 ? IntVar(*this, IntSet(kept)) : IntVar(*this, shared);
-                wait(*this, m_slot[m], [m, count](Space &home) {
+                m_place[m] = pin >= 0 ? IntVar(*this, IntSet(pinned)) : IntVar(*this, shared);
+                const int course = int(c);
+                wait(*this, m_slot[m], [m, course, count](Space &home) {
                     FitSpace &space = static_cast<FitSpace &>(home);
                     const int slot = space.m_slot[m].val();
-                    dom(home, space.m_place[m], slot * count, slot * count + count - 1);
+                    const int kept = space.m_model->keptRooms[size_t(course)].value(slot, -1);
+                    if (kept >= 0)
+                        rel(home, space.m_place[m], IRT_EQ, slot * count + kept);
+                    else
+                        dom(home, space.m_place[m], slot * count, slot * count + count - 1);
                 });
             }
         }
@@ -630,7 +648,12 @@ private:
             Gecode::count(*this, members, most, model.strong ? IPL_BND : IPL_VAL);
         }
         if (!model.preferSameRoom) {
-            branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL_MIN());
+            auto earlierOrSmallest = [](const Space &home, IntVar x, int i) {
+                const FitSpace &space = static_cast<const FitSpace &>(home);
+                const int earlier = space.earlierRoom(x, i);
+                return earlier >= 0 && x.in(earlier) ? earlier : x.min();
+            };
+            branch(*this, m_place, INT_VAR_SIZE_MIN(), INT_VAL(earlierOrSmallest));
             return;
         }
         // Course by course, the largest first; a room only where the slot keeps rooms for
@@ -645,8 +668,19 @@ private:
         branch(*this, m_place, INT_VAR_MERIT_MIN(largestFirst), INT_VAL(room));
     }
 
-    // The room the course holds most often so far, else the one open in most of its other
-    // slots, else the smallest; among those that leave the slot's other meetings a room.
+    // The place meeting i had in the earlier timetable when its slot is that one's, or -1.
+    int earlierRoom(Gecode::IntVar x, int i) const
+    {
+        const Model &model = *m_model;
+        const int count = model.term->rooms.count();
+        const int slot = x.min() / count;
+        const int room = model.earlierRooms[size_t(model.meetings[size_t(i)].course)].value(slot, -1);
+        return room >= 0 ? slot * count + room : -1;
+    }
+
+    // Its room in the earlier timetable, else the room the course holds most often so far,
+    // else the one open in most of its other slots, else the smallest; among those that
+    // leave the slot's other meetings a room.
     int sameRoomChoice(Gecode::IntVar x, int i) const
     {
         const Model &model = *m_model;
@@ -688,6 +722,9 @@ private:
             for (int r = 0; r < count; ++r)
                 open[size_t(r)] += m_place[j].in(base + r) ? 1 : 0;
         }
+        const int earlier = earlierRoom(x, i);
+        if (earlier >= 0 && x.in(earlier) && leavesRooms(earlier - slot * count))
+            return earlier;
         int best = -1;
         for (Gecode::IntVarValues v(x); v(); ++v) {
             const int r = v.val() - slot * count;
@@ -1276,6 +1313,10 @@ void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts
         return;
     model.rooms = true;
     model.preferSameRoom = request.preferSameRoom;
+    for (int c : courses) {
+        model.earlierRooms.push_back(rooms.earlier.value(placed.at(c).kodeTawar));
+        model.keptRooms.push_back(rooms.kept.value(placed.at(c).kodeTawar));
+    }
     std::vector<int> semesterOf;
     std::map<QString, int> semesters;
     for (int c : courses) {
@@ -1295,12 +1336,16 @@ void addRooms(Model &model, const TermSlots &term, const std::vector<CourseFacts
             needing.insert(semesterOf[i]);
             meetings += facts[size_t(courses[i])].meetings;
         }
+        level.most.assign(size_t(slotCount), 0);
+        // A kept room is closed to the others but holds its course's meeting there.
+        for (int i : level.courses)
+            for (auto kept = model.keptRooms[size_t(i)].begin(); kept != model.keptRooms[size_t(i)].end(); ++kept)
+                ++level.most[size_t(kept.key())];
         const int most = std::min(int(needing.size()), meetings);
         bool binds = false;
-        level.most.assign(size_t(slotCount), 0);
         for (int s = 0; s < slotCount; ++s) {
             const std::vector<char> &open = rooms.open[size_t(s)];
-            level.most[size_t(s)] = int(std::count(open.begin() + first, open.end(), 1));
+            level.most[size_t(s)] += int(std::count(open.begin() + first, open.end(), 1));
             binds = binds || level.most[size_t(s)] < most;
         }
         if (binds) {
@@ -1637,6 +1682,25 @@ TermRooms termRooms(const TermSlots &term, const FitRequest &request, const QHas
         for (const int slot : {slotAt.value(at, -1), slotAt.value(at - 1, -1)})
             if (slot >= 0)
                 rooms.open[size_t(slot)][size_t(r)] = 0;
+    }
+    QHash<QString, int> students;
+    for (const OfferedCourse &c : request.courses)
+        students.insert(c.kodeTawar, c.students);
+    // A meeting's first row names its slot.
+    for (const JadualRow &row : request.pinned) {
+        const int r = indexOf.value(row.ruang, -1);
+        const int slot = slotAt.value(row.tanggal.toJulianDay() * 64 + row.session, -1);
+        if (r < 0 || slot < 0 || !rooms.open[size_t(slot)][size_t(r)]
+            || rooms.capacity[size_t(r)] < students.value(row.kodeTawar))
+            continue;
+        rooms.kept[row.kodeTawar].insert(slot, r);
+        rooms.open[size_t(slot)][size_t(r)] = 0;
+    }
+    for (const JadualRow &row : request.reference) {
+        const int r = indexOf.value(row.ruang, -1);
+        const int slot = slotAt.value(row.tanggal.toJulianDay() * 64 + row.session, -1);
+        if (r >= 0 && slot >= 0)
+            rooms.earlier[row.kodeTawar].insert(slot, r);
     }
     return rooms;
 }

@@ -5,6 +5,7 @@
 #include "data/session.h"
 #include "data/stored_terms.h"
 #include "data/term.h"
+#include "data/user_settings.h"
 #include "edit/edit_history.h"
 #include "edit/timetable_edit.h"
 #include "generate/generation_run.h"
@@ -172,7 +173,9 @@ void Frm_Proses::buildControls()
     lbl_BatasWaktu->setBuddy(spn_BatasWaktu);
     chk_RuangSama = named(new QCheckBox(QStringLiteral("&Utamakan ruang yang sama"), FrameMetode), "chk_RuangSama");
     chk_RuangSama->setFont(plain);
-    chk_RuangSama->setChecked(true);
+    // The user's choice of the last session; saved as he makes it.
+    chk_RuangSama->setChecked(UserSettings::preferSameRoom());
+    connect(chk_RuangSama, &QCheckBox::toggled, this, [](bool on) { UserSettings::setPreferSameRoom(on); });
     chk_RuangSama->setToolTip(QStringLiteral("Bila ada data ruang: setiap mata kuliah sebisanya tetap di satu ruang"));
 
     cmd_Proses = named(new QPushButton(QStringLiteral("&Proses"), this), "cmd_Proses");

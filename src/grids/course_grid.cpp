@@ -106,7 +106,7 @@ private:
     QDate m_day;
     int m_column = 0;
     QHash<int, QVector<Meeting>> m_meetingsOf; // by the course's upper row
-    QHash<int, QString> m_tipOf;               // the course and its lecturer
+    QHash<int, QString> m_tipOf;               // by the course's upper row: the course and its lecturer
     QVector<int> m_courseOrder;
 };
 
@@ -125,7 +125,8 @@ private:
 } // namespace
 
 void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const std::function<void(int rowCount, int dateRuns)> &begin, const std::function<void(const CourseTimetableRow &)> &visit)
+    const std::function<void(int rowCount, int dateRuns)> &begin,
+    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows)
 {
     // The timetable row joined to the first offer row of its code (a course offered
     // twice in a term has two offer rows under one code; each session is still one
@@ -234,21 +235,33 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
     };
     QVector<Pending> pending;
     TextRanks dates, sessionNumbers;
-    {
+    const auto add = [&](const QString &code, int date, const QString &session, qint64 number) {
+        auto found = joinedOf.constFind(code);
+        if (found == joinedOf.cend()) {
+            found = joinedOf.insert(code, int(joined.size()));
+            joined.append(join(code));
+        }
+        if (joined[*found].offer)
+            pending.append(Pending {found.key(), date, sessionNumbers.id(session), number, *found});
+    };
+    // The rows already read hold those shown: a code whose first offer row is of the
+    // term has an offer row of the term. Stored dates are valid by the tables' checks;
+    // should one not be, the rows are read as stored.
+    const bool given = termRows && tahun == year
+        && std::all_of(termRows->cbegin(), termRows->cend(), [](const CheckRow &r) { return r.tanggal.isValid(); });
+    if (given) {
+        QHash<qint64, int> dateOf;
+        for (const CheckRow &r : *termRows) {
+            auto date = dateOf.constFind(r.tanggal.toJulianDay());
+            if (date == dateOf.cend())
+                date = dateOf.insert(r.tanggal.toJulianDay(), dates.id(dateToText(r.tanggal)));
+            add(r.kodeTawar, *date, r.sessionKe, r.pertemuan);
+        }
+    } else {
         QSqlQuery q = runSql(
             db, QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            auto found = joinedOf.constFind(code);
-            if (found == joinedOf.cend()) {
-                found = joinedOf.insert(code, int(joined.size()));
-                joined.append(join(code));
-            }
-            if (!joined[*found].offer)
-                continue;
-            pending.append(Pending {found.key(), dates.id(q.value(1).toString()),
-                sessionNumbers.id(q.value(2).toString()), q.value(3).toLongLong(), *found});
-        }
+        while (q.next())
+            add(q.value(0).toString(), dates.id(q.value(1).toString()), q.value(2).toString(), q.value(3).toLongLong());
     }
     // Sorted by small numbers that keep the order of the texts they stand for; the
     // rows came in rowid order, so their index stands for the rowid.
@@ -304,12 +317,12 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
 }
 
 QVector<CourseTimetableRow> queryCourseTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QList<CheckRow> *termRows)
 {
     QVector<CourseTimetableRow> rows;
     forEachCourseTimetableRow(
         db, tahun, semesterDigit, [&rows](int rowCount, int) { rows.reserve(rowCount); },
-        [&rows](const CourseTimetableRow &row) { rows.append(row); });
+        [&rows](const CourseTimetableRow &row) { rows.append(row); }, termRows);
     return rows;
 }
 
@@ -408,7 +421,9 @@ void CourseGridBuilder::add(const CourseTimetableRow &row)
         return; // not an offered course of the term
     if (!m_meetingsOf.contains(*found)) {
         m_courseOrder.append(*found);
-        m_tipOf.insert(*found, m_grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
+        // The same on every date: the lecturer is the code's first offer's.
+        if (!m_tipOf.contains(*found))
+            m_tipOf.insert(*found, m_grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
     }
     QVector<Meeting> &meetings = m_meetingsOf[*found];
     auto it = std::find_if(
@@ -429,9 +444,10 @@ void CourseGridBuilder::endDate()
         return texts.size() == 1 ? texts.first() : texts.join(between);
     };
     for (int r : m_courseOrder) {
+        const QString &tip = m_tipOf[r];
         QStringList upper, lower;
         bool anyLower = false;
-        for (const Meeting &m : m_meetingsOf.value(r)) {
+        for (const Meeting &m : m_meetingsOf[r]) {
             m_grid.addCellMeeting(r, m_column, m.shown);
             m_grid.addCellMeeting(r + 1, m_column, m.shown);
             upper << m.upper;
@@ -439,14 +455,13 @@ void CourseGridBuilder::endDate()
             anyLower = anyLower || !m.lower.isEmpty();
         }
         m_grid.setText(r, m_column, joined(upper, QLatin1Char('\n')), kCentred);
-        m_grid.setToolTip(r, m_column, m_tipOf.value(r));
+        m_grid.setToolTip(r, m_column, tip);
         if (anyLower) {
             m_grid.setText(r + 1, m_column, joined(lower, QLatin1Char('\n')), kCentred);
-            m_grid.setToolTip(r + 1, m_column, m_tipOf.value(r));
+            m_grid.setToolTip(r + 1, m_column, tip);
         }
     }
     m_meetingsOf.clear();
-    m_tipOf.clear();
     m_courseOrder.clear();
     m_inDate = false;
     ++m_column;
@@ -548,10 +563,10 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
     return grid;
 }
 
-TimetableGrid loadCourseGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
+TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, const QList<CheckRow> *termRows)
 {
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit, termRows);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableGrid grid = buildCourseGrid(timetable, offered, locale);
     addCourseRooms(grid, timetable, offered, termRoomCodes(db, tahun.trimmed(), semesterDigit));

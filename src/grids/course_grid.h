@@ -1,6 +1,7 @@
 #pragma once
 // The course timetable grid: two rows per offered course of one term, one column
 // per teaching date, each entry the meeting number and the session's clock times.
+#include "data/timetable_row.h"
 #include "grids/timetable_grid.h"
 
 #include <QSqlDatabase>
@@ -39,14 +40,16 @@ struct OfferedCourseRow {
     bool hasCourse = true; // false when the MATA_KULIAH row is missing
 };
 
-// Every stored session of an offered course of one term.
-QVector<CourseTimetableRow> queryCourseTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
+// Every stored session of an offered course of one term. `termRows`, when given,
+// are the stored rows of the term's offer codes as read already (in the order
+// written, `tahun` without blanks around it): the timetable is not read again.
+QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
+    const QString &semesterDigit, const QList<CheckRow> *termRows = nullptr);
 // The same rows one at a time, in the same order; `begin` first gets their number and
 // the number of runs of equal dates they come in.
 void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const std::function<void(int rowCount, int dateRuns)> &begin,
-    const std::function<void(const CourseTimetableRow &)> &visit);
+    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows = nullptr);
 // The offered courses of one term, in the order the grid lists them.
 QVector<OfferedCourseRow> queryOfferedCourses(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
@@ -71,7 +74,7 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
     QDate *lastDay = nullptr);
 
 // Both queries for the term, then the grid with its rooms. Throws DbError when a query fails.
-TimetableGrid loadCourseGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale);
+TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, const QList<CheckRow> *termRows = nullptr);
 
 } // namespace rostela

@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <functional>
+#include <limits>
+#include <numeric>
+#include <tuple>
 
 namespace rostela {
 
@@ -21,103 +23,220 @@ const DateGridLayout kLecturerLayout {3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
-// The rows both queries read: one term's, also those whose offered course is gone.
-QString lecturerRowsSql()
-{
-    return QStringLiteral(" FROM JADUAL_MK"
-                          " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-                          " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-                          " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-                          " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-                          " WHERE ")
-        + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR"));
-}
-
-// Both queries read the same rows; the date-ordered one lists the date first. The
-// session's clock times are read once, by the session row's id.
-void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst,
-    const std::function<void(const LecturerTimetableRow &)> &visit)
-{
-    QHash<qint64, std::pair<QTime, QTime>> times;
+// The distinct texts of a column and their places in the database's order; a
+// NULL sorts first.
+class TextRanks {
+public:
+    int id(const QString &text)
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
-        while (q.next())
-            times.insert(
-                q.value(0).toLongLong(), {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.cend())
+            return *it;
+        m_ids.insert(text, int(m_texts.size()));
+        m_texts.append(text);
+        return int(m_texts.size()) - 1;
     }
+    QVector<int> ranks() const
+    {
+        QVector<int> order(m_texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(
+            order.begin(), order.end(), [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
+        QVector<int> rank(m_texts.size());
+        for (int i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
+        return rank;
+    }
+    const QString &text(int id) const { return m_texts[id]; }
+
+private:
+    QHash<QString, int> m_ids;
+    QVector<QString> m_texts;
+};
+
+// Both queries read the same rows; the date-ordered one lists the date first.
+// The term's timetable rows are read alone and joined to the small tables here:
+// SQL's joins and its sort of the wide joined rows cost several times more.
+QVector<LecturerTimetableRow> queryLecturerTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
+{
+    // SESSION_KE is not unique: a session number with two rows yields both.
+    struct Session {
+        qint64 rowid = 0;
+        int start = -1; // in `starts`; -1 for NULL
+        QTime mulai;
+        QTime selesai;
+    };
+    QHash<QString, QVector<Session>> sessions;
+    TextRanks starts;
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
+        while (q.next()) {
+            Session one {q.value(1).toLongLong(), q.value(2).isNull() ? -1 : starts.id(q.value(2).toString()),
+                textToTime(q.value(2).toString()), textToTime(q.value(3).toString())};
+            sessions[q.value(0).toString()].append(one);
+        }
+    }
+    const QVector<int> startRank = starts.ranks();
+
+    QHash<QString, QString> lecturerNames; // NAMA_DN is never NULL
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
+        while (q.next())
+            lecturerNames.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    QHash<QString, QString> courseNames; // only those with a name
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH WHERE NAMA_MK IS NOT NULL"));
+        while (q.next())
+            courseNames.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    // Every offer row of a code (a course offered twice under one code is two), in rowid order.
+    struct Offer {
+        int lecturer = -1; // in `names`; -1 for none
+        bool named = false;
+        QString namaMk;
+    };
+    QHash<QString, QVector<Offer>> offersOf;
+    TextRanks names;
+    {
+        QSqlQuery q
+            = runSql(db, QStringLiteral("SELECT KODE_TAWAR, KODE_DN, KODE_MK, KELAS FROM DITAWAR_MK ORDER BY rowid"));
+        while (q.next()) {
+            Offer offer;
+            if (!q.value(1).isNull()) {
+                const auto name = lecturerNames.constFind(q.value(1).toString());
+                if (name != lecturerNames.cend())
+                    offer.lecturer = names.id(*name);
+            }
+            if (!q.value(2).isNull()) {
+                const auto course = courseNames.constFind(q.value(2).toString());
+                if (course != courseNames.cend()) {
+                    offer.named = true;
+                    offer.namaMk = nameWithClass(*course, q.value(3).toString());
+                }
+            }
+            offersOf[q.value(0).toString()].append(offer);
+        }
+    }
+    const QVector<int> nameRank = names.ranks();
+
     // The class and the room go with the course's name; a database without rooms is not searched for them.
     const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
         ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
         : QStringLiteral("NULL");
-    const QString columns
-        = (dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
-                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE")
-                     : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
-                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE"))
-        + QStringLiteral(", DITAWAR_MK.KELAS, ") + room;
-    // Two session rows of one number (SQL leaves their order open) come the last first,
-    // as the course view takes them.
-    const QString order = dateFirst
-        ? QStringLiteral(
-            "JADUAL_MK.TANGGAL, DOSEN.NAMA_DN NULLS FIRST, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
-            " SESSION_KULIAH.rowid DESC NULLS LAST")
-        : QStringLiteral(
-            "DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
-            " SESSION_KULIAH.rowid DESC NULLS LAST");
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT ") + columns + lecturerRowsSql() + QStringLiteral(" ORDER BY ") + order,
-        {termCode(Term {tahun.trimmed(), semesterDigit})});
-    const int name = dateFirst ? 1 : 0;
-    const int date = dateFirst ? 0 : 1;
-    QString dateText;
-    QDate day;
-    // A name, a course and a code repeat on many rows; the rows share one copy of each.
-    QSet<QString> texts;
-    const auto shared = [&texts](const QString &text) { return *texts.insert(text); };
-    while (q.next()) {
-        LecturerTimetableRow r;
-        r.namaDn = q.value(name).isNull() ? QString() : shared(q.value(name).toString());
-        const QString text = q.value(date).toString();
-        if (text != dateText) { // dates repeat, by the row in one order, by the run in the other
-            dateText = text;
-            day = textToDate(text);
+    struct Stored {
+        QString kodeTawar;
+        int date; // in `dates`
+        QString room;
+        const QVector<Offer> *offers; // null: none
+        const QVector<Session> *sessions;
+        int pertemuan;
+        int session;
+    };
+    QVector<Stored> stored;
+    TextRanks dates;
+    {
+        // One term's rows, also those whose offered course is gone.
+        QSqlQuery q = runSql(db,
+            QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
+                + QStringLiteral(" FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR"))
+                + QStringLiteral(" ORDER BY rowid"),
+            {termCode(Term {tahun.trimmed(), semesterDigit})});
+        QString code, dateText, sessionText;
+        const QVector<Offer> *offers = nullptr;
+        const QVector<Session> *sessionRows = nullptr;
+        int date = -1;
+        while (q.next()) {
+            // Neighbouring rows mostly share their code and their date.
+            if (const QString c = q.value(0).toString(); c != code || stored.isEmpty()) {
+                // The rows share one copy of each code.
+                const auto found = offersOf.constFind(c);
+                code = found == offersOf.cend() ? c : found.key();
+                offers = found == offersOf.cend() ? nullptr : &*found;
+            }
+            if (const QString d = q.value(1).toString(); d != dateText || date < 0) {
+                dateText = d;
+                date = dates.id(dateText);
+            }
+            if (const QString s = q.value(2).toString(); s != sessionText || stored.isEmpty()) {
+                sessionText = s;
+                const auto found = sessions.constFind(sessionText);
+                sessionRows = found == sessions.cend() ? nullptr : &*found;
+            }
+            stored.append(Stored {code, date, q.value(4).isNull() ? QString() : q.value(4).toString(), offers,
+                sessionRows, q.value(3).toInt(), sessionText.toInt()});
         }
-        r.tanggal = day;
-        const QVariant session = q.value(2);
-        if (!session.isNull()) {
-            const auto found = times.constFind(session.toLongLong());
-            if (found != times.cend()) {
-                r.mulai = found->first;
-                r.selesai = found->second;
+    }
+    const QVector<int> dateRank = dates.ranks();
+
+    // The joined rows, each by its stored row, offer row and session row, in the
+    // order date (or lecturer), lecturer name (or date) with no lecturer first, start
+    // time with none first, stored row, and the session rows of one number the last
+    // first; rows that differ only in their offer row keep the offers' order.
+    struct Joined {
+        int first;
+        int second;
+        int start;
+        int row;
+        qint64 session; // minus the rowid; none last
+        int offer;      // -1: none
+        int sessionAt;  // -1: none
+    };
+    QVector<Joined> joined;
+    joined.reserve(stored.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const Stored &r = stored[i];
+        const int offerCount = r.offers ? int(r.offers->size()) : 0;
+        const int sessionCount = r.sessions ? int(r.sessions->size()) : 0;
+        for (int o = 0; o < std::max(1, offerCount); ++o) {
+            const int lecturer = o < offerCount ? (*r.offers)[o].lecturer : -1;
+            const int nameKey = lecturer < 0 ? -1 : nameRank[lecturer];
+            for (int k = 0; k < std::max(1, sessionCount); ++k) {
+                const Session *session = k < sessionCount ? &(*r.sessions)[k] : nullptr;
+                const int dateKey = dateRank[r.date];
+                joined.append(Joined {dateFirst ? dateKey : nameKey, dateFirst ? nameKey : dateKey,
+                    session && session->start >= 0 ? startRank[session->start] : -1, i,
+                    session ? -session->rowid : std::numeric_limits<qint64>::max(), o < offerCount ? o : -1,
+                    session ? k : -1});
             }
         }
-        QString course = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(7).toString());
-        if (!q.value(8).isNull())
-            course += QStringLiteral(", ruang ") + q.value(8).toString();
-        r.namaMk = shared(course);
-        r.kodeTawar = shared(q.value(4).toString());
-        r.pertemuan = q.value(5).toInt();
-        r.session = q.value(6).toInt();
-        visit(r);
     }
-}
+    std::sort(joined.begin(), joined.end(), [](const Joined &a, const Joined &b) {
+        return std::tie(a.first, a.second, a.start, a.row, a.session, a.offer)
+            < std::tie(b.first, b.second, b.start, b.row, b.session, b.offer);
+    });
 
-QVector<LecturerTimetableRow> queryLecturerTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
-{
+    QVector<QDate> dateValues;
+    dateValues.reserve(dateRank.size());
+    for (int i = 0; i < dateRank.size(); ++i)
+        dateValues.append(textToDate(dates.text(i)));
     QVector<LecturerTimetableRow> rows;
-    {
-        // Made as large as it gets at once: growing it row by row would hold the old
-        // and the new copy of a long timetable together.
-        QSqlQuery count = runSql(db,
-            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
-            {termCode(Term {tahun.trimmed(), semesterDigit})});
-        if (count.next())
-            rows.reserve(count.value(0).toLongLong());
+    rows.reserve(joined.size());
+    for (const Joined &j : joined) {
+        const Stored &r = stored[j.row];
+        LecturerTimetableRow row;
+        if (j.offer >= 0) {
+            const Offer &offer = (*r.offers)[j.offer];
+            if (offer.lecturer >= 0)
+                row.namaDn = names.text(offer.lecturer);
+            if (offer.named)
+                row.namaMk = offer.namaMk;
+        }
+        if (!r.room.isNull())
+            row.namaMk += QStringLiteral(", ruang ") + r.room;
+        row.tanggal = dateValues[r.date];
+        if (j.sessionAt >= 0) {
+            const Session &session = (*r.sessions)[j.sessionAt];
+            row.mulai = session.mulai;
+            row.selesai = session.selesai;
+        }
+        row.kodeTawar = r.kodeTawar;
+        row.pertemuan = r.pertemuan;
+        row.session = r.session;
+        rows.append(row);
     }
-    forEachLecturerRow(
-        db, tahun, semesterDigit, dateFirst, [&rows](const LecturerTimetableRow &row) { rows.append(row); });
     return rows;
 }
 
@@ -128,12 +247,9 @@ int halfRoundedToEven(int n)
     return (n % 2 != 0 && half % 2 != 0) ? half + 1 : half;
 }
 
-using LecturerRows = std::function<void(const std::function<void(const LecturerTimetableRow &)> &)>;
-
 // `lecturers`: the distinct names in name order, one block each; `rowCount`: the
-// number of timetable rows; `dates`: at least the number of runs of equal dates in
-// `byDate`, which gives the rows in date order.
-TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, int dates, const LecturerRows &byDate,
+// number of timetable rows.
+TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
     const QLocale &locale, LecturerCells cells, GridUse use)
 {
     TimetableGrid grid(use);
@@ -142,6 +258,10 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, int dates, c
         return grid;
     }
 
+    int dates = 0;
+    for (int i = 0; i < byDate.size(); ++i)
+        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
+            ++dates;
     const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
     kLecturerLayout.shape(grid, std::max(halfRoundedToEven(rowCount), needed), dates);
 
@@ -158,20 +278,19 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, int dates, c
     QHash<quint64, QString> entries;
     // With the course, an entry's text repeats for each meeting of a course in one session.
     QHash<std::pair<quint64, QString>, QString> entriesWithCourse;
-    int column = kLecturerLayout.firstDateColumn - 1;
-    QDate day;
-    byDate([&](const LecturerTimetableRow &row) {
-        if (column < kLecturerLayout.firstDateColumn || row.tanggal != day) {
-            day = row.tanggal;
-            kLecturerLayout.writeDateColumn(grid, ++column, day, locale);
-        }
-        {
+    int column = kLecturerLayout.firstDateColumn;
+    int i = 0;
+    while (i < byDate.size()) {
+        const QDate day = byDate[i].tanggal;
+        kLecturerLayout.writeDateColumn(grid, column, day, locale);
+        for (; i < byDate.size() && byDate[i].tanggal == day; ++i) {
+            const LecturerTimetableRow &row = byDate[i];
             const auto block = blockOf.constFind(row.namaDn);
             if (row.namaDn.isEmpty() || block == blockOf.constEnd())
-                return; // no lecturer, no block
+                continue; // no lecturer, no block
             const int k = blockRowOfStart(row.mulai);
             if (k == 0)
-                return; // a start time none of the seven sessions has
+                continue; // a start time none of the seven sessions has
             // Entries repeat the seven sessions' texts; their cells share them.
             const quint64 key
                 = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
@@ -184,7 +303,7 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, int dates, c
                     text = entriesWithCourse.insert({key, row.namaMk}, lecturerEntryText(row, cells));
                 grid.setText(r, column, *text, kCentred);
                 grid.setToolTip(r, column, row.namaMk);
-                return;
+                continue;
             }
             auto text = entries.constFind(key);
             if (text == entries.cend())
@@ -192,29 +311,9 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, int dates, c
             grid.setText(r, column, *text, kCentred);
             grid.setToolTip(r, column, row.namaMk);
         }
-    });
-    // Shaped for as many dates as there may be: now as many as there are.
-    const int runs = column - kLecturerLayout.firstDateColumn + 1;
-    if (runs != dates)
-        kLecturerLayout.shape(grid, grid.rowCount(), runs);
+        ++column;
+    }
     return grid;
-}
-
-int dateRuns(const QVector<LecturerTimetableRow> &byDate)
-{
-    int dates = 0;
-    for (int i = 0; i < byDate.size(); ++i)
-        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
-            ++dates;
-    return dates;
-}
-
-LecturerRows rowsOf(const QVector<LecturerTimetableRow> &byDate)
-{
-    return [&byDate](const std::function<void(const LecturerTimetableRow &)> &visit) {
-        for (const LecturerTimetableRow &row : byDate)
-            visit(row);
-    };
 }
 
 } // namespace
@@ -265,34 +364,12 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     for (const LecturerTimetableRow &row : byLecturer)
         if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
             lecturers.append(row.namaDn);
-    return buildGrid(
-        lecturers, int(byLecturer.size()), dateRuns(byDate), rowsOf(byDate), locale, cells, GridUse::Window);
+    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells, GridUse::Window);
 }
 
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QLocale &locale, LecturerCells cells, GridUse use)
 {
-    if (use == GridUse::Document) {
-        // Paper's grid is built as the rows are read, so a long timetable's rows are
-        // never all held: the names and the row count are asked for first.
-        QStringList lecturers;
-        int rowCount = 0;
-        QSqlQuery q = runSql(db,
-            QStringLiteral("SELECT DOSEN.NAMA_DN, COUNT(*)") + lecturerRowsSql()
-                + QStringLiteral(" GROUP BY DOSEN.NAMA_DN"),
-            {termCode(Term {tahun.trimmed(), semesterDigit})});
-        while (q.next()) {
-            rowCount += q.value(1).toInt();
-            if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
-                lecturers.append(q.value(0).toString());
-        }
-        std::sort(lecturers.begin(), lecturers.end(),
-            [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-        const LecturerRows rows = [&](const std::function<void(const LecturerTimetableRow &)> &visit) {
-            forEachLecturerRow(db, tahun, semesterDigit, true, visit);
-        };
-        return buildGrid(lecturers, rowCount, rowCount, rows, locale, cells, use);
-    }
     // The lecturer-ordered rows give only the names in order and the row count;
     // both follow from the date-ordered rows, so the same rows are not read twice.
     const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
@@ -305,7 +382,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
         }
     std::stable_sort(lecturers.begin(), lecturers.end(),
         [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-    return buildGrid(lecturers, int(byDate.size()), dateRuns(byDate), rowsOf(byDate), locale, cells, use);
+    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells, use);
 }
 
 } // namespace rostela

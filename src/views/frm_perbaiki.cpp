@@ -46,7 +46,8 @@ Frm_Perbaiki::Frm_Perbaiki(QWidget *parent) : QDialog(parent)
     lstPindah->setObjectName(QStringLiteral("lstPindah"));
     lstPindah->setColumnCount(ColumnCount);
     lstPindah->setHeaderLabels({QStringLiteral("Mata Kuliah"), QStringLiteral("Pertemuan"),
-        QStringLiteral("Jadwal Lama"), QStringLiteral("Jadwal Baru"), QStringLiteral("Alasan")});
+        QStringLiteral("Jadwal Lama"), QStringLiteral("Jadwal Baru"), QStringLiteral("Ruang"),
+        QStringLiteral("Alasan")});
     lstPindah->setRootIsDecorated(true);
     lstPindah->setAlternatingRowColors(true);
     lstPindah->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,6 +94,7 @@ bool Frm_Perbaiki::planTerm(const Term &term)
     lstPindah->clear();
     QTreeWidgetItem *group = nullptr;
     QSet<QString> lecturers;
+    bool withRooms = false;
     for (const RepairMove &m : m_plan.moves) {
         if (!group || group->text(MataKuliah) != m.namaDn) {
             group = new QTreeWidgetItem(lstPindah, {m.namaDn});
@@ -103,10 +105,18 @@ bool Frm_Perbaiki::planTerm(const Term &term)
             group->setExpanded(true);
             lecturers.insert(m.namaDn);
         }
+        const bool roomOnly = m.kind == RepairMove::Kind::Room;
+        const QString rooms = m.oldRoom.isEmpty() && m.newRoom.isEmpty()
+            ? QString()
+            : (m.oldRoom.isEmpty() ? QStringLiteral("-") : m.oldRoom) + QStringLiteral(" → ")
+                + (m.newRoom.isEmpty() ? QStringLiteral("-") : m.newRoom);
+        withRooms = withRooms || !rooms.isEmpty();
         auto *item = new QTreeWidgetItem(group, {m.namaMk, QString::number(m.pertemuan),
-            slotText(m.oldDate, m.oldSession), slotText(m.newDate, m.newSession), m.reason});
+            slotText(m.oldDate, m.oldSession), roomOnly ? QStringLiteral("(tetap)") : slotText(m.newDate, m.newSession),
+            rooms, m.reason});
         item->setTextAlignment(Pertemuan, Qt::AlignCenter);
     }
+    lstPindah->setColumnHidden(Ruang, !withRooms);
     for (int c = 0; c < ColumnCount; ++c)
         lstPindah->resizeColumnToContents(c);
     lstPindah->setColumnWidth(MataKuliah, std::max(lstPindah->columnWidth(MataKuliah), 200));

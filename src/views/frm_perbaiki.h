@@ -19,7 +19,7 @@ public:
     bool planTerm(const rostela::Term &term);
     const rostela::RepairPlan &plan() const { return m_plan; }
 
-    enum Column { MataKuliah, Pertemuan, JadwalLama, JadwalBaru, Alasan, ColumnCount };
+    enum Column { MataKuliah, Pertemuan, JadwalLama, JadwalBaru, Ruang, Alasan, ColumnCount };
 
     QLabel *lblTerm = nullptr;
     QLabel *lblJumlah = nullptr;

@@ -22,6 +22,8 @@ private slots:
     void pinnedMeetingStaysWhenAnotherCanGo();
     void makingRoomMovesTheFewest();
     void fullTermNeedsAChainOfMoves();
+    void roomsReplanned_data();
+    void roomsReplanned();
     void impossibleRepairRefused_data();
     void impossibleRepairRefused();
     void storedAsOneUndoStep();
@@ -262,6 +264,78 @@ void TestTimetableRepair::fullTermNeedsAChainOfMoves()
     QVERIFY(repairLines(plan).last().endsWith(QStringLiteral("Tidak ada perbaikan yang memindah lebih sedikit.")));
     QVERIFY(storeRepair(db.db(), plan).done);
     QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
+}
+
+void TestTimetableRepair::roomsReplanned_data()
+{
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QStringList>("moved");
+    QTest::addColumn<QStringList>("rooms"); // meeting: old room → new room, of the meetings that stay
+    const QString a = kA, b = kB, c = kC;
+    QTest::newRow("room newly unavailable") << QStringList {"INSERT INTO RUANG_OFF VALUES ('R1', '2004-03-06')"}
+                                            << QStringList() << QStringList {a + "#1 R1>R2"};
+    QTest::newRow("too small after more students")
+        << QStringList {"UPDATE DITAWAR_MK SET JUMLAH_MHS = 50 WHERE KODE_TAWAR = '" + c + "'",
+               "INSERT INTO RUANG VALUES ('R4', 'Besar', 60)"}
+        << QStringList() << QStringList {c + "#1 R2>R4", c + "#2 R2>R4", c + "#3 R2>R4", c + "#4 R2>R4"};
+    QTest::newRow("room deleted") << QStringList {"DELETE FROM RUANG WHERE KODE_RUANG = 'R2'"} << QStringList()
+                                  << QStringList {c + "#1 R2>R1", c + "#2 R2>R1", c + "#3 R2>R1", c + "#4 R2>R1"};
+    // The moved meetings take their course's room where it is free.
+    QTest::newRow("day off moves meetings with their rooms")
+        << QStringList {"INSERT INTO JADUAL_DN VALUES ('1', '2004', '0', '2004-03-13', '0')"}
+        << QStringList {a + "#2 R1>R1", b + "#3 R1>R1"} << QStringList();
+    // Students outgrow every room on the date of Struktur Data 1: it moves to where R4 is free.
+    QTest::newRow("no room on its date")
+        << QStringList {"UPDATE DITAWAR_MK SET JUMLAH_MHS = 50 WHERE KODE_TAWAR = '" + c + "'",
+               "INSERT INTO RUANG VALUES ('R4', 'Besar', 60)", "INSERT INTO RUANG_OFF VALUES ('R4', '2004-03-07')"}
+        << QStringList {c + "#1 R2>R4"} << QStringList {c + "#2 R2>R4", c + "#3 R2>R4", c + "#4 R2>R4"};
+}
+
+// Rooms R1 and R2 hold 40, R3 10; Aljabar and Basis Data (30 students) are in R1,
+// Struktur Data (30) in R2. After the change the check, rooms included, finds nothing.
+void TestTimetableRepair::roomsReplanned()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QStringList, moved);
+    QFETCH(QStringList, rooms);
+    TempDatabase &db = *m_db;
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)"));
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R2', 'Lab', 40)"));
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R3', 'Kecil', 10)"));
+    db.exec(QStringLiteral("UPDATE DITAWAR_MK SET JUMLAH_MHS = 30"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, "
+                           "CASE WHEN KODE_TAWAR = '%1' THEN 'R2' ELSE 'R1' END FROM JADUAL_MK")
+                .arg(kC));
+    QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
+    for (const QString &sql : change)
+        db.exec(sql);
+
+    const RepairPlan plan = planRepair(db.db(), kTerm);
+    QVERIFY2(plan.possible, qPrintable(plan.refusal));
+    QStringList movedSeen, roomsSeen;
+    for (const RepairMove &m : plan.moves) {
+        const QString text = QStringLiteral("%1#%2 %3>%4").arg(m.kodeTawar).arg(m.pertemuan).arg(m.oldRoom, m.newRoom);
+        (m.kind == RepairMove::Kind::Room ? roomsSeen : movedSeen) << text;
+    }
+    movedSeen.sort();
+    roomsSeen.sort();
+    QCOMPARE(movedSeen, moved);
+    QCOMPARE(roomsSeen, rooms);
+    QVERIFY(plan.optimal());
+    if (!rooms.isEmpty())
+        QVERIFY2(repairLines(plan).join('\n').contains(QStringLiteral(", ruang %1 → %2")
+                                                           .arg(rooms.first().section(' ', 1).section('>', 0, 0),
+                                                               rooms.first().section('>', 1))),
+            qPrintable(repairLines(plan).join('\n')));
+
+    QVERIFY(storeRepair(db.db(), plan).done);
+    const QList<Finding> findings = checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester));
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.isEmpty() ? QString() : findings.first().text));
+    // Every row has its room, and no meeting that stays changed its date.
+    QCOMPARE(db.rows(QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK m WHERE NOT EXISTS (SELECT 1 FROM "
+                                    "JADUAL_RUANG r WHERE r.KODE_TAWAR = m.KODE_TAWAR AND r.TANGGAL = m.TANGGAL "
+                                    "AND r.SESSION_KE = m.SESSION_KE)")),
+        QStringList {QStringLiteral("0")});
 }
 
 void TestTimetableRepair::impossibleRepairRefused_data()

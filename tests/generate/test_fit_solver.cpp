@@ -101,10 +101,12 @@ private slots:
     void countingBounds_data();
     void countingBounds();
     void impossibleCoreNamed();
+    void roomsProvedTooFew();
     void timeLimit();
     void timeOutKeepsTheDeepestTimetable();
     void seedsGiveOtherTimetables();
     void pinnedAndEarlierMeetingsKept();
+    void earlierAndKeptRooms();
     void fewestMovedFromAReference_data();
     void fewestMovedFromAReference();
     void tightTermsDecided_data();
@@ -365,6 +367,35 @@ void TestFitSolver::impossibleCoreNamed()
     }
 }
 
+// Two large classes of different semesters and lecturers, whose lecturers are both free on
+// the first four weekends only (20 pairs): 24 meetings for one large room. Every count
+// without rooms fits, and the term has room for them in all; the search proves it cannot.
+void TestFitSolver::roomsProvedTooFew()
+{
+    const QList<QDate> off = weekends(4, 15);
+    OfferedCourse a = course(QStringLiteral("101"), 1, 3, QStringLiteral("1"), QStringLiteral("Ani"), off);
+    OfferedCourse b = course(QStringLiteral("301"), 3, 3, QStringLiteral("3"), QStringLiteral("Budi"), off);
+    a.students = b.students = 60;
+    OfferedCourse small = course(QStringLiteral("501"), 5, 3, QStringLiteral("5"), QStringLiteral("Dewi"), off);
+    small.students = 20;
+    FitRequest request = term({a, b, small});
+    request.rooms = {Room {QStringLiteral("R1"), QStringLiteral("Aula"), 100, {}},
+        Room {QStringLiteral("R2"), QStringLiteral("Seminar"), 30, {}}};
+    const FitResult r = fitTimetable(request);
+    QCOMPARE(r.status, FitStatus::Infeasible);
+    QCOMPARE(r.whyNot.section(QLatin1Char('\n'), 2),
+        QStringLiteral("Kuliah MK101 dan MK301 (semester 1 dan 3, dosen Ani dan Budi) tidak dapat dijadwalkan "
+                       "bersama: 24 pertemuan untuk 20 pasang sesi pada tanggal bebas dosennya, tanpa bentrok "
+                       "semester, dosen atau ruang. Tanpa salah satu dari mereka, sisanya dapat dijadwalkan."));
+    // With a second large room they fit, each meeting in a room that holds it.
+    request.rooms << Room {QStringLiteral("R3"), QStringLiteral("Aula 2"), 80, {}};
+    const FitResult fitted = fitTimetable(request);
+    QCOMPARE(fitted.status, FitStatus::Fitted);
+    for (const JadualRow &row : fitted.rows)
+        QVERIFY2(row.kodeTawar.startsWith(QLatin1String("501")) ? !row.ruang.isEmpty() : row.ruang != QLatin1String("R2"),
+            qPrintable(row.kodeTawar + QLatin1Char(' ') + row.ruang));
+}
+
 // A search that runs out of its time says so and places nothing.
 void TestFitSolver::timeLimit()
 {
@@ -460,6 +491,86 @@ void TestFitSolver::pinnedAndEarlierMeetingsKept()
     QCOMPARE(fitProblems(p.courses, p.firstDay, p.lastDay, p.holidays, moved.rows), QStringList());
     QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 5, c.meetings()}));
     QVERIFY(moved.rows.contains(JadualRow {c.kodeTawar, sunday, 6, c.meetings()}));
+}
+
+// Each meeting as "code date session room", and whether a room holds two meetings at once.
+static QStringList roomsOf(const FitResult &result, bool *shared)
+{
+    QStringList out;
+    QSet<QString> used;
+    for (const JadualRow &r : result.rows) {
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(r.kodeTawar, r.tanggal.toString(Qt::ISODate))
+                   .arg(r.session)
+                   .arg(r.ruang);
+        const QString at = QStringLiteral("%1 %2 %3").arg(r.tanggal.toString(Qt::ISODate)).arg(r.session).arg(r.ruang);
+        *shared = *shared || used.contains(at);
+        used.insert(at);
+    }
+    return out;
+}
+
+// A meeting in its earlier slot takes its earlier room, and a kept meeting keeps its room,
+// though the search would have chosen others.
+void TestFitSolver::earlierAndKeptRooms()
+{
+    const PlausibleProgramme p = plausibleProgramme(5);
+    FitRequest request = requestOf(p);
+    for (int i = 0; i < request.courses.size(); ++i)
+        request.courses[i].students = 15 + (i * 37) % 70;
+    for (const auto &[code, seats] : std::vector<std::pair<const char *, int>> {
+             {"A1", 100}, {"A2", 100}, {"A3", 100}, {"A4", 100}, {"B1", 60}, {"B2", 60}, {"C1", 30}, {"C2", 30}})
+        request.rooms << Room {QLatin1String(code), QString(), seats, {}};
+    bool shared = false;
+    request.preferSameRoom = false;
+    const FitResult smallest = fitTimetable(request);
+    QCOMPARE(smallest.status, FitStatus::Fitted);
+    request.preferSameRoom = true;
+    const FitResult same = fitTimetable(request);
+    QCOMPARE(same.rows, smallest.rows); // the same slots
+    QVERIFY(roomsOf(same, &shared) != roomsOf(smallest, &shared));
+
+    request.reference = smallest.rows;
+    const FitResult again = fitTimetable(request);
+    QCOMPARE(roomsOf(again, &shared), roomsOf(smallest, &shared));
+
+    // The smallest course's first meeting kept where it was, in the largest room.
+    int small = 0;
+    for (int i = 1; i < request.courses.size(); ++i)
+        if (request.courses[i].students < request.courses[small].students)
+            small = i;
+    JadualRow kept;
+    for (const JadualRow &r : smallest.rows)
+        if (r.kodeTawar == request.courses[small].kodeTawar && r.pertemuan == 1) {
+            kept = r;
+            break;
+        }
+    QVERIFY(kept.ruang.startsWith(QLatin1Char('C')));
+    kept.ruang = QStringLiteral("A4");
+    request.reference.clear();
+    request.pinned = {kept};
+    const FitResult pinned = fitTimetable(request);
+    QCOMPARE(pinned.status, FitStatus::Fitted);
+    const QString keptThere
+        = QStringLiteral("%1 %2 %3 A4").arg(kept.kodeTawar, kept.tanggal.toString(Qt::ISODate)).arg(kept.session);
+    QVERIFY(roomsOf(pinned, &shared).contains(keptThere));
+    QVERIFY(!shared);
+    // A repair keeps the slots and rooms as well; the kept meeting its hall.
+    request.objective = FitObjective::FewestMoved;
+    request.reference = smallest.rows;
+    const FitResult repaired = fitTimetable(request);
+    QCOMPARE(repaired.status, FitStatus::Fitted);
+    QCOMPARE(repaired.moved, 0);
+    QStringList expected = roomsOf(smallest, &shared);
+    for (const int session : {kept.session, kept.session + 1}) {
+        const QString at
+            = QStringLiteral("%1 %2 %3 ").arg(kept.kodeTawar, kept.tanggal.toString(Qt::ISODate)).arg(session);
+        for (QString &row : expected)
+            if (row.startsWith(at))
+                row = at + QStringLiteral("A4");
+    }
+    QCOMPARE(roomsOf(repaired, &shared), expected);
+    QVERIFY(!shared);
 }
 
 void TestFitSolver::fewestMovedFromAReference_data()

@@ -7,6 +7,7 @@
 #include "temp_database.h"
 #include "ui/form_registry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -58,6 +61,7 @@ void addCourses(const TempDatabase &db, int count)
 class TestFrmProses : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void lockTermSetsAndLocks_data();
@@ -76,11 +80,18 @@ private slots:
     void fitSettingsAndAnotherTry();
     void fitCancelledOrClosedKeepsTheTimetable_data();
     void fitCancelledOrClosedKeepsTheTimetable();
+    void preferSameRoomKeptForTheNextSession();
 
 private:
+    QTemporaryDir m_userFolder; // the user's settings, away from the real ones
     Frm_Proses *openWindow();
     MDIfrmMainMenu *m_main = nullptr;
 };
+
+void TestFrmProses::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_userFolder.path());
+}
 
 void TestFrmProses::init()
 {
@@ -577,6 +588,24 @@ void TestFrmProses::fitSettingsAndAnotherTry()
                 .run.done);
     QCOMPARE(db.rows(stored).join(QLatin1Char(' ')), tries.at(0));
     QCOMPARE(boxes.count(), 3); // the activation notices only
+}
+
+void TestFrmProses::preferSameRoomKeptForTheNextSession()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    Frm_Proses *w = openWindow();
+    QVERIFY(w->chk_RuangSama->isChecked()); // on for a user who never chose
+    QTest::mouseClick(w->chk_RuangSama, Qt::LeftButton);
+    QVERIFY(!w->chk_RuangSama->isChecked());
+    // The program closed and started again: the window shows the choice.
+    cleanup();
+    w = openWindow();
+    QVERIFY(!w->chk_RuangSama->isChecked());
+    QTest::mouseClick(w->chk_RuangSama, Qt::LeftButton);
+    cleanup();
+    w = openWindow();
+    QVERIFY(w->chk_RuangSama->isChecked());
 }
 
 QTEST_MAIN(TestFrmProses)

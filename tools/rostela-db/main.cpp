@@ -40,6 +40,8 @@ int usage()
            "       rostela-db check DB [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view course|lecturer [--year YYYY --semester GANJIL|GENAP]"
            " [--format csv|xlsx|pdf] [--output FILE]\n"
+           "       rostela-db export DB --view room [--year YYYY --semester GANJIL|GENAP] [--format csv|pdf]"
+           " [--output FILE]\n"
            "       rostela-db export DB --view teaching --format pdf|ics --output FILE|FOLDER\n"
            "       rostela-db export DB --format html --output FOLDER [--year YYYY --semester GANJIL|GENAP]\n"
            "       rostela-db export DB --view semester --semester-mk N|all [--year YYYY --semester GANJIL|GENAP]"
