@@ -1,6 +1,4 @@
-// Calendar updates: only the files of the lecturers a change since a published
-// version touches, which their calendar programs apply over the old ones.
-#include "calendar_update.h"
+#include "views/calendar_update.h"
 
 #include "data/database.h"
 #include "edit/schedule_changes.h"
@@ -10,7 +8,7 @@
 
 #include <QSet>
 
-using namespace rostela;
+namespace rostela {
 
 QVector<NamedDocument> calendarUpdateFiles(
     const QSqlDatabase &db, const Term &term, int version, const QDateTime &stamp)
@@ -87,3 +85,5 @@ QVector<NamedDocument> calendarUpdateFiles(
     }
     return files;
 }
+
+} // namespace rostela
