@@ -81,7 +81,8 @@ void TestSchema::columnOrder_data()
                                   << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "CATATAN", "WAKTU_TERBIT"};
     QTest::newRow("VERSI_JADUAL_MK") << "VERSI_JADUAL_MK"
                                      << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "KODE_TAWAR", "TANGGAL",
-                                            "SESSION_KE", "PERTEMUAN_KE", "DIKUNCI", "KODE_RUANG"};
+                                            "SESSION_KE", "PERTEMUAN_KE", "DIKUNCI", "KODE_RUANG", "KODE_MK",
+                                            "KODE_DN"};
 }
 
 void TestSchema::columnOrder()

@@ -380,6 +380,27 @@ void TestViewGrids::courseGrid()
     }
     QVERIFY(compareCells(grid, cells));
     QVERIFY(compareSpans(grid, spans));
+
+    // Paper's grid, built as the timetable's rows are read, shows the same.
+    QDate first, last;
+    const TimetableGrid paper = readCourseGrid(db.db(), tahun, semester,
+        queryOfferedCourses(db.db(), tahun, semester), kIndonesian, GridUse::Document, &first, &last);
+    QCOMPARE(paper.rowCount(), grid.rowCount());
+    QCOMPARE(paper.columnCount(), grid.columnCount());
+    QCOMPARE(paper.showsEmptyMessage(), grid.showsEmptyMessage());
+    QCOMPARE(gridToCsv(paper), gridToCsv(grid));
+    QCOMPARE(paper.spans(), grid.spans());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        QCOMPARE(paper.columnWidth(c), grid.columnWidth(c));
+        QCOMPARE(paper.columnDate(c), grid.columnDate(c));
+    }
+    QDate earliest, latest;
+    for (const CourseTimetableRow &row : queryCourseTimetable(db.db(), tahun, semester)) {
+        earliest = earliest.isValid() ? std::min(earliest, row.tanggal) : row.tanggal;
+        latest = std::max(latest, row.tanggal);
+    }
+    QCOMPARE(first, earliest);
+    QCOMPARE(last, latest);
 }
 
 void TestViewGrids::lecturerGrid_data()
