@@ -8,6 +8,8 @@
 
 #include <libpq-fe.h>
 
+#include <exception>
+
 namespace rostela {
 
 namespace {
@@ -161,12 +163,20 @@ void ServerCopy::fail(const char *problem)
     throwDbError(m_db, error);
 }
 
-void ServerCopy::finish()
+void ServerCopy::finish(const std::function<void()> &meanwhile)
 {
     flush();
     if (PQputCopyEnd(m_conn, nullptr) != 1)
         fail("Unable to end copying rows");
     m_open = false;
+    std::exception_ptr thrown;
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+    }
     QSqlError error;
     bool failed = false;
     while (PGresult *result = PQgetResult(m_conn)) {
@@ -178,6 +188,8 @@ void ServerCopy::finish()
     }
     if (failed)
         throwDbError(m_db, error);
+    if (thrown)
+        std::rethrow_exception(thrown);
 }
 
 } // namespace rostela

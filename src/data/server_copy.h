@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 typedef struct pg_conn PGconn;
@@ -32,7 +33,9 @@ public:
     void add(int value);
     void endRow();
     // Sends what is left and ends the copy; throws DbError when the server refused a row.
-    void finish();
+    // `meanwhile` runs once the last rows are sent, while the server is still storing
+    // them; it must not use the connection. What it throws is thrown after the copy ends.
+    void finish(const std::function<void()> &meanwhile = {});
 
 private:
     void field();

@@ -117,15 +117,16 @@ void throwDbError(const QSqlError &error)
 
 void prepareServerSession(const QSqlDatabase &db)
 {
-    // set_config, not SET: a prepared statement cannot be a SET.
-    runSql(
-        db, QStringLiteral("SELECT set_config('statement_timeout', ?, false)"), {QString::number(kCommandTimeoutMs)});
-    runSql(db, QStringLiteral("SELECT set_config('client_min_messages', 'warning', false)"));
-    // The program's queries read a study programme's few thousand rows at most. The
-    // server's cost estimate of a document's joins and sorts still passes its JIT
+    // set_config, not SET: a prepared statement cannot be a SET. One statement for the
+    // three, as each statement is a wait for the server's answer.
+    // jit: the program's queries read a study programme's few thousand rows at most.
+    // The server's cost estimate of a document's joins and sorts still passes its JIT
     // threshold, and compiling then costs more than the whole query (it doubled the
     // calendar and workbook exports).
-    runSql(db, QStringLiteral("SELECT set_config('jit', 'off', false)"));
+    runSql(db,
+        QStringLiteral("SELECT set_config('statement_timeout', ?, false), "
+                       "set_config('client_min_messages', 'warning', false), set_config('jit', 'off', false)"),
+        {QString::number(kCommandTimeoutMs)});
 }
 
 void ensureConnected(QSqlDatabase db)

@@ -776,12 +776,15 @@ EditOutcome storeRepair(const QSqlDatabase &db, const RepairPlan &plan)
     return out;
 }
 
-namespace {
-QString roomOrDash(const QString &room)
+QString repairRoomText(const RepairMove &move)
 {
-    return room.isEmpty() ? QStringLiteral("-") : room;
+    if (move.oldRoom.isEmpty() && move.newRoom.isEmpty())
+        return QString();
+    if (move.oldRoom == move.newRoom)
+        return move.oldRoom;
+    auto shown = [](const QString &room) { return room.isEmpty() ? QStringLiteral("-") : room; };
+    return shown(move.oldRoom) + QStringLiteral(" → ") + shown(move.newRoom);
 }
-} // namespace
 
 QString repairMoveText(const RepairMove &move)
 {
@@ -796,7 +799,7 @@ QString repairMoveText(const RepairMove &move)
     if (move.kind == RepairMove::Kind::Room)
         text = head + oldAt;
     if (!move.oldRoom.isEmpty() || !move.newRoom.isEmpty())
-        text += QStringLiteral(", ruang %1 → %2").arg(roomOrDash(move.oldRoom), roomOrDash(move.newRoom));
+        text += QStringLiteral(", ruang ") + repairRoomText(move);
     if (!move.reason.isEmpty())
         text += QStringLiteral(" — ") + move.reason;
     return text;

@@ -62,6 +62,8 @@ EditOutcome storeRepair(const QSqlDatabase &db, const RepairPlan &plan);
 
 // "Aljabar pertemuan 3: Sabtu 13 Mar 2004 sesi 4-5 → Sabtu 20 Mar 2004 sesi 6-7".
 QString repairMoveText(const RepairMove &move);
+// "R1 → R2"; the room alone when it stays; empty without rooms.
+QString repairRoomText(const RepairMove &move);
 // The moves as lines under one heading per lecturer, and a closing count.
 QStringList repairLines(const RepairPlan &plan);
 

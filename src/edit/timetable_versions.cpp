@@ -101,7 +101,13 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
             if (!roomOf.contains(slot))
                 roomOf.insert(slot, r.kodeRuang);
         }
+        QHash<QString, QPair<QVariant, QVariant>> offerOf; // code -> course, lecturer
         QSqlQuery q = runSql(db,
+            QStringLiteral("SELECT KODE_TAWAR, KODE_MK, KODE_DN FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"),
+            {term.year, term.semester});
+        while (q.next())
+            offerOf.insert(q.value(0).toString(), {q.value(1), q.value(2)});
+        q = runSql(db,
             QStringLiteral("SELECT coalesce(max(VERSI_KE), 0) FROM VERSI_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
             {term.year, term.semester});
         const int number = q.next() ? q.value(0).toInt() + 1 : 1;
@@ -115,7 +121,8 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral(
                 "INSERT INTO VERSI_JADUAL_MK (TAHUN, SEMESTER, VERSI_KE, KODE_TAWAR, "
-                "TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI, KODE_RUANG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+                "TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI, KODE_RUANG, KODE_MK, KODE_DN) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
             throwDbError(db, insert.lastError());
         for (const JadualRow &r : rows) {
             insert.bindValue(0, term.year);
@@ -129,6 +136,10 @@ TimetableVersion publishVersion(const QSqlDatabase &db, const Term &term, const 
             const QString room
                 = roomOf.value(QStringLiteral("%1|%2|%3").arg(r.kodeTawar, dateToText(r.tanggal)).arg(r.session));
             insert.bindValue(8, room.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(room));
+            const QPair<QVariant, QVariant> offer = offerOf.value(
+                r.kodeTawar, {QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString))});
+            insert.bindValue(9, offer.first.isNull() ? QVariant(QMetaType(QMetaType::QString)) : offer.first);
+            insert.bindValue(10, offer.second.isNull() ? QVariant(QMetaType(QMetaType::QString)) : offer.second);
             if (!insert.exec())
                 throwDbError(db, insert.lastError());
         }
@@ -161,8 +172,8 @@ VersionContent versionContent(const QSqlDatabase &db, const Term &term, int numb
 {
     VersionContent content;
     QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI, KODE_RUANG FROM VERSI_JADUAL_MK "
-                       "WHERE TAHUN = ? AND SEMESTER = ? AND VERSI_KE = ? ORDER BY rowid"),
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, DIKUNCI, KODE_RUANG, KODE_MK, KODE_DN "
+                       "FROM VERSI_JADUAL_MK WHERE TAHUN = ? AND SEMESTER = ? AND VERSI_KE = ? ORDER BY rowid"),
         {term.year, term.semester, number});
     while (q.next()) {
         const JadualRow row {
@@ -173,6 +184,10 @@ VersionContent versionContent(const QSqlDatabase &db, const Term &term, int numb
             content.pins.append(pin);
         if (!q.value(5).isNull())
             content.rooms.append(RoomRow {row.kodeTawar, row.tanggal, row.session, q.value(5).toString()});
+        if (!content.offers.contains(row.kodeTawar) && (!q.value(6).isNull() || !q.value(7).isNull()))
+            content.offers.insert(row.kodeTawar,
+                VersionOffer {q.value(6).isNull() ? std::nullopt : std::optional<QString>(q.value(6).toString()),
+                    q.value(7).isNull() ? std::nullopt : std::optional<QString>(q.value(7).toString())});
     }
     std::sort(content.pins.begin(), content.pins.end());
     return content;
@@ -237,6 +252,24 @@ void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, c
             }
             if (const std::optional<StoredRun> run = loadRunRecord(db, term.year, term.semester))
                 writeRunRecord(copy, *run);
+            // The offers as they were published: a lecturer since replaced, an offer since deleted.
+            for (auto it = content.offers.cbegin(); it != content.offers.cend(); ++it) {
+                const QVariant course = it->kodeMk ? QVariant(*it->kodeMk) : QVariant(QMetaType(QMetaType::QString));
+                const QVariant lecturer = it->kodeDn ? QVariant(*it->kodeDn) : QVariant(QMetaType(QMetaType::QString));
+                QSqlQuery there = runSql(copy,
+                    QStringLiteral("SELECT count(*) FROM DITAWAR_MK WHERE KODE_TAWAR = ? AND TAHUN = ? AND SEMESTER = ?"),
+                    {it.key(), term.year, term.semester});
+                if (there.next() && there.value(0).toInt() > 0)
+                    runSql(copy,
+                        QStringLiteral("UPDATE DITAWAR_MK SET KODE_MK = coalesce(?, KODE_MK), KODE_DN = ? "
+                                       "WHERE KODE_TAWAR = ? AND TAHUN = ? AND SEMESTER = ?"),
+                        {course, lecturer, it.key(), term.year, term.semester});
+                else
+                    runSql(copy,
+                        QStringLiteral("INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {it.key(), term.year, term.semester, course, lecturer});
+            }
             QStringList codes = codesOf(content.rows);
             writeCodes(copy, codes, content.rows, content.pins, content.rooms);
         });

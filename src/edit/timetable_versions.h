@@ -4,6 +4,7 @@
 #include "edit/timetable_edit.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -37,10 +38,17 @@ QList<TimetableVersion> listVersions(const QSqlDatabase &db, const std::optional
 std::optional<TimetableVersion> findVersion(const QSqlDatabase &db, const Term &term, int number);
 
 // A version's rows and pins as published.
+// An offer as a version names it: its course and lecturer when it was published.
+struct VersionOffer {
+    std::optional<QString> kodeMk;
+    std::optional<QString> kodeDn;
+};
+
 struct VersionContent {
     QList<JadualRow> rows;
     QList<PinKey> pins;
     QList<RoomRow> rooms;
+    QHash<QString, VersionOffer> offers; // by offer code
 };
 VersionContent versionContent(const QSqlDatabase &db, const Term &term, int number);
 

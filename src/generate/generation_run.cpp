@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace rostela {
 
 namespace {
@@ -239,26 +241,56 @@ QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QSt
     return dropped;
 }
 
-void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run, const QStringList &dropped)
+// A server is paid per statement: a timetable's rows go in one COPY, in their order.
+// Rows can be sent while the rest are still being placed, so that the server stores
+// them meanwhile; the connection is not free for anything else until finish().
+class ServerRows {
+public:
+    explicit ServerRows(const QSqlDatabase &db)
+        : m_copy(db, QStringLiteral("JADUAL_MK"),
+              {QStringLiteral("KODE_TAWAR"), QStringLiteral("TANGGAL"), QStringLiteral("SESSION_KE"),
+                  QStringLiteral("PERTEMUAN_KE")})
+    {
+    }
+
+    // Sends the rows of `rows` not sent yet; the ones sent before must not have changed.
+    void send(const QList<JadualRow> &rows)
+    {
+        for (; m_sent < rows.size(); ++m_sent) {
+            const JadualRow &row = rows.at(m_sent);
+            auto date = m_dates.constFind(row.tanggal.toJulianDay());
+            if (date == m_dates.cend())
+                date = m_dates.insert(
+                    row.tanggal.toJulianDay(), row.tanggal.isValid() ? dateToText(row.tanggal) : QString());
+            m_copy.add(row.kodeTawar);
+            m_copy.add(*date);
+            m_copy.add(row.session);
+            m_copy.add(row.pertemuan);
+            m_copy.endRow();
+        }
+    }
+
+    void finish(const std::function<void()> &meanwhile) { m_copy.finish(meanwhile); }
+
+private:
+    ServerCopy m_copy;
+    // A timetable has a few dozen dates; their texts are made once.
+    QHash<qint64, QString> m_dates;
+    qsizetype m_sent = 0;
+};
+
+// `meanwhile` is work of the caller's that needs no database: on a server it runs
+// while the server stores the last rows sent. `sending` holds the rows a server
+// was sent already, if any.
+void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const StoredRun *run, const QStringList &dropped,
+    const std::function<void()> &meanwhile = {}, ServerRows *sending = nullptr)
 {
     if (isServerStore(db)) {
-        // A server is paid per statement: all the rows go in one COPY, in their order.
-        ServerCopy copy(db, QStringLiteral("JADUAL_MK"),
-            {QStringLiteral("KODE_TAWAR"), QStringLiteral("TANGGAL"), QStringLiteral("SESSION_KE"),
-                QStringLiteral("PERTEMUAN_KE")});
-        QHash<qint64, QString> dates;
-        for (const JadualRow &row : rows) {
-            auto date = dates.constFind(row.tanggal.toJulianDay());
-            if (date == dates.cend())
-                date = dates.insert(
-                    row.tanggal.toJulianDay(), row.tanggal.isValid() ? dateToText(row.tanggal) : QString());
-            copy.add(row.kodeTawar);
-            copy.add(*date);
-            copy.add(row.session);
-            copy.add(row.pertemuan);
-            copy.endRow();
-        }
-        copy.finish();
+        std::optional<ServerRows> own;
+        if (!sending)
+            sending = &own.emplace(db);
+        sending->send(rows);
+        sending->finish(meanwhile);
         writeRowRooms(db, rows);
         if (run)
             writeRunRecord(db, *run);
@@ -304,6 +336,8 @@ void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const Store
     writeRowRooms(db, rows);
     if (run)
         writeRunRecord(db, *run);
+    if (meanwhile)
+        meanwhile();
 }
 
 void writeTimetable(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
@@ -420,6 +454,15 @@ RunResult runInTransaction(
     kept.reserve(other.rows.size());
     for (const CheckRow &r : other.rows)
         kept.append({r.kodeTawar, r.tanggal, r.sessionKe.toInt(), r.pertemuan});
+    // What the rooms and the check read comes first: a server is sent each course's
+    // rows while the next ones are placed, and the connection is busy until the last.
+    const QList<Room> rooms = loadRooms(db);
+    const QList<RoomUse> otherRooms
+        = rooms.isEmpty() ? QList<RoomUse>() : loadOtherRoomUse(db, year, request.semesterDigit, request.firstDay);
+    check.sessions = loadSessionNumbers(db);
+    std::optional<ServerRows> sending;
+    if (isServerStore(db))
+        sending.emplace(db);
     Placement placement = placeTimetable(
         result.courses, join, request.firstDay, result.weeks, holidays,
         [&](int position) {
@@ -427,20 +470,20 @@ RunResult runInTransaction(
             if (progress.step)
                 progress.step(position);
         },
-        kept);
+        kept,
+        [&](const QList<JadualRow> &rows) {
+            if (sending)
+                sending->send(rows);
+        });
 
     // Each meeting's room, in the order the meetings were placed; one without a
     // fitting room stays without and the check reports it.
-    const QList<Room> rooms = loadRooms(db);
     if (!rooms.isEmpty())
-        assignRooms(placement.rows, studentsOfCodes(result.courses), rooms, request.preferSameRoom,
-            loadOtherRoomUse(db, year, request.semesterDigit, request.firstDay));
+        assignRooms(placement.rows, studentsOfCodes(result.courses), rooms, request.preferSameRoom, otherRooms);
     const StoredRun run {year, request.semesterDigit, request.firstDay, request.lastDay,
         (ranAt.isValid() ? ranAt : QDateTime::currentDateTime())};
-    writeRows(db, placement.rows, &run, dropped);
-    result.stored = run;
-
-    // The check of what was just stored, from the rows at hand instead of reading them back.
+    // The check of what is stored, from the rows at hand instead of reading them back;
+    // a server stores the rows meanwhile.
     check.rows = checkRowsOf(placement.rows);
     check.other = other;
     check.holidays = holidays.dates();
@@ -448,9 +491,10 @@ RunResult runInTransaction(
         for (const QDate &d : it.value())
             check.unavailable.append(LecturerDate {it.key(), d});
     }
-    check.sessions = loadSessionNumbers(db);
     check.rooms = rooms;
-    result.findings = checkTimetable(check);
+    writeRows(db, placement.rows, &run, dropped, [&] { result.findings = checkTimetable(check); },
+        sending ? &*sending : nullptr);
+    result.stored = run;
 
     result.done = true;
     result.rows = placement.rows;

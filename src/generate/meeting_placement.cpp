@@ -238,7 +238,8 @@ private:
 } // namespace
 
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
-    int weeks, const HolidayList &holidays, const std::function<void(int)> &progress, const QList<JadualRow> &kept)
+    int weeks, const HolidayList &holidays, const std::function<void(int)> &progress, const QList<JadualRow> &kept,
+    const std::function<void(const QList<JadualRow> &)> &placed)
 {
     Placement result;
     ClashKeys keys;
@@ -259,6 +260,8 @@ Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJo
             result.skipped.append(course);
         } else {
             CoursePlacer(course, firstDay, weeks, holidays, keys.of(course.kodeTawar), taken, result.rows).placeAll();
+            if (placed)
+                placed(result.rows);
         }
         if (progress)
             progress(i + 1);

@@ -120,8 +120,9 @@ struct Placement {
 // position in the list (1 for the first).
 // `kept` are rows already stored that stay (other terms'): their sessions are
 // taken from the start, and they are not part of the result.
+// `placed` is given the rows so far after each course; rows it was given stay as they are.
 Placement placeTimetable(const QList<OfferedCourse> &courses, const QList<ViewJoinRow> &join, const QDate &firstDay,
     int weeks, const HolidayList &holidays, const std::function<void(int)> &progress = {},
-    const QList<JadualRow> &kept = {});
+    const QList<JadualRow> &kept = {}, const std::function<void(const QList<JadualRow> &)> &placed = {});
 
 } // namespace rostela

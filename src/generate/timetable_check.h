@@ -3,6 +3,7 @@
 // A pure function over rows, so that it judges timetables of any version and of
 // any term it is given.
 #include "data/rooms.h"
+#include "data/timetable_row.h"
 #include "generate/meeting_placement.h"
 
 #include <QDate>
@@ -73,15 +74,6 @@ struct CheckOffer {
     NullableText kodeMk = std::nullopt; // DITAWAR_MK.KODE_MK
     int jumlahMhs = 0;
     QString kelas {};
-};
-
-// One JADUAL_MK row as stored, with its room.
-struct CheckRow {
-    QString kodeTawar;
-    QDate tanggal;
-    QString sessionKe;
-    int pertemuan = 0;
-    QString ruang {}; // empty: none
 };
 
 struct LecturerDate {

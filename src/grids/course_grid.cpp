@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <tuple>
@@ -76,10 +77,56 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The course grid made as the timetable's rows come, in the query's order: begin()
+// with the number of runs of equal dates, add() each row, then finish().
+class CourseGridBuilder {
+public:
+    CourseGridBuilder(const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use);
+    void begin(int dateRuns);
+    void add(const CourseTimetableRow &row);
+    TimetableGrid finish();
+
+private:
+    struct Meeting {
+        qint64 number;
+        QString upper;
+        QStringList lower;
+        CellMeeting shown;
+    };
+    void endDate();
+
+    TimetableGrid m_grid;
+    const QVector<OfferedCourseRow> &m_offered;
+    QLocale m_locale;
+    bool m_shaped = false;
+    QHash<QString, int> m_upperRow; // the upper row of each offer code's first course pair
+    EntryTexts m_entries;
+    // The date being filled: its column and what its rows brought so far.
+    bool m_inDate = false;
+    QDate m_day;
+    int m_column = 0;
+    QHash<int, QVector<Meeting>> m_meetingsOf; // by the course's upper row
+    QHash<int, QString> m_tipOf;               // by the course's upper row: the course and its lecturer
+    QVector<int> m_courseOrder;
+};
+
+// The rooms of each offer code on each date, in the order of the sessions, as the rows come.
+class CourseRooms {
+public:
+    explicit CourseRooms(const QHash<QString, QString> &rooms) : m_rooms(rooms) { }
+    void add(const CourseTimetableRow &row);
+    void apply(TimetableGrid &grid, const QVector<OfferedCourseRow> &offered) const;
+
+private:
+    const QHash<QString, QString> &m_rooms;
+    QHash<QString, QStringList> m_onDate; // "code|date" -> rooms
+};
+
 } // namespace
 
-QVector<CourseTimetableRow> queryCourseTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
+void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const std::function<void(int rowCount, int dateRuns)> &begin,
+    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows)
 {
     // The timetable row joined to the first offer row of its code (a course offered
     // twice in a term has two offer rows under one code; each session is still one
@@ -188,21 +235,33 @@ QVector<CourseTimetableRow> queryCourseTimetable(
     };
     QVector<Pending> pending;
     TextRanks dates, sessionNumbers;
-    {
+    const auto add = [&](const QString &code, int date, const QString &session, qint64 number) {
+        auto found = joinedOf.constFind(code);
+        if (found == joinedOf.cend()) {
+            found = joinedOf.insert(code, int(joined.size()));
+            joined.append(join(code));
+        }
+        if (joined[*found].offer)
+            pending.append(Pending {found.key(), date, sessionNumbers.id(session), number, *found});
+    };
+    // The rows already read hold those shown: a code whose first offer row is of the
+    // term has an offer row of the term. Stored dates are valid by the tables' checks;
+    // should one not be, the rows are read as stored.
+    const bool given = termRows && tahun == year
+        && std::all_of(termRows->cbegin(), termRows->cend(), [](const CheckRow &r) { return r.tanggal.isValid(); });
+    if (given) {
+        QHash<qint64, int> dateOf;
+        for (const CheckRow &r : *termRows) {
+            auto date = dateOf.constFind(r.tanggal.toJulianDay());
+            if (date == dateOf.cend())
+                date = dateOf.insert(r.tanggal.toJulianDay(), dates.id(dateToText(r.tanggal)));
+            add(r.kodeTawar, *date, r.sessionKe, r.pertemuan);
+        }
+    } else {
         QSqlQuery q = runSql(
             db, QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            auto found = joinedOf.constFind(code);
-            if (found == joinedOf.cend()) {
-                found = joinedOf.insert(code, int(joined.size()));
-                joined.append(join(code));
-            }
-            if (!joined[*found].offer)
-                continue;
-            pending.append(Pending {found.key(), dates.id(q.value(1).toString()),
-                sessionNumbers.id(q.value(2).toString()), q.value(3).toLongLong(), *found});
-        }
+        while (q.next())
+            add(q.value(0).toString(), dates.id(q.value(1).toString()), q.value(2).toString(), q.value(3).toLongLong());
     }
     // Sorted by small numbers that keep the order of the texts they stand for; the
     // rows came in rowid order, so their index stands for the rowid.
@@ -220,8 +279,17 @@ QVector<CourseTimetableRow> queryCourseTimetable(
     for (int i = 0; i < dates.size(); ++i)
         dateValues.append(textToDate(dates.text(i)));
 
-    QVector<CourseTimetableRow> rows;
-    rows.reserve(pending.size());
+    {
+        int rowCount = 0, dateRuns = 0;
+        for (int k = 0; k < order.size(); ++k) {
+            const Pending &p = pending[order[k]];
+            if (k == 0 || dateValues[p.date] != dateValues[pending[order[k - 1]].date])
+                ++dateRuns;
+            const auto times = sessions.constFind(sessionNumbers.text(p.session));
+            rowCount += times == sessions.cend() ? 1 : int(times->size());
+        }
+        begin(rowCount, dateRuns);
+    }
     for (int index : order) {
         const Pending &p = pending[index];
         CourseTimetableRow r;
@@ -236,16 +304,25 @@ QVector<CourseTimetableRow> queryCourseTimetable(
         r.pertemuanKe = p.pertemuanKe;
         const auto times = sessions.constFind(r.sessionKe);
         if (times == sessions.cend()) {
-            rows.append(r);
+            visit(r);
             continue;
         }
         // SQL leaves the order of such twins open; the joined query gave the last first.
         for (auto t = times->crbegin(); t != times->crend(); ++t) {
             r.mulai = t->mulai;
             r.selesai = t->selesai;
-            rows.append(r);
+            visit(r);
         }
     }
+}
+
+QVector<CourseTimetableRow> queryCourseTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QList<CheckRow> *termRows)
+{
+    QVector<CourseTimetableRow> rows;
+    forEachCourseTimetableRow(
+        db, tahun, semesterDigit, [&rows](int rowCount, int) { rows.reserve(rowCount); },
+        [&rows](const CourseTimetableRow &row) { rows.append(row); }, termRows);
     return rows;
 }
 
@@ -289,122 +366,142 @@ QString courseEntryText(const CourseTimetableRow &row)
         + timeToText(row.selesai);
 }
 
+CourseGridBuilder::CourseGridBuilder(const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use)
+    : m_grid(use), m_offered(offered), m_locale(locale)
+{ }
+
+void CourseGridBuilder::begin(int dateRuns)
+{
+    if (dateRuns == 0) {
+        m_grid.setShowsEmptyMessage(true);
+        return;
+    }
+    m_shaped = true;
+    const int n = int(m_offered.size());
+    kCourseLayout.shape(m_grid, 3 * (n + 1), dateRuns);
+    m_column = kCourseLayout.firstDateColumn;
+    if (m_offered.isEmpty()) {
+        m_grid.setShowsEmptyMessage(true);
+        return;
+    }
+    m_grid.setText(2, 1, QStringLiteral("M A T A  K U L I A H"));
+    m_grid.setText(2, 2, QStringLiteral("SEMESTER"));
+    m_grid.setText(2, 3, QStringLiteral("S K S"));
+    for (int k = 0; k < n; ++k) {
+        const OfferedCourseRow &course = m_offered[k];
+        const QString name = course.hasCourse ? course.namaMk : course.kodeTawar;
+        for (int r : {3 + 2 * k, 4 + 2 * k}) {
+            m_grid.setText(r, 1, name);
+            m_grid.setToolTip(r, 1, course.namaDn);
+            m_grid.setText(r, 2, course.semesterMk);
+            m_grid.setText(r, 3, course.sksMk);
+        }
+        if (!m_upperRow.contains(course.kodeTawar))
+            m_upperRow.insert(course.kodeTawar, 3 + 2 * k);
+    }
+}
+
+void CourseGridBuilder::add(const CourseTimetableRow &row)
+{
+    if (!m_shaped)
+        return;
+    if (!m_inDate || row.tanggal != m_day) {
+        endDate();
+        m_day = row.tanggal;
+        m_inDate = true;
+        kCourseLayout.writeDateColumn(m_grid, m_column, m_day, m_locale);
+    }
+    // Each meeting of a course on this date, in the order of its first session:
+    // that session's entry is a line of the upper cell, the next one's a line of
+    // the lower cell. Rows of another course of the semester sharing the session
+    // pair may come interleaved; a course with several meetings on one date
+    // lists every one of them.
+    const auto found = m_upperRow.constFind(row.kodeTawar);
+    if (found == m_upperRow.constEnd())
+        return; // not an offered course of the term
+    if (!m_meetingsOf.contains(*found)) {
+        m_courseOrder.append(*found);
+        // The same on every date: the lecturer is the code's first offer's.
+        if (!m_tipOf.contains(*found))
+            m_tipOf.insert(*found, m_grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
+    }
+    QVector<Meeting> &meetings = m_meetingsOf[*found];
+    auto it = std::find_if(
+        meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
+    if (it == meetings.end())
+        meetings.append({row.pertemuanKe, m_entries.text(row), {},
+            CellMeeting {row.kodeTawar, int(row.pertemuanKe), row.tanggal, row.sessionKe.toInt()}});
+    else
+        it->lower.append(m_entries.text(row));
+}
+
+void CourseGridBuilder::endDate()
+{
+    if (!m_inDate)
+        return;
+    // Joins only where a cell holds more than one entry: most hold one, and share its text.
+    const auto joined = [](const QStringList &texts, QChar between) {
+        return texts.size() == 1 ? texts.first() : texts.join(between);
+    };
+    for (int r : m_courseOrder) {
+        const QString &tip = m_tipOf[r];
+        QStringList upper, lower;
+        bool anyLower = false;
+        for (const Meeting &m : m_meetingsOf[r]) {
+            m_grid.addCellMeeting(r, m_column, m.shown);
+            m_grid.addCellMeeting(r + 1, m_column, m.shown);
+            upper << m.upper;
+            lower << joined(m.lower, QLatin1Char(' '));
+            anyLower = anyLower || !m.lower.isEmpty();
+        }
+        m_grid.setText(r, m_column, joined(upper, QLatin1Char('\n')), kCentred);
+        m_grid.setToolTip(r, m_column, tip);
+        if (anyLower) {
+            m_grid.setText(r + 1, m_column, joined(lower, QLatin1Char('\n')), kCentred);
+            m_grid.setToolTip(r + 1, m_column, tip);
+        }
+    }
+    m_meetingsOf.clear();
+    m_courseOrder.clear();
+    m_inDate = false;
+    ++m_column;
+}
+
+TimetableGrid CourseGridBuilder::finish()
+{
+    endDate();
+    return m_grid;
+}
+
 TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered,
     const QLocale &locale, GridUse use)
 {
-    TimetableGrid grid(use);
-    if (timetable.isEmpty()) {
-        grid.setShowsEmptyMessage(true);
-        return grid;
-    }
-
     int dates = 0;
     for (int i = 0; i < timetable.size(); ++i)
         if (i == 0 || timetable[i].tanggal != timetable[i - 1].tanggal)
             ++dates;
-    const int n = offered.size();
-    kCourseLayout.shape(grid, 3 * (n + 1), dates);
-
-    // The upper row of each offer code's first course pair.
-    QHash<QString, int> upperRow;
-    if (offered.isEmpty()) {
-        grid.setShowsEmptyMessage(true);
-    } else {
-        grid.setText(2, 1, QStringLiteral("M A T A  K U L I A H"));
-        grid.setText(2, 2, QStringLiteral("SEMESTER"));
-        grid.setText(2, 3, QStringLiteral("S K S"));
-        for (int k = 0; k < n; ++k) {
-            const OfferedCourseRow &course = offered[k];
-            const QString name = course.hasCourse ? course.namaMk : course.kodeTawar;
-            for (int r : {3 + 2 * k, 4 + 2 * k}) {
-                grid.setText(r, 1, name);
-                grid.setToolTip(r, 1, course.namaDn);
-                grid.setText(r, 2, course.semesterMk);
-                grid.setText(r, 3, course.sksMk);
-            }
-            if (!upperRow.contains(course.kodeTawar))
-                upperRow.insert(course.kodeTawar, 3 + 2 * k);
-        }
-    }
-
-    EntryTexts entries;
-    int column = kCourseLayout.firstDateColumn;
-    int i = 0;
-    while (i < timetable.size()) {
-        const QDate day = timetable[i].tanggal;
-        kCourseLayout.writeDateColumn(grid, column, day, locale);
-        // Each meeting of a course on this date, in the order of its first session:
-        // that session's entry is a line of the upper cell, the next one's a line of
-        // the lower cell. Rows of another course of the semester sharing the session
-        // pair may come interleaved; a course with several meetings on one date
-        // lists every one of them.
-        struct Meeting {
-            qint64 number;
-            QString upper;
-            QStringList lower;
-            CellMeeting shown;
-        };
-        QHash<int, QVector<Meeting>> meetingsOf; // by the course's upper row
-        QHash<int, QString> tipOf;               // the course and its lecturer
-        QVector<int> courseOrder;
-        for (; i < timetable.size() && timetable[i].tanggal == day; ++i) {
-            const CourseTimetableRow &row = timetable[i];
-            const auto found = upperRow.constFind(row.kodeTawar);
-            if (found == upperRow.constEnd())
-                continue; // not an offered course of the term
-            if (!meetingsOf.contains(*found)) {
-                courseOrder.append(*found);
-                tipOf.insert(*found, grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
-            }
-            QVector<Meeting> &meetings = meetingsOf[*found];
-            auto it = std::find_if(
-                meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
-            if (it == meetings.end())
-                meetings.append({row.pertemuanKe, entries.text(row), {},
-                    CellMeeting {row.kodeTawar, int(row.pertemuanKe), row.tanggal, row.sessionKe.toInt()}});
-            else
-                it->lower.append(entries.text(row));
-        }
-        // Joins only where a cell holds more than one entry: most hold one, and share its text.
-        const auto joined = [](const QStringList &texts, QChar between) {
-            return texts.size() == 1 ? texts.first() : texts.join(between);
-        };
-        for (int r : courseOrder) {
-            QStringList upper, lower;
-            bool anyLower = false;
-            for (const Meeting &m : meetingsOf.value(r)) {
-                grid.addCellMeeting(r, column, m.shown);
-                grid.addCellMeeting(r + 1, column, m.shown);
-                upper << m.upper;
-                lower << joined(m.lower, QLatin1Char(' '));
-                anyLower = anyLower || !m.lower.isEmpty();
-            }
-            grid.setText(r, column, joined(upper, QLatin1Char('\n')), kCentred);
-            grid.setToolTip(r, column, tipOf.value(r));
-            if (anyLower) {
-                grid.setText(r + 1, column, joined(lower, QLatin1Char('\n')), kCentred);
-                grid.setToolTip(r + 1, column, tipOf.value(r));
-            }
-        }
-        ++column;
-    }
-    return grid;
+    CourseGridBuilder builder(offered, locale, use);
+    builder.begin(dates);
+    for (const CourseTimetableRow &row : timetable)
+        builder.add(row);
+    return builder.finish();
 }
 
-void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
-    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms)
+void CourseRooms::add(const CourseTimetableRow &row)
 {
-    if (rooms.isEmpty())
+    if (m_rooms.isEmpty())
         return;
-    // The rooms of each offer code on each date, in the order of the sessions.
-    QHash<QString, QStringList> onDate; // "code|date" -> rooms
-    for (const CourseTimetableRow &row : timetable) {
-        const QString date = dateToText(row.tanggal);
-        const QString room = rooms.value(roomKey(row.kodeTawar, date, row.sessionKe));
-        QStringList &list = onDate[row.kodeTawar + QLatin1Char('|') + date];
-        if (!room.isEmpty() && !list.contains(room))
-            list << room;
-    }
+    const QString date = dateToText(row.tanggal);
+    const QString room = m_rooms.value(roomKey(row.kodeTawar, date, row.sessionKe));
+    QStringList &list = m_onDate[row.kodeTawar + QLatin1Char('|') + date];
+    if (!room.isEmpty() && !list.contains(room))
+        list << room;
+}
+
+void CourseRooms::apply(TimetableGrid &grid, const QVector<OfferedCourseRow> &offered) const
+{
+    if (m_rooms.isEmpty())
+        return;
     QSet<QString> done;
     for (int k = 0; k < offered.size(); ++k) {
         const QString &code = offered[k].kodeTawar;
@@ -416,7 +513,7 @@ void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &time
             const QDate date = grid.columnDate(column);
             if (!date.isValid())
                 continue;
-            const QStringList list = onDate.value(code + QLatin1Char('|') + dateToText(date));
+            const QStringList list = m_onDate.value(code + QLatin1Char('|') + dateToText(date));
             if (list.isEmpty() || grid.text(r, column).isEmpty())
                 continue;
             const QString shown = list.join(QStringLiteral(", "));
@@ -429,10 +526,47 @@ void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &time
     }
 }
 
-TimetableGrid loadCourseGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale)
+void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
+    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms)
 {
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
+    CourseRooms list(rooms);
+    for (const CourseTimetableRow &row : timetable)
+        list.add(row);
+    list.apply(grid, offered);
+}
+
+TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use, QDate *firstDay, QDate *lastDay)
+{
+    CourseGridBuilder builder(offered, locale, use);
+    const QHash<QString, QString> roomCodes = termRoomCodes(db, tahun.trimmed(), semesterDigit);
+    CourseRooms rooms(roomCodes);
+    QDate first, last;
+    forEachCourseTimetableRow(
+        db, tahun, semesterDigit, [&](int, int dateRuns) { builder.begin(dateRuns); },
+        [&](const CourseTimetableRow &row) {
+            builder.add(row);
+            rooms.add(row);
+            if (row.tanggal.isValid()) {
+                if (!first.isValid() || row.tanggal < first)
+                    first = row.tanggal;
+                if (!last.isValid() || row.tanggal > last)
+                    last = row.tanggal;
+            }
+        });
+    TimetableGrid grid = builder.finish();
+    rooms.apply(grid, offered);
+    if (firstDay)
+        *firstDay = first;
+    if (lastDay)
+        *lastDay = last;
+    return grid;
+}
+
+TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, const QList<CheckRow> *termRows)
+{
+    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit, termRows);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableGrid grid = buildCourseGrid(timetable, offered, locale);
     addCourseRooms(grid, timetable, offered, termRoomCodes(db, tahun.trimmed(), semesterDigit));

@@ -1,10 +1,13 @@
 #pragma once
 // The course timetable grid: two rows per offered course of one term, one column
 // per teaching date, each entry the meeting number and the session's clock times.
+#include "data/timetable_row.h"
 #include "grids/timetable_grid.h"
 
 #include <QSqlDatabase>
 #include <QTime>
+
+#include <functional>
 
 namespace rostela {
 
@@ -37,9 +40,16 @@ struct OfferedCourseRow {
     bool hasCourse = true; // false when the MATA_KULIAH row is missing
 };
 
-// Every stored session of an offered course of one term.
-QVector<CourseTimetableRow> queryCourseTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
+// Every stored session of an offered course of one term. `termRows`, when given,
+// are the stored rows of the term's offer codes as read already (in the order
+// written, `tahun` without blanks around it): the timetable is not read again.
+QVector<CourseTimetableRow> queryCourseTimetable(const QSqlDatabase &db, const QString &tahun,
+    const QString &semesterDigit, const QList<CheckRow> *termRows = nullptr);
+// The same rows one at a time, in the same order; `begin` first gets their number and
+// the number of runs of equal dates they come in.
+void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const std::function<void(int rowCount, int dateRuns)> &begin,
+    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows = nullptr);
 // The offered courses of one term, in the order the grid lists them.
 QVector<OfferedCourseRow> queryOfferedCourses(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
@@ -55,8 +65,16 @@ TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, cons
 void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
     const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms);
 
+// The grid with its rooms as buildCourseGrid() and addCourseRooms() make it from the
+// term's timetable, built as the rows are read, so that a long timetable's rows are
+// never all held at once; `firstDay` and `lastDay` get the first and last date with a
+// row. Throws DbError when a query fails.
+TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use, QDate *firstDay = nullptr,
+    QDate *lastDay = nullptr);
+
 // Both queries for the term, then the grid with its rooms. Throws DbError when a query fails.
-TimetableGrid loadCourseGrid(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, const QLocale &locale);
+TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QLocale &locale, const QList<CheckRow> *termRows = nullptr);
 
 } // namespace rostela

@@ -11,6 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
+#include <tuple>
 
 namespace rostela {
 
@@ -20,52 +23,137 @@ const DateGridLayout kLecturerLayout {3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
-// Both queries read the same rows; the date-ordered one lists the date first. The
-// session's clock times are read once, by the session row's id.
+// The distinct texts of a column and their places in the database's order; a
+// NULL sorts first.
+class TextRanks {
+public:
+    int id(const QString &text)
+    {
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.cend())
+            return *it;
+        m_ids.insert(text, int(m_texts.size()));
+        m_texts.append(text);
+        return int(m_texts.size()) - 1;
+    }
+    QVector<int> ranks() const
+    {
+        QVector<int> order(m_texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(
+            order.begin(), order.end(), [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
+        QVector<int> rank(m_texts.size());
+        for (int i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
+        return rank;
+    }
+    const QString &text(int id) const { return m_texts[id]; }
+
+private:
+    QHash<QString, int> m_ids;
+    QVector<QString> m_texts;
+};
+
+// Both queries read the same rows; the date-ordered one lists the date first.
+// The term's timetable rows are read alone and joined to the small tables here:
+// SQL's joins and its sort of the wide joined rows cost several times more.
 QVector<LecturerTimetableRow> queryLecturerTimetable(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
 {
-    QHash<qint64, std::pair<QTime, QTime>> times;
+    // SESSION_KE is not unique: a session number with two rows yields both.
+    struct Session {
+        qint64 rowid = 0;
+        int start = -1; // in `starts`; -1 for NULL
+        QTime mulai;
+        QTime selesai;
+    };
+    QHash<QString, QVector<Session>> sessions;
+    TextRanks starts;
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
-        while (q.next())
-            times.insert(
-                q.value(0).toLongLong(), {textToTime(q.value(1).toString()), textToTime(q.value(2).toString())});
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
+        while (q.next()) {
+            Session one {q.value(1).toLongLong(), q.value(2).isNull() ? -1 : starts.id(q.value(2).toString()),
+                textToTime(q.value(2).toString()), textToTime(q.value(3).toString())};
+            sessions[q.value(0).toString()].append(one);
+        }
     }
+    const QVector<int> startRank = starts.ranks();
+
+    QHash<QString, QString> lecturerNames; // NAMA_DN is never NULL
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
+        while (q.next())
+            lecturerNames.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    QHash<QString, QString> courseNames; // only those with a name
+    {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH WHERE NAMA_MK IS NOT NULL"));
+        while (q.next())
+            courseNames.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    // Every offer row of a code (a course offered twice under one code is two), in rowid order.
+    struct Offer {
+        int lecturer = -1; // in `names`; -1 for none
+        bool named = false;
+        QString namaMk;
+    };
+    QHash<QString, QVector<Offer>> offersOf;
+    TextRanks names;
+    {
+        QSqlQuery q
+            = runSql(db, QStringLiteral("SELECT KODE_TAWAR, KODE_DN, KODE_MK, KELAS FROM DITAWAR_MK ORDER BY rowid"));
+        while (q.next()) {
+            Offer offer;
+            if (!q.value(1).isNull()) {
+                const auto name = lecturerNames.constFind(q.value(1).toString());
+                if (name != lecturerNames.cend())
+                    offer.lecturer = names.id(*name);
+            }
+            if (!q.value(2).isNull()) {
+                const auto course = courseNames.constFind(q.value(2).toString());
+                if (course != courseNames.cend()) {
+                    offer.named = true;
+                    offer.namaMk = nameWithClass(*course, q.value(3).toString());
+                }
+            }
+            offersOf[q.value(0).toString()].append(offer);
+        }
+    }
+    const QVector<int> nameRank = names.ranks();
+
     // The class and the room go with the course's name; a database without rooms is not searched for them.
     const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
         ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
         : QStringLiteral("NULL");
-    const QString columns
-        = (dateFirst ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
-                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE")
-                     : QStringLiteral("DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.rowid, MATA_KULIAH.NAMA_MK, "
-                                      "JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE, JADUAL_MK.SESSION_KE"))
-        + QStringLiteral(", DITAWAR_MK.KELAS, ") + room;
-    // Two session rows of one number (SQL leaves their order open) come the last first,
-    // as the course view takes them.
-    const QString order = dateFirst
-        ? QStringLiteral(
-            "JADUAL_MK.TANGGAL, DOSEN.NAMA_DN NULLS FIRST, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
-            " SESSION_KULIAH.rowid DESC NULLS LAST")
-        : QStringLiteral(
-            "DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, JADUAL_MK.rowid,"
-            " SESSION_KULIAH.rowid DESC NULLS LAST");
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT ") + columns
-            + QStringLiteral(" FROM JADUAL_MK"
-                             " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-                             " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
-                             " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
-                             " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
-                             // One term's rows, also those whose offered course is gone.
-                             " WHERE ")
-            + rowOfTermSql(QStringLiteral("JADUAL_MK.KODE_TAWAR")) + QStringLiteral(" ORDER BY ") + order,
-        {termCode(Term {tahun.trimmed(), semesterDigit})});
-    const int name = dateFirst ? 1 : 0;
-    const int date = dateFirst ? 0 : 1;
+    // Each joined row, by its stored row, offer row and session row, with what it is
+    // ordered by: date (or lecturer), lecturer name (or date) with no lecturer first,
+    // start time with none first, stored row, and the session rows of one number the
+    // last first; rows that differ only in their offer row keep the offers' order.
+    struct Order {
+        int first; // the date's id until the dates are ranked
+        int second;
+        int start;
+        int row;
+        qint64 session; // minus the rowid; none last
+        int offer;      // -1: none
+        int at;         // in `rows`
+    };
     QVector<LecturerTimetableRow> rows;
+    QVector<Order> order;
+    const QVariantList term {termCode(Term {tahun.trimmed(), semesterDigit})};
+    {
+        // Made as large as they get at once: growing them row by row would hold the
+        // old and the new copy of a long timetable together.
+        QSqlQuery count = runSql(db,
+            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), term);
+        if (count.next()) {
+            rows.reserve(count.value(0).toLongLong());
+            order.reserve(count.value(0).toLongLong());
+        }
+    }
+    TextRanks dates;
+    QVector<QDate> dateValues; // by id
     {
         // Made as large as it gets at once: growing it row by row would hold the old
         // and the new copy of a long timetable together.
@@ -73,38 +161,100 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
             QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
             {termCode(Term {tahun.trimmed(), semesterDigit})});
         if (count.next())
-            rows.reserve(count.value(0).toLongLong());
+            stored.reserve(count.value(0).toLongLong());
     }
-    QString dateText;
-    QDate day;
-    // A name, a course and a code repeat on many rows; the rows share one copy of each.
-    QSet<QString> texts;
-    const auto shared = [&texts](const QString &text) { return *texts.insert(text); };
-    while (q.next()) {
-        LecturerTimetableRow r;
-        r.namaDn = q.value(name).isNull() ? QString() : shared(q.value(name).toString());
-        const QString text = q.value(date).toString();
-        if (text != dateText) { // dates repeat, by the row in one order, by the run in the other
-            dateText = text;
-            day = textToDate(text);
-        }
-        r.tanggal = day;
-        const QVariant session = q.value(2);
-        if (!session.isNull()) {
-            const auto found = times.constFind(session.toLongLong());
-            if (found != times.cend()) {
-                r.mulai = found->first;
-                r.selesai = found->second;
+    {
+        // One term's rows, also those whose offered course is gone.
+        QSqlQuery q = runSql(db,
+            QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
+                + QStringLiteral(" FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR"))
+                + QStringLiteral(" ORDER BY rowid"),
+            term);
+        QString code, dateText, sessionText;
+        const QVector<Offer> *offers = nullptr;
+        const QVector<Session> *sessionRows = nullptr;
+        int date = -1;
+        for (int stored = 0; q.next(); ++stored) {
+            // Neighbouring rows mostly share their code and their date.
+            if (const QString c = q.value(0).toString(); c != code || stored == 0) {
+                // The rows share one copy of each code.
+                const auto found = offersOf.constFind(c);
+                code = found == offersOf.cend() ? c : found.key();
+                offers = found == offersOf.cend() ? nullptr : &*found;
+            }
+            if (const QString d = q.value(1).toString(); d != dateText || date < 0) {
+                dateText = d;
+                date = dates.id(dateText);
+                if (date == dateValues.size())
+                    dateValues.append(textToDate(dateText));
+            }
+            if (const QString t = q.value(2).toString(); t != sessionText || stored == 0) {
+                sessionText = t;
+                const auto found = sessions.constFind(sessionText);
+                sessionRows = found == sessions.cend() ? nullptr : &*found;
+            }
+            const QString roomCode = q.value(4).isNull() ? QString() : q.value(4).toString();
+            const int pertemuan = q.value(3).toInt();
+            const int sessionNumber = sessionText.toInt();
+            const int offerCount = offers ? int(offers->size()) : 0;
+            const int sessionCount = sessionRows ? int(sessionRows->size()) : 0;
+            for (int o = 0; o < std::max(1, offerCount); ++o) {
+                const Offer *offer = o < offerCount ? &(*offers)[o] : nullptr;
+                for (int k = 0; k < std::max(1, sessionCount); ++k) {
+                    const Session *session = k < sessionCount ? &(*sessionRows)[k] : nullptr;
+                    LecturerTimetableRow row;
+                    if (offer) {
+                        if (offer->lecturer >= 0)
+                            row.namaDn = names.text(offer->lecturer);
+                        if (offer->named)
+                            row.namaMk = offer->namaMk;
+                    }
+                    if (!roomCode.isNull())
+                        row.namaMk += QStringLiteral(", ruang ") + roomCode;
+                    row.tanggal = dateValues[date];
+                    if (session) {
+                        row.mulai = session->mulai;
+                        row.selesai = session->selesai;
+                    }
+                    row.kodeTawar = code;
+                    row.pertemuan = pertemuan;
+                    row.session = sessionNumber;
+                    const int nameKey = offer && offer->lecturer >= 0 ? nameRank[offer->lecturer] : -1;
+                    order.append(Order {date, nameKey, session && session->start >= 0 ? startRank[session->start] : -1,
+                        stored, session ? -session->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1,
+                        int(rows.size())});
+                    rows.append(row);
+                }
             }
         }
-        QString course = q.value(3).isNull() ? QString() : nameWithClass(q.value(3).toString(), q.value(7).toString());
-        if (!q.value(8).isNull())
-            course += QStringLiteral(", ruang ") + q.value(8).toString();
-        r.namaMk = shared(course);
-        r.kodeTawar = shared(q.value(4).toString());
-        r.pertemuan = q.value(5).toInt();
-        r.session = q.value(6).toInt();
-        rows.append(r);
+    }
+    const QVector<int> dateRank = dates.ranks();
+    for (Order &o : order) {
+        const int dateKey = dateRank[o.first];
+        o.first = dateFirst ? dateKey : o.second;
+        o.second = dateFirst ? o.second : dateKey;
+    }
+    std::sort(order.begin(), order.end(), [](const Order &a, const Order &b) {
+        return std::tie(a.first, a.second, a.start, a.row, a.session, a.offer)
+            < std::tie(b.first, b.second, b.start, b.row, b.session, b.offer);
+    });
+    // The rows put in that order where they are, one cycle of the permutation at a time.
+    std::vector<bool> placed(size_t(rows.size()), false);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (placed[size_t(i)])
+            continue;
+        LecturerTimetableRow first = std::move(rows[i]);
+        int j = i;
+        while (true) {
+            placed[size_t(j)] = true;
+            const int from = order[j].at;
+            if (from == i) {
+                rows[j] = std::move(first);
+                break;
+            }
+            rows[j] = std::move(rows[from]);
+            j = from;
+        }
     }
     return rows;
 }

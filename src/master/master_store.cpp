@@ -130,6 +130,7 @@ QString carryCourseCode(const QSqlDatabase &db, const QString &from, const QStri
             {o.newCode, o.code, from});
     }
     runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KODE_MK = ? WHERE KODE_MK = ?"), {to, from});
+    runSql(db, QStringLiteral("UPDATE VERSI_JADUAL_MK SET KODE_MK = ? WHERE KODE_MK = ?"), {to, from});
     runSql(db, QStringLiteral("UPDATE MATA_KULIAH SET PRASYARAT_MK1 = ? WHERE PRASYARAT_MK1 = ?"), {to, from});
     return QString();
 }
@@ -140,6 +141,7 @@ void carryLecturerCode(const QSqlDatabase &db, const QString &from, const QStrin
         return;
     runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KODE_DN = ? WHERE KODE_DN = ?"), {to, from});
     runSql(db, QStringLiteral("UPDATE JADUAL_DN SET KODE_DN = ? WHERE KODE_DN = ?"), {to, from});
+    runSql(db, QStringLiteral("UPDATE VERSI_JADUAL_MK SET KODE_DN = ? WHERE KODE_DN = ?"), {to, from});
 }
 
 void carryRoomCode(const QSqlDatabase &db, const QString &from, const QString &to)

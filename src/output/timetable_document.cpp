@@ -97,19 +97,18 @@ TimetableDocument courseDocument(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, MonthNames months)
 {
     const ReadSnapshot snapshot(db);
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableDocument doc;
     doc.title = QStringLiteral("Jadwal Kuliah");
     const Term term {tahun.trimmed(), semesterDigit};
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-kuliah"), {term});
-    doc.grid = buildCourseGrid(timetable, offered, monthLocale(months), GridUse::Document);
-    addCourseRooms(doc.grid, timetable, offered, termRoomCodes(db, term.year, term.semester));
+    // Built as the timetable is read: a long one's rows are never all held.
+    doc.grid = readCourseGrid(
+        db, tahun, semesterDigit, offered, monthLocale(months), GridUse::Document, &doc.firstDay, &doc.lastDay);
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     doc.groupRows = 2;
-    lectureDays(timetable, doc);
     // The grid lists the courses in the order of the offered-course query, a pair of rows each.
     for (int k = 0; k < offered.size(); ++k) {
         doc.notes.insert(3 + 2 * k, offered[k].namaDn);

@@ -16,6 +16,10 @@
 
 #include <xlsxwriter.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace rostela {
 
 namespace {
@@ -482,6 +486,20 @@ void writeWorkbook(
     copyOut(*book.close(), out);
 }
 
+namespace {
+
+// What a sheet's document freed goes back to the system before the next is made:
+// the allocator would otherwise keep it, and the next document's differently sized
+// pieces would come on top of it.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &courseTerm)
 {
     // Both sheets and the lists from one state of the store, never from two runs; each
@@ -495,11 +513,13 @@ TimetableWorkbook loadTimetableWorkbook(const QSqlDatabase &db, const Term &cour
         result.courseEmpty = course.grid.showsEmptyMessage();
         book.addGridSheet({QStringLiteral("Jadwal Kuliah"), &course});
     }
+    releaseFreedMemory();
     {
         const TimetableDocument lecturer = lecturerDocument(db, courseTerm);
         result.lecturerEmpty = lecturer.grid.showsEmptyMessage();
         book.addGridSheet({QStringLiteral("Jadwal Dosen"), &lecturer});
     }
+    releaseFreedMemory();
     book.addTeachingSheet(db);
     result.built = book.close();
     return result;

@@ -106,10 +106,7 @@ bool Frm_Perbaiki::planTerm(const Term &term)
             lecturers.insert(m.namaDn);
         }
         const bool roomOnly = m.kind == RepairMove::Kind::Room;
-        const QString rooms = m.oldRoom.isEmpty() && m.newRoom.isEmpty()
-            ? QString()
-            : (m.oldRoom.isEmpty() ? QStringLiteral("-") : m.oldRoom) + QStringLiteral(" → ")
-                + (m.newRoom.isEmpty() ? QStringLiteral("-") : m.newRoom);
+        const QString rooms = repairRoomText(m);
         withRooms = withRooms || !rooms.isEmpty();
         auto *item = new QTreeWidgetItem(group, {m.namaMk, QString::number(m.pertemuan),
             slotText(m.oldDate, m.oldSession), roomOnly ? QStringLiteral("(tetap)") : slotText(m.newDate, m.newSession),

@@ -7,9 +7,12 @@
 #include "output/output_file.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
+#include "views/calendar_update.h"
 #include "views/output_toolbar.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,10 +60,15 @@ Frm_Perubahan::Frm_Perubahan(QWidget *parent) : QDialog(parent)
     cmd_Pdf = new QPushButton(QStringLiteral("Simpan &PDF..."), this);
     cmd_Pdf->setObjectName(QStringLiteral("cmd_Pdf"));
     cmd_Pdf->setAutoDefault(false);
+    cmd_Kalender = new QPushButton(QStringLiteral("Simpan &Kalender..."), this);
+    cmd_Kalender->setObjectName(QStringLiteral("cmd_Kalender"));
+    cmd_Kalender->setAutoDefault(false);
+    cmd_Kalender->setToolTip(QStringLiteral("Kalender (.ics) pembaruan untuk dosen yang jadwalnya berubah"));
     cmd_Tutup = new QPushButton(QStringLiteral("&Tutup"), this);
     cmd_Tutup->setObjectName(QStringLiteral("cmd_Tutup"));
     cmd_Tutup->setAutoDefault(false);
     connect(cmd_Pdf, &QPushButton::clicked, this, &Frm_Perubahan::savePdf);
+    connect(cmd_Kalender, &QPushButton::clicked, this, &Frm_Perubahan::saveCalendars);
     connect(cmd_Tutup, &QPushButton::clicked, this, &QDialog::close);
     connect(cboVersi, &QComboBox::activated, this, [this](int index) { showSince(cboVersi->itemData(index).toInt()); });
 
@@ -71,6 +79,7 @@ Frm_Perubahan::Frm_Perubahan(QWidget *parent) : QDialog(parent)
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblJumlah, 1);
     bottom->addWidget(cmd_Pdf);
+    bottom->addWidget(cmd_Kalender);
     bottom->addWidget(cmd_Tutup);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -101,6 +110,7 @@ bool Frm_Perubahan::showSince(int number)
 {
     if (!withErrorTrap([&] { m_changes = changesSince(Conn_DB(), m_term, number); }))
         return false;
+    m_since = number;
     lstUbah->clear();
     QTreeWidgetItem *group = nullptr;
     QSet<QString> lecturers;
@@ -129,6 +139,35 @@ bool Frm_Perubahan::showSince(int number)
                                                  .arg(lecturers.size()));
     cmd_Pdf->setEnabled(!m_changes.isEmpty());
     return true;
+}
+
+// One update file per lecturer whose calendar changed since the version: his calendar
+// program applies it over the file he was sent then.
+void Frm_Perubahan::saveCalendars()
+{
+    const QString title = QString::fromUtf8(kChangeListTitle);
+    QVector<NamedDocument> files;
+    if (!withErrorTrap([&] { files = calendarUpdateFiles(Conn_DB(), m_term, m_since, QDateTime::currentDateTimeUtc()); }))
+        return;
+    if (files.isEmpty()) {
+        Msg::inform(QStringLiteral("Tidak ada kalender dosen yang berubah sejak versi %1.").arg(m_since), title,
+            Msg::Icon::Information);
+        return;
+    }
+    const QString folder = OutputDialogs::askFolderName(this, QStringLiteral("Simpan Kalender ke Folder"), QString());
+    if (folder.isEmpty())
+        return;
+    try {
+        saveFileSet(folder, files);
+    } catch (const OutputError &e) {
+        Msg::inform(e.text(), title, Msg::Icon::Warning);
+        return;
+    }
+    Msg::inform(QStringLiteral("Kalender pembaruan untuk %1 dosen disimpan di\r\n%2\r\nKirim setiap file kepada "
+                               "dosennya; program kalendernya memindah, menambah dan membatalkan pertemuan.")
+                    .arg(files.size())
+                    .arg(QDir::toNativeSeparators(folder)),
+        title, Msg::Icon::Information);
 }
 
 void Frm_Perubahan::savePdf()

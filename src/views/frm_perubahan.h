@@ -29,11 +29,14 @@ public:
     QTreeWidget *lstUbah = nullptr;
     QLabel *lblJumlah = nullptr;
     QPushButton *cmd_Pdf = nullptr;
+    QPushButton *cmd_Kalender = nullptr;
     QPushButton *cmd_Tutup = nullptr;
 
 private:
     void savePdf();
+    void saveCalendars();
     rostela::Term m_term;
+    int m_since = 0;
     QList<rostela::ScheduleChange> m_changes;
 };
 

@@ -100,7 +100,8 @@ void Frm_Report::Form_Load()
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
         const Term term = m_term.value_or(Term {});
-        return loadCourseGrid(database(), term.year, term.semester, QLocale());
+        const CheckInput *input = Editor->checkInput();
+        return loadCourseGrid(database(), term.year, term.semester, QLocale(), input ? &input->rows : nullptr);
     });
     std::optional<QList<Finding>> findings;
     if (checking.valid())

@@ -95,7 +95,6 @@ void Frm_Report_DN::Form_Load()
     if (m_version > 0)
         caption += QStringLiteral(" \u2014 Versi %1 (hanya baca)").arg(m_version);
     setWindowTitle(caption);
-    Editor->loadTerm();
     loadTimetable(MSFlexGrid1, [this] {
         Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
         const Term term = m_term.value_or(Term {});

@@ -23,7 +23,7 @@ Frm_Report_RG::Frm_Report_RG(QWidget *parent) : QDialog(parent)
     addTimetableToolBar(this, Output_Bar);
     Term_Chooser = addTermChooser(this);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_RG::showTerm);
-    // A hand change, an undo or a new run of the term shown moves meetings between rooms.
+    // A hand change, an undo, a repair or a new run of the term shown moves meetings between rooms.
     connect(&EditHistory::instance(), &EditHistory::changed, this, [this](const Term &changed) {
         if (isVisible() && m_term && *m_term == changed)
             refresh();

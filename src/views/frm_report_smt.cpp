@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 #include "data/session.h"
-#include "edit/edit_history.h"
 #include "grids/semester_grid.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
@@ -45,10 +44,6 @@ Frm_Report_SMT::Frm_Report_SMT(QWidget *parent) : QDialog(parent)
     setTabOrder(Term_Chooser->cboTerm, cboSemester);
     connect(Term_Chooser, &TermChooser::termChosen, this, &Frm_Report_SMT::showTerm);
     connect(cboSemester, &QComboBox::textActivated, this, &Frm_Report_SMT::showSemester);
-    connect(&EditHistory::instance(), &EditHistory::changed, this, [this](const Term &changed) {
-        if (isVisible() && m_term && *m_term == changed)
-            refresh();
-    });
     m_term = lastRunTerm();
     Form_Load();
 }

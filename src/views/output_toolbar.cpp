@@ -77,6 +77,11 @@ QString askSaveName(QWidget *parent, const QString &caption, const QString &prop
     return saveNameHook() ? saveNameHook()(parent, caption, proposed, filter)
                           : QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
+QString askFolderName(QWidget *parent, const QString &caption, const QString &proposed)
+{
+    return folderNameHook() ? folderNameHook()(parent, caption, proposed)
+                            : QFileDialog::getExistingDirectory(parent, caption, proposed);
+}
 void setFolderName(FolderName chooser)
 {
     folderNameHook() = std::move(chooser);

@@ -41,6 +41,8 @@ void setFolderName(FolderName chooser);
 void setPreview(Preview preview); // empty: the print preview dialog
 // The file name the user chooses to save under (the chooser set, else the file dialog).
 QString askSaveName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter);
+// The folder the user chooses (the chooser set, else the folder dialog).
+QString askFolderName(QWidget *parent, const QString &caption, const QString &proposed);
 } // namespace OutputDialogs
 
 class OutputToolBar : public QToolBar {

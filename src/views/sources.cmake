@@ -12,3 +12,7 @@ list(APPEND ROSTELA_UI_SOURCES
   src/views/frm_perbaiki.cpp
   src/views/frm_perubahan.cpp
 )
+# Needs the hand changes and the calendar files, and no widgets: the tool writes it too.
+list(APPEND ROSTELA_PRINT_SOURCES
+  src/views/calendar_update.cpp
+)

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -155,6 +156,7 @@ void TimetableEditor::loadTerm()
 {
     endDrag();
     m_targetsOfTerm.reset();
+    m_targetsPending = false;
     m_termLoaded = false;
     const std::optional<Term> term = m_term();
     if (!term)
@@ -173,6 +175,7 @@ void TimetableEditor::gridLoaded()
     const bool loaded = std::exchange(m_termLoaded, false);
     if (!loaded)
         m_targetsOfTerm.reset();
+    m_targetsPending = false;
     m_pinned.clear();
     m_different.clear();
     const std::optional<Term> term = m_term();
@@ -182,15 +185,16 @@ void TimetableEditor::gridLoaded()
             const QSqlDatabase db = m_database();
             if (const std::optional<StoredRun> run = loadRunRecord(db, term->year, term->semester))
                 EditHistory::instance().followRun(*term, run->ranAt);
-            if (!m_targetsOfTerm)
-                m_targetsOfTerm = loadMeetingTargets(db, *term);
+            // Read when first asked for, or once the grid has been painted.
+            m_targetsPending = !m_targetsOfTerm;
             for (const MeetingKey &m : pinnedMeetings(db, *term))
                 m_pinned.insert(qMakePair(m.kodeTawar, m.pertemuan));
             if (m_markedVersion > 0) {
                 if (findVersion(db, *term, m_markedVersion)) {
                     QStringList codes;
-                    for (const CheckOffer &o : m_targetsOfTerm->input().offers)
-                        codes << o.kodeTawar;
+                    if (const MeetingTargets *targetsOfTerm = targets())
+                        for (const CheckOffer &o : targetsOfTerm->input().offers)
+                            codes << o.kodeTawar;
                     codes.removeDuplicates();
                     m_different
                         = meetingsDiffering(storedRowsOf(db, codes), versionContent(db, *term, m_markedVersion).rows);
@@ -201,6 +205,7 @@ void TimetableEditor::gridLoaded()
         });
     } else {
         m_targetsOfTerm.reset();
+        m_targetsPending = false;
     }
     paintMarks();
     updateActions();
@@ -209,9 +214,21 @@ void TimetableEditor::gridLoaded()
 std::optional<MeetingKey> TimetableEditor::currentMeeting() const
 {
     const QModelIndex at = m_grid->currentIndex();
-    if (!m_targetsOfTerm || !at.isValid())
+    if (!at.isValid() || m_grid->grid().cellMeetings(at.row(), at.column()).isEmpty())
         return std::nullopt;
-    return meetingOfCell(m_grid->grid(), at.row(), at.column(), *m_targetsOfTerm);
+    const MeetingTargets *targetsOfTerm = targets();
+    if (!targetsOfTerm)
+        return std::nullopt;
+    return meetingOfCell(m_grid->grid(), at.row(), at.column(), *targetsOfTerm);
+}
+
+const MeetingTargets *TimetableEditor::targets() const
+{
+    if (std::exchange(m_targetsPending, false)) {
+        if (const std::optional<Term> term = m_term())
+            withErrorTrap([&] { m_targetsOfTerm = loadMeetingTargets(m_database(), *term); });
+    }
+    return m_targetsOfTerm.get();
 }
 
 bool TimetableEditor::isPinned(const MeetingKey &meeting) const
@@ -265,7 +282,8 @@ void TimetableEditor::updateActions()
     mnuKunci->setText(m && isPinned(*m) ? QStringLiteral("Buka &kunci") : QStringLiteral("&Kunci"));
     for (QAction *a : {mnuKunciMk, mnuBukaKunciMk, mnuKunciDosen, mnuBukaKunciDosen})
         a->setEnabled(m.has_value());
-    mnuTerbitkan->setEnabled(m_targetsOfTerm && !m_targetsOfTerm->input().rows.isEmpty());
+    // Pending targets are those of a grid that shows meetings, so of a term with rows.
+    mnuTerbitkan->setEnabled(m_targetsPending || (m_targetsOfTerm && !m_targetsOfTerm->input().rows.isEmpty()));
     mnuVersi->setEnabled(term.has_value());
     mnuHapusTanda->setEnabled(m_markedVersion > 0);
     if (m_readOnly) {
@@ -289,8 +307,8 @@ QString TimetableEditor::placeText(const QDate &date, int session) const
 
 QString TimetableEditor::courseName(const QString &kodeTawar) const
 {
-    if (m_targetsOfTerm) {
-        for (const CheckOffer &o : m_targetsOfTerm->input().offers) {
+    if (const MeetingTargets *targetsOfTerm = targets()) {
+        for (const CheckOffer &o : targetsOfTerm->input().offers) {
             if (o.kodeTawar == kodeTawar && o.namaMk)
                 return *o.namaMk;
         }
@@ -300,8 +318,8 @@ QString TimetableEditor::courseName(const QString &kodeTawar) const
 
 QString TimetableEditor::lecturerOf(const QString &kodeTawar) const
 {
-    if (m_targetsOfTerm) {
-        for (const CheckOffer &o : m_targetsOfTerm->input().offers) {
+    if (const MeetingTargets *targetsOfTerm = targets()) {
+        for (const CheckOffer &o : targetsOfTerm->input().offers) {
             if (o.kodeTawar == kodeTawar && o.kodeDn)
                 return *o.kodeDn;
         }
@@ -325,13 +343,22 @@ bool TimetableEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_viewport)
         return false;
     switch (event->type()) {
+    case QEvent::Paint:
+        // The grid is in sight: what its changes are judged by is read next.
+        if (m_targetsPending)
+            QTimer::singleShot(0, this, [this] {
+                targets();
+                updateActions();
+            });
+        return false;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_pressed.reset();
-        if (mouse->button() == Qt::LeftButton && m_targetsOfTerm && !m_readOnly) {
+        if (mouse->button() == Qt::LeftButton && (m_targetsOfTerm || m_targetsPending) && !m_readOnly) {
             const QModelIndex at = m_grid->indexAt(mouse->position().toPoint());
-            if (at.isValid())
-                m_pressed = meetingOfCell(m_grid->grid(), at.row(), at.column(), *m_targetsOfTerm);
+            if (at.isValid() && !m_grid->grid().cellMeetings(at.row(), at.column()).isEmpty())
+                if (const MeetingTargets *targetsOfTerm = targets())
+                    m_pressed = meetingOfCell(m_grid->grid(), at.row(), at.column(), *targetsOfTerm);
             m_pressPos = mouse->position().toPoint();
         }
         return false;
@@ -518,13 +545,14 @@ void TimetableEditor::afterEdit(const EditOutcome &out)
 QList<MeetingKey> TimetableEditor::selectedMeetings() const
 {
     QList<MeetingKey> out;
-    if (!m_targetsOfTerm)
+    const MeetingTargets *targetsOfTerm = targets();
+    if (!targetsOfTerm)
         return out;
     QModelIndexList cells = m_grid->selectionModel()->selectedIndexes();
     if (cells.isEmpty() && m_grid->currentIndex().isValid())
         cells << m_grid->currentIndex();
     for (const QModelIndex &at : cells) {
-        const std::optional<MeetingKey> m = meetingOfCell(m_grid->grid(), at.row(), at.column(), *m_targetsOfTerm);
+        const std::optional<MeetingKey> m = meetingOfCell(m_grid->grid(), at.row(), at.column(), *targetsOfTerm);
         if (m && !out.contains(*m))
             out << *m;
     }

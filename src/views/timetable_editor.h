@@ -51,12 +51,13 @@ public:
     // How "Lihat" in the version list opens a version in a window of its own.
     void setOpenVersion(std::function<void(const Term &, int)> open) { m_openVersion = std::move(open); }
 
-    // Before the window builds its grid: reads what moves are judged by, so that
-    // the work on it goes on beside the grid's. Leaves a failed read to gridLoaded().
+    // Before the window builds its grid, for a window that needs it at once (the
+    // check's marks): reads what moves are judged by, so that the work on it goes
+    // on beside the grid's. Leaves a failed read to be reported later.
     void loadTerm();
-    // After the window built its grid: reads what moves are judged by (unless
-    // loadTerm() just did), and marks pinned meetings (and those that differ from
-    // the marked version).
+    // After the window built its grid: marks pinned meetings (and those that
+    // differ from the marked version). What moves are judged by is read after the
+    // grid's first paint, or when first needed, unless loadTerm() just did.
     void gridLoaded();
     // What the checks of the term shown read, once it is loaded; else null.
     const CheckInput *checkInput() const { return m_targetsOfTerm ? &m_targetsOfTerm->input() : nullptr; }
@@ -125,7 +126,11 @@ private:
     std::function<QSqlDatabase()> m_database;
     std::function<void(const Term &, int)> m_openVersion;
     bool m_readOnly = false;
-    std::unique_ptr<MeetingTargets> m_targetsOfTerm;
+    // What moves are judged by; read when first asked for, as the term's grid is
+    // in sight before that is needed.
+    const MeetingTargets *targets() const;
+    mutable std::unique_ptr<MeetingTargets> m_targetsOfTerm;
+    mutable bool m_targetsPending = false;
     bool m_termLoaded = false; // by loadTerm(), for the next gridLoaded()
     QSet<QPair<QString, int>> m_pinned;
     QSet<QPair<QString, int>> m_different;

@@ -52,7 +52,7 @@ void refreshOpenViews(QWidget *owner, const Term &term)
     refreshViews<Frm_Report>(owner, term);
     refreshViews<Frm_Report_DN>(owner, term);
     refreshViews<Frm_Report_SMT>(owner, term);
-    refreshViews<Frm_Report_RG>(owner, term);
+    // The room views follow the edit history, which a run and a repair change too.
 }
 
 } // namespace rostela

@@ -81,7 +81,8 @@ void TestSchema::columnOrder_data()
                                   << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "CATATAN", "WAKTU_TERBIT"};
     QTest::newRow("VERSI_JADUAL_MK") << "VERSI_JADUAL_MK"
                                      << QStringList {"TAHUN", "SEMESTER", "VERSI_KE", "KODE_TAWAR", "TANGGAL",
-                                            "SESSION_KE", "PERTEMUAN_KE", "DIKUNCI", "KODE_RUANG"};
+                                            "SESSION_KE", "PERTEMUAN_KE", "DIKUNCI", "KODE_RUANG", "KODE_MK",
+                                            "KODE_DN"};
 }
 
 void TestSchema::columnOrder()
@@ -149,6 +150,12 @@ void TestSchema::refusals_data()
     QTest::newRow("date 30 February") << libur << QVariantList {"2004", "2004-02-30"} << 275 << kind("TANGGAL");
     QTest::newRow("date 29 February 2100") << libur << QVariantList {"2100", "2100-02-29"} << 275 << kind("TANGGAL");
     QTest::newRow("date 31 April") << libur << QVariantList {"2004", "2004-04-31"} << 275 << kind("TANGGAL");
+    QTest::newRow("date 29 February 1900") << libur << QVariantList {"1900", "1900-02-29"} << 275 << kind("TANGGAL");
+    QTest::newRow("date with a dash for a digit") << libur << QVariantList {"2004", "2004-01-1-"} << 275
+                                                  << kind("TANGGAL");
+    QTest::newRow("date with a dash in the month") << libur << QVariantList {"2004", "2004-1--05"} << 275 << kind("TANGGAL");
+    QTest::newRow("date with other digits") << libur << QVariantList {"2004", QString::fromUtf8("2004-01-Ù£Ù£")}
+                                            << 275 << kind("TANGGAL");
     QTest::newRow("date in other order") << libur << QVariantList {"2004", "04/09/2004"} << 275 << kind("TANGGAL");
     QTest::newRow("session as word") << jadual << QVariantList {"10120040", "2004-09-04", "empat", 1} << 275
                                      << kind("SESSION_KE");
@@ -213,11 +220,12 @@ void TestSchema::refusals()
 
 void TestSchema::acceptsWhatTheFormsWrite()
 {
-    // Empty optional texts, a null prerequisite, a leap day and the whole-day session.
+    // Empty optional texts, a null prerequisite, leap days, month ends and the whole-day session.
     runSql(m_db->db(), "INSERT INTO MATA_KULIAH VALUES (?, ?, ?, ?, ?, ?)", {"999999", "", "", "", "", {}});
     runSql(m_db->db(), "INSERT INTO HARI_LIBUR VALUES (?, ?)", {"2004", "2004-02-29"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-12-31", "0"});
     runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2000", "1", "2000-02-29", "0"});
+    runSql(m_db->db(), "INSERT INTO JADUAL_DN VALUES (?, ?, ?, ?, ?)", {"1", "2004", "1", "2004-04-30", "0"});
     runSql(m_db->db(),
         "INSERT INTO DITAWAR_MK (KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN, JUMLAH_MHS) VALUES (?, ?, ?, ?, ?, ?)",
         {"10120041", "2004", "1", "101", "1", 0});

@@ -147,6 +147,12 @@ void TestRepairCommand::calendarUpdateApplies_data()
     // Struktur Data loses its credit units: Budi's four meetings are cancelled.
     QTest::newRow("meetings taken away") << QStringLiteral("UPDATE MATA_KULIAH SET SKS_MK = '0' WHERE KODE_MK = '103'")
                                          << QStringList {"2-Budi.ics"};
+    // Aljabar goes to Budi: Ani's calendar loses it, Budi's gains it.
+    QTest::newRow("replaced lecturer") << QStringLiteral("UPDATE DITAWAR_MK SET KODE_DN = '2' WHERE KODE_TAWAR = '%1'").arg(kA)
+                                       << QStringList {"1-Ani.ics", "2-Budi.ics"};
+    // The offer row is gone, and with it who taught it; the version still knows.
+    QTest::newRow("offer deleted") << QStringLiteral("DELETE FROM DITAWAR_MK WHERE KODE_TAWAR = '%1'").arg(kC)
+                                   << QStringList {"2-Budi.ics"};
 }
 
 void TestRepairCommand::calendarUpdateApplies()
@@ -186,7 +192,7 @@ void TestRepairCommand::calendarUpdateApplies()
     QCOMPARE(changes.exitCode, 0);
     QVERIFY(changes.out.size() > 1);
     for (const QString &line : changes.out.mid(1))
-        QVERIFY2(updated.first().contains(line.section(QLatin1Char('\t'), 0, 0)), qPrintable(line));
+        QVERIFY2(updated.join(' ').contains(line.section(QLatin1Char('\t'), 0, 0)), qPrintable(line));
 }
 
 void TestRepairCommand::changeListPdfOnePagePerLecturer()

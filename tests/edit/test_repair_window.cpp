@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -152,6 +154,24 @@ void TestRepairWindow::changesSinceAVersion()
     QVERIFY2(content.contains(QStringLiteral("Perubahan Jadwal")) && content.contains(QStringLiteral("Ani"))
             && content.contains(QStringLiteral("Sabtu, 20 Maret 2004")),
         qPrintable(content));
+
+    // The calendar update: Ani's file only, her moved meetings in it.
+    const QString folder = dir.filePath(QStringLiteral("kalender"));
+    QVERIFY(QDir().mkpath(folder));
+    OutputDialogs::setFolderName([&](QWidget *, const QString &, const QString &) { return folder; });
+    QTest::mouseClick(w.cmd_Kalender, Qt::LeftButton);
+    OutputDialogs::setFolderName({});
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files), QStringList {QStringLiteral("1-Ani.ics")});
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Kalender pembaruan untuk 1 dosen disimpan di")),
+        qPrintable(boxes.last().text));
+    QFile ics(folder + QStringLiteral("/1-Ani.ics"));
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    const QByteArray calendar = ics.readAll();
+    QVERIFY(calendar.contains("UID:") && calendar.contains("SEQUENCE:1"));
+    // Against the latest version no calendar changed.
+    QVERIFY(w.showSince(2));
+    QTest::mouseClick(w.cmd_Kalender, Qt::LeftButton);
+    QCOMPARE(boxes.last().text, QStringLiteral("Tidak ada kalender dosen yang berubah sejak versi 2."));
 }
 
 QTEST_MAIN(TestRepairWindow)

@@ -5,10 +5,14 @@
 #include "checks.h"
 #include "data/database.h"
 #include "data/date_text.h"
+#include "data/rooms.h"
+#include "generate/timetable_check.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
 #include "output/csv_export.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 
@@ -182,6 +186,10 @@ private slots:
     void monthAndDayTexts_data();
     void monthAndDayTexts();
     void gridStoresOnlyWhatItHolds();
+    void courseGridFromTheCheckRows_data();
+    void courseGridFromTheCheckRows();
+    void lecturerRowsAsTheJoinGivesThem_data();
+    void lecturerRowsAsTheJoinGivesThem();
 };
 
 void TestViewGrids::courseGrid_data()
@@ -372,6 +380,27 @@ void TestViewGrids::courseGrid()
     }
     QVERIFY(compareCells(grid, cells));
     QVERIFY(compareSpans(grid, spans));
+
+    // Paper's grid, built as the timetable's rows are read, shows the same.
+    QDate first, last;
+    const TimetableGrid paper = readCourseGrid(db.db(), tahun, semester,
+        queryOfferedCourses(db.db(), tahun, semester), kIndonesian, GridUse::Document, &first, &last);
+    QCOMPARE(paper.rowCount(), grid.rowCount());
+    QCOMPARE(paper.columnCount(), grid.columnCount());
+    QCOMPARE(paper.showsEmptyMessage(), grid.showsEmptyMessage());
+    QCOMPARE(gridToCsv(paper), gridToCsv(grid));
+    QCOMPARE(paper.spans(), grid.spans());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        QCOMPARE(paper.columnWidth(c), grid.columnWidth(c));
+        QCOMPARE(paper.columnDate(c), grid.columnDate(c));
+    }
+    QDate earliest, latest;
+    for (const CourseTimetableRow &row : queryCourseTimetable(db.db(), tahun, semester)) {
+        earliest = earliest.isValid() ? std::min(earliest, row.tanggal) : row.tanggal;
+        latest = std::max(latest, row.tanggal);
+    }
+    QCOMPARE(first, earliest);
+    QCOMPARE(last, latest);
 }
 
 void TestViewGrids::lecturerGrid_data()
@@ -631,6 +660,131 @@ void TestViewGrids::gridStoresOnlyWhatItHolds()
         visited << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(t);
     });
     QCOMPARE(visited, (QStringList {QStringLiteral("3,1=Ani"), QStringLiteral("39999,49=last")}));
+}
+
+void TestViewGrids::lecturerRowsAsTheJoinGivesThem_data()
+{
+    QTest::addColumn<bool>("dateFirst");
+    QTest::newRow("by date") << true;
+    QTest::newRow("by lecturer") << false;
+}
+
+// The lecturer rows come from the term's timetable rows joined to the small tables in
+// memory; they must be the rows, and in the order, of the plain SQL join of the same
+// tables, also where it repeats a row: a code with several offer rows, a session
+// number with two session rows.
+void TestViewGrids::lecturerRowsAsTheJoinGivesThem()
+{
+    QFETCH(bool, dateFirst);
+    TempDatabase db;
+    offerThreeCourses(db);
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("2"));  // Budi too
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("77")); // nobody
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("1"), QStringLiteral("2"));
+    db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES ('4', NULL, NULL)"));
+    db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES ('6', '07:00', '07:50')"));
+    // A twin of session 5 with its start: the later session row comes first.
+    db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) "
+                           "SELECT SESSION_KE, MULAI, '16:59' FROM SESSION_KULIAH WHERE SESSION_KE = '5'"));
+    db.exec(QStringLiteral("UPDATE MATA_KULIAH SET NAMA_MK = NULL WHERE KODE_MK = '102'"));
+    db.exec(QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'A' WHERE KODE_TAWAR = ?"), {B});
+    db.exec(QStringLiteral("INSERT INTO RUANG (KODE_RUANG, NAMA_RUANG, KAPASITAS) VALUES ('R1', 'Satu', 40)"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG)"
+                           " VALUES (?, '2024-09-07', '6', 'R1')"),
+        {F});
+    addMeeting(db, K, QStringLiteral("2024-09-14"), 4, 2);
+    addMeeting(db, F, QStringLiteral("2024-09-07"), 6, 1);
+    addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+    addMeeting(db, B, QStringLiteral("2024-09-08"), 1, 1);
+    addMeeting(db, QStringLiteral("10220241"), QStringLiteral("2024-09-08"), 1, 1); // the other term
+    addTimetableRow(db, QStringLiteral("55520240"), QStringLiteral("2024-09-08"), QStringLiteral("2"), 1);
+
+    const auto line = [](const QString &namaDn, const QDate &date, const QTime &mulai, const QTime &selesai,
+                          const QString &namaMk, const QString &code, int pertemuan, int session) {
+        return QStringList {namaDn, dateToText(date), timeToText(mulai), timeToText(selesai), namaMk, code,
+            QString::number(pertemuan), QString::number(session)}
+            .join(QLatin1Char('|'));
+    };
+    const QString order = dateFirst
+        ? QStringLiteral("JADUAL_MK.TANGGAL, DOSEN.NAMA_DN NULLS FIRST, SESSION_KULIAH.MULAI NULLS FIRST, "
+                         "JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC NULLS LAST")
+        : QStringLiteral("DOSEN.NAMA_DN NULLS FIRST, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI NULLS FIRST, "
+                         "JADUAL_MK.rowid, SESSION_KULIAH.rowid DESC NULLS LAST");
+    QSqlQuery q(db.db());
+    QVERIFY2(q.exec(QStringLiteral(
+                        "SELECT DOSEN.NAMA_DN, JADUAL_MK.TANGGAL, SESSION_KULIAH.MULAI, SESSION_KULIAH.SELESAI,"
+                        " MATA_KULIAH.NAMA_MK, DITAWAR_MK.KELAS, (SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R"
+                        " WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR AND R.TANGGAL = JADUAL_MK.TANGGAL"
+                        " AND R.SESSION_KE = JADUAL_MK.SESSION_KE), JADUAL_MK.KODE_TAWAR, JADUAL_MK.PERTEMUAN_KE,"
+                        " JADUAL_MK.SESSION_KE FROM JADUAL_MK"
+                        " LEFT JOIN DITAWAR_MK ON DITAWAR_MK.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                        " LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN"
+                        " LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK"
+                        " LEFT JOIN SESSION_KULIAH ON SESSION_KULIAH.SESSION_KE = JADUAL_MK.SESSION_KE"
+                        " WHERE substr(JADUAL_MK.KODE_TAWAR, length(JADUAL_MK.KODE_TAWAR) - 4) = '20240' ORDER BY ")
+                 + order),
+        qPrintable(q.lastError().text()));
+    QStringList expected;
+    while (q.next()) {
+        QString namaMk = q.value(4).isNull() ? QString() : nameWithClass(q.value(4).toString(), q.value(5).toString());
+        if (!q.value(6).isNull())
+            namaMk += QStringLiteral(", ruang ") + q.value(6).toString();
+        expected << line(q.value(0).toString(), textToDate(q.value(1).toString()), textToTime(q.value(2).toString()),
+            textToTime(q.value(3).toString()), namaMk, q.value(7).toString(), q.value(8).toInt(), q.value(9).toInt());
+    }
+    QStringList actual;
+    const QVector<LecturerTimetableRow> rows = dateFirst
+        ? queryLecturerTimetableByDate(db.db(), QStringLiteral("2024"), QStringLiteral("0"))
+        : queryLecturerTimetableByLecturer(db.db(), QStringLiteral("2024"), QStringLiteral("0"));
+    for (const LecturerTimetableRow &r : rows)
+        actual << line(r.namaDn, r.tanggal, r.mulai, r.selesai, r.namaMk, r.kodeTawar, r.pertemuan, r.session);
+    // Three offer rows of Kalkulus, two session rows of 4, 5 and 6: the join repeats rows.
+    QVERIFY(expected.size() > 10);
+    QCOMPARE(actual, expected);
+}
+
+void TestViewGrids::courseGridFromTheCheckRows_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const QString &name : fixtures().keys())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// The course window builds its grid from the rows the check read (the rows of the
+// term's offer codes); it must be the grid of the stored rows: every text, tip and
+// meeting, also with another term's rows and codes offered in two terms.
+void TestViewGrids::courseGridFromTheCheckRows()
+{
+    QFETCH(QString, fixture);
+    TempDatabase db;
+    fixtures().value(fixture)(db);
+    // A code whose first offer row is of another term, offered in this one too.
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2023"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("301"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("1"));
+    addMeeting(db, QStringLiteral("30120230"), QStringLiteral("2024-09-07"), 1, 1);
+    // Two meetings in one pair: the order written lists them.
+    addMeeting(db, K, QStringLiteral("2024-09-21"), 4, 7);
+    addMeeting(db, K, QStringLiteral("2024-09-21"), 4, 6);
+    const auto dump = [](const TimetableGrid &grid) {
+        QStringList out {QStringLiteral("%1x%2").arg(grid.rowCount()).arg(grid.columnCount())};
+        grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
+            out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
+            for (const CellMeeting &m : grid.cellMeetings(r, c))
+                out << QStringLiteral("  %1 %2 %3 %4")
+                           .arg(m.kodeTawar)
+                           .arg(m.pertemuan)
+                           .arg(dateToText(m.tanggal))
+                           .arg(m.session);
+        });
+        return out;
+    };
+    for (const QString &semester : {QStringLiteral("0"), QStringLiteral("1")}) {
+        const CheckInput input = loadCheckInput(db.db(), QStringLiteral("2024"), semester);
+        const TimetableGrid fromStore = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian);
+        const TimetableGrid fromCheck
+            = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian, &input.rows);
+        QCOMPARE(dump(fromCheck), dump(fromStore));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestViewGrids)

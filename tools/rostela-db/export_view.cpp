@@ -2,7 +2,7 @@
 // the same cells the two views show.
 #include "export_view.h"
 
-#include "calendar_update.h"
+#include "views/calendar_update.h"
 
 #include "data/database.h"
 #include "data/sql.h"

@@ -7,6 +7,8 @@
 #include "shell/mdi_main_menu.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
+#include "views/frm_report_smt.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 
@@ -127,5 +129,20 @@ ROSTELA_SHOT("57_view_jadwal_dosen_documents", [](MDIfrmMainMenu &main) -> QWidg
     return savingDocuments<Frm_Report_DN>(main, [](Frm_Report_DN *view) {
         view->Output_Bar->cmd_Pdf->trigger();
         view->Output_Bar->cmd_Daftar_Pdf->trigger();
+    });
+});
+
+// The students' timetable of one semester and the rooms' timetable, each with its PDF.
+ROSTELA_SHOT("58_view_jadwal_semester", [](MDIfrmMainMenu &main) -> QWidget * {
+    return savingDocuments<Frm_Report_SMT>(main, [](Frm_Report_SMT *view) {
+        view->resize(1180, 760);
+        view->Output_Bar->cmd_Pdf->trigger();
+    });
+});
+
+ROSTELA_SHOT("59_view_jadwal_ruang", [](MDIfrmMainMenu &main) -> QWidget * {
+    return savingDocuments<Frm_Report_RG>(main, [](Frm_Report_RG *view) {
+        view->resize(1180, 760);
+        view->Output_Bar->cmd_Pdf->trigger();
     });
 });

@@ -1,6 +1,4 @@
-// Calendar updates: only the files of the lecturers a change since a published
-// version touches, which their calendar programs apply over the old ones.
-#include "calendar_update.h"
+#include "views/calendar_update.h"
 
 #include "data/database.h"
 #include "edit/schedule_changes.h"
@@ -10,7 +8,7 @@
 
 #include <QSet>
 
-using namespace rostela;
+namespace rostela {
 
 QVector<NamedDocument> calendarUpdateFiles(
     const QSqlDatabase &db, const Term &term, int version, const QDateTime &stamp)
@@ -22,36 +20,46 @@ QVector<NamedDocument> calendarUpdateFiles(
         if (c.kind != ScheduleChange::Kind::Removed && !c.kodeDn.isEmpty())
             affected.insert(c.kodeDn);
     }
-    // Cancelled by the UIDs the calendars hold: numbers the timetable no longer has.
-    const QSet<QPair<QString, int>> removed = meetingsGoneSince(db, term, version);
-    // The meetings taken away, as the version told them, with their lecturer.
+    // Who teaches each meeting now, as the lecturers' files of a fresh export hold them.
+    QHash<QPair<QString, int>, QString> lecturerNow;
+    const QList<TeachingList> current = queryTeachingLists(db);
+    for (const TeachingList &list : current) {
+        if (list.tahun != term.year || list.semesterDigit != term.semester)
+            continue;
+        for (const TeachingMeeting &m : list.meetings)
+            lecturerNow.insert({m.kodeTawar, m.pertemuanKe}, list.kodeDn);
+    }
+    // A meeting the version gave a lecturer whose file no longer holds it (taken away, its
+    // offer deleted, or handed to another lecturer) is cancelled in his file; the version
+    // keeps each offer's lecturer of then.
     QHash<QString, QVector<TeachingMeeting>> cancelledOf;
     QHash<QString, TeachingList> formerList;
-    if (!removed.isEmpty()) {
-        const QString connection = QStringLiteral("rostela-version");
-        openVersionSnapshot(db, term, version, connection);
-        try {
-            for (const TeachingList &list : queryTeachingLists(QSqlDatabase::database(connection, false))) {
-                if (list.tahun != term.year || list.semesterDigit != term.semester)
+    const QString connection = QStringLiteral("rostela-version");
+    openVersionSnapshot(db, term, version, connection);
+    try {
+        for (const TeachingList &list : queryTeachingLists(QSqlDatabase::database(connection, false))) {
+            if (list.tahun != term.year || list.semesterDigit != term.semester)
+                continue;
+            for (const TeachingMeeting &m : list.meetings) {
+                const auto now = lecturerNow.constFind({m.kodeTawar, m.pertemuanKe});
+                if (now != lecturerNow.constEnd() && *now == list.kodeDn)
                     continue;
-                for (const TeachingMeeting &m : list.meetings) {
-                    if (removed.contains({m.kodeTawar, m.pertemuanKe})) {
-                        cancelledOf[list.kodeDn].append(m);
-                        affected.insert(list.kodeDn);
-                        formerList.insert(list.kodeDn, list);
-                    }
-                }
+                cancelledOf[list.kodeDn].append(m);
+                affected.insert(list.kodeDn);
+                formerList.insert(list.kodeDn, list);
+                if (now != lecturerNow.constEnd())
+                    affected.insert(*now);
             }
-        } catch (...) {
-            closeDatabase(connection);
-            throw;
         }
+    } catch (...) {
         closeDatabase(connection);
+        throw;
     }
+    closeDatabase(connection);
 
     QVector<NamedDocument> files;
     QHash<QString, QVector<TeachingList>> listsOf;
-    for (const QVector<TeachingList> &lecturer : listsByLecturer(queryTeachingLists(db)))
+    for (const QVector<TeachingList> &lecturer : listsByLecturer(current))
         listsOf.insert(lecturer.first().kodeDn, lecturer);
     QStringList codes = QStringList(affected.cbegin(), affected.cend());
     codes.sort();
@@ -77,3 +85,5 @@ QVector<NamedDocument> calendarUpdateFiles(
     }
     return files;
 }
+
+} // namespace rostela
