@@ -155,15 +155,6 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     TextRanks dates;
     QVector<QDate> dateValues; // by id
     {
-        // Made as large as it gets at once: growing it row by row would hold the old
-        // and the new copy of a long timetable together.
-        QSqlQuery count = runSql(db,
-            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
-            {termCode(Term {tahun.trimmed(), semesterDigit})});
-        if (count.next())
-            stored.reserve(count.value(0).toLongLong());
-    }
-    {
         // One term's rows, also those whose offered course is gone.
         QSqlQuery q = runSql(db,
             QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
