@@ -651,6 +651,12 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
             for (RepairMove &mv : moves) {
                 mv.oldRoom = given.before.value(meetingKeyText(mv.kodeTawar, mv.oldDate, mv.oldSession));
                 mv.newRoom = given.chosen.value(meetingKeyText(mv.kodeTawar, mv.newDate, mv.newSession));
+                const int many = students.value(mv.kodeTawar);
+                if (mv.kind == RepairMove::Kind::Moved && mv.reason.isEmpty()
+                    && std::none_of(rooms.begin(), rooms.end(), [&](const Room &r) {
+                           return r.capacity >= many && !r.unavailable.contains(mv.oldDate);
+                       }))
+                    mv.reason = QStringLiteral("Tidak ada ruang untuk %1 mahasiswa pada tanggal ini.").arg(many);
             }
             // A meeting that stays where it was but not in its room.
             for (const MeetingKey &m : kept) {

@@ -322,6 +322,8 @@ void TestTimetableRepair::roomsReplanned()
     QCOMPARE(movedSeen, moved);
     QCOMPARE(roomsSeen, rooms);
     QVERIFY(plan.optimal());
+    for (const RepairMove &m : plan.moves)
+        QVERIFY2(!m.reason.isEmpty(), qPrintable(repairMoveText(m))); // each says why
     if (!rooms.isEmpty())
         QVERIFY2(repairLines(plan).join('\n').contains(QStringLiteral(", ruang %1 → %2")
                                                            .arg(rooms.first().section(' ', 1).section('>', 0, 0),
