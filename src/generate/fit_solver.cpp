@@ -15,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -1567,6 +1568,70 @@ PartOutcome branchAndBound(const Model &model, Clock::time_point firstBy, Clock:
     return out;
 }
 
+// Better repairs near one found: the courses it moves and a few that share a semester or a
+// lecturer with them are searched again, every other meeting kept where it is, each time
+// for fewer moves; the neighbourhood grows while nothing better turns up. It proves
+// nothing, so the bound stays the model's.
+PartOutcome improveNear(Model model, PartOutcome best, const FitRequest &request, Clock::time_point deadline)
+{
+    const size_t courses = model.keepable.size();
+    std::vector<std::vector<int>> mates(courses);
+    for (const std::vector<int> &g : model.groups)
+        for (int a : g)
+            for (int b : g)
+                if (a != b)
+                    mates[size_t(a)].push_back(b);
+    std::mt19937 random(request.seed + 7);
+    size_t extra = 2;
+    model.keepsFirst = true;
+    while (best.cost > model.movedBound && Clock::now() < deadline) {
+        if (request.cancel && request.cancel->load(std::memory_order_relaxed))
+            break;
+        // The courses that lost a reference slot.
+        std::vector<char> open(courses, 0);
+        std::vector<int> touched;
+        for (size_t c = 0; c < courses; ++c) {
+            const auto begin = best.chosen.begin() + model.firstMeeting[c];
+            const auto end = begin + model.meetingCount[c];
+            bool lost = false;
+            for (const auto &place : model.referencePlaces[c])
+                lost = lost || place.second < 0 || std::find(begin, end, model.keepSlot[size_t(place.second)]) == end;
+            if (lost)
+                touched.push_back(int(c));
+        }
+        std::shuffle(touched.begin(), touched.end(), random);
+        std::vector<int> chosen(touched.begin(), touched.begin() + std::min(touched.size(), size_t(6)));
+        for (int c : chosen)
+            open[size_t(c)] = 1;
+        for (size_t k = 0; k < extra && !chosen.empty(); ++k) {
+            const int from = chosen[random() % chosen.size()];
+            if (mates[size_t(from)].empty())
+                continue;
+            const int mate = mates[size_t(from)][random() % mates[size_t(from)].size()];
+            if (!open[size_t(mate)]) {
+                open[size_t(mate)] = 1;
+                chosen.push_back(mate);
+            }
+        }
+        Model part = model;
+        for (size_t c = 0; c < courses; ++c)
+            if (!open[c])
+                for (int k = 0; k < model.meetingCount[c]; ++k)
+                    part.pinned[size_t(model.firstMeeting[c] + k)] = best.chosen[size_t(model.firstMeeting[c] + k)];
+        part.costBelow = best.cost;
+        const auto until = std::min(deadline, Clock::now() + std::chrono::milliseconds(150));
+        PartOutcome next = branchAndBound(part, until, until, request.cancel, {});
+        if (next.kind == PartOutcome::Solved) {
+            next.bound = model.movedBound;
+            best = std::move(next);
+            extra = 2;
+        } else {
+            extra = std::min(courses, extra + 2);
+        }
+    }
+    return best;
+}
+
 // A part's timetable that moves the fewest reference meetings. Keeping every reference
 // slot it can, earliest first, finds the least at once in a term with room to spare; in a
 // full one that can wander, so after a share of the time the fitting search finds any
@@ -1577,9 +1642,12 @@ PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &
 {
     const bool tight = isTight(term, facts, placed, courses);
     Model model = buildModel(term, facts, placed, courses, request, true, tight);
-    if (!tight) {
+    {
+        // A full part gets less of the time to find a first one this way.
         model.keepsFirst = true;
-        const auto firstBy = std::min(deadline, Clock::now() + (deadline - Clock::now()) / 4);
+        const auto share = (deadline - Clock::now()) / 4;
+        const auto firstBy = std::min(deadline,
+            Clock::now() + (tight ? std::min<Clock::duration>(share, std::chrono::milliseconds(500)) : share));
         PartOutcome out = branchAndBound(model, firstBy, deadline, request.cancel, progress);
         if (out.kind != PartOutcome::Stopped || out.cancelled || Clock::now() >= deadline)
             return out;
@@ -1592,14 +1660,23 @@ PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &
     near.bound = model.movedBound;
     if (near.cost <= model.movedBound || Clock::now() >= deadline)
         return near;
+    // A short branch and bound first: in a small part it shows at once that nothing moves
+    // fewer; else the neighbourhoods look for better ones in the time left.
     model.keepsFirst = false;
     model.costBelow = near.cost;
-    PartOutcome better = branchAndBound(model, deadline, deadline, request.cancel, {});
-    if (better.kind == PartOutcome::Solved)
-        return better;
-    if (better.kind == PartOutcome::Proved)
+    const auto proofBy = std::min(deadline,
+        Clock::now() + std::min<Clock::duration>((deadline - Clock::now()) / 4, std::chrono::milliseconds(1000)));
+    PartOutcome better = branchAndBound(model, proofBy, proofBy, request.cancel, {});
+    if (better.kind == PartOutcome::Proved) {
         near.bound = near.cost; // nothing moves fewer
-    return near;
+        return near;
+    }
+    if (better.kind == PartOutcome::Solved) {
+        if (better.bound >= better.cost)
+            return better; // the search ended: the least
+        near = std::move(better);
+    }
+    return improveNear(model, std::move(near), request, deadline);
 }
 
 // A part's search as the rules of strength say: a tight part domain-consistent at once,

@@ -126,40 +126,48 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
         : QStringLiteral("NULL");
-    struct Stored {
-        QString kodeTawar;
-        int date; // in `dates`
-        QString room;
-        const QVector<Offer> *offers; // null: none
-        const QVector<Session> *sessions;
-        int pertemuan;
-        int session;
+    // Each joined row, by its stored row, offer row and session row, with what it is
+    // ordered by: date (or lecturer), lecturer name (or date) with no lecturer first,
+    // start time with none first, stored row, and the session rows of one number the
+    // last first; rows that differ only in their offer row keep the offers' order.
+    struct Order {
+        int first; // the date's id until the dates are ranked
+        int second;
+        int start;
+        int row;
+        qint64 session; // minus the rowid; none last
+        int offer;      // -1: none
+        int at;         // in `rows`
     };
-    QVector<Stored> stored;
-    TextRanks dates;
+    QVector<LecturerTimetableRow> rows;
+    QVector<Order> order;
+    const QVariantList term {termCode(Term {tahun.trimmed(), semesterDigit})};
     {
-        // Made as large as it gets at once: growing it row by row would hold the old
-        // and the new copy of a long timetable together.
+        // Made as large as they get at once: growing them row by row would hold the
+        // old and the new copy of a long timetable together.
         QSqlQuery count = runSql(db,
-            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
-            {termCode(Term {tahun.trimmed(), semesterDigit})});
-        if (count.next())
-            stored.reserve(count.value(0).toLongLong());
+            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), term);
+        if (count.next()) {
+            rows.reserve(count.value(0).toLongLong());
+            order.reserve(count.value(0).toLongLong());
+        }
     }
+    TextRanks dates;
+    QVector<QDate> dateValues; // by id
     {
         // One term's rows, also those whose offered course is gone.
         QSqlQuery q = runSql(db,
             QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
                 + QStringLiteral(" FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR"))
                 + QStringLiteral(" ORDER BY rowid"),
-            {termCode(Term {tahun.trimmed(), semesterDigit})});
+            term);
         QString code, dateText, sessionText;
         const QVector<Offer> *offers = nullptr;
         const QVector<Session> *sessionRows = nullptr;
         int date = -1;
-        while (q.next()) {
+        for (int stored = 0; q.next(); ++stored) {
             // Neighbouring rows mostly share their code and their date.
-            if (const QString c = q.value(0).toString(); c != code || stored.isEmpty()) {
+            if (const QString c = q.value(0).toString(); c != code || stored == 0) {
                 // The rows share one copy of each code.
                 const auto found = offersOf.constFind(c);
                 code = found == offersOf.cend() ? c : found.key();
@@ -168,83 +176,76 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
             if (const QString d = q.value(1).toString(); d != dateText || date < 0) {
                 dateText = d;
                 date = dates.id(dateText);
+                if (date == dateValues.size())
+                    dateValues.append(textToDate(dateText));
             }
-            if (const QString s = q.value(2).toString(); s != sessionText || stored.isEmpty()) {
-                sessionText = s;
+            if (const QString t = q.value(2).toString(); t != sessionText || stored == 0) {
+                sessionText = t;
                 const auto found = sessions.constFind(sessionText);
                 sessionRows = found == sessions.cend() ? nullptr : &*found;
             }
-            stored.append(Stored {code, date, q.value(4).isNull() ? QString() : q.value(4).toString(), offers,
-                sessionRows, q.value(3).toInt(), sessionText.toInt()});
-        }
-    }
-    const QVector<int> dateRank = dates.ranks();
-
-    // The joined rows, each by its stored row, offer row and session row, in the
-    // order date (or lecturer), lecturer name (or date) with no lecturer first, start
-    // time with none first, stored row, and the session rows of one number the last
-    // first; rows that differ only in their offer row keep the offers' order.
-    struct Joined {
-        int first;
-        int second;
-        int start;
-        int row;
-        qint64 session; // minus the rowid; none last
-        int offer;      // -1: none
-        int sessionAt;  // -1: none
-    };
-    QVector<Joined> joined;
-    joined.reserve(stored.size());
-    for (int i = 0; i < stored.size(); ++i) {
-        const Stored &r = stored[i];
-        const int offerCount = r.offers ? int(r.offers->size()) : 0;
-        const int sessionCount = r.sessions ? int(r.sessions->size()) : 0;
-        for (int o = 0; o < std::max(1, offerCount); ++o) {
-            const int lecturer = o < offerCount ? (*r.offers)[o].lecturer : -1;
-            const int nameKey = lecturer < 0 ? -1 : nameRank[lecturer];
-            for (int k = 0; k < std::max(1, sessionCount); ++k) {
-                const Session *session = k < sessionCount ? &(*r.sessions)[k] : nullptr;
-                const int dateKey = dateRank[r.date];
-                joined.append(Joined {dateFirst ? dateKey : nameKey, dateFirst ? nameKey : dateKey,
-                    session && session->start >= 0 ? startRank[session->start] : -1, i,
-                    session ? -session->rowid : std::numeric_limits<qint64>::max(), o < offerCount ? o : -1,
-                    session ? k : -1});
+            const QString roomCode = q.value(4).isNull() ? QString() : q.value(4).toString();
+            const int pertemuan = q.value(3).toInt();
+            const int sessionNumber = sessionText.toInt();
+            const int offerCount = offers ? int(offers->size()) : 0;
+            const int sessionCount = sessionRows ? int(sessionRows->size()) : 0;
+            for (int o = 0; o < std::max(1, offerCount); ++o) {
+                const Offer *offer = o < offerCount ? &(*offers)[o] : nullptr;
+                for (int k = 0; k < std::max(1, sessionCount); ++k) {
+                    const Session *session = k < sessionCount ? &(*sessionRows)[k] : nullptr;
+                    LecturerTimetableRow row;
+                    if (offer) {
+                        if (offer->lecturer >= 0)
+                            row.namaDn = names.text(offer->lecturer);
+                        if (offer->named)
+                            row.namaMk = offer->namaMk;
+                    }
+                    if (!roomCode.isNull())
+                        row.namaMk += QStringLiteral(", ruang ") + roomCode;
+                    row.tanggal = dateValues[date];
+                    if (session) {
+                        row.mulai = session->mulai;
+                        row.selesai = session->selesai;
+                    }
+                    row.kodeTawar = code;
+                    row.pertemuan = pertemuan;
+                    row.session = sessionNumber;
+                    const int nameKey = offer && offer->lecturer >= 0 ? nameRank[offer->lecturer] : -1;
+                    order.append(Order {date, nameKey, session && session->start >= 0 ? startRank[session->start] : -1,
+                        stored, session ? -session->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1,
+                        int(rows.size())});
+                    rows.append(row);
+                }
             }
         }
     }
-    std::sort(joined.begin(), joined.end(), [](const Joined &a, const Joined &b) {
+    const QVector<int> dateRank = dates.ranks();
+    for (Order &o : order) {
+        const int dateKey = dateRank[o.first];
+        o.first = dateFirst ? dateKey : o.second;
+        o.second = dateFirst ? o.second : dateKey;
+    }
+    std::sort(order.begin(), order.end(), [](const Order &a, const Order &b) {
         return std::tie(a.first, a.second, a.start, a.row, a.session, a.offer)
             < std::tie(b.first, b.second, b.start, b.row, b.session, b.offer);
     });
-
-    QVector<QDate> dateValues;
-    dateValues.reserve(dateRank.size());
-    for (int i = 0; i < dateRank.size(); ++i)
-        dateValues.append(textToDate(dates.text(i)));
-    QVector<LecturerTimetableRow> rows;
-    rows.reserve(joined.size());
-    for (const Joined &j : joined) {
-        const Stored &r = stored[j.row];
-        LecturerTimetableRow row;
-        if (j.offer >= 0) {
-            const Offer &offer = (*r.offers)[j.offer];
-            if (offer.lecturer >= 0)
-                row.namaDn = names.text(offer.lecturer);
-            if (offer.named)
-                row.namaMk = offer.namaMk;
+    // The rows put in that order where they are, one cycle of the permutation at a time.
+    std::vector<bool> placed(size_t(rows.size()), false);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (placed[size_t(i)])
+            continue;
+        LecturerTimetableRow first = std::move(rows[i]);
+        int j = i;
+        while (true) {
+            placed[size_t(j)] = true;
+            const int from = order[j].at;
+            if (from == i) {
+                rows[j] = std::move(first);
+                break;
+            }
+            rows[j] = std::move(rows[from]);
+            j = from;
         }
-        if (!r.room.isNull())
-            row.namaMk += QStringLiteral(", ruang ") + r.room;
-        row.tanggal = dateValues[r.date];
-        if (j.sessionAt >= 0) {
-            const Session &session = (*r.sessions)[j.sessionAt];
-            row.mulai = session.mulai;
-            row.selesai = session.selesai;
-        }
-        row.kodeTawar = r.kodeTawar;
-        row.pertemuan = r.pertemuan;
-        row.session = r.session;
-        rows.append(row);
     }
     return rows;
 }
