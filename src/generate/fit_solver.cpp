@@ -209,6 +209,7 @@ struct Model {
         std::vector<int> most;
     };
     std::vector<RoomLevel> roomLevels;
+    bool roomCountsDomain = false; // domain-consistent counts: costly, but they decide tight rooms
     // When some size runs short, per meeting: how many of those sizes it needs. The search
     // places the meetings that need the scarcest rooms first.
     std::vector<int> scarceRooms;
@@ -646,7 +647,8 @@ private:
             IntSetArgs most(slotCount);
             for (int s = 0; s < slotCount; ++s)
                 most[s] = IntSet(0, level.most[size_t(s)]);
-            Gecode::count(*this, members, most, model.strong ? IPL_BND : IPL_VAL);
+            // Not bounds consistency: this Gecode's bounds-consistent count can loop for ever here.
+            Gecode::count(*this, members, most, model.roomCountsDomain ? IPL_DOM : IPL_VAL);
         }
         if (!model.preferSameRoom) {
             auto earlierOrSmallest = [](const Space &home, IntVar x, int i) {
@@ -1688,14 +1690,21 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
     const bool tight = isTight(term, facts, placed, courses);
     enum Stage { Near, Whole, Counts, DatesFirst };
     double window = 0;
+    bool roomsShort = false;  // some room size runs short in a slot
+    bool roomsDomain = false; // domain-consistent room counts
     auto stage = [&](Stage kind, bool last, PartOutcome *out) {
         const auto now = Clock::now();
         const int share = kind == Near ? 2 : 4; // of the time left
-        const auto end = last ? deadline
-                              : std::min(deadline,
-                                    now + std::max<Clock::duration>(std::chrono::milliseconds(300), (deadline - now) / share));
         Model model = buildModel(term, facts, placed, courses, request, true, kind >= Counts, kind == Near ? window : 0);
         model.datesFirst = kind == DatesFirst;
+        // Where rooms run short, plain room counts for a moment, then domain-consistent ones.
+        roomsShort = !model.roomLevels.empty();
+        model.roomCountsDomain = roomsDomain || last;
+        const auto least = std::chrono::milliseconds(300);
+        const auto end = last ? deadline
+            : roomsShort && !roomsDomain
+            ? std::min(deadline, now + least)
+            : std::min(deadline, now + std::max<Clock::duration>(least, (deadline - now) / share));
         PartOutcome next = solvePart(model, end, request.cancel, progress);
         if (!out->conflicts.empty())
             for (size_t i = 0; i < next.conflicts.size(); ++i)
@@ -1711,8 +1720,14 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
         return out->kind != PartOutcome::Stopped || out->cancelled || Clock::now() >= deadline;
     };
     PartOutcome out;
+    auto withRoomsDomain = [&](Stage kind) {
+        if (!roomsShort)
+            return false;
+        roomsDomain = true;
+        return stage(kind, false, &out);
+    };
     if (tight) {
-        if (!stage(Counts, false, &out))
+        if (!stage(Counts, false, &out) && !withRoomsDomain(Counts))
             stage(DatesFirst, true, &out);
         return out;
     }
@@ -1723,7 +1738,7 @@ PartOutcome searchPart(const TermSlots &term, const std::vector<CourseFacts> &fa
             if (stage(Near, false, &out))
                 return out;
     }
-    if (stage(Whole, false, &out))
+    if (stage(Whole, false, &out) || withRoomsDomain(Whole))
         return out;
     stage(DatesFirst, true, &out);
     return out;
