@@ -1649,7 +1649,7 @@ PartOutcome minimisePart(const TermSlots &term, const std::vector<CourseFacts> &
         model.keepsFirst = true;
         const auto share = (deadline - Clock::now()) / 4;
         const auto firstBy = std::min(deadline,
-            Clock::now() + (tight ? std::min<Clock::duration>(share, std::chrono::milliseconds(500)) : share));
+            Clock::now() + (tight ? std::min<Clock::duration>(share, std::chrono::milliseconds(150)) : share));
         PartOutcome out = branchAndBound(model, firstBy, deadline, request.cancel, progress);
         if (out.kind != PartOutcome::Stopped || out.cancelled || Clock::now() >= deadline)
             return out;
