@@ -139,6 +139,13 @@ TimetablePages::TimetablePages(
             m_spansOver[r].append(i);
     }
 
+    // Every page shows the header rows: their texts as paper shows them, by column.
+    for (int r = 1; r < doc.firstBodyRow(); ++r) {
+        QVector<StoredCell> cells;
+        for (int c = 0; c <= std::max(m_lastDate, doc.firstDateColumn() - 1); ++c)
+            cells.append(StoredCell {c, paperText(r, c), doc.grid.alignment(r, c)});
+        m_headerCells.append(cells);
+    }
     m_rowCells.resize(std::max(m_lastRow + 1, 0));
     doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment alignment) {
         if (r >= doc.firstBodyRow() && r <= m_lastRow && !text.isEmpty())
@@ -658,11 +665,12 @@ void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, cons
     // The painter keeps its font and pen from cell to cell; only a change is set.
     const qint64 cellFont = metricsKey(m_font, header) * 2;
     const qint64 italicNote = metricsKey(noteFont, false) * 2 + 1;
-    const auto use = [&p](qint64 font, qreal points, bool bold, bool italic, const QColor &pen) {
+    const auto use = [&p, this](qint64 font, qreal points, bool bold, bool italic, const QColor &pen) {
         p.setPen(pen);
-        if (p.font().pointSizeF() != points || p.font().bold() != bold || p.font().italic() != italic
-            || p.font().family() != QLatin1String("DejaVu Sans"))
+        if (m_painterFont != font) {
             setDocumentFont(p, points, bold, italic);
+            m_painterFont = font;
+        }
         return font;
     };
     if (!lines.isEmpty()) {
@@ -788,6 +796,7 @@ void TimetablePages::paintPage(QPainter &p, int index) const
     p.save();
     const QTransform toDevice = p.transform();
     p.resetTransform();
+    m_painterFont = -1;
     for (const Shown &v : shown) {
         const GridSpan &s = m_spans.at(v.span);
         paintCellText(p, toDevice, area(v.i1, v.j1, v.i2, v.j2), s.row, s.column, v.rows);
@@ -798,9 +807,19 @@ void TimetablePages::paintPage(QPainter &p, int index) const
         if (!rangeOf.contains(cellKey(i, j)))
             paintCellText(p, toDevice, area(i, j, i, j), rows[i], columns[j], {rows[i]});
     };
-    for (int i = 0; i < headers; ++i)
-        for (int j = 0; j < columns.size(); ++j)
-            paintAt(i, j);
+    for (int i = 0; i < headers; ++i) {
+        const QVector<StoredCell> &shownIn = m_headerCells.at(i);
+        for (int j = 0; j < columns.size(); ++j) {
+            const int c = columns[j];
+            if (rangeOf.contains(cellKey(i, j)))
+                continue;
+            if (c < shownIn.size())
+                paintCellText(
+                    p, toDevice, area(i, j, i, j), rows[i], c, {rows[i]}, shownIn[c].text, shownIn[c].alignment);
+            else
+                paintAt(i, j);
+        }
+    }
     const Page &page = m_pages.at(index);
     for (int i = headers; i < rows.size(); ++i) {
         const int r = rows[i];

@@ -136,6 +136,8 @@ private:
         Qt::Alignment alignment;
     };
     QVector<QVector<StoredCell>> m_rowCells;
+    QVector<QVector<StoredCell>> m_headerCells; // by header row from row 1, then by column
+    mutable qint64 m_painterFont = -1;          // the font a page's texts are in now
     mutable QHash<WrapKey, QStringList> m_wrapped;
     mutable QHash<std::pair<qint64, QString>, SetLine> m_set;
     mutable const QPaintDevice *m_setFor = nullptr; // the device m_set's layouts are made for
