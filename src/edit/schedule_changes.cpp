@@ -22,28 +22,58 @@ using MeetingId = QPair<QString, int>;
 struct SlotOf {
     QDate date;
     int session = 0;
-    bool operator==(const SlotOf &o) const { return date == o.date && session == o.session; }
+    QString room;
+    bool sameTime(const SlotOf &o) const { return date == o.date && session == o.session; }
+    bool operator==(const SlotOf &o) const { return sameTime(o) && room == o.room; }
 };
 
-// Each meeting's date and first session.
-std::map<MeetingId, SlotOf> slotsOf(const QList<JadualRow> &rows)
+// Each meeting's date and first session, and the room of that session.
+std::map<MeetingId, SlotOf> slotsOf(const QList<JadualRow> &rows, const QList<RoomRow> &rooms)
 {
+    QHash<QString, QString> roomAt;
+    for (const RoomRow &r : rooms)
+        roomAt.insert(QStringLiteral("%1|%2|%3").arg(r.kodeTawar).arg(r.tanggal.toJulianDay()).arg(r.session), r.kodeRuang);
+    auto roomOf = [&](const JadualRow &r) {
+        return roomAt.value(QStringLiteral("%1|%2|%3").arg(r.kodeTawar).arg(r.tanggal.toJulianDay()).arg(r.session));
+    };
     std::map<MeetingId, SlotOf> out;
     for (const JadualRow &r : rows) {
         const MeetingId id {r.kodeTawar, r.pertemuan};
         auto it = out.find(id);
         if (it == out.end())
-            out.emplace(id, SlotOf {r.tanggal, r.session});
+            out.emplace(id, SlotOf {r.tanggal, r.session, roomOf(r)});
         else if (r.tanggal < it->second.date || (r.tanggal == it->second.date && r.session < it->second.session))
-            it->second = SlotOf {r.tanggal, r.session};
+            it->second = SlotOf {r.tanggal, r.session, roomOf(r)};
     }
     return out;
 }
 
-QString slotText(const QDate &date, int session)
+std::map<MeetingId, SlotOf> versionSlots(const QSqlDatabase &db, const Term &term, int version)
 {
-    return date.isValid() ? QStringLiteral("%1 %2-%3").arg(date.toString(Qt::ISODate)).arg(session).arg(session + 1)
-                          : QString();
+    const VersionContent content = versionContent(db, term, version);
+    return slotsOf(content.rows, content.rooms);
+}
+
+std::map<MeetingId, SlotOf> storedSlots(const QSqlDatabase &db, const Term &term)
+{
+    const QList<JadualRow> rows = termTimetableRows(db, term);
+    QStringList codes;
+    for (const JadualRow &r : rows) {
+        if (codes.isEmpty() || codes.last() != r.kodeTawar)
+            codes << r.kodeTawar;
+    }
+    codes.removeDuplicates();
+    return slotsOf(rows, storedRoomsOf(db, codes));
+}
+
+QString slotText(const QDate &date, int session, const QString &room)
+{
+    if (!date.isValid())
+        return QString();
+    QString text = QStringLiteral("%1 %2-%3").arg(date.toString(Qt::ISODate)).arg(session).arg(session + 1);
+    if (!room.isEmpty())
+        text += QLatin1Char(' ') + room;
+    return text;
 }
 
 // The clock time of a pair: the start of its first session to the end of its second.
@@ -66,8 +96,8 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
 {
     if (!versionExists(db, term, version))
         throw AppError(0, QStringLiteral("Versi %1 jadwal semester ini tidak ada.").arg(version));
-    const std::map<MeetingId, SlotOf> was = slotsOf(versionContent(db, term, version).rows);
-    const std::map<MeetingId, SlotOf> now = slotsOf(termTimetableRows(db, term));
+    const std::map<MeetingId, SlotOf> was = versionSlots(db, term, version);
+    const std::map<MeetingId, SlotOf> now = storedSlots(db, term);
     QHash<QString, OfferedCourse> courseOf;
     for (const OfferedCourse &c : loadOfferedCourses(db, term.year, term.semester))
         courseOf.insert(c.kodeTawar, c);
@@ -89,11 +119,13 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
             c.oldDate = from->date;
             c.oldSession = from->session;
             c.oldHours = pairHours(times, from->session);
+            c.oldRoom = from->room;
         }
         if (to) {
             c.newDate = to->date;
             c.newSession = to->session;
             c.newHours = pairHours(times, to->session);
+            c.newRoom = to->room;
         }
         out.append(c);
     };
@@ -115,11 +147,15 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
     for (auto &[code, held] : byCode) {
         std::vector<Held> gone, come;
         for (const Held &h : held.first) {
-            if (std::none_of(held.second.begin(), held.second.end(), [&](const Held &n) { return n.slot == h.slot; }))
+            const auto same = std::find_if(
+                held.second.begin(), held.second.end(), [&](const Held &n) { return n.slot.sameTime(h.slot); });
+            if (same == held.second.end())
                 gone.push_back(h);
+            else if (same->slot.room != h.slot.room)
+                add(ScheduleChange::Kind::RoomChanged, {code, same->number}, &h.slot, &same->slot);
         }
         for (const Held &h : held.second) {
-            if (std::none_of(held.first.begin(), held.first.end(), [&](const Held &o) { return o.slot == h.slot; }))
+            if (std::none_of(held.first.begin(), held.first.end(), [&](const Held &o) { return o.slot.sameTime(h.slot); }))
                 come.push_back(h);
         }
         std::sort(gone.begin(), gone.end(), earlier);
@@ -144,8 +180,8 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
 
 QSet<QPair<QString, int>> meetingsGoneSince(const QSqlDatabase &db, const Term &term, int version)
 {
-    const std::map<MeetingId, SlotOf> was = slotsOf(versionContent(db, term, version).rows);
-    const std::map<MeetingId, SlotOf> now = slotsOf(termTimetableRows(db, term));
+    const std::map<MeetingId, SlotOf> was = versionSlots(db, term, version);
+    const std::map<MeetingId, SlotOf> now = storedSlots(db, term);
     QSet<MeetingId> gone;
     for (const auto &entry : was) {
         if (now.find(entry.first) == now.end())
@@ -158,8 +194,8 @@ QHash<QPair<QString, int>, int> meetingSequences(const QSqlDatabase &db, const T
 {
     QList<std::map<MeetingId, SlotOf>> states;
     for (const TimetableVersion &v : listVersions(db, term))
-        states.append(slotsOf(versionContent(db, term, v.number).rows));
-    states.append(slotsOf(termTimetableRows(db, term)));
+        states.append(versionSlots(db, term, v.number));
+    states.append(storedSlots(db, term));
     QHash<MeetingId, int> sequence;
     QHash<MeetingId, SlotOf> last;
     for (const std::map<MeetingId, SlotOf> &state : states) {
@@ -179,9 +215,10 @@ QStringList changeLines(const QList<ScheduleChange> &changes)
     for (const ScheduleChange &c : changes) {
         const QString kind = c.kind == ScheduleChange::Kind::Moved ? QStringLiteral("pindah")
             : c.kind == ScheduleChange::Kind::Added                 ? QStringLiteral("baru")
+            : c.kind == ScheduleChange::Kind::RoomChanged           ? QStringLiteral("ruang")
                                                                     : QStringLiteral("batal");
-        lines << QStringList {c.namaDn, c.namaMk, QString::number(c.pertemuan), slotText(c.oldDate, c.oldSession),
-            slotText(c.newDate, c.newSession), kind}
+        lines << QStringList {c.namaDn, c.namaMk, QString::number(c.pertemuan),
+            slotText(c.oldDate, c.oldSession, c.oldRoom), slotText(c.newDate, c.newSession, c.newRoom), kind}
                      .join(QLatin1Char('\t'));
     }
     return lines;

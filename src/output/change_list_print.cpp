@@ -13,6 +13,7 @@ namespace {
 
 constexpr qreal kFont = 9;
 constexpr qreal kLineHeight = 30; // two lines of text: the date, then the pair and its time
+constexpr qreal kTextLine = 15;
 constexpr qreal kCellPad = 3;
 
 } // namespace
@@ -31,8 +32,15 @@ public:
         const QSizeF &size)
         : m_lecturers(lecturers), m_subtitle(subtitle), m_printDate(printDate), m_size(size)
     {
+        // A room, where there is one, takes a third line: every row of the document gets it.
+        int lines = 2;
+        for (const ChangeListLecturer &lecturer : lecturers)
+            for (const QStringList &cells : lecturer.lines)
+                for (const QString &cell : cells)
+                    lines = std::max(lines, int(cell.count(QLatin1Char('\n'))) + 1);
+        m_rowHeight = lines * kTextLine;
         m_perPage = std::max(
-            1, int((size.height() - PageFrame::kHeaderHeight - PageFrame::kFooterHeight) / kLineHeight) - 1);
+            1, int((size.height() - PageFrame::kHeaderHeight - PageFrame::kFooterHeight) / m_rowHeight) - 1);
         for (int i = 0; i < lecturers.size(); ++i) {
             int first = 0;
             do {
@@ -64,7 +72,7 @@ public:
         frame.paint(p, m_size, index, pageCount());
         auto row = [&](qreal y, const QStringList &cells, bool header) {
             setDocumentFont(p, kFont, header);
-            const qreal height = header ? kLineHeight / 2 + 3 : kLineHeight;
+            const qreal height = header ? kLineHeight / 2 + 3 : m_rowHeight;
             qreal x = 0;
             for (int c = 0; c < cells.size() && c < m_widths.size(); ++c) {
                 const QRectF cell(x, y, m_widths[c], height);
@@ -102,6 +110,7 @@ private:
     QDate m_printDate;
     QSizeF m_size;
     int m_perPage = 1;
+    qreal m_rowHeight = kLineHeight;
     QVector<Page> m_pages;
     QVector<qreal> m_widths;
 };

@@ -2,7 +2,7 @@
 """Applies a calendar update over an old calendar file as a calendar program
 does (RFC 5546): an event replaces the one of its UID when its SEQUENCE is
 higher (or equal with a later DTSTAMP); a cancelled one removes it. Prints
-each event left as "UID<TAB>start", sorted; exits 3 on a UID twice in a file."""
+each event left as "UID<TAB>start" (and "<TAB>location" when it has one), sorted; exits 3 on a UID twice in a file."""
 import sys
 
 from icalendar import Calendar
@@ -39,4 +39,7 @@ for uid, e in events(sys.argv[2]).items():
         store[uid] = e
 for uid in sorted(store):
     start = store[uid].decoded('DTSTART')
-    print('%s\t%s' % (uid, start.strftime('%Y-%m-%d %H:%M') if hasattr(start, 'hour') else start.isoformat()))
+    line = '%s\t%s' % (uid, start.strftime('%Y-%m-%d %H:%M') if hasattr(start, 'hour') else start.isoformat())
+    if store[uid].get('LOCATION'):
+        line += '\t' + str(store[uid]['LOCATION'])
+    print(line)

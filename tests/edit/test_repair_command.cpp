@@ -65,6 +65,7 @@ private slots:
     void calendarUpdateApplies_data();
     void calendarUpdateApplies();
     void changeListPdfOnePagePerLecturer();
+    void roomChangeReachesTheLecturer();
 
 private:
     // The tool opens the database itself: the test holds it open only for a moment.
@@ -220,6 +221,51 @@ void TestRepairCommand::changeListPdfOnePagePerLecturer()
     QVERIFY2(budi.contains(QStringLiteral("Budi")) && budi.contains(QStringLiteral("Minggu, 28 Maret 2004")),
         qPrintable(budi));
     QVERIFY(!budi.contains(QStringLiteral("Aljabar")));
+}
+
+void TestRepairCommand::roomChangeReachesTheLecturer()
+{
+    // Each course in a room of its own when the timetable was sent.
+    for (const char *room : {"R1", "R2", "R3", "R4"})
+        exec(QStringLiteral("INSERT INTO RUANG (KODE_RUANG, KAPASITAS) VALUES (?, 999)"), {QString::fromLatin1(room)});
+    exec(QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG) SELECT KODE_TAWAR, "
+                        "TANGGAL, SESSION_KE, CASE KODE_TAWAR WHEN ? THEN 'R1' WHEN ? THEN 'R2' WHEN ? THEN 'R3' "
+                        "ELSE 'R4' END FROM JADUAL_MK"),
+        {kA, kB, kC});
+    QCOMPARE(runTool({"check", m_db->target()}).exitCode, 0);
+    QTemporaryDir dir;
+    const QString sent = dir.filePath(QStringLiteral("sent")), update = dir.filePath(QStringLiteral("update")),
+                  fresh = dir.filePath(QStringLiteral("fresh"));
+    QCOMPARE(runTool({"publish", m_db->target(), "--note", "dikirim ke dosen"}).exitCode, 0);
+    QCOMPARE(runTool({"export", m_db->target(), "--view", "teaching", "--format", "ics", "--output", sent}).exitCode, 0);
+
+    // Aljabar's room is closed on its third meeting's date: the meeting stays, in another room.
+    exec(QStringLiteral("INSERT INTO RUANG_OFF VALUES ('R1', '2004-03-20')"));
+    const QStringList timesBefore = rows();
+    const Run repair = runTool({"repair", m_db->target()});
+    QVERIFY2(repair.exitCode == 0, qPrintable(repair.err));
+    QCOMPARE(rows(), timesBefore);
+
+    const Run changes = runTool({"changes", m_db->target(), "--since", "1"});
+    QCOMPARE(changes.exitCode, 0);
+    QCOMPARE(changes.out.size(), 2);
+    const QStringList line = changes.out.at(1).split(QLatin1Char('\t'));
+    QCOMPARE(line.mid(0, 4), (QStringList {"Ani", "Aljabar", "3", "2004-03-20 4-5 R1"}));
+    QVERIFY2(line.value(4).startsWith(QStringLiteral("2004-03-20 4-5 R")) && line.value(4) != line.value(3),
+        qPrintable(changes.out.at(1)));
+    QCOMPARE(line.value(5), QStringLiteral("ruang"));
+
+    // Her calendar program moves the meeting to the new room: the update outranks what she holds.
+    const Run since = runTool({"export", m_db->target(), "--view", "teaching", "--format", "ics", "--since", "1",
+        "--output", update});
+    QVERIFY2(since.exitCode == 0, qPrintable(since.err));
+    QCOMPARE(icsFiles(update), QStringList {"1-Ani.ics"});
+    QCOMPARE(runTool({"export", m_db->target(), "--view", "teaching", "--format", "ics", "--output", fresh}).exitCode,
+        0);
+    const QString file = QStringLiteral("/1-Ani.ics");
+    const QStringList now = applied(sent + file, update + file);
+    QCOMPARE(now, applied(QStringLiteral("-"), fresh + file));
+    QVERIFY(now != applied(QStringLiteral("-"), sent + file));
 }
 
 QTEST_GUILESS_MAIN(TestRepairCommand)
