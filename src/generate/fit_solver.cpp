@@ -1447,6 +1447,20 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
     return model;
 }
 
+// Each meeting's slot (and room) as the solution holds them.
+void takeSolution(PartOutcome &out, const Model &model, const FitSpace &solution)
+{
+    out.kind = PartOutcome::Solved;
+    out.chosen.resize(size_t(model.total));
+    for (int i = 0; i < model.total; ++i)
+        out.chosen[size_t(i)] = solution.slotOf(i);
+    if (model.rooms) {
+        out.rooms.resize(size_t(model.total));
+        for (int i = 0; i < model.total; ++i)
+            out.rooms[size_t(i)] = solution.roomOf(i);
+    }
+}
+
 PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std::atomic_bool *cancel,
     const std::function<void(int)> &progress)
 {
@@ -1471,15 +1485,7 @@ PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std:
     out.best = monitor.best();
     out.bestCount = monitor.bestCount();
     if (solution) {
-        out.kind = PartOutcome::Solved;
-        out.chosen.resize(size_t(model.total));
-        for (int i = 0; i < model.total; ++i)
-            out.chosen[size_t(i)] = solution->slotOf(i);
-        if (model.rooms) {
-            out.rooms.resize(size_t(model.total));
-            for (int i = 0; i < model.total; ++i)
-                out.rooms[size_t(i)] = solution->roomOf(i);
-        }
+        takeSolution(out, model, *solution);
     } else if (stopped) {
         out.kind = PartOutcome::Stopped;
         out.cancelled = monitor.cancelled();
@@ -1549,15 +1555,7 @@ PartOutcome branchAndBound(const Model &model, Clock::time_point firstBy, Clock:
     out.best = monitor.best();
     out.bestCount = monitor.bestCount();
     if (best) {
-        out.kind = PartOutcome::Solved;
-        out.chosen.resize(size_t(model.total));
-        for (int i = 0; i < model.total; ++i)
-            out.chosen[size_t(i)] = best->slotOf(i);
-        if (model.rooms) {
-            out.rooms.resize(size_t(model.total));
-            for (int i = 0; i < model.total; ++i)
-                out.rooms[size_t(i)] = best->roomOf(i);
-        }
+        takeSolution(out, model, *best);
         out.cost = best->cost();
         if (!stopped)
             out.bound = out.cost;

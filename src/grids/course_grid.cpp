@@ -4,6 +4,7 @@
 #include "data/rooms.h"
 #include "data/sql.h"
 #include "data/text_order.h"
+#include "grids/text_ranks.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,38 +39,6 @@ public:
 private:
     using Key = std::tuple<qint64, int, int>;
     std::map<Key, QString> m_texts;
-};
-
-// The distinct texts of a column, numbered as they come, and their places in the
-// database's order.
-class TextRanks {
-public:
-    int id(const QString &text)
-    {
-        const auto it = m_ids.constFind(text);
-        if (it != m_ids.cend())
-            return *it;
-        m_ids.insert(text, int(m_texts.size()));
-        m_texts.append(text);
-        return int(m_texts.size()) - 1;
-    }
-    int size() const { return int(m_texts.size()); }
-    const QString &text(int id) const { return m_texts[id]; }
-    QVector<int> ranks() const
-    {
-        QVector<int> order(m_texts.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(
-            order.begin(), order.end(), [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
-        QVector<int> rank(m_texts.size());
-        for (int i = 0; i < order.size(); ++i)
-            rank[order[i]] = i;
-        return rank;
-    }
-
-private:
-    QHash<QString, int> m_ids;
-    QVector<QString> m_texts;
 };
 
 QString textOf(const QVariant &v)

@@ -6,6 +6,7 @@
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "data/text_order.h"
+#include "grids/text_ranks.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,37 +23,6 @@ namespace {
 const DateGridLayout kLecturerLayout {3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
-
-// The distinct texts of a column and their places in the database's order; a
-// NULL sorts first.
-class TextRanks {
-public:
-    int id(const QString &text)
-    {
-        const auto it = m_ids.constFind(text);
-        if (it != m_ids.cend())
-            return *it;
-        m_ids.insert(text, int(m_texts.size()));
-        m_texts.append(text);
-        return int(m_texts.size()) - 1;
-    }
-    QVector<int> ranks() const
-    {
-        QVector<int> order(m_texts.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(
-            order.begin(), order.end(), [this](int a, int b) { return compareStoredText(m_texts[a], m_texts[b]) < 0; });
-        QVector<int> rank(m_texts.size());
-        for (int i = 0; i < order.size(); ++i)
-            rank[order[i]] = i;
-        return rank;
-    }
-    const QString &text(int id) const { return m_texts[id]; }
-
-private:
-    QHash<QString, int> m_ids;
-    QVector<QString> m_texts;
-};
 
 // Both queries read the same rows; the date-ordered one lists the date first.
 // The term's timetable rows are read alone and joined to the small tables here:
