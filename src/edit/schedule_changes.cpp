@@ -57,13 +57,7 @@ std::map<MeetingId, SlotOf> versionSlots(const QSqlDatabase &db, const Term &ter
 std::map<MeetingId, SlotOf> storedSlots(const QSqlDatabase &db, const Term &term)
 {
     const QList<JadualRow> rows = termTimetableRows(db, term);
-    QStringList codes;
-    for (const JadualRow &r : rows) {
-        if (codes.isEmpty() || codes.last() != r.kodeTawar)
-            codes << r.kodeTawar;
-    }
-    codes.removeDuplicates();
-    return slotsOf(rows, storedRoomsOf(db, codes));
+    return slotsOf(rows, storedRoomsOf(db, codesOf(rows)));
 }
 
 QString slotText(const QDate &date, int session, const QString &room)

@@ -42,17 +42,6 @@ QList<JadualRow> termRows(const QSqlDatabase &db, const Term &term)
     return rows;
 }
 
-QStringList codesOf(const QList<JadualRow> &rows)
-{
-    QStringList codes;
-    for (const JadualRow &r : rows) {
-        if (codes.isEmpty() || codes.last() != r.kodeTawar)
-            codes << r.kodeTawar;
-    }
-    codes.removeDuplicates();
-    return codes;
-}
-
 QList<TimetableVersion> versionsWhere(const QSqlDatabase &db, const QString &where, const QVariantList &values)
 {
     QList<TimetableVersion> out;
@@ -280,6 +269,17 @@ void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, c
         connErrors() = keep;
         throw;
     }
+}
+
+QStringList codesOf(const QList<JadualRow> &rows)
+{
+    QStringList codes;
+    for (const JadualRow &r : rows) {
+        if (codes.isEmpty() || codes.last() != r.kodeTawar)
+            codes << r.kodeTawar;
+    }
+    codes.removeDuplicates();
+    return codes;
 }
 
 QList<JadualRow> termTimetableRows(const QSqlDatabase &db, const Term &term)

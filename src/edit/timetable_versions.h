@@ -68,6 +68,9 @@ void openVersionSnapshot(const QSqlDatabase &db, const Term &term, int number, c
 // term's codes still name, in the order written.
 QList<JadualRow> termTimetableRows(const QSqlDatabase &db, const Term &term);
 
+// The offer codes of the rows, each once, in the order they first come.
+QStringList codesOf(const QList<JadualRow> &rows);
+
 // The meetings of `rows` (by offer code and number) that the version does not
 // hold on the same date and sessions.
 QSet<QPair<QString, int>> meetingsDiffering(const QList<JadualRow> &rows, const QList<JadualRow> &version);

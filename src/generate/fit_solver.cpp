@@ -1447,6 +1447,19 @@ Model buildModel(const TermSlots &term, const std::vector<CourseFacts> &facts, c
     return model;
 }
 
+// Restarts on a Luby sequence, stopped by the monitor.
+Gecode::Search::Options searchOptions(Monitor &monitor)
+{
+    Gecode::Search::Options options;
+    options.threads = 1;
+    options.stop = &monitor;
+    options.cutoff = Gecode::Search::Cutoff::luby(250);
+    // Fewer copies kept on a deep path: memory stays small when a part has thousands of meetings.
+    options.c_d = 64;
+    options.a_d = 8;
+    return options;
+}
+
 // Each meeting's slot (and room) as the solution holds them.
 void takeSolution(PartOutcome &out, const Model &model, const FitSpace &solution)
 {
@@ -1470,13 +1483,7 @@ PartOutcome solvePart(const Model &model, Clock::time_point deadline, const std:
     bool stopped = false;
     const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(model, monitor);
     if (root->status() != Gecode::SS_FAILED) {
-        Gecode::Search::Options options;
-        options.threads = 1;
-        options.stop = &monitor;
-        options.cutoff = Gecode::Search::Cutoff::luby(250);
-        // Fewer copies kept on a deep path: memory stays small when a part has thousands of meetings.
-        options.c_d = 64;
-        options.a_d = 8;
+        const Gecode::Search::Options options = searchOptions(monitor);
         Gecode::RBS<FitSpace, Gecode::DFS> engine(root.get(), options); // searches a copy
         solution.reset(engine.next());
         stopped = engine.stopped();
@@ -1538,12 +1545,7 @@ PartOutcome branchAndBound(const Model &model, Clock::time_point firstBy, Clock:
     bool stopped = false;
     const std::unique_ptr<FitSpace> root = std::make_unique<FitSpace>(model, monitor);
     if (root->status() != Gecode::SS_FAILED) {
-        Gecode::Search::Options options;
-        options.threads = 1;
-        options.stop = &monitor;
-        options.cutoff = Gecode::Search::Cutoff::luby(250);
-        options.c_d = 64;
-        options.a_d = 8;
+        const Gecode::Search::Options options = searchOptions(monitor);
         Gecode::RBS<FitSpace, Gecode::BAB> engine(root.get(), options);
         while (FitSpace *next = engine.next()) {
             best.reset(next);

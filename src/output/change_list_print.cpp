@@ -1,5 +1,6 @@
 #include "output/change_list_print.h"
 
+#include "output/indonesian_dates.h"
 #include "output/page_layout.h"
 #include "output/teaching_list_print.h"
 
@@ -128,6 +129,19 @@ void writeChangeListPdf(
     const ChangeListPages pages(
         lecturers, subtitle, printDate, writer.pageLayout().paintRect(QPageLayout::Point).size());
     paintPageRange(writer, pages, 0, 0);
+}
+
+QString changeScheduleText(
+    const QDate &date, int session, const QString &hours, const QString &room, const QString &between)
+{
+    if (!date.isValid())
+        return QStringLiteral("—");
+    QString text = indonesianLongDate(date) + between + QStringLiteral("sesi %1-%2").arg(session).arg(session + 1);
+    if (!hours.isEmpty())
+        text += QStringLiteral(", ") + hours;
+    if (!room.isEmpty())
+        text += between == QLatin1String("\n") ? QStringLiteral("\nRuang ") + room : QStringLiteral(", ruang ") + room;
+    return text;
 }
 
 } // namespace rostela

@@ -22,22 +22,6 @@
 
 using namespace rostela;
 
-namespace {
-
-QString scheduleText(const QDate &date, int session, const QString &hours, const QString &room, const QString &between)
-{
-    if (!date.isValid())
-        return QStringLiteral("—");
-    QString text = indonesianLongDate(date) + between + QStringLiteral("sesi %1-%2").arg(session).arg(session + 1);
-    if (!hours.isEmpty())
-        text += QStringLiteral(", ") + hours;
-    if (!room.isEmpty())
-        text += between == QLatin1String("\n") ? QStringLiteral("\nRuang ") + room : QStringLiteral(", ruang ") + room;
-    return text;
-}
-
-} // namespace
-
 Frm_Perubahan::Frm_Perubahan(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Perubahan"));
@@ -127,8 +111,8 @@ bool Frm_Perubahan::showSince(int number)
             lecturers.insert(c.namaDn);
         }
         auto *item = new QTreeWidgetItem(group, {c.namaMk, QString::number(c.pertemuan),
-            scheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral(", ")),
-            scheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral(", "))});
+            changeScheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral(", ")),
+            changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral(", "))});
         item->setTextAlignment(Pertemuan, Qt::AlignCenter);
     }
     for (int col = 0; col < ColumnCount; ++col)
@@ -183,8 +167,8 @@ void Frm_Perubahan::savePdf()
         if (lecturers.isEmpty() || lecturers.last().namaDn != c.namaDn)
             lecturers.append({c.namaDn, {}});
         lecturers.last().lines.append({c.namaMk, QString::number(c.pertemuan),
-            scheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral("\n")),
-            scheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral("\n"))});
+            changeScheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral("\n")),
+            changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral("\n"))});
     }
     const QString subtitle = termText(m_term.year, m_term.semester) + QStringLiteral(", dibanding ")
         + cboVersi->currentText().section(QStringLiteral(" — "), 0, 0).toLower();

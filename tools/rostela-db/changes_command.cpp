@@ -35,18 +35,6 @@ QString field(QString text)
     return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QString scheduleText(const QDate &date, int session, const QString &hours, const QString &room)
-{
-    if (!date.isValid())
-        return QStringLiteral("—");
-    QString text = indonesianLongDate(date) + QStringLiteral("\nsesi %1-%2").arg(session).arg(session + 1);
-    if (!hours.isEmpty())
-        text += QStringLiteral(", ") + hours;
-    if (!room.isEmpty())
-        text += QStringLiteral("\nRuang ") + room;
-    return text;
-}
-
 } // namespace
 
 int runChangesCommand(const QStringList &args)
@@ -127,8 +115,8 @@ int runChangesCommand(const QStringList &args)
         if (lecturers.isEmpty() || lecturers.last().namaDn != c.namaDn)
             lecturers.append({c.namaDn, {}});
         lecturers.last().lines.append({field(c.namaMk), QString::number(c.pertemuan),
-            scheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom),
-            scheduleText(c.newDate, c.newSession, c.newHours, c.newRoom)});
+            changeScheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral("\n")),
+            changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral("\n"))});
     }
     const QString subtitle = termText(term->year, term->semester) + QStringLiteral(", dibanding versi %1").arg(version);
     try {
