@@ -64,8 +64,7 @@ int bind(sqlite3_stmt *statement, int index, const QVariant &v)
 
 [[noreturn]] void fail(const QSqlDatabase &db, sqlite3 *handle, const QString &what, QSqlError::ErrorType type, int rc)
 {
-    throwDbError(db,
-        QSqlError(what, QString::fromUtf8(sqlite3_errmsg(handle)), type, QString::number(rc)));
+    throwDbError(db, QSqlError(what, QString::fromUtf8(sqlite3_errmsg(handle)), type, QString::number(rc)));
 }
 
 quint64 hashOf(const char *bytes, int size)
@@ -164,8 +163,8 @@ bool RowReader::next()
     // The step's own code; the statement's reset would report it again.
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_reset(m_statement);
-    throwDbError(m_db, QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::ConnectionError,
-                           QString::number(rc)));
+    throwDbError(m_db,
+        QSqlError(QStringLiteral("Unable to fetch row"), message, QSqlError::ConnectionError, QString::number(rc)));
 }
 
 bool RowReader::isNull(int column) const
@@ -189,6 +188,9 @@ QString RowReader::sharedText(int column)
             m_shared.resize(column + 1);
         QSet<QString> &pool = m_shared[column];
         const QString value = m_query->value(column).toString();
+        // A null text equals an empty one in the set, yet NULL is not ''.
+        if (value.isNull())
+            return value;
         if (const auto it = pool.constFind(value); it != pool.cend())
             return *it;
         pool.insert(value);
@@ -201,7 +203,8 @@ QString RowReader::sharedText(int column)
     if (!bytes)
         return textAt(m_statement, column);
     TextPool &pool = m_pools[size_t(column)];
-    if (pool.hasLast && pool.lastBytes.size() == size_t(size) && std::memcmp(pool.lastBytes.data(), bytes, size_t(size)) == 0)
+    if (pool.hasLast && pool.lastBytes.size() == size_t(size)
+        && std::memcmp(pool.lastBytes.data(), bytes, size_t(size)) == 0)
         return pool.lastText;
     pool.lastBytes.assign(bytes, size_t(size)); // before textAt() may convert the value
     pool.hasLast = true;

@@ -1087,8 +1087,8 @@ OtherTerms loadOtherTerms(
         values);
     StoredDates dates;
     while (q.next())
-        other.rows.append(CheckRow {q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)),
-            q.sharedText(4)});
+        other.rows.append(
+            CheckRow {q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
     return other;
 }
 
@@ -1166,8 +1166,8 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
                 .arg(termCodes, roomOfRow(db)),
             term);
         while (q.next())
-            input.rows.append(CheckRow {q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2),
-                int(q.integer(3)), q.sharedText(4)});
+            input.rows.append(CheckRow {
+                q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
     }
     {
         RowReader q(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));

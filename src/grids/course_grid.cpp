@@ -119,8 +119,7 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
         while (q.next()) {
             const QString code = q.text(0);
             if (!firstOffer.contains(code))
-                firstOffer.insert(
-                    code, Offer {q.sharedText(1), q.sharedText(2), optionalText(3), optionalText(4)});
+                firstOffer.insert(code, Offer {q.sharedText(1), q.sharedText(2), optionalText(3), optionalText(4)});
         }
     }
 

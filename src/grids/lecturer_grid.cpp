@@ -43,8 +43,8 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     {
         RowReader q(db, QStringLiteral("SELECT SESSION_KE, rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
         while (q.next()) {
-            Session one {q.integer(1), q.isNull(2) ? -1 : starts.id(q.text(2)), textToTime(q.text(2)),
-                textToTime(q.text(3))};
+            Session one {
+                q.integer(1), q.isNull(2) ? -1 : starts.id(q.text(2)), textToTime(q.text(2)), textToTime(q.text(3))};
             sessions[q.text(0)].append(one);
         }
     }
