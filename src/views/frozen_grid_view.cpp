@@ -137,6 +137,7 @@ FrozenGridView::FrozenGridView(QWidget *parent) : QTableView(parent), m_model(ne
     m_corner->setObjectName(QStringLiteral("frozenCorner"));
     for (QTableView *overlay : {m_left, m_top, m_corner})
         setUpOverlay(overlay);
+    m_corner->setAutoScroll(false); // it hides no rows or columns it could scroll to
     viewport()->stackUnder(m_left);
     m_top->raise();
     m_corner->raise();
@@ -212,6 +213,11 @@ void FrozenGridView::applyLayout(
     QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane, const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
+    // The corner hides nothing beyond its panes: it never scrolls, and its geometry
+    // cuts them off. With both its ends hidden, each of its paints cleared a bit per
+    // cell of the whole grid (a table's paint marks every cell from its first shown
+    // one to its last, the grid's last where nothing shows past its end).
+    const bool hidesOthers = view != m_corner;
     // A header placing every section anew after each change took time in the square
     // of the sections; it places them once when updates come back.
     QHeaderView *columns = view->horizontalHeader();
@@ -219,10 +225,11 @@ void FrozenGridView::applyLayout(
     for (int c = 0; c < g.columnCount(); ++c) {
         view->setColumnWidth(c, m_widths.value(c));
         // A column of no width is hidden, so the cursor never lands in it.
-        view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
+        view->setColumnHidden(
+            c, m_widths.value(c) == 0 || (hidesOthers && columnsOfLeftPane && c >= g.frozenColumns()));
     }
     columns->setUpdatesEnabled(true);
-    if (view != this) {
+    if (view != this && hidesOthers) {
         // Each hidden row would otherwise have the header place every row anew, so
         // hiding all the rows below the pane took time in the square of the rows.
         QHeaderView *rows = view->verticalHeader();
