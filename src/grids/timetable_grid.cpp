@@ -23,16 +23,17 @@ int TimetableGrid::Store::textId(const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    const QString &last = texts[lastText];
-    if (last.size() == text.size() && (last.constData() == text.constData() || last == text))
-        return lastText;
+    int &slot = recent[(quintptr(text.constData()) >> 4) % std::size(recent)];
+    const QString &seen = texts[slot];
+    if (seen.constData() == text.constData() && seen.size() == text.size())
+        return slot;
     auto it = textIds.constFind(text);
     if (it == textIds.cend()) {
         it = textIds.insert(text, int(texts.size()));
         texts.append(text);
     }
-    lastText = *it;
-    return lastText;
+    slot = *it;
+    return slot;
 }
 
 template <class Entry>
@@ -91,7 +92,16 @@ void TimetableGrid::resize(int rows, int columns)
         };
         cut(s.cells, [&](auto from, auto to) { s.cellCount -= int(to - from); });
         cut(s.tips, [](auto, auto) { });
-        cut(s.meetings, [&](auto from, auto to) { s.meetingCells -= int(to - from); });
+        if (int(s.meetings.size()) > rows)
+            s.meetings.resize(size_t(rows));
+        s.meetingCells = 0;
+        for (Shown &row : s.meetings) {
+            const auto from = std::lower_bound(row.columns.begin(), row.columns.end(), columns);
+            row.meetings.erase(row.meetings.begin() + (from - row.columns.begin()), row.meetings.end());
+            row.columns.erase(from, row.columns.end());
+            for (size_t i = 0; i < row.columns.size(); ++i)
+                s.meetingCells += i == 0 || row.columns[i] != row.columns[i - 1] ? 1 : 0;
+        }
     }
     m_widths.resize(columns, kDefaultWidth);
     if (m_dates.size() > columns)
@@ -173,8 +183,12 @@ QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
 {
     if (!inside(row, column))
         return {};
-    const Shown *shown = find(d->meetings, row, column);
-    return shown ? shown->meetings : QVector<CellMeeting>();
+    if (row >= int(d->meetings.size()))
+        return {};
+    const Shown &shown = d->meetings[size_t(row)];
+    const auto [from, to] = std::equal_range(shown.columns.cbegin(), shown.columns.cend(), column);
+    return QVector<CellMeeting>(shown.meetings.cbegin() + (from - shown.columns.cbegin()),
+        shown.meetings.cbegin() + (to - shown.columns.cbegin()));
 }
 
 void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
@@ -182,18 +196,25 @@ void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeti
     if (!m_details || !inside(row, column))
         return;
     Store &s = *d;
-    bool added = false;
-    place(s.meetings, row, column, added).meetings.append(meeting);
-    if (added)
+    if (row >= int(s.meetings.size()))
+        s.meetings.resize(size_t(row) + 1);
+    Shown &shown = s.meetings[size_t(row)];
+    // After the cell's other meetings; a builder writing date after date appends.
+    const auto at = shown.columns.empty() || shown.columns.back() <= column
+        ? shown.columns.end()
+        : std::upper_bound(shown.columns.begin(), shown.columns.end(), column);
+    if (at == shown.columns.begin() || *(at - 1) != column)
         ++s.meetingCells;
+    shown.meetings.insert(shown.meetings.begin() + (at - shown.columns.begin()), meeting);
+    shown.columns.insert(at, column);
 }
 
 QVector<QPoint> TimetableGrid::cellsOfCode(const QString &kodeTawar) const
 {
     // Asked once a drag, so found by a pass over the cells rather than kept up as they are written.
     QVector<QPoint> cells;
-    forEachCellMeeting([&](int row, int column, const QVector<CellMeeting> &meetings) {
-        if (std::any_of(meetings.cbegin(), meetings.cend(), [&](const CellMeeting &m) { return m.kodeTawar == kodeTawar; }))
+    forEachCellMeeting([&](int row, int column, const CellMeetings &meetings) {
+        if (std::any_of(meetings.begin(), meetings.end(), [&](const CellMeeting &m) { return m.kodeTawar == kodeTawar; }))
             cells.append(QPoint(column, row));
     });
     return cells;

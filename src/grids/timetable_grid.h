@@ -14,6 +14,7 @@
 #include <Qt>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace rostela {
@@ -51,6 +52,22 @@ struct CellMeeting {
     int session = 0;
 };
 
+// The meetings of one cell as the grid holds them, in the order shown; a list
+// where one is asked for.
+class CellMeetings {
+public:
+    CellMeetings(const CellMeeting *first, const CellMeeting *end) : m_first(first), m_end(end) { }
+    const CellMeeting *begin() const { return m_first; }
+    const CellMeeting *end() const { return m_end; }
+    int size() const { return int(m_end - m_first); }
+    bool isEmpty() const { return m_first == m_end; }
+    operator QVector<CellMeeting>() const { return QVector<CellMeeting>(m_first, m_end); }
+
+private:
+    const CellMeeting *m_first;
+    const CellMeeting *m_end;
+};
+
 // What a grid is built for: a window keeps each cell's tooltip and the meetings
 // behind it (the editor's hand changes point at them); paper shows neither, so a
 // document's grid leaves them out and costs a good deal less memory.
@@ -86,11 +103,17 @@ public:
     // The cells (row, column) that show a meeting of `kodeTawar`.
     QVector<QPoint> cellsOfCode(const QString &kodeTawar) const;
     // Calls visit(row, column, meetings) for every cell that shows a meeting.
+    // The meetings are given as CellMeetings, which converts to a QVector<CellMeeting>.
     template <class Visit> void forEachCellMeeting(Visit &&visit) const
     {
-        for (int r = 0; r < int(d->meetings.size()); ++r)
-            for (const Shown &s : d->meetings[size_t(r)])
-                visit(r, s.column, s.meetings);
+        for (int r = 0; r < int(d->meetings.size()); ++r) {
+            const Shown &row = d->meetings[size_t(r)];
+            for (size_t a = 0, b = 0; a < row.columns.size(); a = b) {
+                while (b < row.columns.size() && row.columns[b] == row.columns[a])
+                    ++b;
+                visit(r, row.columns[a], CellMeetings(row.meetings.data() + a, row.meetings.data() + b));
+            }
+        }
     }
 
     int columnWidth(int column) const; // pixels, or kDefaultWidth
@@ -160,18 +183,23 @@ private:
         int column;
         int text;
     };
+    // A row's meetings, ordered by column (two lists side by side, so that a cell's
+    // meetings lie together and cost no list of their own).
     struct Shown {
-        int column;
-        QVector<CellMeeting> meetings;
+        std::vector<int> columns;
+        std::vector<CellMeeting> meetings;
     };
     struct Store : QSharedData {
         // By row; rows after the last one written to are left out.
         std::vector<std::vector<Cell>> cells;
         std::vector<std::vector<Tip>> tips;
-        std::vector<std::vector<Shown>> meetings;
+        std::vector<Shown> meetings;
         QVector<QString> texts {QString()}; // 0: the empty text
         QHash<QString, int> textIds;
-        int lastText = 0; // the text named last: builders name one text many times in a row
+        // The texts named last, by where their characters lie: builders name one
+        // string many times over, and a string's characters stay where they are as
+        // long as `texts` holds it.
+        int recent[64] = {};
         int cellCount = 0;
         int meetingCells = 0;
         int textId(const QString &text);
