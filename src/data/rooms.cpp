@@ -8,16 +8,30 @@
 
 namespace rostela {
 
+Statement roomsStatement()
+{
+    return Statement {QStringLiteral("SELECT KODE_RUANG, NAMA_RUANG, KAPASITAS FROM RUANG ORDER BY KODE_RUANG"), {}};
+}
+
+Statement roomsOffStatement()
+{
+    return Statement {QStringLiteral("SELECT KODE_RUANG, TANGGAL_OFF FROM RUANG_OFF"), {}};
+}
+
 QList<Room> loadRooms(const QSqlDatabase &db)
+{
+    return readRows(db, roomsStatement(),
+        [&db](Rows &rooms) { return readRows(db, roomsOffStatement(), [&rooms](Rows &off) { return roomsOf(rooms, off); }); });
+}
+
+QList<Room> roomsOf(Rows &q, Rows &off)
 {
     QList<Room> rooms;
     QHash<QString, int> index;
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_RUANG, NAMA_RUANG, KAPASITAS FROM RUANG ORDER BY KODE_RUANG"));
     while (q.next()) {
         index.insert(q.value(0).toString(), rooms.size());
         rooms.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), {}});
     }
-    QSqlQuery off = runSql(db, QStringLiteral("SELECT KODE_RUANG, TANGGAL_OFF FROM RUANG_OFF"));
     while (off.next()) {
         const auto found = index.constFind(off.value(0).toString());
         if (found != index.constEnd())

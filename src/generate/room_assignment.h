@@ -27,5 +27,8 @@ int assignRooms(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCod
 // Other terms' rooms from `from` on (every date when invalid).
 QList<RoomUse> loadOtherRoomUse(
     const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from);
+// What loadOtherRoomUse() reads, for a caller that sends its statements in one batch.
+Statement otherRoomUseStatement(const QString &year, const QString &semesterDigit, const QDate &from);
+QList<RoomUse> otherRoomUseOf(Rows &rows);
 
 } // namespace rostela

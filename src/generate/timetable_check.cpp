@@ -1,6 +1,7 @@
 #include "generate/timetable_check.h"
 
 #include "data/date_text.h"
+#include "data/rows.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "generate/fit_solver.h"
@@ -967,7 +968,7 @@ QStringList countLines(const QList<Finding> &findings)
 
 namespace {
 
-NullableText textOrNull(const QSqlQuery &q, int column)
+NullableText textOrNull(const Rows &q, int column)
 {
     const QVariant v = q.value(column);
     if (v.isNull())
@@ -1008,17 +1009,20 @@ QString roomOfRow(const QSqlDatabase &db)
 }
 
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
-QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
+Statement offersOfCodesStatement(const QString &codes, const QVariantList &values)
 {
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
+    return Statement {QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, "
                        "DITAWAR_MK.KODE_MK, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
-            .arg(codes),
-        values);
+                          .arg(codes),
+        values};
+}
+
+QList<CheckOffer> offersOf(Rows &q)
+{
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), textOrNull(q, 3),
@@ -1027,12 +1031,33 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
     return offers;
 }
 
+QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
+{
+    return readRows(db, offersOfCodesStatement(codes, values), offersOf);
+}
+
 } // namespace
+
+Statement checkOffersStatement(const QString &year, const QString &semesterDigit)
+{
+    return offersOfCodesStatement(
+        QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"), {year, semesterDigit});
+}
+
+QList<CheckOffer> checkOffersOf(Rows &rows)
+{
+    return offersOf(rows);
+}
 
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
-    return offersOfCodes(db, QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"),
-        {year, semesterDigit});
+    return readRows(db, checkOffersStatement(year, semesterDigit), offersOf);
+}
+
+Statement rowsFromStatement(const QDate &from)
+{
+    return Statement {QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"),
+        {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}};
 }
 
 OtherTerms loadOtherTerms(
@@ -1042,8 +1067,9 @@ OtherTerms loadOtherTerms(
     const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
     if (termRowsFrom >= 0) {
         // A count from the date index is cheap; the search below reads every row.
-        QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"), {fromValue});
-        if (count.next() && count.value(0).toLongLong() <= termRowsFrom)
+        const Statement count = rowsFromStatement(from);
+        QSqlQuery counted = runSql(db, count.sql, count.values);
+        if (counted.next() && counted.value(0).toLongLong() <= termRowsFrom)
             return other;
     }
     const QVariantList values = QVariantList {fromValue} + termRowsValues(Term {year, semesterDigit});
@@ -1060,13 +1086,22 @@ OtherTerms loadOtherTerms(
     return other;
 }
 
-QStringList loadSessionNumbers(const QSqlDatabase &db)
+Statement sessionNumbersStatement()
+{
+    return Statement {QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"), {}};
+}
+
+QStringList sessionNumbersOf(Rows &rows)
 {
     QStringList sessions;
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"));
-    while (q.next())
-        sessions.append(q.value(0).toString());
+    while (rows.next())
+        sessions.append(rows.value(0).toString());
     return sessions;
+}
+
+QStringList loadSessionNumbers(const QSqlDatabase &db)
+{
+    return readRows(db, sessionNumbersStatement(), sessionNumbersOf);
 }
 
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows)
