@@ -5,6 +5,8 @@ target_compile_definitions(test_schema PRIVATE SCHEMA_V1="${CMAKE_CURRENT_LIST_D
 rostela_add_test(test_error_report ${CMAKE_CURRENT_LIST_DIR}/data/test_error_report.cpp)
 rostela_add_test(test_date_text ${CMAKE_CURRENT_LIST_DIR}/data/test_date_text.cpp)
 rostela_add_test(test_text_order ${CMAKE_CURRENT_LIST_DIR}/data/test_text_order.cpp)
+rostela_add_test(test_row_reader ${CMAKE_CURRENT_LIST_DIR}/data/test_row_reader.cpp)
+rostela_test_both_stores(test_row_reader)
 
 # Opens a database file as another user would; the connection test runs it
 # without root rights, since root writes to any file.

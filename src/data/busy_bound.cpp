@@ -1,9 +1,9 @@
 #include "data/busy_bound.h"
 
+#include "data/row_reader.h"
+
 #include <QDeadlineTimer>
-#include <QSqlDriver>
 #include <QThread>
-#include <QVariant>
 
 #include <map>
 #include <sqlite3.h>
@@ -23,16 +23,6 @@ std::map<sqlite3 *, BusyState> &states()
 {
     static std::map<sqlite3 *, BusyState> map;
     return map;
-}
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QSQLITE"))
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
 }
 
 int onBusy(void *context, int count)
@@ -55,7 +45,7 @@ int onBusy(void *context, int count)
 
 void installBusyBound(const QSqlDatabase &db, int timeoutMs)
 {
-    sqlite3 *handle = handleOf(db);
+    sqlite3 *handle = sqliteHandle(db);
     if (!handle)
         return;
     BusyState &state = states()[handle];
@@ -66,7 +56,7 @@ void installBusyBound(const QSqlDatabase &db, int timeoutMs)
 
 void setBusyBound(const QSqlDatabase &db, int timeoutMs)
 {
-    if (sqlite3 *handle = handleOf(db)) {
+    if (sqlite3 *handle = sqliteHandle(db)) {
         auto it = states().find(handle);
         if (it != states().end())
             it->second.timeoutMs = timeoutMs;
@@ -75,7 +65,7 @@ void setBusyBound(const QSqlDatabase &db, int timeoutMs)
 
 void removeBusyBound(const QSqlDatabase &db)
 {
-    if (sqlite3 *handle = handleOf(db)) {
+    if (sqlite3 *handle = sqliteHandle(db)) {
         sqlite3_busy_handler(handle, nullptr, nullptr);
         states().erase(handle);
     }
@@ -83,7 +73,7 @@ void removeBusyBound(const QSqlDatabase &db)
 
 BusyOperation::BusyOperation(const QSqlDatabase &db)
 {
-    sqlite3 *handle = handleOf(db);
+    sqlite3 *handle = sqliteHandle(db);
     if (!handle)
         return;
     auto it = states().find(handle);

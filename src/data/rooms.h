@@ -1,8 +1,6 @@
 #pragma once
 // The rooms of the programme, the dates a room cannot be used, and the room of
 // each timetable row. A database without rooms plans as it always did.
-#include "data/rows.h"
-
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -22,10 +20,6 @@ struct Room {
 
 // Every room, by code, with its unavailable dates.
 QList<Room> loadRooms(const QSqlDatabase &db);
-// What loadRooms() reads, for a caller that sends its statements in one batch.
-Statement roomsStatement();
-Statement roomsOffStatement();
-QList<Room> roomsOf(Rows &rooms, Rows &off);
 bool hasRooms(const QSqlDatabase &db);
 
 // "Basis Data (A)" for a class of a course offered to several, the name alone otherwise.

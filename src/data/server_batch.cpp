@@ -7,35 +7,13 @@
 
 #include <libpq-fe.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace rostela {
 
 namespace {
 
-// The driver's types for the server's: numbers and truth values as such, the rest as text.
-constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701;
-
-QMetaType metaTypeOf(Oid type)
-{
-    switch (type) {
-    case kBool:
-        return QMetaType(QMetaType::Bool);
-    case kInt8:
-        return QMetaType(QMetaType::LongLong);
-    case kInt2:
-    case kInt4:
-        return QMetaType(QMetaType::Int);
-    case kOid:
-        return QMetaType(QMetaType::UInt);
-    case kFloat4:
-    case kFloat8:
-        return QMetaType(QMetaType::Double);
-    default:
-        return QMetaType(QMetaType::QString);
-    }
-}
+constexpr Oid kBool = 16, kInt8 = 20, kInt4 = 23;
 
 // libpq numbers its parameters; a ? inside a quoted literal or name is text.
 QByteArray numberedPlaceholders(const QString &sql)
@@ -60,53 +38,6 @@ QByteArray numberedPlaceholders(const QString &sql)
 }
 
 } // namespace
-
-ServerResult::ServerResult(PGresult *result) : m_result(result) { }
-
-ServerResult::~ServerResult()
-{
-    if (m_result)
-        PQclear(m_result);
-}
-
-ServerResult::ServerResult(ServerResult &&other) noexcept : m_result(other.m_result), m_row(other.m_row)
-{
-    other.m_result = nullptr;
-}
-
-bool ServerResult::next()
-{
-    if (!m_result || m_row + 1 >= PQntuples(m_result))
-        return false;
-    ++m_row;
-    return true;
-}
-
-QVariant ServerResult::value(int column) const
-{
-    if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || column < 0 || column >= PQnfields(m_result))
-        return QVariant();
-    const Oid type = PQftype(m_result, column);
-    if (PQgetisnull(m_result, m_row, column))
-        return QVariant(metaTypeOf(type));
-    const char *text = PQgetvalue(m_result, m_row, column);
-    switch (type) {
-    case kBool:
-        return QVariant(text[0] == 't');
-    case kInt8:
-        return QVariant(qlonglong(std::strtoll(text, nullptr, 10)));
-    case kInt2:
-    case kInt4:
-        return QVariant(int(std::strtol(text, nullptr, 10)));
-    case kOid:
-        return QVariant(uint(std::strtoul(text, nullptr, 10)));
-    case kFloat4:
-    case kFloat8:
-        return QVariant(std::strtod(text, nullptr));
-    default:
-        return QVariant(QString::fromUtf8(text, PQgetlength(m_result, m_row, column)));
-    }
-}
 
 ServerBatch::ServerBatch(const QSqlDatabase &db) : m_db(db)
 {
@@ -175,7 +106,7 @@ void ServerBatch::add(const Statement &statement)
     ++m_pending;
 }
 
-ServerResult ServerBatch::next()
+RowReader ServerBatch::next()
 {
     if (!m_open || m_pending == 0)
         throwDbError(m_db,
@@ -187,7 +118,7 @@ ServerResult ServerBatch::next()
     --m_pending;
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
-        return ServerResult(result);
+        return RowReader(m_db, result);
     const QSqlError error = serverError(m_conn, result, "Unable to execute statement");
     if (result)
         PQclear(result);

@@ -4,36 +4,17 @@
 // server works through them while the program reads the answers that have come.
 // Each statement otherwise costs the driver three waits for the server (prepare,
 // execute, deallocate) and the server idles while the program reads its rows.
-#include "data/rows.h"
+#include "data/row_reader.h"
 
 #include <QSqlDatabase>
 
 #include <memory>
 
 typedef struct pg_conn PGconn;
-typedef struct pg_result PGresult;
 
 namespace rostela {
 
 class ServerCall;
-
-// One statement's answer, all its rows at hand; values come as the driver gives them.
-class ServerResult final : public Rows {
-public:
-    explicit ServerResult(PGresult *result);
-    ~ServerResult() override;
-    ServerResult(ServerResult &&other) noexcept;
-    ServerResult(const ServerResult &) = delete;
-    ServerResult &operator=(const ServerResult &) = delete;
-    ServerResult &operator=(ServerResult &&) = delete;
-
-    bool next() override;
-    QVariant value(int column) const override;
-
-private:
-    PGresult *m_result = nullptr;
-    int m_row = -1;
-};
 
 class ServerBatch {
 public:
@@ -48,7 +29,7 @@ public:
     void add(const Statement &statement);
     // The answer of the earliest statement not read yet. Throws DbError when the
     // server refused it; the statements after it are then not run.
-    ServerResult next();
+    RowReader next();
     // Once every answer is read: ends the batch, as the destructor does.
     void finish();
 

@@ -2,6 +2,7 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/busy_bound.cpp
   src/data/db_error.cpp
   src/data/sql.cpp
+  src/data/row_reader.cpp
   src/data/server_watch.cpp
   src/data/partial_files.cpp
   src/data/date_text.cpp

@@ -2,7 +2,8 @@
 
 #include "data/date_text.h"
 #include "data/db_error.h"
-#include "data/rows.h"
+#include "data/row_reader.h"
+#include "data/rooms_read.h"
 #include "data/server_batch.h"
 #include "data/server_copy.h"
 #include "data/sql.h"
@@ -20,12 +21,11 @@ namespace rostela {
 
 namespace {
 
-NullableText nullableText(const Rows &q, int column)
+NullableText nullableText(const RowReader &q, int column)
 {
-    const QVariant v = q.value(column);
-    if (v.isNull())
+    if (q.isNull(column))
         return std::nullopt;
-    return v.toString();
+    return q.text(column);
 }
 
 Statement offDaysStatement(const QString &year, const QString &semesterDigit)
@@ -37,11 +37,11 @@ Statement offDaysStatement(const QString &year, const QString &semesterDigit)
         {year, semesterDigit}};
 }
 
-QHash<QString, QList<QDate>> offDaysOf(Rows &q)
+QHash<QString, QList<QDate>> offDaysOf(RowReader &q)
 {
     QHash<QString, QList<QDate>> days;
     while (q.next())
-        days[q.value(0).toString()].append(textToDate(q.value(1).toString()));
+        days[q.sharedText(0)].append(textToDate(q.text(1)));
     return days;
 }
 
@@ -60,23 +60,23 @@ Statement offeredCoursesStatement(const QString &year, const QString &semesterDi
         {year, semesterDigit}};
 }
 
-QList<OfferedCourse> offeredCoursesOf(Rows &q)
+QList<OfferedCourse> offeredCoursesOf(RowReader &q)
 {
     QList<OfferedCourse> courses;
     while (q.next()) {
         OfferedCourse c;
-        c.kodeTawar = q.value(0).toString();
-        c.kodeMk = q.value(1).toString();
+        c.kodeTawar = q.text(0);
+        c.kodeMk = q.text(1);
         c.semester = nullableText(q, 2);
         c.namaMk = nullableText(q, 3);
         bool ok = false;
-        const int sks = q.value(4).toString().toInt(&ok);
+        const int sks = q.text(4).toInt(&ok);
         // One digit is all the schema allows; a value stored around it counts as none.
         c.sks = ok && sks > 0 && sks <= 9 ? sks : 0;
         c.namaDn = nullableText(q, 5);
         c.kodeDn = nullableText(q, 6);
-        c.students = q.value(7).toInt();
-        c.kelas = q.value(8).toString();
+        c.students = int(q.integer(7));
+        c.kelas = q.text(8);
         courses.append(c);
     }
     return courses;
@@ -87,11 +87,11 @@ Statement holidaysStatement()
     return Statement {QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid"), {}};
 }
 
-QList<QDate> holidaysOf(Rows &q)
+QList<QDate> holidaysOf(RowReader &q)
 {
     QList<QDate> dates;
     while (q.next())
-        dates.append(textToDate(q.value(0).toString()));
+        dates.append(textToDate(q.text(0)));
     return dates;
 }
 
@@ -467,7 +467,7 @@ public:
     template <class Read> auto answer(Read read)
     {
         if (m_batch) {
-            ServerResult rows = m_batch->next();
+            RowReader rows = m_batch->next();
             return read(rows);
         }
         return readRows(m_db, m_asked.takeFirst(), read);
@@ -559,15 +559,15 @@ RunResult runInTransaction(
     QStringList dropped;
     if (server) {
         for (int i = 0; i < 3; ++i)
-            reads.answer([](Rows &) { return 0; });
+            reads.answer([](RowReader &) { return 0; });
     } else {
         dropped = clearTermRows(db, year, request.semesterDigit);
     }
-    const qint64 rowsFrom = reads.answer([](Rows &r) { return r.next() ? r.value(0).toLongLong() : qint64(0); });
+    const qint64 rowsFrom = reads.answer([](RowReader &r) { return r.next() ? r.integer(0) : qint64(0); });
     // Everything is read before the placement: a server is sent each course's rows
     // while the next ones are placed, and the connection is busy until the last.
     const QList<Room> rooms
-        = reads.answer([&reads](Rows &all) { return reads.answer([&all](Rows &off) { return roomsOf(all, off); }); });
+        = reads.answer([&reads](RowReader &all) { return reads.answer([&all](RowReader &off) { return roomsOf(all, off); }); });
     QList<RoomUse> otherRooms = reads.answer(otherRoomUseOf);
     if (rooms.isEmpty())
         otherRooms.clear();

@@ -131,11 +131,11 @@ QList<RoomUse> loadOtherRoomUse(
     return readRows(db, otherRoomUseStatement(year, semesterDigit, from), otherRoomUseOf);
 }
 
-QList<RoomUse> otherRoomUseOf(Rows &q)
+QList<RoomUse> otherRoomUseOf(RowReader &q)
 {
     QList<RoomUse> uses;
     while (q.next())
-        uses.append({textToDate(q.value(0).toString()), q.value(1).toString().toInt(), q.value(2).toString()});
+        uses.append({textToDate(q.text(0)), q.text(1).toInt(), q.text(2)});
     return uses;
 }
 

@@ -2,6 +2,7 @@
 // Giving every meeting of a timetable a room: free in its sessions, large enough
 // for its students, not on one of the room's unavailable dates.
 #include "data/rooms.h"
+#include "data/row_reader.h"
 #include "generate/meeting_placement.h"
 
 #include <QHash>
@@ -29,6 +30,6 @@ QList<RoomUse> loadOtherRoomUse(
     const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from);
 // What loadOtherRoomUse() reads, for a caller that sends its statements in one batch.
 Statement otherRoomUseStatement(const QString &year, const QString &semesterDigit, const QDate &from);
-QList<RoomUse> otherRoomUseOf(Rows &rows);
+QList<RoomUse> otherRoomUseOf(RowReader &rows);
 
 } // namespace rostela

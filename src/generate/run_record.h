@@ -1,7 +1,7 @@
 #pragma once
 // PROSES_JADUAL: the term of a stored timetable and its first and last day of
 // lectures, one row per term, replaced by the term's next run.
-#include "data/rows.h"
+#include "data/row_reader.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "generate/timetable_check.h"
 
 #include "data/date_text.h"
-#include "data/rows.h"
+#include "data/row_reader.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "generate/fit_solver.h"
@@ -968,12 +968,11 @@ QStringList countLines(const QList<Finding> &findings)
 
 namespace {
 
-NullableText textOrNull(const Rows &q, int column)
+NullableText textOrNull(RowReader &q, int column)
 {
-    const QVariant v = q.value(column);
-    if (v.isNull())
+    if (q.isNull(column))
         return std::nullopt;
-    return v.toString();
+    return q.sharedText(column);
 }
 
 } // namespace
@@ -998,6 +997,37 @@ static QDate storedDate(const QString &text)
 
 namespace {
 
+// Many rows share few dates: each text is parsed once.
+class StoredDates {
+public:
+    QDate of(const QString &text)
+    {
+        auto it = m_dates.constFind(text);
+        if (it == m_dates.cend())
+            it = m_dates.insert(text, storedDate(text));
+        return *it;
+    }
+
+private:
+    QHash<QString, QDate> m_dates;
+};
+
+} // namespace
+
+namespace {
+
+// What rowOfTermSql() compares with the term: substr(code, length(code) - 4) as SQL
+// takes it, a start at or below zero included.
+QString sqlTail(const QString &code)
+{
+    const qsizetype start = code.size() - 4;
+    if (start > 0)
+        return code.mid(start - 1);
+    if (start == 0)
+        return code;
+    return code.mid(std::max<qsizetype>(0, code.size() + start));
+}
+
 // The room of a JADUAL_MK row, as a column of a query over JADUAL_MK; a database
 // that stores no rooms is not searched for them.
 QString roomOfRow(const QSqlDatabase &db)
@@ -1021,13 +1051,13 @@ Statement offersOfCodesStatement(const QString &codes, const QVariantList &value
         values};
 }
 
-QList<CheckOffer> offersOf(Rows &q)
+QList<CheckOffer> offersOf(RowReader &q)
 {
     QList<CheckOffer> offers;
     while (q.next())
-        offers.append(CheckOffer {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), textOrNull(q, 3),
-            textOrNull(q, 4), textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8),
-            q.value(9).toInt(), q.value(10).toString()});
+        offers.append(CheckOffer {q.text(0), q.sharedText(1), q.sharedText(2), textOrNull(q, 3), textOrNull(q, 4),
+            textOrNull(q, 5), textOrNull(q, 6), textOrNull(q, 7), textOrNull(q, 8), int(q.integer(9)),
+            q.sharedText(10)});
     return offers;
 }
 
@@ -1044,7 +1074,7 @@ Statement checkOffersStatement(const QString &year, const QString &semesterDigit
         QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"), {year, semesterDigit});
 }
 
-QList<CheckOffer> checkOffersOf(Rows &rows)
+QList<CheckOffer> checkOffersOf(RowReader &rows)
 {
     return offersOf(rows);
 }
@@ -1075,14 +1105,15 @@ OtherTerms loadOtherTerms(
     const QVariantList values = QVariantList {fromValue} + termRowsValues(Term {year, semesterDigit});
     other.offers = offersOfCodes(db,
         QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()), values);
-    QSqlQuery q = runSql(db,
+    RowReader q(db,
         QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
                        "WHERE TANGGAL >= ? AND NOT %1 ORDER BY rowid")
             .arg(termRowsSql(), roomOfRow(db)),
         values);
+    StoredDates dates;
     while (q.next())
-        other.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
-            q.value(3).toInt(), q.value(4).toString()});
+        other.rows.append(
+            CheckRow {q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
     return other;
 }
 
@@ -1091,11 +1122,11 @@ Statement sessionNumbersStatement()
     return Statement {QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"), {}};
 }
 
-QStringList sessionNumbersOf(Rows &rows)
+QStringList sessionNumbersOf(RowReader &q)
 {
     QStringList sessions;
-    while (rows.next())
-        sessions.append(rows.value(0).toString());
+    while (q.next())
+        sessions.append(q.text(0));
     return sessions;
 }
 
@@ -1129,26 +1160,66 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     input.offers = loadCheckOffers(db, year, semesterDigit);
     const QString termCodes = QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
     const QVariantList term {year, semesterDigit};
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
-                       "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
-            .arg(termCodes, roomOfRow(db)),
-        term);
-    while (q.next())
-        input.rows.append(CheckRow {q.value(0).toString(), storedDate(q.value(1).toString()), q.value(2).toString(),
-            q.value(3).toInt(), q.value(4).toString()});
-    q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
-    while (q.next())
-        input.holidays.append(storedDate(q.value(0).toString()));
-    q = runSql(db,
-        QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
-                       "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
-            .arg(termCodes),
-        term);
-    while (q.next())
-        input.unavailable.append(LecturerDate {q.value(0).toString(), storedDate(q.value(1).toString())});
+    StoredDates dates;
+    const bool scanned = sqliteHandle(db) != nullptr;
+    if (scanned) {
+        // On a file the whole timetable is read once in its stored order and parted
+        // here: the term's rows found by their codes' index and then sorted cost several
+        // times a plain scan, and another term's rows are all read anyway.
+        QSet<QString> codes;
+        for (const CheckOffer &o : input.offers)
+            codes.insert(o.kodeTawar);
+        const QString ofTerm = termCode(Term {year, semesterDigit});
+        RowReader q(db,
+            QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %1 FROM JADUAL_MK ORDER BY rowid")
+                .arg(roomOfRow(db)),
+            {});
+        QString code;
+        enum class Kind { Term, Other, Neither } kind = Kind::Neither;
+        for (bool first = true; q.next(); first = false) {
+            if (const QString c = q.sharedText(0); first || c != code) {
+                code = c;
+                kind = codes.contains(code) ? Kind::Term : sqlTail(code) == ofTerm ? Kind::Neither : Kind::Other;
+            }
+            if (kind == Kind::Neither)
+                continue;
+            const QString day = q.sharedText(1);
+            if (kind == Kind::Other && day < QLatin1String("0000-00-00"))
+                continue;
+            (kind == Kind::Term ? input.rows : input.other.rows)
+                .append(CheckRow {code, dates.of(day), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
+        }
+        if (!input.other.rows.isEmpty())
+            input.other.offers = offersOfCodes(db,
+                QStringLiteral("SELECT KODE_TAWAR FROM JADUAL_MK WHERE TANGGAL >= ? AND NOT %1").arg(termRowsSql()),
+                QVariantList {QStringLiteral("0000-00-00")} + termRowsValues(Term {year, semesterDigit}));
+    } else {
+        RowReader q(db,
+            QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %2 FROM JADUAL_MK "
+                           "WHERE KODE_TAWAR IN %1 ORDER BY rowid")
+                .arg(termCodes, roomOfRow(db)),
+            term);
+        while (q.next())
+            input.rows.append(CheckRow {
+                q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
+    }
+    {
+        RowReader q(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
+        while (q.next())
+            input.holidays.append(dates.of(q.sharedText(0)));
+    }
+    {
+        RowReader q(db,
+            QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
+                           "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
+                .arg(termCodes),
+            term);
+        while (q.next())
+            input.unavailable.append(LecturerDate {q.sharedText(0), dates.of(q.sharedText(1))});
+    }
     input.sessions = loadSessionNumbers(db);
-    input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
+    if (!scanned)
+        input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
     input.rooms = loadRooms(db);
     return input;
 }

@@ -3,7 +3,7 @@
 // A pure function over rows, so that it judges timetables of any version and of
 // any term it is given.
 #include "data/rooms.h"
-#include "data/rows.h"
+#include "data/row_reader.h"
 #include "data/timetable_row.h"
 #include "generate/meeting_placement.h"
 
@@ -123,9 +123,9 @@ OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QSt
 // the rows, for a caller that sends its statements in one batch; and the count with
 // which loadOtherTerms() tells whether it needs to search.
 Statement checkOffersStatement(const QString &year, const QString &semesterDigit);
-QList<CheckOffer> checkOffersOf(Rows &rows);
+QList<CheckOffer> checkOffersOf(RowReader &rows);
 Statement sessionNumbersStatement();
-QStringList sessionNumbersOf(Rows &rows);
+QStringList sessionNumbersOf(RowReader &rows);
 Statement rowsFromStatement(const QDate &from);
 // Timetable rows as the check reads them.
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);

@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/rooms.h"
+#include "data/row_reader.h"
 #include "data/sql.h"
 #include "data/text_order.h"
 #include "grids/text_ranks.h"
@@ -12,8 +13,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 namespace rostela {
@@ -40,11 +43,6 @@ private:
     using Key = std::tuple<qint64, int, int>;
     std::map<Key, QString> m_texts;
 };
-
-QString textOf(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
 
 // The course grid made as the timetable's rows come, in the query's order: begin()
 // with the number of runs of equal dates, add() each row, then finish().
@@ -108,17 +106,20 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
     struct Offer {
         QString tahun;
         QString semester;
-        QVariant kodeMk;
-        QVariant kodeDn;
+        std::optional<QString> kodeMk;
+        std::optional<QString> kodeDn;
     };
     QHash<QString, Offer> firstOffer;
     {
-        QSqlQuery q = runSql(
+        RowReader q(
             db, QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
+        const auto optionalText = [&q](int column) {
+            return q.isNull(column) ? std::optional<QString>() : std::optional<QString>(q.text(column));
+        };
         while (q.next()) {
-            const QString code = q.value(0).toString();
+            const QString code = q.text(0);
             if (!firstOffer.contains(code))
-                firstOffer.insert(code, Offer {q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4)});
+                firstOffer.insert(code, Offer {q.sharedText(1), q.sharedText(2), optionalText(3), optionalText(4)});
         }
     }
 
@@ -130,10 +131,9 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
     QHash<QString, Course> courses;
     Course missingCourse;
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, SEMESTER_MK, NAMA_MK FROM MATA_KULIAH"));
+        RowReader q(db, QStringLiteral("SELECT KODE_MK, SEMESTER_MK, NAMA_MK FROM MATA_KULIAH"));
         while (q.next())
-            courses.insert(q.value(0).toString(),
-                Course {{textOf(q.value(1)), q.value(1).isNull()}, {textOf(q.value(2)), q.value(2).isNull()}});
+            courses.insert(q.text(0), Course {{q.sharedText(1), q.isNull(1)}, {q.text(2), q.isNull(2)}});
     }
     {
         QVector<Course *> order {&missingCourse};
@@ -150,9 +150,9 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
 
     QHash<QString, QString> lecturerNames;
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
+        RowReader q(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
         while (q.next())
-            lecturerNames.insert(q.value(0).toString(), textOf(q.value(1)));
+            lecturerNames.insert(q.text(0), q.text(1));
     }
 
     // SESSION_KE is not unique: a session number with two rows yields both.
@@ -162,11 +162,9 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
     };
     QHash<QString, QVector<Times>> sessions;
     {
-        QSqlQuery q
-            = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"));
+        RowReader q(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"));
         while (q.next())
-            sessions[q.value(0).toString()].append(
-                Times {textToTime(textOf(q.value(1))), textToTime(textOf(q.value(2)))});
+            sessions[q.text(0)].append(Times {textToTime(q.text(1)), textToTime(q.text(2))});
     }
 
     // Everything a row takes from its offer code, found once per code.
@@ -185,33 +183,46 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
             return j;
         j.offer = &*offer;
         j.course = &missingCourse;
-        if (!offer->kodeMk.isNull()) {
-            const auto found = courses.constFind(offer->kodeMk.toString());
+        if (offer->kodeMk) {
+            const auto found = courses.constFind(*offer->kodeMk);
             if (found != courses.cend())
                 j.course = &*found;
         }
-        if (!offer->kodeDn.isNull())
-            j.namaDn = lecturerNames.value(offer->kodeDn.toString());
+        if (offer->kodeDn)
+            j.namaDn = lecturerNames.value(*offer->kodeDn);
         return j;
     };
 
     struct Pending {
-        QString kodeTawar;
         int date;    // in `dates`
         int session; // in `sessionNumbers`
         qint64 pertemuanKe;
         int joined;
     };
     QVector<Pending> pending;
+    QVector<QString> codeOf; // by `joined`
     TextRanks dates, sessionNumbers;
+    // Neighbouring rows mostly share their code and often their session: those are looked up once.
+    QString lastCode, lastSession;
+    int lastJoined = -1, lastSessionId = -1;
     const auto add = [&](const QString &code, int date, const QString &session, qint64 number) {
-        auto found = joinedOf.constFind(code);
-        if (found == joinedOf.cend()) {
-            found = joinedOf.insert(code, int(joined.size()));
-            joined.append(join(code));
+        if (lastJoined < 0 || code != lastCode) {
+            auto found = joinedOf.constFind(code);
+            if (found == joinedOf.cend()) {
+                found = joinedOf.insert(code, int(joined.size()));
+                joined.append(join(code));
+                codeOf.append(found.key());
+            }
+            lastCode = code;
+            lastJoined = *found;
         }
-        if (joined[*found].offer)
-            pending.append(Pending {found.key(), date, sessionNumbers.id(session), number, *found});
+        if (!joined[lastJoined].offer)
+            return;
+        if (lastSessionId < 0 || session != lastSession) {
+            lastSession = session;
+            lastSessionId = sessionNumbers.id(session);
+        }
+        pending.append(Pending {date, lastSessionId, number, lastJoined});
     };
     // The rows already read hold those shown: a code whose first offer row is of the
     // term has an offer row of the term. Stored dates are valid by the tables' checks;
@@ -219,60 +230,79 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
     const bool given = termRows && tahun == year
         && std::all_of(termRows->cbegin(), termRows->cend(), [](const CheckRow &r) { return r.tanggal.isValid(); });
     if (given) {
+        pending.reserve(termRows->size());
         QHash<qint64, int> dateOf;
+        qint64 lastDay = std::numeric_limits<qint64>::min();
+        int lastDate = -1;
         for (const CheckRow &r : *termRows) {
-            auto date = dateOf.constFind(r.tanggal.toJulianDay());
-            if (date == dateOf.cend())
-                date = dateOf.insert(r.tanggal.toJulianDay(), dates.id(dateToText(r.tanggal)));
-            add(r.kodeTawar, *date, r.sessionKe, r.pertemuan);
+            if (const qint64 day = r.tanggal.toJulianDay(); day != lastDay) {
+                auto date = dateOf.constFind(day);
+                if (date == dateOf.cend())
+                    date = dateOf.insert(day, dates.id(dateToText(r.tanggal)));
+                lastDay = day;
+                lastDate = *date;
+            }
+            add(r.kodeTawar, lastDate, r.sessionKe, r.pertemuan);
         }
     } else {
-        QSqlQuery q = runSql(
+        RowReader q(
             db, QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE FROM JADUAL_MK ORDER BY rowid"));
         while (q.next())
-            add(q.value(0).toString(), dates.id(q.value(1).toString()), q.value(2).toString(), q.value(3).toLongLong());
+            add(q.sharedText(0), dates.id(q.sharedText(1)), q.sharedText(2), q.integer(3));
     }
-    // Sorted by small numbers that keep the order of the texts they stand for; the
-    // rows came in rowid order, so their index stands for the rowid.
+    // Sorted by small numbers that keep the order of the texts they stand for, packed
+    // two to a word; the rows came in rowid order, so their index stands for the rowid.
     const QVector<int> dateRank = dates.ranks();
     const QVector<int> sessionRank = sessionNumbers.ranks();
-    QVector<int> order(pending.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const Pending &x = pending[a];
-        const Pending &y = pending[b];
-        return std::make_tuple(dateRank[x.date], joined[x.joined].course->rank, sessionRank[x.session], a)
-            < std::make_tuple(dateRank[y.date], joined[y.joined].course->rank, sessionRank[y.session], b);
-    });
+    struct Key {
+        quint64 major; // date, course
+        quint64 minor; // session, row
+        bool operator<(const Key &o) const { return major != o.major ? major < o.major : minor < o.minor; }
+    };
+    std::vector<Key> order;
+    order.reserve(size_t(pending.size()));
+    for (int i = 0; i < pending.size(); ++i) {
+        const Pending &p = pending[i];
+        order.push_back(Key {(quint64(quint32(dateRank[p.date])) << 32) | quint32(joined[p.joined].course->rank),
+            (quint64(quint32(sessionRank[p.session])) << 32) | quint32(i)});
+    }
+    std::sort(order.begin(), order.end());
+    const auto at = [&](const Key &k) -> const Pending & { return pending[int(quint32(k.minor))]; };
     QVector<QDate> dateValues;
     for (int i = 0; i < dates.size(); ++i)
         dateValues.append(textToDate(dates.text(i)));
+    QVector<const QVector<Times> *> timesOf; // by session id; null: no session row
+    for (int i = 0; i < sessionNumbers.size(); ++i) {
+        const auto times = sessions.constFind(sessionNumbers.text(i));
+        timesOf.append(times == sessions.cend() ? nullptr : &*times);
+    }
 
     {
         int rowCount = 0, dateRuns = 0;
-        for (int k = 0; k < order.size(); ++k) {
-            const Pending &p = pending[order[k]];
-            if (k == 0 || dateValues[p.date] != dateValues[pending[order[k - 1]].date])
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Pending &p = at(order[k]);
+            if (k == 0 || dateValues[p.date] != dateValues[at(order[k - 1]).date])
                 ++dateRuns;
-            const auto times = sessions.constFind(sessionNumbers.text(p.session));
-            rowCount += times == sessions.cend() ? 1 : int(times->size());
+            rowCount += timesOf[p.session] ? int(timesOf[p.session]->size()) : 1;
         }
         begin(rowCount, dateRuns);
     }
-    for (int index : order) {
-        const Pending &p = pending[index];
-        CourseTimetableRow r;
+    CourseTimetableRow r;
+    for (const Key &key : order) {
+        const Pending &p = at(key);
         r.tanggal = dateValues[p.date];
         r.sessionKe = sessionNumbers.text(p.session);
         const Joined &j = joined[p.joined];
         r.namaMk = j.course->name.text;
         r.semesterMk = j.course->semester.text;
         r.namaDn = j.namaDn;
-        r.kodeTawar = p.kodeTawar;
+        r.kodeTawar = codeOf[p.joined];
         r.tahun = j.offer->tahun;
         r.pertemuanKe = p.pertemuanKe;
-        const auto times = sessions.constFind(r.sessionKe);
-        if (times == sessions.cend()) {
+        const QVector<Times> *times = timesOf[p.session];
+        if (!times) {
+            r.mulai = QTime();
+            r.selesai = QTime();
             visit(r);
             continue;
         }
@@ -298,7 +328,7 @@ QVector<CourseTimetableRow> queryCourseTimetable(
 QVector<OfferedCourseRow> queryOfferedCourses(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
 {
-    QSqlQuery q = runSql(db,
+    RowReader q(db,
         QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK,"
                        " MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN,"
                        " DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.SEMESTER, MATA_KULIAH.KODE_MK IS NOT NULL,"
@@ -313,17 +343,17 @@ QVector<OfferedCourseRow> queryOfferedCourses(
     QVector<OfferedCourseRow> rows;
     while (q.next()) {
         OfferedCourseRow r;
-        r.kodeTawar = textOf(q.value(0));
-        r.tahun = textOf(q.value(1));
-        r.kodeMk = textOf(q.value(2));
-        r.semesterMk = textOf(q.value(3));
-        r.namaMk = nameWithClass(textOf(q.value(4)), textOf(q.value(11)));
-        r.sksMk = textOf(q.value(5));
-        r.namaDn = textOf(q.value(6));
-        r.kodeDn = textOf(q.value(7));
-        r.jumlahMhs = q.value(8);
-        r.semester = textOf(q.value(9));
-        r.hasCourse = q.value(10).toInt() != 0;
+        r.kodeTawar = q.text(0);
+        r.tahun = q.sharedText(1);
+        r.kodeMk = q.text(2);
+        r.semesterMk = q.sharedText(3);
+        r.namaMk = nameWithClass(q.text(4), q.sharedText(11));
+        r.sksMk = q.sharedText(5);
+        r.namaDn = q.sharedText(6);
+        r.kodeDn = q.sharedText(7);
+        r.jumlahMhs = q.isNull(8) ? QVariant() : QVariant(q.integer(8));
+        r.semester = q.sharedText(9);
+        r.hasCourse = q.integer(10) != 0;
         rows.append(r);
     }
     return rows;

@@ -2,6 +2,7 @@
 
 #include "data/date_text.h"
 #include "data/rooms.h"
+#include "data/row_reader.h"
 #include "data/session_times.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
@@ -40,26 +41,26 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     QHash<QString, QVector<Session>> sessions;
     TextRanks starts;
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
+        RowReader q(db, QStringLiteral("SELECT SESSION_KE, rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
         while (q.next()) {
-            Session one {q.value(1).toLongLong(), q.value(2).isNull() ? -1 : starts.id(q.value(2).toString()),
-                textToTime(q.value(2).toString()), textToTime(q.value(3).toString())};
-            sessions[q.value(0).toString()].append(one);
+            Session one {
+                q.integer(1), q.isNull(2) ? -1 : starts.id(q.text(2)), textToTime(q.text(2)), textToTime(q.text(3))};
+            sessions[q.text(0)].append(one);
         }
     }
     const QVector<int> startRank = starts.ranks();
 
     QHash<QString, QString> lecturerNames; // NAMA_DN is never NULL
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
+        RowReader q(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
         while (q.next())
-            lecturerNames.insert(q.value(0).toString(), q.value(1).toString());
+            lecturerNames.insert(q.text(0), q.text(1));
     }
     QHash<QString, QString> courseNames; // only those with a name
     {
-        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH WHERE NAMA_MK IS NOT NULL"));
+        RowReader q(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH WHERE NAMA_MK IS NOT NULL"));
         while (q.next())
-            courseNames.insert(q.value(0).toString(), q.value(1).toString());
+            courseNames.insert(q.text(0), q.text(1));
     }
     // Every offer row of a code (a course offered twice under one code is two), in rowid order.
     struct Offer {
@@ -70,23 +71,22 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     QHash<QString, QVector<Offer>> offersOf;
     TextRanks names;
     {
-        QSqlQuery q
-            = runSql(db, QStringLiteral("SELECT KODE_TAWAR, KODE_DN, KODE_MK, KELAS FROM DITAWAR_MK ORDER BY rowid"));
+        RowReader q(db, QStringLiteral("SELECT KODE_TAWAR, KODE_DN, KODE_MK, KELAS FROM DITAWAR_MK ORDER BY rowid"));
         while (q.next()) {
             Offer offer;
-            if (!q.value(1).isNull()) {
-                const auto name = lecturerNames.constFind(q.value(1).toString());
+            if (!q.isNull(1)) {
+                const auto name = lecturerNames.constFind(q.text(1));
                 if (name != lecturerNames.cend())
                     offer.lecturer = names.id(*name);
             }
-            if (!q.value(2).isNull()) {
-                const auto course = courseNames.constFind(q.value(2).toString());
+            if (!q.isNull(2)) {
+                const auto course = courseNames.constFind(q.text(2));
                 if (course != courseNames.cend()) {
                     offer.named = true;
-                    offer.namaMk = nameWithClass(*course, q.value(3).toString());
+                    offer.namaMk = nameWithClass(*course, q.sharedText(3));
                 }
             }
-            offersOf[q.value(0).toString()].append(offer);
+            offersOf[q.text(0)].append(offer);
         }
     }
     const QVector<int> nameRank = names.ranks();
@@ -100,6 +100,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     // ordered by: date (or lecturer), lecturer name (or date) with no lecturer first,
     // start time with none first, stored row, and the session rows of one number the
     // last first; rows that differ only in their offer row keep the offers' order.
+    // The rows themselves are made once they are in order, from what each stored row holds.
     struct Order {
         int first; // the date's id until the dates are ranked
         int second;
@@ -107,9 +108,18 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         int row;
         qint64 session; // minus the rowid; none last
         int offer;      // -1: none
-        int at;         // in `rows`
+        int sessionAt;  // in the stored row's session rows; -1: none
     };
-    QVector<LecturerTimetableRow> rows;
+    struct Stored {
+        QString code;
+        QString room; // null: none
+        int date;
+        int pertemuan;
+        int sessionNumber;
+        const QVector<Offer> *offers;
+        const QVector<Session> *sessionRows;
+    };
+    QVector<Stored> stored;
     QVector<Order> order;
     const QVariantList term {termCode(Term {tahun.trimmed(), semesterDigit})};
     {
@@ -118,7 +128,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         QSqlQuery count = runSql(db,
             QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), term);
         if (count.next()) {
-            rows.reserve(count.value(0).toLongLong());
+            stored.reserve(count.value(0).toLongLong());
             order.reserve(count.value(0).toLongLong());
         }
     }
@@ -126,7 +136,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     QVector<QDate> dateValues; // by id
     {
         // One term's rows, also those whose offered course is gone.
-        QSqlQuery q = runSql(db,
+        RowReader q(db,
             QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
                 + QStringLiteral(" FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR"))
                 + QStringLiteral(" ORDER BY rowid"),
@@ -135,56 +145,39 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         const QVector<Offer> *offers = nullptr;
         const QVector<Session> *sessionRows = nullptr;
         int date = -1;
-        for (int stored = 0; q.next(); ++stored) {
+        int sessionNumber = 0;
+        for (int row = 0; q.next(); ++row) {
             // Neighbouring rows mostly share their code and their date.
-            if (const QString c = q.value(0).toString(); c != code || stored == 0) {
+            if (const QString c = q.sharedText(0); c != code || row == 0) {
                 // The rows share one copy of each code.
                 const auto found = offersOf.constFind(c);
                 code = found == offersOf.cend() ? c : found.key();
                 offers = found == offersOf.cend() ? nullptr : &*found;
             }
-            if (const QString d = q.value(1).toString(); d != dateText || date < 0) {
+            if (const QString d = q.sharedText(1); d != dateText || date < 0) {
                 dateText = d;
                 date = dates.id(dateText);
                 if (date == dateValues.size())
                     dateValues.append(textToDate(dateText));
             }
-            if (const QString t = q.value(2).toString(); t != sessionText || stored == 0) {
+            if (const QString t = q.sharedText(2); t != sessionText || row == 0) {
                 sessionText = t;
+                sessionNumber = sessionText.toInt();
                 const auto found = sessions.constFind(sessionText);
                 sessionRows = found == sessions.cend() ? nullptr : &*found;
             }
-            const QString roomCode = q.value(4).isNull() ? QString() : q.value(4).toString();
-            const int pertemuan = q.value(3).toInt();
-            const int sessionNumber = sessionText.toInt();
+            stored.append(Stored {code, q.isNull(4) ? QString() : q.sharedText(4), date, int(q.integer(3)),
+                sessionNumber, offers, sessionRows});
             const int offerCount = offers ? int(offers->size()) : 0;
             const int sessionCount = sessionRows ? int(sessionRows->size()) : 0;
             for (int o = 0; o < std::max(1, offerCount); ++o) {
                 const Offer *offer = o < offerCount ? &(*offers)[o] : nullptr;
+                const int nameKey = offer && offer->lecturer >= 0 ? nameRank[offer->lecturer] : -1;
                 for (int k = 0; k < std::max(1, sessionCount); ++k) {
                     const Session *session = k < sessionCount ? &(*sessionRows)[k] : nullptr;
-                    LecturerTimetableRow row;
-                    if (offer) {
-                        if (offer->lecturer >= 0)
-                            row.namaDn = names.text(offer->lecturer);
-                        if (offer->named)
-                            row.namaMk = offer->namaMk;
-                    }
-                    if (!roomCode.isNull())
-                        row.namaMk += QStringLiteral(", ruang ") + roomCode;
-                    row.tanggal = dateValues[date];
-                    if (session) {
-                        row.mulai = session->mulai;
-                        row.selesai = session->selesai;
-                    }
-                    row.kodeTawar = code;
-                    row.pertemuan = pertemuan;
-                    row.session = sessionNumber;
-                    const int nameKey = offer && offer->lecturer >= 0 ? nameRank[offer->lecturer] : -1;
                     order.append(Order {date, nameKey, session && session->start >= 0 ? startRank[session->start] : -1,
-                        stored, session ? -session->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1,
-                        int(rows.size())});
-                    rows.append(row);
+                        row, session ? -session->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1,
+                        session ? k : -1});
                 }
             }
         }
@@ -199,23 +192,30 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         return std::tie(a.first, a.second, a.start, a.row, a.session, a.offer)
             < std::tie(b.first, b.second, b.start, b.row, b.session, b.offer);
     });
-    // The rows put in that order where they are, one cycle of the permutation at a time.
-    std::vector<bool> placed(size_t(rows.size()), false);
-    for (int i = 0; i < rows.size(); ++i) {
-        if (placed[size_t(i)])
-            continue;
-        LecturerTimetableRow first = std::move(rows[i]);
-        int j = i;
-        while (true) {
-            placed[size_t(j)] = true;
-            const int from = order[j].at;
-            if (from == i) {
-                rows[j] = std::move(first);
-                break;
-            }
-            rows[j] = std::move(rows[from]);
-            j = from;
+    QVector<LecturerTimetableRow> rows;
+    rows.reserve(order.size());
+    for (const Order &o : order) {
+        const Stored &from = stored[o.row];
+        LecturerTimetableRow row;
+        if (o.offer >= 0) {
+            const Offer &offer = (*from.offers)[o.offer];
+            if (offer.lecturer >= 0)
+                row.namaDn = names.text(offer.lecturer);
+            if (offer.named)
+                row.namaMk = offer.namaMk;
         }
+        if (!from.room.isNull())
+            row.namaMk += QStringLiteral(", ruang ") + from.room;
+        row.tanggal = dateValues[from.date];
+        if (o.sessionAt >= 0) {
+            const Session &session = (*from.sessionRows)[o.sessionAt];
+            row.mulai = session.mulai;
+            row.selesai = session.selesai;
+        }
+        row.kodeTawar = from.code;
+        row.pertemuan = from.pertemuan;
+        row.session = from.sessionNumber;
+        rows.append(std::move(row));
     }
     return rows;
 }

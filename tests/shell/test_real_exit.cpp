@@ -53,6 +53,11 @@ private:
     bool xdo(const QStringList &args, int timeoutMs = 10000);
     // Waits until a window titled exactly `title` is shown.
     bool waitFor(const QString &title) { return xdo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}); }
+    // The shown windows titled exactly `title`.
+    QStringList windows(const QString &title);
+    // Waits for a window titled `title` that is not one of `before` (a box of the same title may
+    // still be closing), as long as a loaded machine takes rather than for a fixed pause.
+    bool waitForNew(const QString &title, const QStringList &before);
     bool keys(const QString &sequence);
 
     Tools m_tools;
@@ -106,6 +111,38 @@ bool TestRealExit::xdo(const QStringList &args, int timeoutMs)
         return false;
     }
     return p.exitCode() == 0;
+}
+
+QStringList TestRealExit::windows(const QString &title)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(env);
+    p.start(m_tools.xdotool, {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool TestRealExit::waitForNew(const QString &title, const QStringList &before)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        for (const QString &id : windows(title)) {
+            if (!before.contains(id)) {
+                // Let the window manager hand it the focus before keys go to it.
+                QThread::msleep(300);
+                return true;
+            }
+        }
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 bool TestRealExit::keys(const QString &sequence)
@@ -170,13 +207,15 @@ void TestRealExit::exitWithAnUnsavedForm()
     QThread::msleep(800);
 
     // Data, Dosen; Tab to "Edit" and press it; the name gets two more letters.
+    // The form opens inside the main window, so there is no window of its own to wait for.
     QVERIFY(keys(QStringLiteral("alt+d o")));
-    QThread::msleep(800);
+    QThread::msleep(1500);
     QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab Tab space Tab End \"_Jr\"")));
+    QStringList before = windows(boxes.at(0));
     QVERIFY(keys(leave));
     for (int i = 0; i < boxes.size(); ++i) {
-        QVERIFY2(waitFor(boxes.at(i)), qPrintable(boxes.at(i)));
-        QThread::msleep(300);
+        QVERIFY2(waitForNew(boxes.at(i), before), qPrintable(boxes.at(i)));
+        before = i + 1 < boxes.size() ? windows(boxes.at(i + 1)) : QStringList {};
         QVERIFY(keys(answers.at(i)));
     }
     const bool ended = app.waitForFinished(ends ? 10000 : 1500);
@@ -184,9 +223,9 @@ void TestRealExit::exitWithAnUnsavedForm()
     if (!ended) {
         // Still there with the typing: Batal in the form, then leave for good.
         QVERIFY(keys(QStringLiteral("alt+k")));
-        QVERIFY(waitFor(QStringLiteral("Data Dosen")));
+        QVERIFY(waitForNew(QStringLiteral("Data Dosen"), {}));
         QVERIFY(keys(QStringLiteral("alt+t")));
-        QVERIFY(waitFor(QStringLiteral("Keluar")));
+        QVERIFY(waitForNew(QStringLiteral("Keluar"), {}));
         QVERIFY(keys(QStringLiteral("alt+y")));
         QVERIFY(app.waitForFinished(10000));
     }
