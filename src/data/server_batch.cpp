@@ -42,12 +42,7 @@ QByteArray numberedPlaceholders(const QString &sql)
 ServerBatch::ServerBatch(const QSqlDatabase &db) : m_db(db)
 {
     connErrors().clear();
-    ensureConnected(m_db);
-    m_conn = serverConnection(m_db);
-    if (!m_conn)
-        throwDbError(m_db,
-            QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
-                QSqlError::ConnectionError, QString()));
+    m_conn = usableServerConnection(m_db);
     // A server that stops answering in the middle of the batch ends it too.
     m_call = std::make_unique<ServerCall>(m_db);
     if (PQenterPipelineMode(m_conn) != 1)

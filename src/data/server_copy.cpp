@@ -44,12 +44,7 @@ void appendEscaped(QByteArray &out, const QByteArray &utf8)
 ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &table, const QStringList &columns)
     : m_db(db)
 {
-    ensureConnected(m_db);
-    m_conn = serverConnection(m_db);
-    if (!m_conn)
-        throwDbError(m_db,
-            QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
-                QSqlError::ConnectionError, QString()));
+    m_conn = usableServerConnection(m_db);
     // A server that stops answering in the middle of the rows ends the copy too.
     m_call = std::make_unique<ServerCall>(m_db);
     const QByteArray sql

@@ -1,5 +1,7 @@
 #include "data/server_pq.h"
 
+#include "data/sql.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -17,6 +19,17 @@ PGconn *serverConnection(const QSqlDatabase &db)
         || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.data());
+}
+
+PGconn *usableServerConnection(const QSqlDatabase &db)
+{
+    ensureConnected(db);
+    PGconn *conn = serverConnection(db);
+    if (!conn)
+        throwDbError(db,
+            QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
+                QSqlError::ConnectionError, QString()));
+    return conn;
 }
 
 QSqlError serverError(PGconn *conn, PGresult *result, const char *problem)

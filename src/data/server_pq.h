@@ -11,6 +11,9 @@ namespace rostela {
 
 // libpq's connection of an open server connection; null for a file or a closed one.
 PGconn *serverConnection(const QSqlDatabase &db);
+// The same for work that starts now: a lost connection is opened again first, and
+// one that cannot be used throws DbError.
+PGconn *usableServerConnection(const QSqlDatabase &db);
 // The error as the driver itself would give it: the server's message with its SQLSTATE.
 // Without a result, the connection's own message.
 QSqlError serverError(PGconn *conn, PGresult *result, const char *problem);
