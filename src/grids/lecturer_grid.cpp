@@ -256,8 +256,11 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
     }
 
     QHash<quint64, QString> entries;
-    // With the course, an entry's text repeats for each meeting of a course in one session.
-    QHash<std::pair<quint64, QString>, QString> entriesWithCourse;
+    // With the course, an entry's text repeats for each meeting of a course in one session;
+    // a course's name is one string in all its rows, so it is known by where it lies.
+    QHash<std::pair<quint64, std::pair<const QChar *, qsizetype>>, QString> entriesWithCourse;
+    QHash<int, int> blockRowOf; // by start; a timetable has a handful of starts
+
     int column = kLecturerLayout.firstDateColumn;
     int i = 0;
     while (i < byDate.size()) {
@@ -268,7 +271,11 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             const auto block = blockOf.constFind(row.namaDn);
             if (row.namaDn.isEmpty() || block == blockOf.constEnd())
                 continue; // no lecturer, no block
-            const int k = blockRowOfStart(row.mulai);
+            const int start = row.mulai.isValid() ? row.mulai.msecsSinceStartOfDay() : -1;
+            auto known = blockRowOf.constFind(start);
+            if (known == blockRowOf.cend())
+                known = blockRowOf.insert(start, blockRowOfStart(row.mulai));
+            const int k = *known;
             if (k == 0)
                 continue; // a start time none of the seven sessions has
             // Entries repeat the seven sessions' texts; their cells share them.
@@ -278,9 +285,11 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
             const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
             grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
             if (cells == LecturerCells::TimesAndCourses) {
-                auto text = entriesWithCourse.constFind({key, row.namaMk});
+                const std::pair<quint64, std::pair<const QChar *, qsizetype>> course {
+                    key, {row.namaMk.constData(), row.namaMk.size()}};
+                auto text = entriesWithCourse.constFind(course);
                 if (text == entriesWithCourse.cend())
-                    text = entriesWithCourse.insert({key, row.namaMk}, lecturerEntryText(row, cells));
+                    text = entriesWithCourse.insert(course, lecturerEntryText(row, cells));
                 grid.setText(r, column, *text, kCentred);
                 grid.setToolTip(r, column, row.namaMk);
                 continue;

@@ -12,11 +12,63 @@ constexpr int kHeaderRows = 3; // the empty row 0, the month row, the day row
 
 TimetableGrid::TimetableGrid() : TimetableGrid(GridUse::Window) { }
 
-TimetableGrid::TimetableGrid(GridUse use) : m_details(use == GridUse::Window)
+TimetableGrid::TimetableGrid(GridUse use) : d(new Store), m_details(use == GridUse::Window)
 {
     resize(2, 2);
     setColumnWidth(0, 0);
     setColumnWidth(1, kLabelColumnWidth);
+}
+
+int TimetableGrid::Store::textId(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    int &slot = recent[(quintptr(text.constData()) >> 4) % std::size(recent)];
+    const QString &seen = texts[slot];
+    if (seen.constData() == text.constData() && seen.size() == text.size())
+        return slot;
+    auto it = textIds.constFind(text);
+    if (it == textIds.cend()) {
+        it = textIds.insert(text, int(texts.size()));
+        texts.append(text);
+    }
+    slot = *it;
+    return slot;
+}
+
+template <class Entry>
+Entry &TimetableGrid::place(std::vector<std::vector<Entry>> &rows, int row, int column, bool &added)
+{
+    if (row >= int(rows.size()))
+        rows.resize(size_t(row) + 1);
+    std::vector<Entry> &entries = rows[size_t(row)];
+    added = true;
+    Entry fresh {};
+    fresh.column = column;
+    if (entries.empty() || entries.back().column < column) {
+        entries.push_back(std::move(fresh));
+        return entries.back();
+    }
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), column, [](const Entry &e, int c) { return e.column < c; });
+    if (it != entries.end() && it->column == column) {
+        added = false;
+        return *it;
+    }
+    return *entries.insert(it, std::move(fresh));
+}
+
+template <class Entry> bool TimetableGrid::erase(std::vector<std::vector<Entry>> &rows, int row, int column)
+{
+    if (row >= int(rows.size()))
+        return false;
+    std::vector<Entry> &entries = rows[size_t(row)];
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), column, [](const Entry &e, int c) { return e.column < c; });
+    if (it == entries.end() || it->column != column)
+        return false;
+    entries.erase(it);
+    return true;
 }
 
 void TimetableGrid::resize(int rows, int columns)
@@ -24,22 +76,36 @@ void TimetableGrid::resize(int rows, int columns)
     rows = std::max(rows, 0);
     columns = std::max(columns, 0);
     if (rows < m_rows || columns < m_columns) {
-        for (auto it = m_cells.begin(); it != m_cells.end();) {
-            if (rowOf(it.key()) >= rows || columnOf(it.key()) >= columns)
-                it = m_cells.erase(it);
-            else
-                ++it;
-        }
-        for (auto it = m_tips.begin(); it != m_tips.end();) {
-            if (rowOf(it.key()) >= rows || columnOf(it.key()) >= columns)
-                it = m_tips.erase(it);
-            else
-                ++it;
+        Store &s = *d;
+        // Drops what lies outside: whole rows below, the tail of each row to the right.
+        auto cut = [&](auto &byRow, auto &&dropped) {
+            if (int(byRow.size()) > rows) {
+                for (size_t r = size_t(rows); r < byRow.size(); ++r)
+                    dropped(byRow[r].cbegin(), byRow[r].cend());
+                byRow.resize(size_t(rows));
+            }
+            for (auto &entries : byRow) {
+                const auto from = lowerBound(entries, columns);
+                dropped(from, entries.cend());
+                entries.erase(from, entries.cend());
+            }
+        };
+        cut(s.cells, [&](auto from, auto to) { s.cellCount -= int(to - from); });
+        cut(s.tips, [](auto, auto) { });
+        if (int(s.meetings.size()) > rows)
+            s.meetings.resize(size_t(rows));
+        s.meetingCells = 0;
+        for (Shown &row : s.meetings) {
+            const auto from = std::lower_bound(row.columns.begin(), row.columns.end(), columns);
+            row.meetings.erase(row.meetings.begin() + (from - row.columns.begin()), row.meetings.end());
+            row.columns.erase(from, row.columns.end());
+            for (size_t i = 0; i < row.columns.size(); ++i)
+                s.meetingCells += i == 0 || row.columns[i] != row.columns[i - 1] ? 1 : 0;
         }
     }
     m_widths.resize(columns, kDefaultWidth);
-    for (auto it = m_dates.begin(); it != m_dates.end();)
-        it = it.key() >= columns ? m_dates.erase(it) : std::next(it);
+    if (m_dates.size() > columns)
+        m_dates.resize(columns);
     m_rows = rows;
     m_columns = columns;
 }
@@ -53,76 +119,104 @@ QString TimetableGrid::text(int row, int column) const
 {
     if (!inside(row, column))
         return QString();
-    const auto it = m_cells.constFind(key(row, column));
-    return it == m_cells.cend() ? QString() : it->text;
+    const Cell *cell = find(d->cells, row, column);
+    return cell ? d->texts[cell->text] : QString();
 }
 
 Qt::Alignment TimetableGrid::alignment(int row, int column) const
 {
     if (!inside(row, column))
         return kDefaultAlignment;
-    const auto it = m_cells.constFind(key(row, column));
-    return it == m_cells.cend() ? kDefaultAlignment : it->alignment;
+    const Cell *cell = find(d->cells, row, column);
+    return cell ? cell->alignment : kDefaultAlignment;
 }
 
 void TimetableGrid::setText(int row, int column, const QString &text, Qt::Alignment alignment)
 {
     if (!inside(row, column))
         return;
-    if (text.isEmpty() && alignment == kDefaultAlignment)
-        m_cells.remove(key(row, column));
-    else
-        m_cells.insert(key(row, column), Cell {text, alignment});
+    Store &s = *d;
+    if (text.isEmpty() && alignment == kDefaultAlignment) {
+        if (erase(s.cells, row, column))
+            --s.cellCount;
+        return;
+    }
+    bool added = false;
+    Cell &cell = place(s.cells, row, column, added);
+    cell.text = s.textId(text);
+    cell.alignment = alignment;
+    if (added)
+        ++s.cellCount;
 }
 
 int TimetableGrid::lastRowWithText() const
 {
-    // The cells are ordered by row: the last one with a text is found from the end.
-    for (auto it = m_cells.cend(); it != m_cells.cbegin();) {
-        --it;
-        if (!it->text.isEmpty() && rowOf(it.key()) < m_rows)
-            return rowOf(it.key());
-    }
+    for (int r = std::min(int(d->cells.size()), m_rows) - 1; r >= 0; --r)
+        for (const Cell &c : d->cells[size_t(r)])
+            if (c.text != 0)
+                return r;
     return -1;
 }
 
 QString TimetableGrid::toolTip(int row, int column) const
 {
-    return inside(row, column) ? m_tips.value(key(row, column)) : QString();
+    if (!inside(row, column))
+        return QString();
+    const Tip *tip = find(d->tips, row, column);
+    return tip ? d->texts[tip->text] : QString();
 }
 
 void TimetableGrid::setToolTip(int row, int column, const QString &tip)
 {
     if (!m_details || !inside(row, column))
         return;
-    if (tip.isEmpty())
-        m_tips.remove(key(row, column));
-    else
-        m_tips.insert(key(row, column), tip);
+    Store &s = *d;
+    if (tip.isEmpty()) {
+        erase(s.tips, row, column);
+        return;
+    }
+    bool added = false;
+    place(s.tips, row, column, added).text = s.textId(tip);
 }
 
 QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
 {
-    return inside(row, column) ? m_meetings.value(key(row, column)) : QVector<CellMeeting>();
+    if (!inside(row, column))
+        return {};
+    if (row >= int(d->meetings.size()))
+        return {};
+    const Shown &shown = d->meetings[size_t(row)];
+    const auto [from, to] = std::equal_range(shown.columns.cbegin(), shown.columns.cend(), column);
+    return QVector<CellMeeting>(shown.meetings.cbegin() + (from - shown.columns.cbegin()),
+        shown.meetings.cbegin() + (to - shown.columns.cbegin()));
 }
 
 void TimetableGrid::addCellMeeting(int row, int column, const CellMeeting &meeting)
 {
     if (!m_details || !inside(row, column))
         return;
-    QVector<CellMeeting> &shown = m_meetings[key(row, column)];
-    const bool codeThere = std::any_of(
-        shown.cbegin(), shown.cend(), [&](const CellMeeting &m) { return m.kodeTawar == meeting.kodeTawar; });
-    shown.append(meeting);
-    if (!codeThere)
-        m_cellsOfCode[meeting.kodeTawar].append(key(row, column));
+    Store &s = *d;
+    if (row >= int(s.meetings.size()))
+        s.meetings.resize(size_t(row) + 1);
+    Shown &shown = s.meetings[size_t(row)];
+    // After the cell's other meetings; a builder writing date after date appends.
+    const auto at = shown.columns.empty() || shown.columns.back() <= column
+        ? shown.columns.end()
+        : std::upper_bound(shown.columns.begin(), shown.columns.end(), column);
+    if (at == shown.columns.begin() || *(at - 1) != column)
+        ++s.meetingCells;
+    shown.meetings.insert(shown.meetings.begin() + (at - shown.columns.begin()), meeting);
+    shown.columns.insert(at, column);
 }
 
 QVector<QPoint> TimetableGrid::cellsOfCode(const QString &kodeTawar) const
 {
+    // Asked once a drag, so found by a pass over the cells rather than kept up as they are written.
     QVector<QPoint> cells;
-    for (quint64 k : m_cellsOfCode.value(kodeTawar))
-        cells.append(QPoint(columnOf(k), rowOf(k)));
+    forEachCellMeeting([&](int row, int column, const CellMeetings &meetings) {
+        if (std::any_of(meetings.begin(), meetings.end(), [&](const CellMeeting &m) { return m.kodeTawar == kodeTawar; }))
+            cells.append(QPoint(column, row));
+    });
     return cells;
 }
 
@@ -141,18 +235,20 @@ void TimetableGrid::setColumnDate(int column, const QDate &date)
 {
     if (column < 0 || column >= m_columns)
         return;
-    if (date.isValid())
-        m_dates.insert(column, date);
-    else
-        m_dates.remove(column);
+    if (column >= m_dates.size()) {
+        if (!date.isValid())
+            return;
+        m_dates.resize(column + 1);
+    }
+    m_dates[column] = date;
 }
 
 int TimetableGrid::columnOfDate(const QDate &date) const
 {
-    for (auto it = m_dates.cbegin(); it != m_dates.cend(); ++it)
-        if (it.value() == date)
-            return it.key();
-    return -1;
+    if (!date.isValid())
+        return -1;
+    const auto it = std::find(m_dates.cbegin(), m_dates.cend(), date);
+    return it == m_dates.cend() ? -1 : int(it - m_dates.cbegin());
 }
 
 void TimetableGrid::setFrozen(int rows, int columns)
@@ -179,12 +275,17 @@ QVector<GridSpan> TimetableGrid::spans() const
         if (c >= 0 && c < m_columns && !columns.contains(c))
             columns.append(c);
     QVector<QVector<QPair<int, const QString *>>> down(columns.size());
-    if (!columns.isEmpty())
-        forEachCell([&](int r, int c, const QString &t, Qt::Alignment) {
-            const int i = int(columns.indexOf(c));
-            if (i >= 0)
-                down[i].append({r, &t});
-        });
+    if (!columns.isEmpty()) {
+        const int lastColumn = *std::max_element(columns.cbegin(), columns.cend());
+        for (int r = 0; r < int(d->cells.size()); ++r)
+            for (const Cell &cell : d->cells[size_t(r)]) {
+                if (cell.column > lastColumn)
+                    break;
+                const int i = int(columns.indexOf(cell.column));
+                if (i >= 0)
+                    down[i].append({r, &d->texts[cell.text]});
+            }
+    }
     // Cells of the merging rows that a downward run already holds.
     QSet<quint64> taken;
     for (int i = 0; i < columns.size(); ++i) {

@@ -7,9 +7,15 @@
 #include <QLocale>
 #include <QMap>
 #include <QPoint>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QVector>
 #include <Qt>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace rostela {
 
@@ -46,6 +52,22 @@ struct CellMeeting {
     int session = 0;
 };
 
+// The meetings of one cell as the grid holds them, in the order shown; a list
+// where one is asked for.
+class CellMeetings {
+public:
+    CellMeetings(const CellMeeting *first, const CellMeeting *end) : m_first(first), m_end(end) { }
+    const CellMeeting *begin() const { return m_first; }
+    const CellMeeting *end() const { return m_end; }
+    int size() const { return int(m_end - m_first); }
+    bool isEmpty() const { return m_first == m_end; }
+    operator QVector<CellMeeting>() const { return QVector<CellMeeting>(m_first, m_end); }
+
+private:
+    const CellMeeting *m_first;
+    const CellMeeting *m_end;
+};
+
 // What a grid is built for: a window keeps each cell's tooltip and the meetings
 // behind it (the editor's hand changes point at them); paper shows neither, so a
 // document's grid leaves them out and costs a good deal less memory.
@@ -77,14 +99,21 @@ public:
     // The meetings a cell shows, in the order shown; none for most cells.
     QVector<CellMeeting> cellMeetings(int row, int column) const;
     void addCellMeeting(int row, int column, const CellMeeting &meeting);
-    bool showsMeetings() const { return !m_meetings.isEmpty(); }
+    bool showsMeetings() const { return d->meetingCells > 0; }
     // The cells (row, column) that show a meeting of `kodeTawar`.
     QVector<QPoint> cellsOfCode(const QString &kodeTawar) const;
     // Calls visit(row, column, meetings) for every cell that shows a meeting.
+    // The meetings are given as CellMeetings, which converts to a QVector<CellMeeting>.
     template <class Visit> void forEachCellMeeting(Visit &&visit) const
     {
-        for (auto it = m_meetings.cbegin(); it != m_meetings.cend(); ++it)
-            visit(rowOf(it.key()), columnOf(it.key()), it.value());
+        for (int r = 0; r < int(d->meetings.size()); ++r) {
+            const Shown &row = d->meetings[size_t(r)];
+            for (size_t a = 0, b = 0; a < row.columns.size(); a = b) {
+                while (b < row.columns.size() && row.columns[b] == row.columns[a])
+                    ++b;
+                visit(r, row.columns[a], CellMeetings(row.meetings.data() + a, row.meetings.data() + b));
+            }
+        }
     }
 
     int columnWidth(int column) const; // pixels, or kDefaultWidth
@@ -107,32 +136,34 @@ public:
     QVector<GridSpan> spans() const;
 
     // How many cells hold a text (or a non-default alignment).
-    int storedCellCount() const { return int(m_cells.size()); }
+    int storedCellCount() const { return d->cellCount; }
     // Calls visit(row, column, text, alignment) for every stored cell, row by row
-    // and left to right within a row; every other cell is empty.
+    // and left to right within a row; every other cell is empty. Equal texts are
+    // given as the same string (one address).
     template <class Visit> void forEachCell(Visit &&visit) const
     {
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-            visit(rowOf(it.key()), columnOf(it.key()), it->text, it->alignment);
+        for (int r = 0; r < int(d->cells.size()); ++r)
+            for (const Cell &c : d->cells[size_t(r)])
+                visit(r, c.column, d->texts[c.text], c.alignment);
     }
     // The last row below `rowCount()` with a stored non-empty text, or -1.
     int lastRowWithText() const;
     // The same for the stored cells of one row.
     template <class Visit> void forEachCellOfRow(int row, Visit &&visit) const
     {
-        if (row < 0)
+        if (row < 0 || row >= int(d->cells.size()))
             return;
-        for (auto it = m_cells.lowerBound(key(row, 0)); it != m_cells.cend() && rowOf(it.key()) == row; ++it)
-            visit(columnOf(it.key()), it->text, it->alignment);
+        for (const Cell &c : d->cells[size_t(row)])
+            visit(c.column, d->texts[c.text], c.alignment);
     }
     // The same for the stored cells of one row from column `first` to `last`.
     template <class Visit> void forEachCellOfRow(int row, int first, int last, Visit &&visit) const
     {
-        if (row < 0 || last < first)
+        if (row < 0 || row >= int(d->cells.size()) || last < first)
             return;
-        for (auto it = m_cells.lowerBound(key(row, std::max(first, 0))); it != m_cells.cend() && it.key() <= key(row, last);
-             ++it)
-            visit(columnOf(it.key()), it->text, it->alignment);
+        const std::vector<Cell> &cells = d->cells[size_t(row)];
+        for (auto it = lowerBound(cells, first); it != cells.cend() && it->column <= last; ++it)
+            visit(it->column, d->texts[it->text], it->alignment);
     }
 
     // True when the view has to say that there is no timetable to show.
@@ -140,23 +171,64 @@ public:
     void setShowsEmptyMessage(bool on) { m_emptyMessage = on; }
 
 private:
+    // Each row keeps its cells ordered by column, so that a builder writing date after
+    // date appends; texts are held once in `texts` and cells name them by index, as a
+    // timetable repeats a few hundred texts over hundreds of thousands of cells.
     struct Cell {
-        QString text;
-        Qt::Alignment alignment = kDefaultAlignment;
+        int column;
+        int text;
+        Qt::Alignment alignment;
     };
+    struct Tip {
+        int column;
+        int text;
+    };
+    // A row's meetings, ordered by column (two lists side by side, so that a cell's
+    // meetings lie together and cost no list of their own).
+    struct Shown {
+        std::vector<int> columns;
+        std::vector<CellMeeting> meetings;
+    };
+    struct Store : QSharedData {
+        // By row; rows after the last one written to are left out.
+        std::vector<std::vector<Cell>> cells;
+        std::vector<std::vector<Tip>> tips;
+        std::vector<Shown> meetings;
+        QVector<QString> texts {QString()}; // 0: the empty text
+        QHash<QString, int> textIds;
+        // The texts named last, by where their characters lie: builders name one
+        // string many times over, and a string's characters stay where they are as
+        // long as `texts` holds it.
+        int recent[64] = {};
+        int cellCount = 0;
+        int meetingCells = 0;
+        int textId(const QString &text);
+    };
+    template <class Entry> static auto lowerBound(const std::vector<Entry> &row, int column)
+    {
+        return std::lower_bound(
+            row.cbegin(), row.cend(), column, [](const Entry &e, int c) { return e.column < c; });
+    }
+    template <class Entry> static const Entry *find(const std::vector<std::vector<Entry>> &rows, int row, int column)
+    {
+        if (row >= int(rows.size()))
+            return nullptr;
+        const std::vector<Entry> &entries = rows[size_t(row)];
+        const auto it = lowerBound(entries, column);
+        return it != entries.cend() && it->column == column ? &*it : nullptr;
+    }
+    // Where `column` goes in `row`: its entry, or a new one made there; `added` says which.
+    template <class Entry>
+    static Entry &place(std::vector<std::vector<Entry>> &rows, int row, int column, bool &added);
+    template <class Entry> static bool erase(std::vector<std::vector<Entry>> &rows, int row, int column);
     bool inside(int row, int column) const;
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-    static int rowOf(quint64 key) { return int(key >> 32); }
-    static int columnOf(quint64 key) { return int(key & 0xffffffffu); }
 
     int m_rows = 0;
     int m_columns = 0;
-    QMap<quint64, Cell> m_cells;    // ordered row by row, then by column
-    QHash<quint64, QString> m_tips; // by key(); few cells have one
-    QHash<quint64, QVector<CellMeeting>> m_meetings;
-    QHash<QString, QVector<quint64>> m_cellsOfCode;
+    QSharedDataPointer<Store> d;
     QVector<int> m_widths;
-    QHash<int, QDate> m_dates; // by column
+    QVector<QDate> m_dates; // by column; invalid for other columns
     int m_frozenRows = 1;
     int m_frozenColumns = 1;
     QVector<int> m_mergeColumns;

@@ -137,6 +137,7 @@ FrozenGridView::FrozenGridView(QWidget *parent) : QTableView(parent), m_model(ne
     m_corner->setObjectName(QStringLiteral("frozenCorner"));
     for (QTableView *overlay : {m_left, m_top, m_corner})
         setUpOverlay(overlay);
+    m_corner->setAutoScroll(false); // it hides no rows or columns it could scroll to
     viewport()->stackUnder(m_left);
     m_top->raise();
     m_corner->raise();
@@ -212,6 +213,11 @@ void FrozenGridView::applyLayout(
     QTableView *view, bool rowsOfTopPane, bool columnsOfLeftPane, const QVector<GridSpan> &spans)
 {
     const TimetableGrid &g = m_model->grid();
+    // The corner hides nothing beyond its panes: it never scrolls, and its geometry
+    // cuts them off. With both its ends hidden, each of its paints cleared a bit per
+    // cell of the whole grid (a table's paint marks every cell from its first shown
+    // one to its last, the grid's last where nothing shows past its end).
+    const bool hidesOthers = view != m_corner;
     // A header placing every section anew after each change took time in the square
     // of the sections; it places them once when updates come back.
     QHeaderView *columns = view->horizontalHeader();
@@ -219,10 +225,11 @@ void FrozenGridView::applyLayout(
     for (int c = 0; c < g.columnCount(); ++c) {
         view->setColumnWidth(c, m_widths.value(c));
         // A column of no width is hidden, so the cursor never lands in it.
-        view->setColumnHidden(c, m_widths.value(c) == 0 || (columnsOfLeftPane && c >= g.frozenColumns()));
+        view->setColumnHidden(
+            c, m_widths.value(c) == 0 || (hidesOthers && columnsOfLeftPane && c >= g.frozenColumns()));
     }
     columns->setUpdatesEnabled(true);
-    if (view != this) {
+    if (view != this && hidesOthers) {
         // Each hidden row would otherwise have the header place every row anew, so
         // hiding all the rows below the pane took time in the square of the rows.
         QHeaderView *rows = view->verticalHeader();
@@ -254,51 +261,66 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
         m_widths[c] = given == kDefaultWidth ? horizontalHeader()->defaultSectionSize() : given;
     }
     QSet<quint64> acrossColumns;
+    std::vector<char> rowWithAcross(size_t(grid.rowCount()), 0);
     for (const GridSpan &s : spans)
-        if (s.columnSpan > 1)
+        if (s.columnSpan > 1) {
+            rowWithAcross[size_t(s.row)] = 1;
             for (int c = s.column; c < s.column + s.columnSpan; ++c)
                 acrossColumns.insert((quint64(s.row) << 32) | quint32(c));
+        }
     const QFontMetrics metrics(font());
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     // Most entries repeat a few texts, and the lines of a cell that lists several
     // meetings (a time, a course's name) repeat more; each line is measured once.
     QHash<QString, int> advances;
-    const auto advanceOf = [&](const QString &line) {
-        auto it = advances.constFind(line);
+    const auto advanceOf = [&](QStringView line) {
+        auto it = advances.constFind(line.toString());
         if (it == advances.cend())
-            it = advances.insert(line, metrics.horizontalAdvance(line) + padding);
+            it = advances.insert(line.toString(), metrics.horizontalAdvance(line.toString()) + padding);
         return *it;
     };
+    // The grid gives equal texts as one string it holds, so each text is looked at once:
+    // its lines and, where a shown column needs it, the advance of its widest line.
+    struct Measure {
+        int lines = 1;
+        int advance = -1;
+    };
+    QHash<const QString *, Measure> measured;
+    std::vector<int> lines(size_t(grid.rowCount()), 1);
     grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
-        if (text.isEmpty() || m_widths[c] == 0 || acrossColumns.contains((quint64(r) << 32) | quint32(c)))
+        if (text.isEmpty())
             return;
-        // A cell that lists several meetings is as wide as its widest line.
-        if (!text.contains(QLatin1Char('\n'))) {
-            m_widths[c] = std::max(m_widths[c], advanceOf(text));
+        auto it = measured.find(&text);
+        if (it == measured.end())
+            it = measured.insert(&text, Measure {int(text.count(QLatin1Char('\n'))) + 1, -1});
+        lines[size_t(r)] = std::max(lines[size_t(r)], it->lines);
+        if (m_widths[c] == 0 || (rowWithAcross[size_t(r)] && acrossColumns.contains((quint64(r) << 32) | quint32(c))))
             return;
+        if (it->advance < 0) {
+            // A cell that lists several meetings is as wide as its widest line.
+            it->advance = 0;
+            for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+                it->advance = std::max(it->advance, advanceOf(line));
         }
-        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
-            m_widths[c] = std::max(m_widths[c], advanceOf(line.toString()));
+        m_widths[c] = std::max(m_widths[c], it->advance);
     });
     applyLayout(this, false, false, spans);
     applyLayout(m_top, true, false, spans);
     applyLayout(m_left, false, true, spans);
     applyLayout(m_corner, true, true, spans);
-    // A cell that lists several meetings, one a line, makes its row as tall as they need.
-    QHash<int, int> lines;
-    grid.forEachCell([&](int r, int, const QString &text, Qt::Alignment) {
-        const int n = int(text.count(QLatin1Char('\n'))) + 1;
-        if (n > 1)
-            lines[r] = std::max(lines.value(r), n);
-    });
+    // A cell that lists several meetings, one a line, makes its row as tall as they need;
+    // the rows the top panes hide keep no height of their own.
     const int standard = verticalHeader()->defaultSectionSize();
     for (QTableView *view : {static_cast<QTableView *>(this), m_top, m_left, m_corner}) {
+        const int shownRows = view == m_top || view == m_corner ? std::min(grid.frozenRows(), grid.rowCount())
+                                                                : grid.rowCount();
         QHeaderView *rows = view->verticalHeader();
         rows->setUpdatesEnabled(false);
-        for (int r = 0; r < grid.rowCount(); ++r)
-            if (view->rowHeight(r) != standard || lines.contains(r))
-                view->setRowHeight(
-                    r, lines.contains(r) ? std::max(standard, lines.value(r) * metrics.lineSpacing() + 8) : standard);
+        for (int r = 0; r < shownRows; ++r) {
+            const int n = lines[size_t(r)];
+            if (view->rowHeight(r) != standard || n > 1)
+                view->setRowHeight(r, n > 1 ? std::max(standard, n * metrics.lineSpacing() + 8) : standard);
+        }
         rows->setUpdatesEnabled(true);
     }
     placeOverlays();

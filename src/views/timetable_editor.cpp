@@ -243,7 +243,7 @@ void TimetableEditor::paintMarks()
     if (!m_pinned.isEmpty() || !m_different.isEmpty()) {
         const QString pinTip = QStringLiteral("Dikunci");
         const QString diffTip = QStringLiteral("Berbeda dari Versi %1").arg(m_markedVersion);
-        m_grid->grid().forEachCellMeeting([&](int row, int column, const QVector<CellMeeting> &meetings) {
+        m_grid->grid().forEachCellMeeting([&](int row, int column, const CellMeetings &meetings) {
             QStringList tips;
             for (const CellMeeting &m : meetings) {
                 const auto key = qMakePair(m.kodeTawar, m.pertemuan);
@@ -415,7 +415,7 @@ void TimetableEditor::startDrag(const MeetingKey &meeting)
         colours.insert(it.key(), it->allowed() ? kAllowedColour : kForbiddenColour);
         tips.insert(it.key(), it->allowed() ? QString() : it->reason);
     }
-    m_grid->grid().forEachCellMeeting([&](int row, int column, const QVector<CellMeeting> &meetings) {
+    m_grid->grid().forEachCellMeeting([&](int row, int column, const CellMeetings &meetings) {
         for (const CellMeeting &m : meetings) {
             if (m.kodeTawar == meeting.kodeTawar && m.pertemuan == meeting.pertemuan && m.tanggal == meeting.tanggal)
                 colours.insert(cellKey(row, column), kDraggedColour);

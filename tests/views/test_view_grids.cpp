@@ -186,6 +186,7 @@ private slots:
     void monthAndDayTexts_data();
     void monthAndDayTexts();
     void gridStoresOnlyWhatItHolds();
+    void gridCellsWrittenInAnyOrder();
     void courseGridFromTheCheckRows_data();
     void courseGridFromTheCheckRows();
     void lecturerRowsAsTheJoinGivesThem_data();
@@ -660,6 +661,78 @@ void TestViewGrids::gridStoresOnlyWhatItHolds()
         visited << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(t);
     });
     QCOMPARE(visited, (QStringList {QStringLiteral("3,1=Ani"), QStringLiteral("39999,49=last")}));
+}
+
+// Builders write date after date, but a cell may come before its left neighbours,
+// be written again, or be written with a string that is changed afterwards; what a
+// cell shows, its meetings and the merged ranges do not depend on the order.
+void TestViewGrids::gridCellsWrittenInAnyOrder()
+{
+    TimetableGrid grid;
+    grid.resize(10, 10);
+    QString text = QStringLiteral("08:00");
+    grid.setText(4, 7, text, kCentred);
+    grid.setText(4, 2, QStringLiteral("first"));
+    grid.setText(4, 5, QStringLiteral("middle"));
+    text[0] = QLatin1Char('9'); // its characters move; the stored cell keeps its own
+    grid.setText(4, 8, text, kCentred);
+    grid.setText(4, 5, QStringLiteral("again"));
+    grid.setToolTip(4, 7, QStringLiteral("Kalkulus"));
+    grid.setToolTip(4, 3, QStringLiteral("no text here"));
+    QCOMPARE(grid.storedCellCount(), 4);
+    QStringList visited;
+    grid.forEachCellOfRow(4, 3, 7, [&](int c, const QString &t, Qt::Alignment) {
+        visited << QStringLiteral("%1=%2").arg(c).arg(t);
+    });
+    QCOMPARE(visited, (QStringList {QStringLiteral("5=again"), QStringLiteral("7=08:00")}));
+    QCOMPARE(grid.text(4, 8), QStringLiteral("98:00"));
+    QCOMPARE(grid.toolTip(4, 7), QStringLiteral("Kalkulus"));
+    QCOMPARE(grid.toolTip(4, 3), QStringLiteral("no text here"));
+    QCOMPARE(grid.text(4, 3), QString());
+    QCOMPARE(grid.lastRowWithText(), 4);
+    // Many short-lived texts of one length, as a builder makes them.
+    TimetableGrid numbers;
+    numbers.resize(2, 300);
+    for (int c = 0; c < 300; ++c)
+        numbers.setText(1, c, QString::number(10000 + c));
+    for (int c = 0; c < 300; c += 37)
+        QCOMPARE(numbers.text(1, c), QString::number(10000 + c));
+
+    const auto meeting = [](const char *code, int number) {
+        return CellMeeting {QString::fromLatin1(code), number, QDate(2024, 9, 7), 1};
+    };
+    QVERIFY(!grid.showsMeetings());
+    grid.addCellMeeting(6, 8, meeting("K", 2));
+    grid.addCellMeeting(6, 4, meeting("K", 1));
+    grid.addCellMeeting(6, 8, meeting("B", 1));
+    grid.addCellMeeting(6, 4, meeting("F", 3));
+    grid.addCellMeeting(2, 9, meeting("B", 2));
+    QVERIFY(grid.showsMeetings());
+    QStringList shown;
+    grid.forEachCellMeeting([&](int r, int c, const QVector<CellMeeting> &meetings) {
+        QStringList codes;
+        for (const CellMeeting &m : meetings)
+            codes << m.kodeTawar + QString::number(m.pertemuan);
+        shown << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(codes.join(QLatin1Char(' ')));
+    });
+    QCOMPARE(shown, (QStringList {QStringLiteral("2,9=B2"), QStringLiteral("6,4=K1 F3"), QStringLiteral("6,8=K2 B1")}));
+    QCOMPARE(grid.cellMeetings(6, 4).size(), 2);
+    QCOMPARE(grid.cellMeetings(6, 5).size(), 0);
+    QCOMPARE(grid.cellsOfCode(QStringLiteral("B")), (QVector<QPoint> {QPoint(9, 2), QPoint(8, 6)}));
+    grid.resize(10, 8);
+    QCOMPARE(grid.cellsOfCode(QStringLiteral("B")), QVector<QPoint>());
+    QCOMPARE(grid.cellsOfCode(QStringLiteral("F")), (QVector<QPoint> {QPoint(4, 6)}));
+    grid.resize(5, 8);
+    QVERIFY(!grid.showsMeetings());
+
+    // Equal texts down a merging column merge whichever was written first.
+    TimetableGrid merged;
+    merged.resize(8, 4);
+    merged.setFrozen(1, 1);
+    merged.setMerging({2}, {});
+    for (int r : {5, 3, 4, 2})
+        merged.setText(r, 2, r == 2 ? QStringLiteral("other") : QStringLiteral("same"));
+    QCOMPARE(merged.spans(), (QVector<GridSpan> {GridSpan {3, 2, 3, 1}}));
 }
 
 void TestViewGrids::lecturerRowsAsTheJoinGivesThem_data()
