@@ -8,7 +8,9 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace rostela {
@@ -113,7 +115,58 @@ QString textAt(sqlite3_stmt *statement, int column)
     return QString(wide, sqlite3_column_bytes16(statement, column) / int(sizeof(QChar)));
 }
 
+// The driver's types for the server's: numbers and truth values as such, the rest as text.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701;
+
+QMetaType metaTypeOf(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return QMetaType(QMetaType::Bool);
+    case kInt8:
+        return QMetaType(QMetaType::LongLong);
+    case kInt2:
+    case kInt4:
+        return QMetaType(QMetaType::Int);
+    case kOid:
+        return QMetaType(QMetaType::UInt);
+    case kFloat4:
+    case kFloat8:
+        return QMetaType(QMetaType::Double);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
 } // namespace
+
+RowReader::RowReader(const QSqlDatabase &db, PGresult *answer) : m_db(db), m_answer(answer) { }
+
+QVariant RowReader::answerValue(int column) const
+{
+    if (m_row < 0 || m_row >= PQntuples(m_answer) || column < 0 || column >= PQnfields(m_answer))
+        return QVariant();
+    const Oid type = PQftype(m_answer, column);
+    if (PQgetisnull(m_answer, m_row, column))
+        return QVariant(metaTypeOf(type));
+    const char *text = PQgetvalue(m_answer, m_row, column);
+    switch (type) {
+    case kBool:
+        return QVariant(text[0] == 't');
+    case kInt8:
+        return QVariant(qlonglong(std::strtoll(text, nullptr, 10)));
+    case kInt2:
+    case kInt4:
+        return QVariant(int(std::strtol(text, nullptr, 10)));
+    case kOid:
+        return QVariant(uint(std::strtoul(text, nullptr, 10)));
+    case kFloat4:
+    case kFloat8:
+        return QVariant(std::strtod(text, nullptr));
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(m_answer, m_row, column)));
+    }
+}
 
 RowReader::RowReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values) : m_db(db)
 {
@@ -144,10 +197,18 @@ RowReader::RowReader(const QSqlDatabase &db, const QString &sql, const QVariantL
 RowReader::~RowReader()
 {
     sqlite3_finalize(m_statement);
+    if (m_answer)
+        PQclear(m_answer);
 }
 
 bool RowReader::next()
 {
+    if (m_answer) {
+        if (m_row + 1 >= PQntuples(m_answer))
+            return false;
+        ++m_row;
+        return true;
+    }
     if (m_query)
         return m_query->next();
     if (m_done)
@@ -171,6 +232,8 @@ bool RowReader::next()
 
 bool RowReader::isNull(int column) const
 {
+    if (m_answer)
+        return answerValue(column).isNull();
     if (m_query)
         return m_query->value(column).isNull();
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
@@ -178,6 +241,8 @@ bool RowReader::isNull(int column) const
 
 QString RowReader::text(int column) const
 {
+    if (m_answer)
+        return answerValue(column).toString();
     if (m_query)
         return m_query->value(column).toString();
     return textAt(m_statement, column);
@@ -185,11 +250,11 @@ QString RowReader::text(int column) const
 
 QString RowReader::sharedText(int column)
 {
-    if (m_query) {
+    if (m_query || m_answer) {
         if (m_shared.size() <= column)
             m_shared.resize(column + 1);
         QSet<QString> &pool = m_shared[column];
-        const QString value = m_query->value(column).toString();
+        const QString value = m_answer ? answerValue(column).toString() : m_query->value(column).toString();
         // A null text equals an empty one in the set, yet NULL is not ''.
         if (value.isNull())
             return value;
@@ -265,6 +330,8 @@ void RowReader::TextPool::insert(const char *bytes, int size, quint64 hash, cons
 
 qint64 RowReader::integer(int column) const
 {
+    if (m_answer)
+        return answerValue(column).toLongLong();
     if (m_query)
         return m_query->value(column).toLongLong();
     return sqlite3_column_int64(m_statement, column);
