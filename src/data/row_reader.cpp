@@ -250,55 +250,75 @@ QString RowReader::text(int column) const
 
 QString RowReader::sharedText(int column)
 {
+    const int id = textId(column);
+    return id < 0 ? QString() : idText(column, id);
+}
+
+int RowReader::textId(int column)
+{
     if (m_query || m_answer) {
         if (m_shared.size() <= column)
             m_shared.resize(column + 1);
-        QSet<QString> &pool = m_shared[column];
+        QtPool &pool = m_shared[column];
         const QString value = m_answer ? answerValue(column).toString() : m_query->value(column).toString();
-        // A null text equals an empty one in the set, yet NULL is not ''.
+        // A null text equals an empty one in the hash, yet NULL is not ''.
         if (value.isNull())
-            return value;
-        if (const auto it = pool.constFind(value); it != pool.cend())
+            return -1;
+        const auto it = pool.ids.constFind(value);
+        if (it != pool.ids.cend())
             return *it;
-        pool.insert(value);
-        return value;
+        pool.texts.append(value);
+        return *pool.ids.insert(value, int(pool.texts.size()) - 1);
     }
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
-        return textAt(m_statement, column);
+    TextPool &pool = m_pools[size_t(column)];
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type == SQLITE_NULL)
+        return -1;
+    if (type != SQLITE_TEXT) {
+        // Numbered by their text, as read: rare in the columns read so.
+        const QString value = textAt(m_statement, column);
+        const QByteArray bytes = value.toUtf8();
+        const quint64 hash = hashOf(bytes.constData(), int(bytes.size()));
+        const int found = pool.find(bytes.constData(), int(bytes.size()), hash);
+        pool.lastId = -1;
+        return found >= 0 ? found : pool.insert(bytes.constData(), int(bytes.size()), hash, value);
+    }
     const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
     if (!bytes)
-        return textAt(m_statement, column);
-    TextPool &pool = m_pools[size_t(column)];
-    if (pool.hasLast && pool.lastBytes.size() == size_t(size)
+        bytes = "";
+    if (pool.lastId >= 0 && pool.lastBytes.size() == size_t(size)
         && std::memcmp(pool.lastBytes.data(), bytes, size_t(size)) == 0)
-        return pool.lastText;
+        return pool.lastId;
     pool.lastBytes.assign(bytes, size_t(size)); // before textAt() may convert the value
-    pool.hasLast = true;
     const quint64 hash = hashOf(bytes, size);
-    if (const QString *found = pool.find(bytes, size, hash)) {
-        pool.lastText = *found;
-        return *found;
-    }
-    pool.lastText = textAt(m_statement, column);
-    pool.insert(pool.lastBytes.data(), size, hash, pool.lastText);
-    return pool.lastText;
+    pool.lastId = pool.find(bytes, size, hash);
+    if (pool.lastId < 0)
+        pool.lastId = pool.insert(pool.lastBytes.data(), size, hash, textAt(m_statement, column));
+    return pool.lastId;
 }
 
-const QString *RowReader::TextPool::find(const char *bytes, int size, quint64 hash) const
+const QString &RowReader::idText(int column, int id) const
+{
+    if (m_query || m_answer)
+        return m_shared[column].texts[id];
+    return m_pools[size_t(column)].text(id);
+}
+
+int RowReader::TextPool::find(const char *bytes, int size, quint64 hash) const
 {
     if (m_slots.empty())
-        return nullptr;
+        return -1;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
         if (slot.entry == 0)
-            return nullptr;
+            return -1;
         if (slot.hash != hash)
             continue;
         const Entry &entry = m_entries[slot.entry - 1];
         if (entry.bytes.size() == size_t(size) && std::memcmp(entry.bytes.data(), bytes, size_t(size)) == 0)
-            return &entry.text;
+            return int(slot.entry - 1);
     }
 }
 
@@ -311,7 +331,7 @@ void RowReader::TextPool::place(quint64 hash, size_t entry)
     m_slots[i] = Slot {hash, entry};
 }
 
-void RowReader::TextPool::insert(const char *bytes, int size, quint64 hash, const QString &text)
+int RowReader::TextPool::insert(const char *bytes, int size, quint64 hash, const QString &text)
 {
     m_entries.push_back(Entry {std::string(bytes, size_t(size)), text});
     if (2 * m_entries.size() > m_slots.size()) {
@@ -323,9 +343,9 @@ void RowReader::TextPool::insert(const char *bytes, int size, quint64 hash, cons
         for (const Slot &slot : old)
             if (slot.entry != 0)
                 place(slot.hash, slot.entry);
-        return place(hash, m_entries.size());
     }
     place(hash, m_entries.size());
+    return int(m_entries.size()) - 1;
 }
 
 qint64 RowReader::integer(int column) const

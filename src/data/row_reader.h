@@ -5,7 +5,7 @@
 // engine's own work. On a server they come through QSqlQuery, as every other read.
 // Either way the same rows in the same order with the same texts: NULL is a null
 // QString, '' an empty one.
-#include <QSet>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -50,6 +50,12 @@ public:
     // The same text, sharing one copy with the equal texts of the column read before:
     // for columns whose few values repeat over many rows (codes, dates, numbers).
     QString sharedText(int column);
+    // A number for the column's text, the same for equal texts, counted from 0 in the
+    // order they first come; -1 for NULL. Lets a caller key what it derives from a
+    // text by a small number instead of the text.
+    int textId(int column);
+    // The text textId() numbered so; the reference holds until the column's next new text.
+    const QString &idText(int column, int id) const;
     // An INTEGER column's value; 0 for NULL.
     qint64 integer(int column) const;
 
@@ -67,8 +73,9 @@ private:
     // a long timetable is looked up hundreds of thousands of times.
     class TextPool {
     public:
-        const QString *find(const char *bytes, int size, quint64 hash) const;
-        void insert(const char *bytes, int size, quint64 hash, const QString &text);
+        int find(const char *bytes, int size, quint64 hash) const; // -1: none
+        int insert(const char *bytes, int size, quint64 hash, const QString &text);
+        const QString &text(int id) const { return m_entries[size_t(id)].text; }
 
     private:
         // Small slots keep the table in the cache; the texts lie beside it.
@@ -87,11 +94,15 @@ private:
     public:
         // The last text asked for: neighbouring rows mostly share it.
         std::string lastBytes;
-        QString lastText;
-        bool hasLast = false;
+        int lastId = -1;
     };
-    std::vector<TextPool> m_pools;   // by column, on a file
-    QVector<QSet<QString>> m_shared; // by column, on a server
+    std::vector<TextPool> m_pools; // by column, on a file
+    // By column, on a server.
+    struct QtPool {
+        QHash<QString, int> ids;
+        QVector<QString> texts;
+    };
+    QVector<QtPool> m_shared;
 };
 
 // Reads `statement` and hands its rows to `read`; returns what `read` returns.

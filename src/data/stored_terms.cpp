@@ -24,6 +24,16 @@ QString termCode(const Term &term)
     return term.year + term.semester;
 }
 
+bool isRowOfTerm(const QString &kodeTawar, const QString &termCode)
+{
+    // substr(code, length(code) - 4) as SQL takes it, a start at or below zero included.
+    const qsizetype start = kodeTawar.size() - 4;
+    const QStringView tail = start > 0 ? QStringView(kodeTawar).mid(start - 1)
+        : start == 0                   ? QStringView(kodeTawar)
+                                       : QStringView(kodeTawar).mid(std::max<qsizetype>(0, kodeTawar.size() + start));
+    return tail == termCode;
+}
+
 QString termRowsSql()
 {
     return QStringLiteral("(%1 OR KODE_TAWAR IN (SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?))")

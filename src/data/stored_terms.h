@@ -21,6 +21,8 @@ QString termText(const Term &term);
 // KODE_TAWAR column; bind termCode() to the placeholder it holds.
 QString rowOfTermSql(const QString &column);
 QString termCode(const Term &term);
+// The test of rowOfTermSql() made in memory, on one code.
+bool isRowOfTerm(const QString &kodeTawar, const QString &termCode);
 
 // The timetable rows a run of the term replaces, over a JADUAL_MK.KODE_TAWAR named
 // KODE_TAWAR: those whose offer code ends with the term, and those of the codes

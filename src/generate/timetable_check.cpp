@@ -1022,18 +1022,6 @@ private:
 
 namespace {
 
-// What rowOfTermSql() compares with the term: substr(code, length(code) - 4) as SQL
-// takes it, a start at or below zero included.
-QString sqlTail(const QString &code)
-{
-    const qsizetype start = code.size() - 4;
-    if (start > 0)
-        return code.mid(start - 1);
-    if (start == 0)
-        return code;
-    return code.mid(std::max<qsizetype>(0, code.size() + start));
-}
-
 // The room of a JADUAL_MK row, as a column of a query over JADUAL_MK; a database
 // that stores no rooms is not searched for them.
 QString roomOfRow(const QSqlDatabase &db)
@@ -1047,13 +1035,14 @@ QString roomOfRow(const QSqlDatabase &db)
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
 Statement offersOfCodesStatement(const QString &codes, const QVariantList &values)
 {
-    return Statement {QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
+    return Statement {
+        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, "
                        "DITAWAR_MK.KODE_MK, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
-                          .arg(codes),
+            .arg(codes),
         values};
 }
 
@@ -1180,20 +1169,37 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
             QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %1 FROM JADUAL_MK ORDER BY rowid")
                 .arg(roomOfRow(db)),
             {});
-        QString code;
-        enum class Kind { Term, Other, Neither } kind = Kind::Neither;
-        for (bool first = true; q.next(); first = false) {
-            if (const QString c = q.sharedText(0); first || c != code) {
-                code = c;
-                kind = codes.contains(code) ? Kind::Term : sqlTail(code) == ofTerm ? Kind::Neither : Kind::Other;
+        // What each code and date stands for, by the reader's numbers: most rows share them.
+        enum class Kind { Term, Other, Neither };
+        std::vector<Kind> kindOf;
+        struct Day {
+            QDate date;
+            bool fromStart; // on or after the first day other terms are read from
+        };
+        std::vector<Day> dayOf;
+        while (q.next()) {
+            const int codeId = q.textId(0);
+            if (codeId < 0)
+                continue; // never: the column is NOT NULL
+            if (size_t(codeId) == kindOf.size()) {
+                const QString &code = q.idText(0, codeId);
+                kindOf.push_back(codes.contains(code) ? Kind::Term
+                        : isRowOfTerm(code, ofTerm)   ? Kind::Neither
+                                                      : Kind::Other);
             }
+            const Kind kind = kindOf[size_t(codeId)];
             if (kind == Kind::Neither)
                 continue;
-            const QString day = q.sharedText(1);
-            if (kind == Kind::Other && day < QLatin1String("0000-00-00"))
+            const int dayId = q.textId(1);
+            if (dayId >= 0 && size_t(dayId) == dayOf.size()) {
+                const QString &day = q.idText(1, dayId);
+                dayOf.push_back(Day {dates.of(day), day >= QLatin1String("0000-00-00")});
+            }
+            const Day day = dayId >= 0 ? dayOf[size_t(dayId)] : Day {QDate(), false};
+            if (kind == Kind::Other && !day.fromStart)
                 continue;
             (kind == Kind::Term ? input.rows : input.other.rows)
-                .append(CheckRow {code, dates.of(day), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
+                .append(CheckRow {q.sharedText(0), day.date, q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
         }
         if (!input.other.rows.isEmpty())
             input.other.offers = offersOfCodes(db,

@@ -16,6 +16,7 @@
 #include <limits>
 #include <numeric>
 #include <tuple>
+#include <vector>
 
 namespace rostela {
 
@@ -119,16 +120,20 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         const QVector<Offer> *offers;
         const QVector<Session> *sessionRows;
     };
-    QVector<Stored> stored;
+    std::vector<Stored> stored;
     QVector<Order> order;
-    const QVariantList term {termCode(Term {tahun.trimmed(), semesterDigit})};
-    {
+    const QString ofTerm = termCode(Term {tahun.trimmed(), semesterDigit});
+    // On a file every row is read and those of other terms are passed over here: the
+    // test per code costs less than SQL's per row, and no count of the rows is needed.
+    const bool file = sqliteHandle(db) != nullptr;
+    if (!file) {
         // Made as large as they get at once: growing them row by row would hold the
         // old and the new copy of a long timetable together.
         QSqlQuery count = runSql(db,
-            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), term);
+            QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
+            {ofTerm});
         if (count.next()) {
-            stored.reserve(count.value(0).toLongLong());
+            stored.reserve(size_t(count.value(0).toLongLong()));
             order.reserve(count.value(0).toLongLong());
         }
     }
@@ -138,46 +143,69 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         // One term's rows, also those whose offered course is gone.
         RowReader q(db,
             QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
-                + QStringLiteral(" FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR"))
+                + QStringLiteral(" FROM JADUAL_MK ")
+                + (file ? QString() : QStringLiteral("WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")))
                 + QStringLiteral(" ORDER BY rowid"),
-            term);
-        QString code, dateText, sessionText;
-        const QVector<Offer> *offers = nullptr;
-        const QVector<Session> *sessionRows = nullptr;
-        int date = -1;
-        int sessionNumber = 0;
-        for (int row = 0; q.next(); ++row) {
-            // Neighbouring rows mostly share their code and their date.
-            if (const QString c = q.sharedText(0); c != code || row == 0) {
-                // The rows share one copy of each code.
+            file ? QVariantList {} : QVariantList {ofTerm});
+        // What each code, date and session number stands for, by the reader's numbers.
+        struct Code {
+            QString code; // one copy for all its rows
+            const QVector<Offer> *offers = nullptr;
+            bool ofTerm = true;
+        };
+        std::vector<Code> codes;
+        std::vector<int> dateOf;
+        struct SessionNumber {
+            int number;
+            const QVector<Session> *rows;
+        };
+        std::vector<SessionNumber> sessionOf;
+        while (q.next()) {
+            const int codeId = q.textId(0);
+            if (codeId < 0)
+                continue; // never: the column is NOT NULL
+            if (size_t(codeId) == codes.size()) {
+                const QString c = q.idText(0, codeId);
                 const auto found = offersOf.constFind(c);
-                code = found == offersOf.cend() ? c : found.key();
-                offers = found == offersOf.cend() ? nullptr : &*found;
+                codes.push_back(Code {found == offersOf.cend() ? c : found.key(),
+                    found == offersOf.cend() ? nullptr : &*found, !file || isRowOfTerm(c, ofTerm)});
             }
-            if (const QString d = q.sharedText(1); d != dateText || date < 0) {
-                dateText = d;
-                date = dates.id(dateText);
-                if (date == dateValues.size())
-                    dateValues.append(textToDate(dateText));
+            const Code &code = codes[size_t(codeId)];
+            if (!code.ofTerm)
+                continue;
+            const auto dateOfText = [&](const QString &text) {
+                const int id = dates.id(text);
+                if (id == dateValues.size())
+                    dateValues.append(textToDate(text));
+                return id;
+            };
+            int date;
+            if (const int dateId = q.textId(1); dateId < 0) {
+                date = dateOfText(QString());
+            } else {
+                if (size_t(dateId) == dateOf.size())
+                    dateOf.push_back(dateOfText(q.idText(1, dateId)));
+                date = dateOf[size_t(dateId)];
             }
-            if (const QString t = q.sharedText(2); t != sessionText || row == 0) {
-                sessionText = t;
-                sessionNumber = sessionText.toInt();
-                const auto found = sessions.constFind(sessionText);
-                sessionRows = found == sessions.cend() ? nullptr : &*found;
+            const int sessionId = q.textId(2);
+            if (sessionId >= 0 && size_t(sessionId) == sessionOf.size()) {
+                const QString text = q.idText(2, sessionId);
+                const auto found = sessions.constFind(text);
+                sessionOf.push_back(SessionNumber {text.toInt(), found == sessions.cend() ? nullptr : &*found});
             }
-            stored.append(Stored {code, q.isNull(4) ? QString() : q.sharedText(4), date, int(q.integer(3)),
-                sessionNumber, offers, sessionRows});
-            const int offerCount = offers ? int(offers->size()) : 0;
-            const int sessionCount = sessionRows ? int(sessionRows->size()) : 0;
+            const SessionNumber session = sessionId >= 0 ? sessionOf[size_t(sessionId)] : SessionNumber {0, nullptr};
+            const int row = int(stored.size());
+            stored.push_back(Stored {code.code, q.isNull(4) ? QString() : q.sharedText(4), date, int(q.integer(3)),
+                session.number, code.offers, session.rows});
+            const int offerCount = code.offers ? int(code.offers->size()) : 0;
+            const int sessionCount = session.rows ? int(session.rows->size()) : 0;
             for (int o = 0; o < std::max(1, offerCount); ++o) {
-                const Offer *offer = o < offerCount ? &(*offers)[o] : nullptr;
+                const Offer *offer = o < offerCount ? &(*code.offers)[o] : nullptr;
                 const int nameKey = offer && offer->lecturer >= 0 ? nameRank[offer->lecturer] : -1;
                 for (int k = 0; k < std::max(1, sessionCount); ++k) {
-                    const Session *session = k < sessionCount ? &(*sessionRows)[k] : nullptr;
-                    order.append(Order {date, nameKey, session && session->start >= 0 ? startRank[session->start] : -1,
-                        row, session ? -session->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1,
-                        session ? k : -1});
+                    const Session *one = k < sessionCount ? &(*session.rows)[k] : nullptr;
+                    order.append(Order {date, nameKey, one && one->start >= 0 ? startRank[one->start] : -1, row,
+                        one ? -one->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1, one ? k : -1});
                 }
             }
         }
@@ -195,7 +223,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
     QVector<LecturerTimetableRow> rows;
     rows.reserve(order.size());
     for (const Order &o : order) {
-        const Stored &from = stored[o.row];
+        const Stored &from = stored[size_t(o.row)];
         LecturerTimetableRow row;
         if (o.offer >= 0) {
             const Offer &offer = (*from.offers)[o.offer];
