@@ -74,7 +74,9 @@ quint64 hashOf(const char *bytes, int size)
     quint64 h = 14695981039346656037ull;
     for (int i = 0; i < size; ++i)
         h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-    return h ^ (h >> 29);
+    h ^= h >> 32;
+    h *= 0xd6e8feb86659fd93ull;
+    return h ^ (h >> 32);
 }
 
 bool isAscii(const char *bytes, int size)
@@ -290,30 +292,40 @@ const QString *RowReader::TextPool::find(const char *bytes, int size, quint64 ha
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
-        if (!slot.used)
+        if (slot.entry == 0)
             return nullptr;
-        if (slot.hash == hash && slot.bytes.size() == size_t(size)
-            && std::memcmp(slot.bytes.data(), bytes, size_t(size)) == 0)
-            return &slot.text;
+        if (slot.hash != hash)
+            continue;
+        const Entry &entry = m_entries[slot.entry - 1];
+        if (entry.bytes.size() == size_t(size) && std::memcmp(entry.bytes.data(), bytes, size_t(size)) == 0)
+            return &entry.text;
     }
+}
+
+void RowReader::TextPool::place(quint64 hash, size_t entry)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (m_slots[i].entry != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = Slot {hash, entry};
 }
 
 void RowReader::TextPool::insert(const char *bytes, int size, quint64 hash, const QString &text)
 {
-    if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+    m_entries.push_back(Entry {std::string(bytes, size_t(size)), text});
+    if (2 * m_entries.size() > m_slots.size()) {
+        size_t tableSize = 64; // a power of two, for the mask
+        while (tableSize < 4 * m_entries.size())
+            tableSize *= 2;
+        std::vector<Slot> old(tableSize);
         old.swap(m_slots);
-        m_used = 0;
-        for (Slot &slot : old)
-            if (slot.used)
-                insert(slot.bytes.data(), int(slot.bytes.size()), slot.hash, slot.text);
+        for (const Slot &slot : old)
+            if (slot.entry != 0)
+                place(slot.hash, slot.entry);
+        return place(hash, m_entries.size());
     }
-    const size_t mask = m_slots.size() - 1;
-    size_t i = size_t(hash) & mask;
-    while (m_slots[i].used)
-        i = (i + 1) & mask;
-    m_slots[i] = Slot {hash, std::string(bytes, size_t(size)), text, true};
-    ++m_used;
+    place(hash, m_entries.size());
 }
 
 qint64 RowReader::integer(int column) const

@@ -71,14 +71,18 @@ private:
         void insert(const char *bytes, int size, quint64 hash, const QString &text);
 
     private:
+        // Small slots keep the table in the cache; the texts lie beside it.
         struct Slot {
             quint64 hash = 0;
+            size_t entry = 0; // one past the entry's index; 0: free
+        };
+        struct Entry {
             std::string bytes;
             QString text;
-            bool used = false;
         };
+        void place(quint64 hash, size_t entry);
         std::vector<Slot> m_slots;
-        size_t m_used = 0;
+        std::vector<Entry> m_entries;
 
     public:
         // The last text asked for: neighbouring rows mostly share it.

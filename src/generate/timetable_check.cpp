@@ -1002,14 +1002,20 @@ class StoredDates {
 public:
     QDate of(const QString &text)
     {
+        if (text.constData() == m_last.constData() && text.size() == m_last.size() && !m_last.isNull())
+            return m_lastDate; // the same shared text as the row before
         auto it = m_dates.constFind(text);
         if (it == m_dates.cend())
             it = m_dates.insert(text, storedDate(text));
+        m_last = text;
+        m_lastDate = *it;
         return *it;
     }
 
 private:
     QHash<QString, QDate> m_dates;
+    QString m_last;
+    QDate m_lastDate;
 };
 
 } // namespace
