@@ -1,4 +1,5 @@
 #include "data/rooms.h"
+#include "data/rooms_read.h"
 
 #include "data/date_text.h"
 #include "data/sql.h"
@@ -8,20 +9,34 @@
 
 namespace rostela {
 
+Statement roomsStatement()
+{
+    return Statement {QStringLiteral("SELECT KODE_RUANG, NAMA_RUANG, KAPASITAS FROM RUANG ORDER BY KODE_RUANG"), {}};
+}
+
+Statement roomsOffStatement()
+{
+    return Statement {QStringLiteral("SELECT KODE_RUANG, TANGGAL_OFF FROM RUANG_OFF"), {}};
+}
+
 QList<Room> loadRooms(const QSqlDatabase &db)
+{
+    return readRows(db, roomsStatement(),
+        [&db](RowReader &rooms) { return readRows(db, roomsOffStatement(), [&rooms](RowReader &off) { return roomsOf(rooms, off); }); });
+}
+
+QList<Room> roomsOf(RowReader &q, RowReader &off)
 {
     QList<Room> rooms;
     QHash<QString, int> index;
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_RUANG, NAMA_RUANG, KAPASITAS FROM RUANG ORDER BY KODE_RUANG"));
     while (q.next()) {
-        index.insert(q.value(0).toString(), rooms.size());
-        rooms.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), {}});
+        index.insert(q.text(0), rooms.size());
+        rooms.append({q.text(0), q.text(1), int(q.integer(2)), {}});
     }
-    QSqlQuery off = runSql(db, QStringLiteral("SELECT KODE_RUANG, TANGGAL_OFF FROM RUANG_OFF"));
     while (off.next()) {
-        const auto found = index.constFind(off.value(0).toString());
+        const auto found = index.constFind(off.text(0));
         if (found != index.constEnd())
-            rooms[*found].unavailable.insert(textToDate(off.value(1).toString()));
+            rooms[*found].unavailable.insert(textToDate(off.text(1)));
     }
     return rooms;
 }

@@ -8,7 +8,9 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace rostela {
@@ -72,7 +74,9 @@ quint64 hashOf(const char *bytes, int size)
     quint64 h = 14695981039346656037ull;
     for (int i = 0; i < size; ++i)
         h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-    return h ^ (h >> 29);
+    h ^= h >> 32;
+    h *= 0xd6e8feb86659fd93ull;
+    return h ^ (h >> 32);
 }
 
 bool isAscii(const char *bytes, int size)
@@ -111,7 +115,58 @@ QString textAt(sqlite3_stmt *statement, int column)
     return QString(wide, sqlite3_column_bytes16(statement, column) / int(sizeof(QChar)));
 }
 
+// The driver's types for the server's: numbers and truth values as such, the rest as text.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701;
+
+QMetaType metaTypeOf(Oid type)
+{
+    switch (type) {
+    case kBool:
+        return QMetaType(QMetaType::Bool);
+    case kInt8:
+        return QMetaType(QMetaType::LongLong);
+    case kInt2:
+    case kInt4:
+        return QMetaType(QMetaType::Int);
+    case kOid:
+        return QMetaType(QMetaType::UInt);
+    case kFloat4:
+    case kFloat8:
+        return QMetaType(QMetaType::Double);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
 } // namespace
+
+RowReader::RowReader(const QSqlDatabase &db, PGresult *answer) : m_db(db), m_answer(answer) { }
+
+QVariant RowReader::answerValue(int column) const
+{
+    if (m_row < 0 || m_row >= PQntuples(m_answer) || column < 0 || column >= PQnfields(m_answer))
+        return QVariant();
+    const Oid type = PQftype(m_answer, column);
+    if (PQgetisnull(m_answer, m_row, column))
+        return QVariant(metaTypeOf(type));
+    const char *text = PQgetvalue(m_answer, m_row, column);
+    switch (type) {
+    case kBool:
+        return QVariant(text[0] == 't');
+    case kInt8:
+        return QVariant(qlonglong(std::strtoll(text, nullptr, 10)));
+    case kInt2:
+    case kInt4:
+        return QVariant(int(std::strtol(text, nullptr, 10)));
+    case kOid:
+        return QVariant(uint(std::strtoul(text, nullptr, 10)));
+    case kFloat4:
+    case kFloat8:
+        return QVariant(std::strtod(text, nullptr));
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(m_answer, m_row, column)));
+    }
+}
 
 RowReader::RowReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values) : m_db(db)
 {
@@ -142,10 +197,18 @@ RowReader::RowReader(const QSqlDatabase &db, const QString &sql, const QVariantL
 RowReader::~RowReader()
 {
     sqlite3_finalize(m_statement);
+    if (m_answer)
+        PQclear(m_answer);
 }
 
 bool RowReader::next()
 {
+    if (m_answer) {
+        if (m_row + 1 >= PQntuples(m_answer))
+            return false;
+        ++m_row;
+        return true;
+    }
     if (m_query)
         return m_query->next();
     if (m_done)
@@ -169,6 +232,8 @@ bool RowReader::next()
 
 bool RowReader::isNull(int column) const
 {
+    if (m_answer)
+        return answerValue(column).isNull();
     if (m_query)
         return m_query->value(column).isNull();
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
@@ -176,6 +241,8 @@ bool RowReader::isNull(int column) const
 
 QString RowReader::text(int column) const
 {
+    if (m_answer)
+        return answerValue(column).toString();
     if (m_query)
         return m_query->value(column).toString();
     return textAt(m_statement, column);
@@ -183,11 +250,11 @@ QString RowReader::text(int column) const
 
 QString RowReader::sharedText(int column)
 {
-    if (m_query) {
+    if (m_query || m_answer) {
         if (m_shared.size() <= column)
             m_shared.resize(column + 1);
         QSet<QString> &pool = m_shared[column];
-        const QString value = m_query->value(column).toString();
+        const QString value = m_answer ? answerValue(column).toString() : m_query->value(column).toString();
         // A null text equals an empty one in the set, yet NULL is not ''.
         if (value.isNull())
             return value;
@@ -225,34 +292,46 @@ const QString *RowReader::TextPool::find(const char *bytes, int size, quint64 ha
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const Slot &slot = m_slots[i];
-        if (!slot.used)
+        if (slot.entry == 0)
             return nullptr;
-        if (slot.hash == hash && slot.bytes.size() == size_t(size)
-            && std::memcmp(slot.bytes.data(), bytes, size_t(size)) == 0)
-            return &slot.text;
+        if (slot.hash != hash)
+            continue;
+        const Entry &entry = m_entries[slot.entry - 1];
+        if (entry.bytes.size() == size_t(size) && std::memcmp(entry.bytes.data(), bytes, size_t(size)) == 0)
+            return &entry.text;
     }
+}
+
+void RowReader::TextPool::place(quint64 hash, size_t entry)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (m_slots[i].entry != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = Slot {hash, entry};
 }
 
 void RowReader::TextPool::insert(const char *bytes, int size, quint64 hash, const QString &text)
 {
-    if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+    m_entries.push_back(Entry {std::string(bytes, size_t(size)), text});
+    if (2 * m_entries.size() > m_slots.size()) {
+        size_t tableSize = 64; // a power of two, for the mask
+        while (tableSize < 4 * m_entries.size())
+            tableSize *= 2;
+        std::vector<Slot> old(tableSize);
         old.swap(m_slots);
-        m_used = 0;
-        for (Slot &slot : old)
-            if (slot.used)
-                insert(slot.bytes.data(), int(slot.bytes.size()), slot.hash, slot.text);
+        for (const Slot &slot : old)
+            if (slot.entry != 0)
+                place(slot.hash, slot.entry);
+        return place(hash, m_entries.size());
     }
-    const size_t mask = m_slots.size() - 1;
-    size_t i = size_t(hash) & mask;
-    while (m_slots[i].used)
-        i = (i + 1) & mask;
-    m_slots[i] = Slot {hash, std::string(bytes, size_t(size)), text, true};
-    ++m_used;
+    place(hash, m_entries.size());
 }
 
 qint64 RowReader::integer(int column) const
 {
+    if (m_answer)
+        return answerValue(column).toLongLong();
     if (m_query)
         return m_query->value(column).toLongLong();
     return sqlite3_column_int64(m_statement, column);

@@ -18,8 +18,16 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+typedef struct pg_result PGresult;
 
 namespace rostela {
+
+// A statement with ? for each of its values, for callers that ask for it in one
+// place and read its rows in another (a server's batch).
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
 
 // The engine's handle of an open SQLite connection; null for any other store.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
@@ -28,6 +36,8 @@ class RowReader {
 public:
     // Runs `sql` with `values` bound in order ('?' placeholders only); throws DbError.
     RowReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+    // The rows of a server's answer that ServerBatch read; takes the answer over.
+    RowReader(const QSqlDatabase &db, PGresult *answer);
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
@@ -44,7 +54,12 @@ public:
     qint64 integer(int column) const;
 
 private:
+    // A value of the server's answer as Qt's driver would give it.
+    QVariant answerValue(int column) const;
+
     QSqlDatabase m_db;
+    PGresult *m_answer = nullptr;
+    int m_row = -1;
     sqlite3_stmt *m_statement = nullptr;
     bool m_done = false;
     std::optional<QSqlQuery> m_query; // a server's
@@ -56,14 +71,18 @@ private:
         void insert(const char *bytes, int size, quint64 hash, const QString &text);
 
     private:
+        // Small slots keep the table in the cache; the texts lie beside it.
         struct Slot {
             quint64 hash = 0;
+            size_t entry = 0; // one past the entry's index; 0: free
+        };
+        struct Entry {
             std::string bytes;
             QString text;
-            bool used = false;
         };
+        void place(quint64 hash, size_t entry);
         std::vector<Slot> m_slots;
-        size_t m_used = 0;
+        std::vector<Entry> m_entries;
 
     public:
         // The last text asked for: neighbouring rows mostly share it.
@@ -74,5 +93,12 @@ private:
     std::vector<TextPool> m_pools;   // by column, on a file
     QVector<QSet<QString>> m_shared; // by column, on a server
 };
+
+// Reads `statement` and hands its rows to `read`; returns what `read` returns.
+template <class Read> auto readRows(const QSqlDatabase &db, const Statement &statement, Read read)
+{
+    RowReader rows(db, statement.sql, statement.values);
+    return read(rows);
+}
 
 } // namespace rostela

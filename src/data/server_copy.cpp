@@ -1,9 +1,9 @@
 #include "data/server_copy.h"
 
+#include "data/server_pq.h"
 #include "data/server_watch.h"
 #include "data/sql.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 
 #include <libpq-fe.h>
@@ -15,29 +15,6 @@ namespace rostela {
 namespace {
 
 constexpr int kFlushBytes = 1 << 16;
-
-PGconn *connectionOf(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QPSQL"))
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    // Qt names the type by libpq's struct tag or by its typedef, depending on its version.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.data());
-}
-
-// The error as the driver itself would give it: the server's message with its SQLSTATE.
-QSqlError errorOf(PGconn *conn, PGresult *result, const char *problem)
-{
-    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const QString code = state ? QString::fromLatin1(state) : QString();
-    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
-    if (!code.isEmpty())
-        text += QStringLiteral("(%1)").arg(code);
-    return QSqlError(QString::fromLatin1(problem), text, QSqlError::StatementError, code);
-}
 
 // Text format: a backslash, tab, line feed or carriage return inside a value is escaped.
 void appendEscaped(QByteArray &out, const QByteArray &utf8)
@@ -67,19 +44,14 @@ void appendEscaped(QByteArray &out, const QByteArray &utf8)
 ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &table, const QStringList &columns)
     : m_db(db)
 {
-    ensureConnected(m_db);
-    m_conn = connectionOf(m_db);
-    if (!m_conn)
-        throwDbError(m_db,
-            QSqlError(QStringLiteral("Connection is not open"), QStringLiteral("Connection is not open"),
-                QSqlError::ConnectionError, QString()));
+    m_conn = usableServerConnection(m_db);
     // A server that stops answering in the middle of the rows ends the copy too.
     m_call = std::make_unique<ServerCall>(m_db);
     const QByteArray sql
         = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
     PGresult *result = PQexec(m_conn, sql.constData());
     if (PQresultStatus(result) != PGRES_COPY_IN) {
-        const QSqlError error = errorOf(m_conn, result, "Unable to start copying rows");
+        const QSqlError error = serverError(m_conn, result, "Unable to start copying rows");
         PQclear(result);
         throwDbError(m_db, error);
     }
@@ -153,10 +125,10 @@ void ServerCopy::fail(const char *problem)
 {
     // The server's own reason, when it gave one, comes with the copy's result.
     PQputCopyEnd(m_conn, nullptr);
-    QSqlError error = errorOf(m_conn, nullptr, problem);
+    QSqlError error = serverError(m_conn, nullptr, problem);
     while (PGresult *result = PQgetResult(m_conn)) {
         if (PQresultStatus(result) == PGRES_FATAL_ERROR)
-            error = errorOf(m_conn, result, problem);
+            error = serverError(m_conn, result, problem);
         PQclear(result);
     }
     m_open = false;
@@ -181,7 +153,7 @@ void ServerCopy::finish(const std::function<void()> &meanwhile)
     bool failed = false;
     while (PGresult *result = PQgetResult(m_conn)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK && !failed) {
-            error = errorOf(m_conn, result, "Unable to copy rows");
+            error = serverError(m_conn, result, "Unable to copy rows");
             failed = true;
         }
         PQclear(result);

@@ -13,6 +13,8 @@ list(APPEND ROSTELA_CORE_SOURCES
   src/data/record_set.cpp
   src/data/store.cpp
   src/data/server_copy.cpp
+  src/data/server_pq.cpp
+  src/data/server_batch.cpp
   src/data/stored_terms.cpp
   src/data/rooms.cpp
   src/data/session.cpp

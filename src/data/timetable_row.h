@@ -16,3 +16,6 @@ struct CheckRow {
 };
 
 } // namespace rostela
+
+// Moved as bytes when a list of a long timetable's rows grows.
+Q_DECLARE_TYPEINFO(rostela::CheckRow, Q_RELOCATABLE_TYPE);

@@ -2,6 +2,9 @@
 
 #include "data/date_text.h"
 #include "data/db_error.h"
+#include "data/row_reader.h"
+#include "data/rooms_read.h"
+#include "data/server_batch.h"
 #include "data/server_copy.h"
 #include "data/sql.h"
 #include "data/store.h"
@@ -11,43 +14,41 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace rostela {
 
 namespace {
 
-NullableText nullableText(const QSqlQuery &q, int column)
+NullableText nullableText(const RowReader &q, int column)
 {
-    const QVariant v = q.value(column);
-    if (v.isNull())
+    if (q.isNull(column))
         return std::nullopt;
-    return v.toString();
+    return q.text(column);
 }
 
-} // namespace
+Statement offDaysStatement(const QString &year, const QString &semesterDigit)
+{
+    return Statement {QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
+                                     "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN "
+                                     "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)) "
+                                     "ORDER BY rowid"),
+        {year, semesterDigit}};
+}
 
-// The unavailable dates, every year and semester, of every lecturer the term's
-// timetable rows can belong to, by lecturer code.
-QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+QHash<QString, QList<QDate>> offDaysOf(RowReader &q)
 {
     QHash<QString, QList<QDate>> days;
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
-                       "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN "
-                       "(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)) "
-                       "ORDER BY rowid"),
-        {year, semesterDigit});
     while (q.next())
-        days[q.value(0).toString()].append(textToDate(q.value(1).toString()));
+        days[q.sharedText(0)].append(textToDate(q.text(1)));
     return days;
 }
 
-QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+// Every DITAWAR_MK row of the term, with or without its course and lecturer.
+Statement offeredCoursesStatement(const QString &year, const QString &semesterDigit)
 {
-    // Every DITAWAR_MK row of the term, with or without its course and lecturer.
-    QSqlQuery q = runSql(db,
-        QStringLiteral(
+    return Statement {QStringLiteral(
             "SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.KODE_MK, MATA_KULIAH.SEMESTER_MK, MATA_KULIAH.NAMA_MK, "
             "MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
             "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
@@ -56,25 +57,56 @@ QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &y
             "ORDER BY MATA_KULIAH.SEMESTER_MK NULLS FIRST, "
             "CASE WHEN MATA_KULIAH.SKS_MK = '' THEN 0 ELSE CAST(MATA_KULIAH.SKS_MK AS BIGINT) END DESC NULLS LAST, "
             "MATA_KULIAH.NAMA_MK NULLS FIRST, DITAWAR_MK.JUMLAH_MHS DESC NULLS LAST, DITAWAR_MK.rowid"),
-        {year, semesterDigit});
+        {year, semesterDigit}};
+}
+
+QList<OfferedCourse> offeredCoursesOf(RowReader &q)
+{
     QList<OfferedCourse> courses;
     while (q.next()) {
         OfferedCourse c;
-        c.kodeTawar = q.value(0).toString();
-        c.kodeMk = q.value(1).toString();
+        c.kodeTawar = q.text(0);
+        c.kodeMk = q.text(1);
         c.semester = nullableText(q, 2);
         c.namaMk = nullableText(q, 3);
         bool ok = false;
-        const int sks = q.value(4).toString().toInt(&ok);
+        const int sks = q.text(4).toInt(&ok);
         // One digit is all the schema allows; a value stored around it counts as none.
         c.sks = ok && sks > 0 && sks <= 9 ? sks : 0;
         c.namaDn = nullableText(q, 5);
         c.kodeDn = nullableText(q, 6);
-        c.students = q.value(7).toInt();
-        c.kelas = q.value(8).toString();
+        c.students = int(q.integer(7));
+        c.kelas = q.text(8);
         courses.append(c);
     }
     return courses;
+}
+
+Statement holidaysStatement()
+{
+    return Statement {QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid"), {}};
+}
+
+QList<QDate> holidaysOf(RowReader &q)
+{
+    QList<QDate> dates;
+    while (q.next())
+        dates.append(textToDate(q.text(0)));
+    return dates;
+}
+
+} // namespace
+
+// The unavailable dates, every year and semester, of every lecturer the term's
+// timetable rows can belong to, by lecturer code.
+QHash<QString, QList<QDate>> loadOffDays(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+{
+    return readRows(db, offDaysStatement(year, semesterDigit), offDaysOf);
+}
+
+QList<OfferedCourse> loadOfferedCourses(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
+{
+    return readRows(db, offeredCoursesStatement(year, semesterDigit), offeredCoursesOf);
 }
 
 QHash<QString, int> studentsOfCodes(const QList<OfferedCourse> &courses)
@@ -87,11 +119,7 @@ QHash<QString, int> studentsOfCodes(const QList<OfferedCourse> &courses)
 
 QList<QDate> loadHolidays(const QSqlDatabase &db)
 {
-    QList<QDate> dates;
-    QSqlQuery q = runSql(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR ORDER BY rowid"));
-    while (q.next())
-        dates.append(textToDate(q.value(0).toString()));
-    return dates;
+    return readRows(db, holidaysStatement(), holidaysOf);
 }
 
 bool onWeekend(const QDate &date)
@@ -184,6 +212,8 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 // The rooms of the rows, beside them; a programme without rooms writes none.
 void writeRowRooms(const QSqlDatabase &db, const QList<JadualRow> &rows)
 {
+    if (std::none_of(rows.cbegin(), rows.cend(), [](const JadualRow &row) { return !row.ruang.isEmpty(); }))
+        return;
     QSqlQuery insert = prepared(db,
         QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG) VALUES (?, ?, ?, ?)"));
     for (const JadualRow &row : rows) {
@@ -196,6 +226,33 @@ void writeRowRooms(const QSqlDatabase &db, const QList<JadualRow> &rows)
         if (!insert.exec())
             throwDbError(db, insert.lastError());
     }
+}
+
+// The term's timetable rows and what belongs to them; other terms keep theirs and their runs.
+QList<Statement> termRowDeletes(const QString &year, const QString &semesterDigit)
+{
+    QList<Statement> deletes;
+    // Pins hold meetings where they were; the new timetable puts them elsewhere.
+    for (const QString &table : {QStringLiteral("JADUAL_MK"), QStringLiteral("JADUAL_RUANG"), QStringLiteral("JADUAL_KUNCI")})
+        deletes.append(Statement {QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, termRowsSql()),
+            termRowsValues(Term {year, semesterDigit})});
+    return deletes;
+}
+
+// Runs `statements` in order: on a server in one batch, which costs one wait for all.
+void runStatements(const QSqlDatabase &db, const QList<Statement> &statements)
+{
+    if (!isServerStore(db)) {
+        for (const Statement &s : statements)
+            runSql(db, s.sql, s.values);
+        return;
+    }
+    ServerBatch batch(db);
+    for (const Statement &s : statements)
+        batch.add(s);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        batch.next();
+    batch.finish();
 }
 
 // Removes the term's timetable rows; other terms keep theirs and their runs. Returns
@@ -231,13 +288,7 @@ QStringList clearTermRows(const QSqlDatabase &db, const QString &year, const QSt
             dropped << definitions[i];
         }
     }
-    runSql(db, QStringLiteral("DELETE FROM JADUAL_MK WHERE %1").arg(termRowsSql()),
-        termRowsValues(Term {year, semesterDigit}));
-    runSql(db, QStringLiteral("DELETE FROM JADUAL_RUANG WHERE %1").arg(termRowsSql()),
-        termRowsValues(Term {year, semesterDigit}));
-    // Pins hold meetings where they were; the new timetable put them elsewhere.
-    runSql(db, QStringLiteral("DELETE FROM JADUAL_KUNCI WHERE %1").arg(termRowsSql()),
-        termRowsValues(Term {year, semesterDigit}));
+    runStatements(db, termRowDeletes(year, semesterDigit));
     return dropped;
 }
 
@@ -293,7 +344,7 @@ void writeRows(const QSqlDatabase &db, const QList<JadualRow> &rows, const Store
         sending->finish(meanwhile);
         writeRowRooms(db, rows);
         if (run)
-            writeRunRecord(db, *run);
+            runStatements(db, runRecordStatements(*run));
         return;
     }
 
@@ -394,6 +445,47 @@ QString findingsNotice(const QList<Finding> &findings)
 
 namespace {
 
+// The run's reads, answered in the order they were asked: a server is sent each as
+// it is asked and works through them while the answers before are read here; a
+// file runs each when its answer is read.
+class RunReads {
+public:
+    explicit RunReads(const QSqlDatabase &db) : m_db(db)
+    {
+        if (isServerStore(db))
+            m_batch.emplace(db);
+    }
+
+    void ask(const Statement &statement)
+    {
+        if (m_batch)
+            m_batch->add(statement);
+        else
+            m_asked.append(statement);
+    }
+
+    template <class Read> auto answer(Read read)
+    {
+        if (m_batch) {
+            RowReader rows = m_batch->next();
+            return read(rows);
+        }
+        return readRows(m_db, m_asked.takeFirst(), read);
+    }
+
+    // The connection serves other statements again.
+    void finish()
+    {
+        if (m_batch)
+            m_batch->finish();
+    }
+
+private:
+    QSqlDatabase m_db;
+    std::optional<ServerBatch> m_batch;
+    QList<Statement> m_asked;
+};
+
 RunResult runInTransaction(
     const QSqlDatabase &db, const RunRequest &request, const RunProgress &progress, const QDateTime &ranAt)
 {
@@ -408,8 +500,13 @@ RunResult runInTransaction(
     if (year.isEmpty())
         return refuse(QString::fromUtf8(kMsgNoYear));
 
-    result.courses = loadOfferedCourses(db, year, request.semesterDigit);
-    const HolidayList holidays(loadHolidays(db));
+    RunReads reads(db);
+    reads.ask(offeredCoursesStatement(year, request.semesterDigit));
+    reads.ask(holidaysStatement());
+    reads.ask(checkOffersStatement(year, request.semesterDigit));
+    reads.ask(offDaysStatement(year, request.semesterDigit));
+    result.courses = reads.answer(offeredCoursesOf);
+    const HolidayList holidays(reads.answer(holidaysOf));
     if (result.courses.isEmpty())
         return refuse(QString::fromUtf8(kMsgNoOffers));
 
@@ -422,16 +519,31 @@ RunResult runInTransaction(
     if (const QString refusal = termRefusal(request.firstDay, request.lastDay, result.weeks); !refusal.isEmpty())
         return refuse(refusal);
 
+    // The run goes on: the term's rows go, then what is read of the rest. Other terms'
+    // timetables stay, and their lecturers and students are busy on their dates; the
+    // term's own rows go first, so that what is left from the first day on is all
+    // other terms'.
+    const bool server = isServerStore(db);
+    if (server) {
+        for (const Statement &s : termRowDeletes(year, request.semesterDigit))
+            reads.ask(s);
+    }
+    reads.ask(rowsFromStatement(request.firstDay));
+    reads.ask(roomsStatement());
+    reads.ask(roomsOffStatement());
+    reads.ask(otherRoomUseStatement(year, request.semesterDigit, request.firstDay));
+    reads.ask(sessionNumbersStatement());
+
     // A timetable row belongs to every offer row of its code, so a meeting keeps
     // clear of the dates of each of their lecturers.
     CheckInput check;
     check.term = CheckTerm {year, request.semesterDigit, request.firstDay, request.lastDay};
-    check.offers = loadCheckOffers(db, year, request.semesterDigit);
+    check.offers = reads.answer(checkOffersOf);
     QList<ViewJoinRow> join;
     join.reserve(check.offers.size());
     for (const CheckOffer &o : check.offers)
         join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
-    const QHash<QString, QList<QDate>> offDays = loadOffDays(db, year, request.semesterDigit);
+    const QHash<QString, QList<QDate>> offDays = reads.answer(offDaysOf);
     QHash<QString, QStringList> lecturersOfCode;
     for (const ViewJoinRow &j : join) {
         if (j.kodeDn && !lecturersOfCode[j.kodeTawar].contains(*j.kodeDn))
@@ -444,24 +556,34 @@ RunResult runInTransaction(
         for (const QString &kodeDn : lecturers)
             c.offDays += offDays.value(kodeDn);
     }
-    // Other terms' timetables stay, and their lecturers and students are busy on their
-    // dates. The term's own rows go first, so that what is left is all other terms'.
-    const QStringList dropped = clearTermRows(db, year, request.semesterDigit);
-    const OtherTerms other = loadOtherTerms(db, year, request.semesterDigit, request.firstDay, 0);
+    QStringList dropped;
+    if (server) {
+        for (int i = 0; i < 3; ++i)
+            reads.answer([](RowReader &) { return 0; });
+    } else {
+        dropped = clearTermRows(db, year, request.semesterDigit);
+    }
+    const qint64 rowsFrom = reads.answer([](RowReader &r) { return r.next() ? r.integer(0) : qint64(0); });
+    // Everything is read before the placement: a server is sent each course's rows
+    // while the next ones are placed, and the connection is busy until the last.
+    const QList<Room> rooms
+        = reads.answer([&reads](RowReader &all) { return reads.answer([&all](RowReader &off) { return roomsOf(all, off); }); });
+    QList<RoomUse> otherRooms = reads.answer(otherRoomUseOf);
+    if (rooms.isEmpty())
+        otherRooms.clear();
+    check.sessions = reads.answer(sessionNumbersOf);
+    reads.finish();
+    // Rows left from the first day on are other terms'; only then are they searched.
+    const OtherTerms other
+        = rowsFrom > 0 ? loadOtherTerms(db, year, request.semesterDigit, request.firstDay) : OtherTerms {};
     for (const CheckOffer &o : other.offers)
         join.append({o.kodeTawar, o.semesterMk, o.namaMk, o.namaDn, o.kodeDn});
     QList<JadualRow> kept;
     kept.reserve(other.rows.size());
     for (const CheckRow &r : other.rows)
         kept.append({r.kodeTawar, r.tanggal, r.sessionKe.toInt(), r.pertemuan});
-    // What the rooms and the check read comes first: a server is sent each course's
-    // rows while the next ones are placed, and the connection is busy until the last.
-    const QList<Room> rooms = loadRooms(db);
-    const QList<RoomUse> otherRooms
-        = rooms.isEmpty() ? QList<RoomUse>() : loadOtherRoomUse(db, year, request.semesterDigit, request.firstDay);
-    check.sessions = loadSessionNumbers(db);
     std::optional<ServerRows> sending;
-    if (isServerStore(db))
+    if (server)
         sending.emplace(db);
     Placement placement = placeTimetable(
         result.courses, join, request.firstDay, result.weeks, holidays,

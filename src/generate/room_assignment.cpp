@@ -116,18 +116,26 @@ int assignRooms(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCod
     return without;
 }
 
+Statement otherRoomUseStatement(const QString &year, const QString &semesterDigit, const QDate &from)
+{
+    return Statement {
+        QStringLiteral("SELECT TANGGAL, SESSION_KE, KODE_RUANG FROM JADUAL_RUANG WHERE TANGGAL >= ? AND NOT %1")
+            .arg(termRowsSql()),
+        QVariantList {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
+            + termRowsValues(Term {year, semesterDigit})};
+}
+
 QList<RoomUse> loadOtherRoomUse(
     const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from)
 {
+    return readRows(db, otherRoomUseStatement(year, semesterDigit, from), otherRoomUseOf);
+}
+
+QList<RoomUse> otherRoomUseOf(RowReader &q)
+{
     QList<RoomUse> uses;
-    const QVariantList values = QVariantList {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}
-        + termRowsValues(Term {year, semesterDigit});
-    QSqlQuery q = runSql(db,
-        QStringLiteral("SELECT TANGGAL, SESSION_KE, KODE_RUANG FROM JADUAL_RUANG WHERE TANGGAL >= ? AND NOT %1")
-            .arg(termRowsSql()),
-        values);
     while (q.next())
-        uses.append({textToDate(q.value(0).toString()), q.value(1).toString().toInt(), q.value(2).toString()});
+        uses.append({textToDate(q.text(0)), q.text(1).toInt(), q.text(2)});
     return uses;
 }
 

@@ -2,6 +2,7 @@
 // Giving every meeting of a timetable a room: free in its sessions, large enough
 // for its students, not on one of the room's unavailable dates.
 #include "data/rooms.h"
+#include "data/row_reader.h"
 #include "generate/meeting_placement.h"
 
 #include <QHash>
@@ -27,5 +28,8 @@ int assignRooms(QList<JadualRow> &rows, const QHash<QString, int> &studentsOfCod
 // Other terms' rooms from `from` on (every date when invalid).
 QList<RoomUse> loadOtherRoomUse(
     const QSqlDatabase &db, const QString &year, const QString &semesterDigit, const QDate &from);
+// What loadOtherRoomUse() reads, for a caller that sends its statements in one batch.
+Statement otherRoomUseStatement(const QString &year, const QString &semesterDigit, const QDate &from);
+QList<RoomUse> otherRoomUseOf(RowReader &rows);
 
 } // namespace rostela

@@ -23,15 +23,20 @@ std::optional<StoredRun> firstRun(QSqlQuery &q)
 
 } // namespace
 
+QList<Statement> runRecordStatements(const StoredRun &run)
+{
+    return {Statement {QStringLiteral("DELETE FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
+                {run.year, run.semesterDigit}},
+        Statement {QStringLiteral("INSERT INTO PROSES_JADUAL (TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+            {run.year, run.semesterDigit, dateValue(run.firstDay), dateValue(run.lastDay),
+                run.ranAt.toString(QLatin1String(kDateTimeFormat))}}};
+}
+
 void writeRunRecord(const QSqlDatabase &db, const StoredRun &run)
 {
-    runSql(db, QStringLiteral("DELETE FROM PROSES_JADUAL WHERE TAHUN = ? AND SEMESTER = ?"),
-        {run.year, run.semesterDigit});
-    runSql(db,
-        QStringLiteral("INSERT INTO PROSES_JADUAL (TAHUN, SEMESTER, AWAL_KULIAH, AKHIR_KULIAH, WAKTU_PROSES) "
-                       "VALUES (?, ?, ?, ?, ?)"),
-        {run.year, run.semesterDigit, dateValue(run.firstDay), dateValue(run.lastDay),
-            run.ranAt.toString(QLatin1String(kDateTimeFormat))});
+    for (const Statement &s : runRecordStatements(run))
+        runSql(db, s.sql, s.values);
 }
 
 std::optional<StoredRun> loadRunRecord(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)

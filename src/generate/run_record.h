@@ -1,6 +1,8 @@
 #pragma once
 // PROSES_JADUAL: the term of a stored timetable and its first and last day of
 // lectures, one row per term, replaced by the term's next run.
+#include "data/row_reader.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -20,6 +22,8 @@ struct StoredRun {
 
 // Writes the run's row in place of the term's previous one; the caller holds the transaction.
 void writeRunRecord(const QSqlDatabase &db, const StoredRun &run);
+// The statements writeRunRecord() runs, in order, for a caller that sends its statements in one batch.
+QList<Statement> runRecordStatements(const StoredRun &run);
 // The stored run of one term, or of the latest run of any term.
 std::optional<StoredRun> loadRunRecord(const QSqlDatabase &db, const QString &year, const QString &semesterDigit);
 std::optional<StoredRun> latestRunRecord(const QSqlDatabase &db);

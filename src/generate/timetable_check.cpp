@@ -1002,14 +1002,20 @@ class StoredDates {
 public:
     QDate of(const QString &text)
     {
+        if (text.constData() == m_last.constData() && text.size() == m_last.size() && !m_last.isNull())
+            return m_lastDate; // the same shared text as the row before
         auto it = m_dates.constFind(text);
         if (it == m_dates.cend())
             it = m_dates.insert(text, storedDate(text));
+        m_last = text;
+        m_lastDate = *it;
         return *it;
     }
 
 private:
     QHash<QString, QDate> m_dates;
+    QString m_last;
+    QDate m_lastDate;
 };
 
 } // namespace
@@ -1039,17 +1045,20 @@ QString roomOfRow(const QSqlDatabase &db)
 }
 
 // The offer rows, with course and lecturer, whose codes `codes` (a SELECT of KODE_TAWAR) gives.
-QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
+Statement offersOfCodesStatement(const QString &codes, const QVariantList &values)
 {
-    RowReader q(db,
-        QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
+    return Statement {QStringLiteral("SELECT DITAWAR_MK.KODE_TAWAR, DITAWAR_MK.TAHUN, DITAWAR_MK.SEMESTER, MATA_KULIAH.SEMESTER_MK, "
                        "MATA_KULIAH.NAMA_MK, MATA_KULIAH.SKS_MK, DOSEN.NAMA_DN, DITAWAR_MK.KODE_DN, "
                        "DITAWAR_MK.KODE_MK, DITAWAR_MK.JUMLAH_MHS, DITAWAR_MK.KELAS "
                        "FROM DITAWAR_MK LEFT JOIN MATA_KULIAH ON MATA_KULIAH.KODE_MK = DITAWAR_MK.KODE_MK "
                        "LEFT JOIN DOSEN ON DOSEN.KODE_DN = DITAWAR_MK.KODE_DN "
                        "WHERE DITAWAR_MK.KODE_TAWAR IN (%1) ORDER BY DITAWAR_MK.rowid")
-            .arg(codes),
-        values);
+                          .arg(codes),
+        values};
+}
+
+QList<CheckOffer> offersOf(RowReader &q)
+{
     QList<CheckOffer> offers;
     while (q.next())
         offers.append(CheckOffer {q.text(0), q.sharedText(1), q.sharedText(2), textOrNull(q, 3), textOrNull(q, 4),
@@ -1058,12 +1067,33 @@ QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, co
     return offers;
 }
 
+QList<CheckOffer> offersOfCodes(const QSqlDatabase &db, const QString &codes, const QVariantList &values)
+{
+    return readRows(db, offersOfCodesStatement(codes, values), offersOf);
+}
+
 } // namespace
+
+Statement checkOffersStatement(const QString &year, const QString &semesterDigit)
+{
+    return offersOfCodesStatement(
+        QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"), {year, semesterDigit});
+}
+
+QList<CheckOffer> checkOffersOf(RowReader &rows)
+{
+    return offersOf(rows);
+}
 
 QList<CheckOffer> loadCheckOffers(const QSqlDatabase &db, const QString &year, const QString &semesterDigit)
 {
-    return offersOfCodes(db, QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"),
-        {year, semesterDigit});
+    return readRows(db, checkOffersStatement(year, semesterDigit), offersOf);
+}
+
+Statement rowsFromStatement(const QDate &from)
+{
+    return Statement {QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"),
+        {from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"))}};
 }
 
 OtherTerms loadOtherTerms(
@@ -1073,8 +1103,9 @@ OtherTerms loadOtherTerms(
     const QVariant fromValue = from.isValid() ? dateValue(from) : QVariant(QStringLiteral("0000-00-00"));
     if (termRowsFrom >= 0) {
         // A count from the date index is cheap; the search below reads every row.
-        QSqlQuery count = runSql(db, QStringLiteral("SELECT count(*) FROM JADUAL_MK WHERE TANGGAL >= ?"), {fromValue});
-        if (count.next() && count.value(0).toLongLong() <= termRowsFrom)
+        const Statement count = rowsFromStatement(from);
+        QSqlQuery counted = runSql(db, count.sql, count.values);
+        if (counted.next() && counted.value(0).toLongLong() <= termRowsFrom)
             return other;
     }
     const QVariantList values = QVariantList {fromValue} + termRowsValues(Term {year, semesterDigit});
@@ -1092,13 +1123,22 @@ OtherTerms loadOtherTerms(
     return other;
 }
 
-QStringList loadSessionNumbers(const QSqlDatabase &db)
+Statement sessionNumbersStatement()
+{
+    return Statement {QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"), {}};
+}
+
+QStringList sessionNumbersOf(RowReader &q)
 {
     QStringList sessions;
-    RowReader q(db, QStringLiteral("SELECT SESSION_KE FROM SESSION_KULIAH"));
     while (q.next())
         sessions.append(q.text(0));
     return sessions;
+}
+
+QStringList loadSessionNumbers(const QSqlDatabase &db)
+{
+    return readRows(db, sessionNumbersStatement(), sessionNumbersOf);
 }
 
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows)

@@ -3,6 +3,7 @@
 // A pure function over rows, so that it judges timetables of any version and of
 // any term it is given.
 #include "data/rooms.h"
+#include "data/row_reader.h"
 #include "data/timetable_row.h"
 #include "generate/meeting_placement.h"
 
@@ -118,6 +119,14 @@ QStringList loadSessionNumbers(const QSqlDatabase &db);
 // not searched for them.
 OtherTerms loadOtherTerms(const QSqlDatabase &db, const QString &year, const QString &semesterDigit,
     const QDate &from = QDate(), qint64 termRowsFrom = -1);
+// The statements of loadCheckOffers() and loadSessionNumbers() and their reading of
+// the rows, for a caller that sends its statements in one batch; and the count with
+// which loadOtherTerms() tells whether it needs to search.
+Statement checkOffersStatement(const QString &year, const QString &semesterDigit);
+QList<CheckOffer> checkOffersOf(RowReader &rows);
+Statement sessionNumbersStatement();
+QStringList sessionNumbersOf(RowReader &rows);
+Statement rowsFromStatement(const QDate &from);
 // Timetable rows as the check reads them.
 QList<CheckRow> checkRowsOf(const QList<JadualRow> &rows);
 

@@ -120,13 +120,12 @@ void Frm_Report::markFindings(const QList<Finding> &findings)
     for (int r = grid.rowCount() - 1; r >= grid.frozenRows(); --r)
         if (const QString name = grid.text(r, 1); !name.isEmpty())
             rowOfCourse.insert(name, r);
+    // A timetable that runs past its last day has thousands of dates.
     QHash<qint64, int> columnOfDay;
-    const auto columnOf = [&](const QDate &date) {
-        auto it = columnOfDay.constFind(date.toJulianDay());
-        if (it == columnOfDay.cend())
-            it = columnOfDay.insert(date.toJulianDay(), grid.columnOfDate(date));
-        return *it;
-    };
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (const QDate date = grid.columnDate(c); date.isValid() && !columnOfDay.contains(date.toJulianDay()))
+            columnOfDay.insert(date.toJulianDay(), c);
+    const auto columnOf = [&](const QDate &date) { return columnOfDay.value(date.toJulianDay(), -1); };
     QHash<QPair<int, int>, QString> marks;
     for (const Finding &f : findings) {
         const int column = columnOf(f.tanggal);

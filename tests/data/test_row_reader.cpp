@@ -5,6 +5,7 @@
 
 #include "data/db_error.h"
 #include "data/row_reader.h"
+#include "data/server_batch.h"
 #include "data/sql.h"
 #include "generate/timetable_check.h"
 
@@ -94,7 +95,8 @@ void TestRowReader::readsAsQtReads_data()
 }
 
 // Value by value what Qt's own fetch gives: the text, whether it is NULL, a null
-// text for NULL only, the shared copy equal to the text, integers as Qt reads them.
+// text for NULL only, the shared copy equal to the text, integers as Qt reads them;
+// on a server also through a batch of statements.
 void TestRowReader::readsAsQtReads()
 {
     QFETCH(QString, sql);
@@ -104,25 +106,36 @@ void TestRowReader::readsAsQtReads()
     if (fileOnly && db.isServer())
         QSKIP("values only a file holds");
     addAwkwardTexts(db);
-    QSqlQuery byQt = runSql(db.db(), sql, values);
-    RowReader reader(db.db(), sql, values);
-    const int columns = byQt.record().count();
-    int rows = 0;
-    while (byQt.next()) {
-        QVERIFY2(reader.next(), "a row less");
-        ++rows;
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = byQt.value(c);
-            const QString where = QStringLiteral("row %1, column %2").arg(rows).arg(c);
-            QCOMPARE(shown(reader.text(c)), shown(v.toString()));
-            QCOMPARE(shown(reader.sharedText(c)), shown(v.toString()));
-            QVERIFY2(reader.isNull(c) == v.isNull(), qPrintable(where));
-            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                QCOMPARE(reader.integer(c), v.toLongLong());
+    const auto sameAsQt = [&](RowReader &reader) {
+        QSqlQuery byQt = runSql(db.db(), sql, values);
+        const int columns = byQt.record().count();
+        int rows = 0;
+        while (byQt.next()) {
+            QVERIFY2(reader.next(), "a row less");
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = byQt.value(c);
+                const QString where = QStringLiteral("row %1, column %2").arg(rows).arg(c);
+                QCOMPARE(shown(reader.text(c)), shown(v.toString()));
+                QCOMPARE(shown(reader.sharedText(c)), shown(v.toString()));
+                QVERIFY2(reader.isNull(c) == v.isNull(), qPrintable(where));
+                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                    QCOMPARE(reader.integer(c), v.toLongLong());
+            }
         }
-    }
-    QVERIFY2(!reader.next(), "a row more");
-    QVERIFY(rows > 0);
+        QVERIFY2(!reader.next(), "a row more");
+        QVERIFY(rows > 0);
+    };
+    RowReader reader(db.db(), sql, values);
+    sameAsQt(reader);
+    if (QTest::currentTestFailed() || !db.isServer())
+        return;
+    // The same statement's answer as a server's batch gives it.
+    ServerBatch batch(db.db());
+    batch.add(Statement {sql, values});
+    RowReader answer = batch.next();
+    batch.finish();
+    sameAsQt(answer);
 }
 
 // A statement that fails as its rows are read is reported as any other failure.

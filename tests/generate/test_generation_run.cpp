@@ -89,6 +89,7 @@ private slots:
     void failedWriteKeepsTimetable();
     void storeKeepsOrderAndIndexes();
     void refusedRowLeavesTheTimetable();
+    void refusedRemovalLeavesTheTimetable();
     void runIsStoredWithItsTerm();
     void findingsOfTheStoredTimetable();
     void roomsOnPlausibleProgrammes_data();
@@ -562,6 +563,40 @@ void TestGenerationRun::refusedRowLeavesTheTimetable()
     const QString last
         = QStringLiteral("10120040|%1|4|5000").arg(kSaturday.addDays(7 * (4999 % 9)).toString(Qt::ISODate));
     QVERIFY2(after.last() == last || after.last().startsWith(last + QLatin1Char('|')), qPrintable(after.last()));
+}
+
+// A server is sent the removal of the term's rows along with the reads; one it
+// refuses midway stops the run there: the timetable, its pins and its run are the
+// ones before, and the next run on the same connection goes through.
+void TestGenerationRun::refusedRemovalLeavesTheTimetable()
+{
+    TempDatabase db;
+    addExample(db);
+    addOldTimetable(db);
+    QVERIFY(runGeneration(db.db(), request()).done);
+    db.exec(QStringLiteral("INSERT INTO JADUAL_KUNCI (KODE_TAWAR, PERTEMUAN_KE) VALUES ('10120040', 2)"));
+    const QStringList timetable = db.rows(QLatin1String(kOldTimetable));
+    const QStringList runs = db.rows(QLatin1String(kRuns));
+    const QString pins = QStringLiteral("SELECT KODE_TAWAR, PERTEMUAN_KE FROM JADUAL_KUNCI");
+    db.refuseWrites(QStringLiteral("keep_pins"), QStringLiteral("DELETE"), QStringLiteral("JADUAL_KUNCI"),
+        QStringLiteral("pins stay"));
+
+    try {
+        runGeneration(db.db(), request());
+        QFAIL("the run went on without removing the pins");
+    } catch (const DbError &e) {
+        QVERIFY2(e.description().contains(QLatin1String("pins stay")), qPrintable(e.description()));
+    }
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)), timetable);
+    QCOMPARE(db.rows(QLatin1String(kRuns)), runs);
+    QCOMPARE(db.rows(pins), QStringList {QStringLiteral("10120040|2")});
+
+    db.allowWrites(QStringLiteral("keep_pins"), QStringLiteral("JADUAL_KUNCI"));
+    const RunResult again = runGeneration(db.db(), request());
+    QVERIFY(again.done);
+    QCOMPARE(db.rows(pins), QStringList());
+    QCOMPARE(db.rows(QLatin1String(kOldTimetable)).size(), timetable.size());
+    QCOMPARE(storedMeetings(db, QStringLiteral("10120040")), weekly(0, 16, 1, 4));
 }
 
 QTEST_GUILESS_MAIN(TestGenerationRun)
