@@ -115,7 +115,7 @@ void throwDbError(const QSqlError &error)
     throwDbError(error, isServer(Conn_DB()));
 }
 
-void prepareServerSession(const QSqlDatabase &db)
+QString serverSessionSql()
 {
     // set_config, not SET: a prepared statement cannot be a SET. One statement for the
     // three, as each statement is a wait for the server's answer.
@@ -123,10 +123,18 @@ void prepareServerSession(const QSqlDatabase &db)
     // The server's cost estimate of a document's joins and sorts still passes its JIT
     // threshold, and compiling then costs more than the whole query (it doubled the
     // calendar and workbook exports).
-    runSql(db,
-        QStringLiteral("SELECT set_config('statement_timeout', ?, false), "
-                       "set_config('client_min_messages', 'warning', false), set_config('jit', 'off', false)"),
-        {QString::number(kCommandTimeoutMs)});
+    return QStringLiteral("SELECT set_config('statement_timeout', ?, false), "
+                          "set_config('client_min_messages', 'warning', false), set_config('jit', 'off', false)");
+}
+
+QVariantList serverSessionValues()
+{
+    return {QString::number(kCommandTimeoutMs)};
+}
+
+void prepareServerSession(const QSqlDatabase &db)
+{
+    runSql(db, serverSessionSql(), serverSessionValues());
 }
 
 void ensureConnected(QSqlDatabase db)

@@ -56,5 +56,8 @@ void ensureConnected(QSqlDatabase db);
 
 // The settings every server connection works with (the command time-out).
 void prepareServerSession(const QSqlDatabase &db);
+// The statement that makes them, with its values, for a caller that sends it along with others.
+QString serverSessionSql();
+QVariantList serverSessionValues();
 
 } // namespace rostela

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/server_batch.h"
 #include "data/sql.h"
 
 #include <QDir>
@@ -368,9 +369,18 @@ void openServer(const StoreLocation &store, const QString &name, const QString &
     connectServer(store, name, password);
     try {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
-        prepareServerSession(db);
+        // The session's settings and the schema's version in one wait for the server.
         // Not a Rostela database when the version function is missing.
-        const int version = storeSchemaVersion(db);
+        int version = 0;
+        {
+            ServerBatch batch(db);
+            batch.add(Statement {serverSessionSql(), serverSessionValues()});
+            batch.add(Statement {QStringLiteral("SELECT rostela_schema_version()"), {}});
+            batch.next();
+            RowReader answer = batch.next();
+            version = answer.next() ? int(answer.integer(0)) : 0;
+            batch.finish();
+        }
         refuseNewerVersion(version, store.text());
         if (access == DbAccess::ReadOnly)
             runSql(db, QStringLiteral("SELECT set_config('default_transaction_read_only', 'on', false)"));

@@ -72,8 +72,8 @@ private:
     bool m_inDate = false;
     QDate m_day;
     int m_column = 0;
-    QHash<int, QVector<Meeting>> m_meetingsOf; // by the course's upper row
-    QHash<int, QString> m_tipOf;               // by the course's upper row: the course and its lecturer
+    std::vector<QVector<Meeting>> m_meetingsOf; // by the course's upper row
+    std::vector<QString> m_tipOf;               // by the course's upper row: the course and its lecturer
     QVector<int> m_courseOrder;
 };
 
@@ -398,6 +398,8 @@ void CourseGridBuilder::begin(int dateRuns)
         if (!m_upperRow.contains(course.kodeTawar))
             m_upperRow.insert(course.kodeTawar, 3 + 2 * k);
     }
+    m_meetingsOf.resize(size_t(3 + 2 * n));
+    m_tipOf.resize(size_t(3 + 2 * n));
 }
 
 void CourseGridBuilder::add(const CourseTimetableRow &row)
@@ -418,13 +420,14 @@ void CourseGridBuilder::add(const CourseTimetableRow &row)
     const auto found = m_upperRow.constFind(row.kodeTawar);
     if (found == m_upperRow.constEnd())
         return; // not an offered course of the term
-    if (!m_meetingsOf.contains(*found)) {
+    QVector<Meeting> &meetings = m_meetingsOf[size_t(*found)];
+    if (meetings.isEmpty()) {
         m_courseOrder.append(*found);
         // The same on every date: the lecturer is the code's first offer's.
-        if (!m_tipOf.contains(*found))
-            m_tipOf.insert(*found, m_grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn);
+        QString &tip = m_tipOf[size_t(*found)];
+        if (tip.isEmpty())
+            tip = m_grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn;
     }
-    QVector<Meeting> &meetings = m_meetingsOf[*found];
     auto it = std::find_if(
         meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
     if (it == meetings.end())
@@ -443,24 +446,36 @@ void CourseGridBuilder::endDate()
         return texts.size() == 1 ? texts.first() : texts.join(between);
     };
     for (int r : m_courseOrder) {
-        const QString &tip = m_tipOf[r];
-        QStringList upper, lower;
+        const QString &tip = m_tipOf[size_t(r)];
+        const QVector<Meeting> &meetings = m_meetingsOf[size_t(r)];
+        QString upperText, lowerText;
         bool anyLower = false;
-        for (const Meeting &m : m_meetingsOf[r]) {
+        for (const Meeting &m : meetings) {
             m_grid.addCellMeeting(r, m_column, m.shown);
             m_grid.addCellMeeting(r + 1, m_column, m.shown);
-            upper << m.upper;
-            lower << joined(m.lower, QLatin1Char(' '));
             anyLower = anyLower || !m.lower.isEmpty();
         }
-        m_grid.setText(r, m_column, joined(upper, QLatin1Char('\n')), kCentred);
+        if (meetings.size() == 1) {
+            upperText = meetings.first().upper;
+            lowerText = joined(meetings.first().lower, QLatin1Char(' '));
+        } else {
+            QStringList upper, lower;
+            for (const Meeting &m : meetings) {
+                upper << m.upper;
+                lower << joined(m.lower, QLatin1Char(' '));
+            }
+            upperText = upper.join(QLatin1Char('\n'));
+            lowerText = lower.join(QLatin1Char('\n'));
+        }
+        m_grid.setText(r, m_column, upperText, kCentred);
         m_grid.setToolTip(r, m_column, tip);
         if (anyLower) {
-            m_grid.setText(r + 1, m_column, joined(lower, QLatin1Char('\n')), kCentred);
+            m_grid.setText(r + 1, m_column, lowerText, kCentred);
             m_grid.setToolTip(r + 1, m_column, tip);
         }
     }
-    m_meetingsOf.clear();
+    for (int r : m_courseOrder)
+        m_meetingsOf[size_t(r)].clear();
     m_courseOrder.clear();
     m_inDate = false;
     ++m_column;

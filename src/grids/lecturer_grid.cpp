@@ -273,13 +273,16 @@ TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVecto
     const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
     kLecturerLayout.shape(grid, std::max(halfRoundedToEven(rowCount), needed), dates);
 
+    QStringList labels;
+    for (int a = 1; a <= kBlockRows; ++a)
+        labels << sessionLabel(a);
     QHash<QString, int> blockOf;
     for (int j = 0; j < lecturers.size(); ++j) {
         blockOf.insert(lecturers[j], j);
         for (int a = 1; a <= kBlockRows; ++a) {
             const int r = kFirstBlockRow + kBlockRows * j + a - 1;
             grid.setText(r, 1, lecturers[j]);
-            grid.setText(r, 2, sessionLabel(a));
+            grid.setText(r, 2, labels[a - 1]);
         }
     }
 

@@ -199,7 +199,7 @@ private:
         // The texts named last, by where their characters lie: builders name one
         // string many times over, and a string's characters stay where they are as
         // long as `texts` holds it.
-        int recent[64] = {};
+        int recent[512] = {};
         int cellCount = 0;
         int meetingCells = 0;
         int textId(const QString &text);

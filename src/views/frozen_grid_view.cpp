@@ -223,13 +223,15 @@ void FrozenGridView::applyLayout(
     QHeaderView *columns = view->horizontalHeader();
     columns->setUpdatesEnabled(false);
     for (int c = 0; c < g.columnCount(); ++c) {
-        view->setColumnWidth(c, m_widths.value(c));
         // A column of no width is hidden, so the cursor never lands in it.
-        view->setColumnHidden(
-            c, m_widths.value(c) == 0 || (hidesOthers && columnsOfLeftPane && c >= g.frozenColumns()));
+        const bool hidden = m_widths.value(c) == 0 || (hidesOthers && columnsOfLeftPane && c >= g.frozenColumns());
+        // Widths matter only where a column can be seen: not in the corner past its pane.
+        if (!hidden && (hidesOthers || c < g.frozenColumns()))
+            view->setColumnWidth(c, m_widths.value(c));
+        view->setColumnHidden(c, hidden);
     }
     columns->setUpdatesEnabled(true);
-    if (view != this && hidesOthers) {
+    if (view != this && hidesOthers && rowsOfTopPane) {
         // Each hidden row would otherwise have the header place every row anew, so
         // hiding all the rows below the pane took time in the square of the rows.
         QHeaderView *rows = view->verticalHeader();
@@ -279,6 +281,17 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
             it = advances.insert(line.toString(), metrics.horizontalAdvance(line.toString()) + padding);
         return *it;
     };
+    // Most labels are plain text far narrower than their column: no glyph of the font is
+    // wider than its widest, and text of Latin-1 letters needs no other font.
+    const int widest = metrics.maxWidth();
+    const auto roomFor = [&](const QString &text, int width) {
+        if ((text.size() + 1) * qint64(widest) + padding > width)
+            return false;
+        return std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+            const char16_t u = ch.unicode();
+            return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
+        });
+    };
     // The grid gives equal texts as one string it holds, so each text is looked at once:
     // its lines and, where a shown column needs it, the advance of its widest line.
     struct Measure {
@@ -297,6 +310,8 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
         if (m_widths[c] == 0 || (rowWithAcross[size_t(r)] && acrossColumns.contains((quint64(r) << 32) | quint32(c))))
             return;
         if (it->advance < 0) {
+            if (it->lines == 1 && roomFor(text, m_widths[c]))
+                return; // known no wider than the column is now, so measured only if needed later
             // A cell that lists several meetings is as wide as its widest line.
             it->advance = 0;
             for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
