@@ -288,16 +288,24 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
         begin(rowCount, dateRuns);
     }
     CourseTimetableRow r;
+    // Rows of one code follow one another: its texts are set once for them all.
+    int shownJoined = -1, shownSession = -1;
     for (const Key &key : order) {
         const Pending &p = at(key);
         r.tanggal = dateValues[p.date];
-        r.sessionKe = sessionNumbers.text(p.session);
-        const Joined &j = joined[p.joined];
-        r.namaMk = j.course->name.text;
-        r.semesterMk = j.course->semester.text;
-        r.namaDn = j.namaDn;
-        r.kodeTawar = codeOf[p.joined];
-        r.tahun = j.offer->tahun;
+        if (p.session != shownSession) {
+            r.sessionKe = sessionNumbers.text(p.session);
+            shownSession = p.session;
+        }
+        if (p.joined != shownJoined) {
+            const Joined &j = joined[p.joined];
+            r.namaMk = j.course->name.text;
+            r.semesterMk = j.course->semester.text;
+            r.namaDn = j.namaDn;
+            r.kodeTawar = codeOf[p.joined];
+            r.tahun = j.offer->tahun;
+            shownJoined = p.joined;
+        }
         r.pertemuanKe = p.pertemuanKe;
         const QVector<Times> *times = timesOf[p.session];
         if (!times) {
