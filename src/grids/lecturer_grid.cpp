@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -29,8 +31,16 @@ constexpr int kFirstBlockRow = 3;
 // Both queries read the same rows; the date-ordered one lists the date first.
 // The term's timetable rows are read alone and joined to the small tables here:
 // SQL's joins and its sort of the wide joined rows cost several times more.
-QVector<LecturerTimetableRow> queryLecturerTimetable(
-    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
+// What is known of the rows before the first is made.
+struct RowsAhead {
+    int rowCount = 0;
+    int dateCount = 0;       // the times the rows change date: the distinct dates when they come date first
+    QStringList lecturers;   // the distinct names, in name order
+};
+
+// The rows in order, made one at a time: a long timetable's rows are not all held at once.
+void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst,
+    const std::function<void(const RowsAhead &)> &ahead, const std::function<void(const LecturerTimetableRow &)> &each)
 {
     // SESSION_KE is not unique: a session number with two rows yields both.
     struct Session {
@@ -111,16 +121,29 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         int offer;      // -1: none
         int sessionAt;  // in the stored row's session rows; -1: none
     };
+    // Small numbers only: at the peak a long timetable holds one of these per row beside
+    // the order and the rows made from it.
     struct Stored {
-        QString code;
-        QString room; // null: none
+        int code;      // in `codes`
+        int room;      // in `rooms`; -1: none
         int date;
         int pertemuan;
-        int sessionNumber;
-        const QVector<Offer> *offers;
-        const QVector<Session> *sessionRows;
+        int session;   // in `sessionOf`; -1: none
     };
     std::vector<Stored> stored;
+    // What each code, date and session number stands for, by the reader's numbers.
+    struct Code {
+        QString code; // one copy for all its rows
+        const QVector<Offer> *offers = nullptr;
+        bool ofTerm = true;
+    };
+    std::vector<Code> codes;
+    struct SessionNumber {
+        int number;
+        const QVector<Session> *rows;
+    };
+    std::vector<SessionNumber> sessionOf;
+    TextRanks rooms;
     QVector<Order> order;
     const QString ofTerm = termCode(Term {tahun.trimmed(), semesterDigit});
     // On a file every row is read and those of other terms are passed over here: the
@@ -147,19 +170,7 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
                 + (file ? QString() : QStringLiteral("WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")))
                 + QStringLiteral(" ORDER BY rowid"),
             file ? QVariantList {} : QVariantList {ofTerm});
-        // What each code, date and session number stands for, by the reader's numbers.
-        struct Code {
-            QString code; // one copy for all its rows
-            const QVector<Offer> *offers = nullptr;
-            bool ofTerm = true;
-        };
-        std::vector<Code> codes;
         std::vector<int> dateOf;
-        struct SessionNumber {
-            int number;
-            const QVector<Session> *rows;
-        };
-        std::vector<SessionNumber> sessionOf;
         while (q.next()) {
             const int codeId = q.textId(0);
             if (codeId < 0)
@@ -195,8 +206,8 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
             }
             const SessionNumber session = sessionId >= 0 ? sessionOf[size_t(sessionId)] : SessionNumber {0, nullptr};
             const int row = int(stored.size());
-            stored.push_back(Stored {code.code, q.isNull(4) ? QString() : q.sharedText(4), date, int(q.integer(3)),
-                session.number, code.offers, session.rows});
+            stored.push_back(Stored {codeId, q.isNull(4) ? -1 : rooms.id(q.sharedText(4)), date, int(q.integer(3)),
+                sessionId});
             const int offerCount = code.offers ? int(code.offers->size()) : 0;
             const int sessionCount = session.rows ? int(session.rows->size()) : 0;
             for (int o = 0; o < std::max(1, offerCount); ++o) {
@@ -216,35 +227,71 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
         o.first = dateFirst ? dateKey : o.second;
         o.second = dateFirst ? o.second : dateKey;
     }
+    // Grown row by row on a file: what is left over would be held beside the rows made below.
+    stored.shrink_to_fit();
+    order.squeeze();
     std::sort(order.begin(), order.end(), [](const Order &a, const Order &b) {
         return std::tie(a.first, a.second, a.start, a.row, a.session, a.offer)
             < std::tie(b.first, b.second, b.start, b.row, b.session, b.offer);
     });
-    QVector<LecturerTimetableRow> rows;
-    rows.reserve(order.size());
+    {
+        RowsAhead known;
+        known.rowCount = int(order.size());
+        const QDate *lastDate = nullptr;
+        std::vector<bool> named(size_t(names.size()), false);
+        for (const Order &o : order) {
+            const Stored &from = stored[size_t(o.row)];
+            const QDate &date = dateValues[from.date];
+            if (!lastDate || *lastDate != date)
+                ++known.dateCount;
+            lastDate = &date;
+            if (o.offer < 0)
+                continue;
+            const int lecturer = (*codes[size_t(from.code)].offers)[o.offer].lecturer;
+            if (lecturer >= 0 && !named[size_t(lecturer)] && !names.text(lecturer).isEmpty()) {
+                named[size_t(lecturer)] = true;
+                known.lecturers.append(names.text(lecturer));
+            }
+        }
+        // Names that compare equal keep the order in which the rows bring them.
+        std::stable_sort(known.lecturers.begin(), known.lecturers.end(),
+            [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
+        ahead(known);
+    }
     for (const Order &o : order) {
         const Stored &from = stored[size_t(o.row)];
+        const Code &code = codes[size_t(from.code)];
+        const SessionNumber session = from.session >= 0 ? sessionOf[size_t(from.session)] : SessionNumber {0, nullptr};
         LecturerTimetableRow row;
         if (o.offer >= 0) {
-            const Offer &offer = (*from.offers)[o.offer];
+            const Offer &offer = (*code.offers)[o.offer];
             if (offer.lecturer >= 0)
                 row.namaDn = names.text(offer.lecturer);
             if (offer.named)
                 row.namaMk = offer.namaMk;
         }
-        if (!from.room.isNull())
-            row.namaMk += QStringLiteral(", ruang ") + from.room;
+        if (from.room >= 0)
+            row.namaMk += QStringLiteral(", ruang ") + rooms.text(from.room);
         row.tanggal = dateValues[from.date];
         if (o.sessionAt >= 0) {
-            const Session &session = (*from.sessionRows)[o.sessionAt];
-            row.mulai = session.mulai;
-            row.selesai = session.selesai;
+            const Session &one = (*session.rows)[o.sessionAt];
+            row.mulai = one.mulai;
+            row.selesai = one.selesai;
         }
-        row.kodeTawar = from.code;
+        row.kodeTawar = code.code;
         row.pertemuan = from.pertemuan;
-        row.session = from.sessionNumber;
-        rows.append(std::move(row));
+        row.session = session.number;
+        each(row);
     }
+}
+
+QVector<LecturerTimetableRow> queryLecturerTimetable(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
+{
+    QVector<LecturerTimetableRow> rows;
+    forEachLecturerRow(
+        db, tahun, semesterDigit, dateFirst, [&](const RowsAhead &ahead) { rows.reserve(ahead.rowCount); },
+        [&](const LecturerTimetableRow &row) { rows.append(row); });
     return rows;
 }
 
@@ -255,86 +302,86 @@ int halfRoundedToEven(int n)
     return (n % 2 != 0 && half % 2 != 0) ? half + 1 : half;
 }
 
-// `lecturers`: the distinct names in name order, one block each; `rowCount`: the
-// number of timetable rows.
-TimetableGrid buildGrid(const QStringList &lecturers, int rowCount, const QVector<LecturerTimetableRow> &byDate,
-    const QLocale &locale, LecturerCells cells, GridUse use)
-{
-    TimetableGrid grid(use);
-    if (rowCount == 0) {
-        grid.setShowsEmptyMessage(true);
-        return grid;
-    }
-
-    int dates = 0;
-    for (int i = 0; i < byDate.size(); ++i)
-        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
-            ++dates;
-    const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
-    kLecturerLayout.shape(grid, std::max(halfRoundedToEven(rowCount), needed), dates);
-
-    QStringList labels;
-    for (int a = 1; a <= kBlockRows; ++a)
-        labels << sessionLabel(a);
-    QHash<QString, int> blockOf;
-    for (int j = 0; j < lecturers.size(); ++j) {
-        blockOf.insert(lecturers[j], j);
-        for (int a = 1; a <= kBlockRows; ++a) {
-            const int r = kFirstBlockRow + kBlockRows * j + a - 1;
-            grid.setText(r, 1, lecturers[j]);
-            grid.setText(r, 2, labels[a - 1]);
+// Builds the grid from the date-ordered rows as they come. `ahead.lecturers`: one block
+// each, in that order; `ahead.rowCount`: the number of timetable rows.
+class LecturerGridBuilder {
+public:
+    LecturerGridBuilder(const RowsAhead &ahead, const QLocale &locale, LecturerCells cells, GridUse use)
+        : m_grid(use), m_locale(locale), m_cells(cells)
+    {
+        if (ahead.rowCount == 0) {
+            m_grid.setShowsEmptyMessage(true);
+            return;
         }
-    }
-
-    QHash<quint64, QString> entries;
-    // With the course, an entry's text repeats for each meeting of a course in one session;
-    // a course's name is one string in all its rows, so it is known by where it lies.
-    QHash<std::pair<quint64, std::pair<const QChar *, qsizetype>>, QString> entriesWithCourse;
-    QHash<int, int> blockRowOf; // by start; a timetable has a handful of starts
-
-    int column = kLecturerLayout.firstDateColumn;
-    int i = 0;
-    while (i < byDate.size()) {
-        const QDate day = byDate[i].tanggal;
-        kLecturerLayout.writeDateColumn(grid, column, day, locale);
-        for (; i < byDate.size() && byDate[i].tanggal == day; ++i) {
-            const LecturerTimetableRow &row = byDate[i];
-            const auto block = blockOf.constFind(row.namaDn);
-            if (row.namaDn.isEmpty() || block == blockOf.constEnd())
-                continue; // no lecturer, no block
-            const int start = row.mulai.isValid() ? row.mulai.msecsSinceStartOfDay() : -1;
-            auto known = blockRowOf.constFind(start);
-            if (known == blockRowOf.cend())
-                known = blockRowOf.insert(start, blockRowOfStart(row.mulai));
-            const int k = *known;
-            if (k == 0)
-                continue; // a start time none of the seven sessions has
-            // Entries repeat the seven sessions' texts; their cells share them.
-            const quint64 key
-                = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
-                | quint32(row.mulai.msecsSinceStartOfDay());
-            const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
-            grid.addCellMeeting(r, column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
-            if (cells == LecturerCells::TimesAndCourses) {
-                const std::pair<quint64, std::pair<const QChar *, qsizetype>> course {
-                    key, {row.namaMk.constData(), row.namaMk.size()}};
-                auto text = entriesWithCourse.constFind(course);
-                if (text == entriesWithCourse.cend())
-                    text = entriesWithCourse.insert(course, lecturerEntryText(row, cells));
-                grid.setText(r, column, *text, kCentred);
-                grid.setToolTip(r, column, row.namaMk);
-                continue;
+        const int needed = kFirstBlockRow + kBlockRows * int(ahead.lecturers.size());
+        kLecturerLayout.shape(m_grid, std::max(halfRoundedToEven(ahead.rowCount), needed), ahead.dateCount);
+        QStringList labels;
+        for (int a = 1; a <= kBlockRows; ++a)
+            labels << sessionLabel(a);
+        for (int j = 0; j < ahead.lecturers.size(); ++j) {
+            m_blockOf.insert(ahead.lecturers[j], j);
+            for (int a = 1; a <= kBlockRows; ++a) {
+                const int r = kFirstBlockRow + kBlockRows * j + a - 1;
+                m_grid.setText(r, 1, ahead.lecturers[j]);
+                m_grid.setText(r, 2, labels[a - 1]);
             }
-            auto text = entries.constFind(key);
-            if (text == entries.cend())
-                text = entries.insert(key, lecturerEntryText(row));
-            grid.setText(r, column, *text, kCentred);
-            grid.setToolTip(r, column, row.namaMk);
         }
-        ++column;
     }
-    return grid;
-}
+
+    void add(const LecturerTimetableRow &row)
+    {
+        if (m_column < kLecturerLayout.firstDateColumn || row.tanggal != m_day) {
+            m_column = m_column < kLecturerLayout.firstDateColumn ? kLecturerLayout.firstDateColumn : m_column + 1;
+            m_day = row.tanggal;
+            kLecturerLayout.writeDateColumn(m_grid, m_column, m_day, m_locale);
+        }
+        const auto block = m_blockOf.constFind(row.namaDn);
+        if (row.namaDn.isEmpty() || block == m_blockOf.constEnd())
+            return; // no lecturer, no block
+        const int start = row.mulai.isValid() ? row.mulai.msecsSinceStartOfDay() : -1;
+        auto known = m_blockRowOf.constFind(start);
+        if (known == m_blockRowOf.cend())
+            known = m_blockRowOf.insert(start, blockRowOfStart(row.mulai));
+        const int k = *known;
+        if (k == 0)
+            return; // a start time none of the seven sessions has
+        // Entries repeat the seven sessions' texts; their cells share them.
+        const quint64 key = (quint64(quint32(row.selesai.isValid() ? row.selesai.msecsSinceStartOfDay() : -1)) << 32)
+            | quint32(row.mulai.msecsSinceStartOfDay());
+        const int r = kFirstBlockRow + kBlockRows * *block + k - 1;
+        m_grid.addCellMeeting(r, m_column, CellMeeting {row.kodeTawar, row.pertemuan, row.tanggal, row.session});
+        if (m_cells == LecturerCells::TimesAndCourses) {
+            // A course's name is one string in all its rows, so it is known by where it lies.
+            const std::pair<quint64, std::pair<const QChar *, qsizetype>> course {
+                key, {row.namaMk.constData(), row.namaMk.size()}};
+            auto text = m_entriesWithCourse.constFind(course);
+            if (text == m_entriesWithCourse.cend())
+                text = m_entriesWithCourse.insert(course, lecturerEntryText(row, m_cells));
+            m_grid.setText(r, m_column, *text, kCentred);
+            m_grid.setToolTip(r, m_column, row.namaMk);
+            return;
+        }
+        auto text = m_entries.constFind(key);
+        if (text == m_entries.cend())
+            text = m_entries.insert(key, lecturerEntryText(row));
+        m_grid.setText(r, m_column, *text, kCentred);
+        m_grid.setToolTip(r, m_column, row.namaMk);
+    }
+
+    TimetableGrid take() { return std::move(m_grid); }
+
+private:
+    TimetableGrid m_grid;
+    QLocale m_locale;
+    LecturerCells m_cells;
+    QHash<QString, int> m_blockOf;
+    QHash<quint64, QString> m_entries;
+    // With the course, an entry's text repeats for each meeting of a course in one session.
+    QHash<std::pair<quint64, std::pair<const QChar *, qsizetype>>, QString> m_entriesWithCourse;
+    QHash<int, int> m_blockRowOf; // by start; a timetable has a handful of starts
+    int m_column = -1;
+    QDate m_day;
+};
 
 } // namespace
 
@@ -380,29 +427,31 @@ QString lecturerEntryText(const LecturerTimetableRow &row, LecturerCells cells)
 TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
     const QVector<LecturerTimetableRow> &byDate, const QLocale &locale, LecturerCells cells)
 {
-    QStringList lecturers;
+    RowsAhead ahead;
     for (const LecturerTimetableRow &row : byLecturer)
-        if (!row.namaDn.isEmpty() && (lecturers.isEmpty() || lecturers.last() != row.namaDn))
-            lecturers.append(row.namaDn);
-    return buildGrid(lecturers, int(byLecturer.size()), byDate, locale, cells, GridUse::Window);
+        if (!row.namaDn.isEmpty() && (ahead.lecturers.isEmpty() || ahead.lecturers.last() != row.namaDn))
+            ahead.lecturers.append(row.namaDn);
+    ahead.rowCount = int(byLecturer.size());
+    for (int i = 0; i < byDate.size(); ++i)
+        if (i == 0 || byDate[i].tanggal != byDate[i - 1].tanggal)
+            ++ahead.dateCount;
+    LecturerGridBuilder builder(ahead, locale, cells, GridUse::Window);
+    if (ahead.rowCount > 0)
+        for (const LecturerTimetableRow &row : byDate)
+            builder.add(row);
+    return builder.take();
 }
 
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QLocale &locale, LecturerCells cells, GridUse use)
 {
-    // The lecturer-ordered rows give only the names in order and the row count;
-    // both follow from the date-ordered rows, so the same rows are not read twice.
-    const QVector<LecturerTimetableRow> byDate = queryLecturerTimetableByDate(db, tahun, semesterDigit);
-    QSet<QString> seen;
-    QStringList lecturers;
-    for (const LecturerTimetableRow &row : byDate)
-        if (!row.namaDn.isEmpty() && !seen.contains(row.namaDn)) {
-            seen.insert(row.namaDn);
-            lecturers.append(row.namaDn);
-        }
-    std::stable_sort(lecturers.begin(), lecturers.end(),
-        [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-    return buildGrid(lecturers, int(byDate.size()), byDate, locale, cells, use);
+    // The names in order and the row count are known before the date-ordered rows come, so
+    // the same rows are not read twice and each goes into the grid as it is made.
+    std::optional<LecturerGridBuilder> builder;
+    forEachLecturerRow(
+        db, tahun, semesterDigit, true, [&](const RowsAhead &ahead) { builder.emplace(ahead, locale, cells, use); },
+        [&](const LecturerTimetableRow &row) { builder->add(row); });
+    return builder->take();
 }
 
 } // namespace rostela
