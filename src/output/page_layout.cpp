@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace rostela {
 
 namespace {
@@ -895,8 +899,38 @@ void paintTimetable(
     paintPageRange(device, pages, fromPage, toPage);
 }
 
+namespace {
+
+// The PDF engine makes and frees a large buffer for every page; with glibc's own
+// thresholds each came fresh from the system and went back, and the kernel's page
+// clearing cost a tenth of a long document's time. While the pages are written the
+// freed memory is kept for the next page, and given back once the document is done.
+class PageBufferReuse {
+public:
+    PageBufferReuse()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    }
+    ~PageBufferReuse()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    PageBufferReuse(const PageBufferReuse &) = delete;
+    PageBufferReuse &operator=(const PageBufferReuse &) = delete;
+};
+
+} // namespace
+
 void writeTimetablesPdf(const QVector<TimetableDocument> &docs, const QDate &printDate, QIODevice &out)
 {
+    const PageBufferReuse reuse;
     QPdfWriter writer(&out);
     writer.setPageLayout(timetablePageLayout());
     writer.setResolution(300);
@@ -923,6 +957,7 @@ void writeTimetablesPdf(const QVector<TimetableDocument> &docs, const QDate &pri
 
 void writeTimetablePdf(const TimetableDocument &doc, const QDate &printDate, QIODevice &out)
 {
+    const PageBufferReuse reuse;
     QPdfWriter writer(&out);
     writer.setPageLayout(timetablePageLayout());
     writer.setResolution(300);
