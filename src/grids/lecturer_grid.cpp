@@ -10,7 +10,6 @@
 #include "grids/text_ranks.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <limits>
