@@ -136,8 +136,9 @@ void Frm_Perbaiki::store()
     }
     // Said where the user looks after the window closes, with the way back.
     const QStringList lines = repairLines(m_plan);
-    StatusLine::set(QStringLiteral("Perbaikan disimpan: %1 Urungkan dengan Undo (Ctrl+Z) di jendela jadwal.")
-                        .arg(lines.isEmpty() ? QString() : lines.last().section(QLatin1Char('.'), 0, 0) + QLatin1Char('.')));
+    const QString count = lines.isEmpty() ? QString() : lines.last().section(QLatin1Char('.'), 0, 0);
+    StatusLine::set(
+        QStringLiteral("Perbaikan disimpan: %1. Urungkan dengan Undo (Ctrl+Z) di jendela jadwal.").arg(count));
     emit repaired(m_plan.term);
     accept();
 }

@@ -136,7 +136,8 @@ void TestRepairWindow::toolListsWhatTheWindowShows()
     QCOMPARE(shown.filter(QStringLiteral("pertemuan ")).size(), 4); // three meetings and the closing count
 
     QProcess tool;
-    tool.start(QStringLiteral(ROSTELA_DB_TOOL), {QStringLiteral("repair"), m_db->target(), QStringLiteral("--dry-run")});
+    tool.start(
+        QStringLiteral(ROSTELA_DB_TOOL), {QStringLiteral("repair"), m_db->target(), QStringLiteral("--dry-run")});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     QStringList printed = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

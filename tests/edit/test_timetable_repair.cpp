@@ -98,7 +98,8 @@ void TestTimetableRepair::perKindOfChange_data()
                                         << QStringList() << 0 << 4;
     // Aljabar was given two credit units and eight meetings; it has one now: its last four go.
     QStringList eight;
-    const QList<QPair<const char *, int>> later {{"2004-04-03", 6}, {"2004-04-10", 6}, {"2004-04-17", 4}, {"2004-04-24", 4}};
+    const QList<QPair<const char *, int>> later {
+        {"2004-04-03", 6}, {"2004-04-10", 6}, {"2004-04-17", 4}, {"2004-04-24", 4}};
     for (int n = 0; n < later.size(); ++n)
         for (int s : {later.at(n).second, later.at(n).second + 1})
             eight << QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) "
