@@ -265,42 +265,50 @@ TimetablePages::TimetablePages(
     for (int r : m_headerRows)
         headerHeight += heightOf(r);
     const qreal bodyHeight = m_size.height() - PageFrame::kHeaderHeight - PageFrame::kFooterHeight - headerHeight;
-    QVector<Range> rowPages;
-    Range current;
-    qreal used = 0, mostUsed = 0;
-    auto flush = [&] {
-        if (current.last >= current.first)
-            rowPages.append(current);
-        mostUsed = std::max(mostUsed, used);
-        current = Range {};
-        used = 0;
-    };
-    for (const Range &g : groups) {
-        qreal h = 0;
-        for (int r = g.first; r <= g.last; ++r)
-            h += heightOf(r);
-        if (used + h > bodyHeight && used > 0)
-            flush();
-        if (h > bodyHeight) {
-            // Taller than a page: it has to be cut, row by row.
-            for (int r = g.first; r <= g.last; ++r) {
-                if (used + heightOf(r) > bodyHeight && used > 0)
-                    flush();
-                if (current.last < current.first)
-                    current.first = r;
-                current.last = r;
-                used += heightOf(r);
+    // Groups onto pages of rows, in order; a page's rows as runs of consecutive rows.
+    qreal mostUsed = 0;
+    const auto paginate = [&](const QVector<Range> &kept) {
+        QVector<QVector<Range>> out;
+        QVector<Range> current;
+        qreal used = 0;
+        const auto flush = [&] {
+            if (!current.isEmpty())
+                out.append(current);
+            mostUsed = std::max(mostUsed, used);
+            current.clear();
+            used = 0;
+        };
+        const auto take = [&](int first, int last) {
+            if (!current.isEmpty() && current.last().last + 1 == first)
+                current.last().last = last;
+            else
+                current.append(Range {first, last});
+        };
+        for (const Range &g : kept) {
+            qreal h = 0;
+            for (int r = g.first; r <= g.last; ++r)
+                h += heightOf(r);
+            if (used + h > bodyHeight && used > 0)
+                flush();
+            if (h > bodyHeight) {
+                // Taller than a page: it has to be cut, row by row.
+                for (int r = g.first; r <= g.last; ++r) {
+                    if (used + heightOf(r) > bodyHeight && used > 0)
+                        flush();
+                    take(r, r);
+                    used += heightOf(r);
+                }
+                continue;
             }
-            continue;
+            take(g.first, g.last);
+            used += h;
         }
-        if (current.last < current.first)
-            current.first = g.first;
-        current.last = g.last;
-        used += h;
-    }
-    flush();
+        flush();
+        return out;
+    };
+    QVector<QVector<Range>> rowPages = paginate(groups);
     if (rowPages.isEmpty())
-        rowPages.append(Range {});
+        rowPages.append(QVector<Range> {Range {}});
     // All rows on one page's height: they share out the room left below them.
     if (rowPages.size() == 1 && mostUsed > 0 && mostUsed < bodyHeight) {
         const qreal stretch = std::min(kMostStretch, bodyHeight / mostUsed);
@@ -323,25 +331,45 @@ TimetablePages::TimetablePages(
         bands.append(band);
 
     // Down, then across: all rows of the first dates, then the next dates.
-    QSet<quint64> holdsMeeting; // (band, page of rows) with a meeting
-    if (doc.leaveOutEmptyPages) {
-        QVector<int> pageOfRow(std::max(lastRow + 1, 0), -1), bandOfColumn(m_lastDate + 1, -1);
-        for (int i = 0; i < rowPages.size(); ++i)
-            for (int r = rowPages[i].first; r <= rowPages[i].last; ++r)
-                pageOfRow[r] = i;
-        for (int i = 0; i < bands.size(); ++i)
-            for (int c = bands[i].first; c <= bands[i].last; ++c)
-                bandOfColumn[c] = i;
-        doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
-            if (r >= firstRow && r <= lastRow && c >= doc.firstDateColumn() && c < bandOfColumn.size()
-                && !text.isEmpty() && pageOfRow[r] >= 0 && bandOfColumn[c] >= 0)
-                holdsMeeting.insert(cellKey(bandOfColumn[c], pageOfRow[r]));
-        });
+    if (!doc.leaveOutEmptyPages) {
+        for (const Range &b : bands)
+            for (const QVector<Range> &rows : rowPages)
+                m_pages.append(Page {rows, b});
+        return;
     }
-    for (int b = 0; b < bands.size(); ++b)
-        for (int i = 0; i < rowPages.size(); ++i)
-            if (!doc.leaveOutEmptyPages || holdsMeeting.contains(cellKey(b, i)))
-                m_pages.append(Page {rowPages[i], bands[b]});
+    // A timetable whose dates run on for years: the pages of a band of dates hold only
+    // the groups with a meeting on those dates, so the page count follows the meetings.
+    // A document of one page's height keeps its rows together (and stretched), and only
+    // leaves out the bands without a meeting.
+    QVector<int> groupOfRow(std::max(lastRow + 1, 0), -1), bandOfColumn(m_lastDate + 1, -1);
+    for (int g = 0; g < groups.size(); ++g)
+        for (int r = groups[g].first; r <= groups[g].last; ++r)
+            groupOfRow[r] = g;
+    for (int i = 0; i < bands.size(); ++i)
+        for (int c = bands[i].first; c <= bands[i].last; ++c)
+            bandOfColumn[c] = i;
+    QVector<QVector<int>> groupsOfBand(bands.size());
+    doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        if (r >= firstRow && r <= lastRow && c >= doc.firstDateColumn() && c < bandOfColumn.size() && !text.isEmpty()
+            && groupOfRow[r] >= 0 && bandOfColumn[c] >= 0)
+            groupsOfBand[bandOfColumn[c]].append(groupOfRow[r]);
+    });
+    for (int b = 0; b < bands.size(); ++b) {
+        QVector<int> &held = groupsOfBand[b];
+        if (held.isEmpty())
+            continue;
+        if (rowPages.size() == 1) {
+            m_pages.append(Page {rowPages.first(), bands[b]});
+            continue;
+        }
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        QVector<Range> kept;
+        for (int g : held)
+            kept.append(groups[g]);
+        for (const QVector<Range> &rows : paginate(kept))
+            m_pages.append(Page {rows, bands[b]});
+    }
     if (m_pages.isEmpty())
         m_pages.append(Page {rowPages.first(), bands.first()});
 }
@@ -552,9 +580,9 @@ qreal TimetablePages::heightOf(int row) const
 QVector<int> TimetablePages::rowsOf(int index) const
 {
     QVector<int> rows = m_headerRows;
-    const Page &page = m_pages.at(index);
-    for (int r = page.rows.first; r <= page.rows.last; ++r)
-        rows << r;
+    for (const Range &run : m_pages.at(index).rows)
+        for (int r = run.first; r <= run.last; ++r)
+            rows << r;
     return rows;
 }
 
@@ -589,7 +617,8 @@ QRectF TimetablePages::cellRect(int index, int row, int column) const
     return QRectF(x, y, widthOf(column), heightOf(row));
 }
 
-void TimetablePages::drawTextLine(QPainter &p, const QRectF &onDevice, int flags, const QString &text, qint64 font) const
+void TimetablePages::drawTextLine(
+    QPainter &p, const QRectF &onDevice, int flags, const QString &text, qint64 font) const
 {
     // A text QPainter::drawText would change (a line break, a tab, a control character),
     // or one placed otherwise than left or centred, goes to it as it is.
@@ -642,8 +671,8 @@ void TimetablePages::drawTextLine(QPainter &p, const QRectF &onDevice, int flags
         p.restore();
 }
 
-void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column,
-    const QVector<int> &rows) const
+void TimetablePages::paintCellText(
+    QPainter &p, const QTransform &toDevice, const QRectF &rect, int row, int column, const QVector<int> &rows) const
 {
     paintCellText(p, toDevice, rect, row, column, rows, paperText(row, column), m_doc.grid.alignment(row, column));
 }
@@ -680,8 +709,8 @@ void TimetablePages::paintCellText(QPainter &p, const QTransform &toDevice, cons
     if (!lines.isEmpty()) {
         const qint64 font = use(cellFont, m_font, header, false, Qt::black);
         for (const QString &l : lines) {
-            drawTextLine(p, toDevice.mapRect(QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, line)), flags, l,
-                font);
+            drawTextLine(
+                p, toDevice.mapRect(QRectF(rect.left() + kPad, y, rect.width() - 2 * kPad, line)), flags, l, font);
             y += line;
         }
     }
@@ -872,7 +901,8 @@ void TimetablePages::paintFrame(QPainter &p, int index) const
         y += 12;
     }
     setDocumentFont(p, 7.5);
-    const QRectF footer(0, m_size.height() - PageFrame::kFooterHeight + 4, m_size.width(), PageFrame::kFooterHeight - 4);
+    const QRectF footer(
+        0, m_size.height() - PageFrame::kFooterHeight + 4, m_size.width(), PageFrame::kFooterHeight - 4);
     text(footer, left, printDateText(m_frame.printDate), 7.5, false);
     drawDocumentText(p, footer, int(Qt::AlignRight | Qt::AlignVCenter), pageNumberText(index, pageCount()));
     p.setPen(QPen(kLine, 0.5));

@@ -68,7 +68,7 @@ private:
         int last = -1; // inclusive; empty when last < first
     };
     struct Page {
-        Range rows;
+        QVector<Range> rows; // runs of consecutive body rows
         Range columns;
     };
     qreal widthOf(int column) const;

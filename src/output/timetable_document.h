@@ -22,8 +22,9 @@ struct TimetableDocument {
     int groupRows = 1;         // rows that belong together from the first body row on: a course pair, a lecturer block
     QHash<int, QString> notes; // a second line under the label of a row's first column
     QString fileStem;          // "jadwal-kuliah-2004-ganjil"
-    // Pages whose dates hold no meeting of their rows are left out: on for a timetable
-    // that runs past its term's last day, whose dates run on for months or years.
+    // The pages of a run of dates list only the row groups that meet on those dates, and
+    // a run of dates without a meeting has no page: on for a timetable that runs past its
+    // term's last day, whose dates run on for months or years.
     bool leaveOutEmptyPages = false;
 
     int firstBodyRow() const { return grid.frozenRows(); }

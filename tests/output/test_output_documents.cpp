@@ -362,8 +362,8 @@ void TestOutputDocuments::workbookSheetsMergesAndTexts()
     // A row whose cells take two lines is two lines high (LibreOffice fits no row to its
     // texts); a row of one-line cells keeps the default height.
     const auto heightOfRowWith = [](const QString &sheet, const QString &text) {
-        static const QRegularExpression row(QStringLiteral("<row [^>]*>.*?</row>"),
-            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression row(
+            QStringLiteral("<row [^>]*>.*?</row>"), QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression height(QStringLiteral("ht=\"([0-9.]+)\" customHeight=\"1\""));
         for (auto it = row.globalMatch(sheet); it.hasNext();) {
             const QString found = it.next().captured(0);
@@ -535,6 +535,28 @@ void TestOutputDocuments::pagesWithoutMeetingsLeftOut()
         QCOMPARE(empty, 0);
     else
         QVERIFY(empty > 0);
+    // Left out, a page of later dates lists only the courses that meet on them: no
+    // course pair without a meeting on the page's dates.
+    int idlePairs = 0, laterPages = 0;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QVector<int> columns = pages.columnsOf(i);
+        const QVector<int> rows = pages.rowsOf(i);
+        laterPages += columns.contains(doc.firstDateColumn()) ? 0 : 1;
+        for (int r : rows) {
+            if (r < doc.firstBodyRow() || (r - doc.firstBodyRow()) % 2 != 0)
+                continue;
+            bool meets = false;
+            for (int c : columns)
+                meets = meets || meetings.contains((quint64(r) << 32) | quint32(c))
+                    || meetings.contains((quint64(r + 1) << 32) | quint32(c));
+            idlePairs += meets ? 0 : 1;
+        }
+    }
+    QVERIFY(laterPages > 0);
+    if (leftOut)
+        QCOMPARE(idlePairs, 0);
+    else
+        QVERIFY(idlePairs > 0);
 
     // The PDF has the pages laid out, and they count themselves.
     QTemporaryDir dir;
@@ -544,6 +566,16 @@ void TestOutputDocuments::pagesWithoutMeetingsLeftOut()
     QCOMPARE(texts.size(), pages.pageCount());
     QVERIFY2(
         texts.last().contains(QStringLiteral("Halaman %1 dari %1").arg(pages.pageCount())), qPrintable(texts.last()));
+    // Each page names the courses of its rows, and only those.
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QVector<int> rows = pages.rowsOf(i);
+        for (int r = doc.firstBodyRow(); r <= doc.lastUsedRow(); r += 2) {
+            const QString name = doc.grid.text(r, 1);
+            QVERIFY(!name.isEmpty());
+            QVERIFY2(texts[i].contains(name) == rows.contains(r),
+                qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(name)));
+        }
+    }
 }
 
 void TestOutputDocuments::teachingListPdfOneLecturerPerPage()
