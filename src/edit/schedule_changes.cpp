@@ -1,6 +1,7 @@
 #include "edit/schedule_changes.h"
 
 #include "data/db_error.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "edit/timetable_versions.h"
@@ -106,7 +107,7 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         c.kodeTawar = id.first;
         c.pertemuan = id.second;
         const OfferedCourse course = courseOf.value(id.first);
-        c.namaMk = course.namaMk.value_or(id.first);
+        c.namaMk = course.namaMk ? nameWithClass(*course.namaMk, course.kelas) : id.first;
         c.kodeDn = course.kodeDn.value_or(QString());
         c.namaDn = course.namaDn.value_or(QStringLiteral("-"));
         if (from) {
