@@ -85,6 +85,15 @@ QVariant timeValue(const QTime &time)
     return time.isValid() ? QVariant(timeToText(time)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+QString shortIndonesianDate(const QDate &date)
+{
+    static const char *const months[]
+        = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
+    if (!date.isValid())
+        return QString();
+    return QStringLiteral("%1 %2 %3").arg(date.day()).arg(QLatin1String(months[date.month() - 1])).arg(date.year());
+}
+
 QLocale programLocale(const QLocale &system)
 {
     return system.language() == QLocale::C ? QLocale(QLocale::Indonesian, QLocale::Indonesia) : system;

@@ -17,6 +17,9 @@ QTime textToTime(const QString &text); // invalid unless exactly HH:MM
 // the program's own, when the system has none set (the C or POSIX locale).
 QLocale programLocale(const QLocale &system);
 
+// "4 Okt 2004": the short date of the program's messages, Indonesian whatever the system's language.
+QString shortIndonesianDate(const QDate &date); // empty for an invalid date
+
 // Bindable values: a null variant for an invalid date or time.
 QVariant dateValue(const QDate &date);
 QVariant timeValue(const QTime &time);

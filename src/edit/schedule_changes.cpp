@@ -91,25 +91,48 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
 {
     if (!versionExists(db, term, version))
         throw AppError(0, QStringLiteral("Versi %1 jadwal semester ini tidak ada.").arg(version));
-    const std::map<MeetingId, SlotOf> was = versionSlots(db, term, version);
+    const VersionContent content = versionContent(db, term, version);
+    const std::map<MeetingId, SlotOf> was = slotsOf(content.rows, content.rooms);
     const std::map<MeetingId, SlotOf> now = storedSlots(db, term);
     QHash<QString, OfferedCourse> courseOf;
     for (const OfferedCourse &c : loadOfferedCourses(db, term.year, term.semester))
         courseOf.insert(c.kodeTawar, c);
+    const QHash<QString, VersionOfferName> namedThen = versionOfferNames(db, content);
     QHash<int, QPair<QString, QString>> times;
     QSqlQuery q = runSql(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH"));
     while (q.next())
         times.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+    // Whose a meeting is: now, the offer as it is made; then, as the version named it
+    // (the lecturer it was sent to, also of an offer no longer made).
+    auto whoNow = [&](ScheduleChange &c) {
+        const OfferedCourse course = courseOf.value(c.kodeTawar);
+        c.namaMk = course.namaMk ? nameWithClass(*course.namaMk, course.kelas) : c.kodeTawar;
+        c.kodeDn = course.kodeDn.value_or(QString());
+        c.namaDn = course.namaDn.value_or(QStringLiteral("-"));
+    };
+    auto whoThen = [&](ScheduleChange &c) {
+        whoNow(c);
+        const auto then = namedThen.constFind(c.kodeTawar);
+        if (then == namedThen.constEnd())
+            return;
+        // An offer still made keeps its name with its class; the version knows the course only.
+        if (!then->namaMk.isEmpty() && !courseOf.contains(c.kodeTawar))
+            c.namaMk = then->namaMk;
+        if (!then->kodeDn.isEmpty() && then->kodeDn != c.kodeDn) {
+            c.kodeDn = then->kodeDn;
+            c.namaDn = then->namaDn.isEmpty() ? then->kodeDn : then->namaDn;
+        }
+    };
     QList<ScheduleChange> out;
     auto add = [&](ScheduleChange::Kind kind, const MeetingId &id, const SlotOf *from, const SlotOf *to) {
         ScheduleChange c;
         c.kind = kind;
         c.kodeTawar = id.first;
         c.pertemuan = id.second;
-        const OfferedCourse course = courseOf.value(id.first);
-        c.namaMk = course.namaMk ? nameWithClass(*course.namaMk, course.kelas) : id.first;
-        c.kodeDn = course.kodeDn.value_or(QString());
-        c.namaDn = course.namaDn.value_or(QStringLiteral("-"));
+        if (kind == ScheduleChange::Kind::Removed)
+            whoThen(c);
+        else
+            whoNow(c);
         if (from) {
             c.oldDate = from->date;
             c.oldSession = from->session;
@@ -140,6 +163,18 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         return a.slot.date != b.slot.date ? a.slot.date < b.slot.date : a.slot.session < b.slot.session;
     };
     for (auto &[code, held] : byCode) {
+        // Another lecturer now: every meeting of then is gone from the former one's list,
+        // every meeting of now is new in the new one's, as their calendars have it.
+        const auto then = namedThen.constFind(code);
+        const auto course = courseOf.constFind(code);
+        if (then != namedThen.constEnd() && course != courseOf.constEnd() && !then->kodeDn.isEmpty()
+            && then->kodeDn != course->kodeDn.value_or(QString())) {
+            for (const Held &h : held.first)
+                add(ScheduleChange::Kind::Removed, {code, h.number}, &h.slot, nullptr);
+            for (const Held &h : held.second)
+                add(ScheduleChange::Kind::Added, {code, h.number}, nullptr, &h.slot);
+            continue;
+        }
         std::vector<Held> gone, come;
         for (const Held &h : held.first) {
             const auto same = std::find_if(

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 namespace rostela {
 
@@ -41,7 +42,7 @@ QString sessionPairText(int session)
 
 QString dateText(const QDate &date)
 {
-    return weekdayName(date) + QLatin1Char(' ') + date.toString(QStringLiteral("d MMM yyyy"));
+    return weekdayName(date) + QLatin1Char(' ') + shortIndonesianDate(date);
 }
 
 QList<JadualRow> rowsOfMeeting(const MeetingKey &m)
@@ -347,6 +348,17 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         return mv;
     };
 
+    std::optional<QHash<QString, VersionOfferName>> published;
+    auto publishedName = [&](const QString &code) {
+        if (!published) {
+            published.emplace();
+            const QList<TimetableVersion> versions = listVersions(db, term);
+            if (!versions.isEmpty())
+                *published = versionOfferNames(db, versionContent(db, term, versions.last().number));
+        }
+        return published->value(code);
+    };
+
     // A course keeps its first meetings in date order, as many as its credit units
     // ask for; an offer no longer made keeps none.
     QList<MeetingKey> kept;
@@ -358,12 +370,20 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         if (c == courseOf.constEnd() || keptCount.value(m.kodeTawar) >= c->meetings()) {
             RepairMove mv = moveOf(RepairMove::Kind::Removed, m);
             if (c == courseOf.constEnd()) {
-                // The offer is gone: its name is found in the check's offer rows, when any.
+                // The offer is gone: its name is found in the check's offer rows, when any,
+                // else as the latest published version named it.
                 for (const CheckOffer &o : input.offers) {
                     if (o.kodeTawar == m.kodeTawar) {
                         mv.namaMk = o.namaMk ? nameWithClass(*o.namaMk, o.kelas) : m.kodeTawar;
                         mv.namaDn = o.namaDn.value_or(QStringLiteral("-"));
                     }
+                }
+                if (mv.namaMk == m.kodeTawar) {
+                    const VersionOfferName then = publishedName(m.kodeTawar);
+                    if (!then.namaMk.isEmpty())
+                        mv.namaMk = then.namaMk;
+                    if (!then.namaDn.isEmpty())
+                        mv.namaDn = then.namaDn;
                 }
                 mv.reason = QStringLiteral("Mata kuliah tidak lagi ditawarkan.");
             } else {
@@ -406,34 +426,47 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         }
     }
 
-    // Meetings that break a rule move, taken in date order: of two that clash
-    // the later one goes. A meeting breaking a rule with every other away must
-    // move in any repair; so must one of each clashing pair, so these make a
-    // bound that no repair beats.
+    // Meetings that break a rule move, taken in offer order: of two that clash the first
+    // one goes. A bound no repair beats: a meeting that breaks a rule with every other
+    // unpinned meeting away must move, and of each clashing pair of the others one must;
+    // the pairs counted share no meeting, so each needs a move of its own.
     QList<MeetingKey> mustMove;
     QHash<MeetingId, QString> reasonOf;
+    QHash<MeetingId, bool> forcedOf;
+    auto forced = [&](const MeetingKey &m) {
+        const MeetingId id {m.kodeTawar, m.pertemuan};
+        auto it = forcedOf.constFind(id);
+        if (it == forcedOf.constEnd())
+            it = forcedOf.insert(id, !targets.reasons(m, m.tanggal, m.session, unpinned).isEmpty());
+        return *it;
+    };
     int lowerBound = 0;
-    QSet<MeetingId> matched;
+    QSet<MeetingId> paired;
     for (const MeetingKey &m : unpinned) {
         const QList<TargetReason> why = targets.reasons(m, m.tanggal, m.session, mustMove);
         if (why.isEmpty())
             continue;
+        const MeetingId id {m.kodeTawar, m.pertemuan};
         mustMove.append(m);
-        reasonOf.insert({m.kodeTawar, m.pertemuan}, why.first().text);
-        if (!targets.reasons(m, m.tanggal, m.session, unpinned).isEmpty()) {
+        reasonOf.insert(id, why.first().text);
+        if (forced(m)) {
             ++lowerBound;
             continue;
         }
-        // A clash with meetings that stay: one partner not yet counted makes another move.
+        if (paired.contains(id))
+            continue;
+        // A clash with meetings that stay: a partner in no counted pair makes another move.
         for (const MeetingKey &s : unpinned) {
-            if (s.tanggal != m.tanggal || std::abs(s.session - m.session) > 1 || s == m
-                || matched.contains({s.kodeTawar, s.pertemuan}) || mustMove.contains(s))
+            const MeetingId partner {s.kodeTawar, s.pertemuan};
+            if (s.tanggal != m.tanggal || std::abs(s.session - m.session) > 1 || s == m || paired.contains(partner)
+                || forced(s))
                 continue;
             // With only `s` back, m clashes: the pair cannot both stay.
             QList<MeetingKey> awayButS = unpinned;
             awayButS.removeOne(s);
             if (!targets.reasons(m, m.tanggal, m.session, awayButS).isEmpty()) {
-                matched.insert({s.kodeTawar, s.pertemuan});
+                paired.insert(id);
+                paired.insert(partner);
                 ++lowerBound;
                 break;
             }
@@ -489,11 +522,15 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         const OfferedCourse c = courseOf.value(f.key.kodeTawar);
         int off = 0, holidays = 0;
         for (const QDate &d : dates) {
+            // Each date counted once: a holiday the lecturer is off on too counts as his.
             const QList<TargetReason> why = targets.reasons(f.key, d, sessionPairsOf(d).value(0), unpinned);
-            for (const TargetReason &r : why) {
-                off += r.rule == TargetRule::LecturerOff ? 1 : 0;
-                holidays += r.rule == TargetRule::Holiday ? 1 : 0;
-            }
+            const auto has = [&](TargetRule rule) {
+                return std::any_of(why.begin(), why.end(), [&](const TargetReason &r) { return r.rule == rule; });
+            };
+            if (has(TargetRule::LecturerOff))
+                ++off;
+            else if (has(TargetRule::Holiday))
+                ++holidays;
         }
         plan.refusal = QStringLiteral("%1 (%2, semester %3) membutuhkan %4 pertemuan, tetapi tidak satu pun dari %5 "
                                       "pasangan sesi pada %6 tanggal kuliah terbuka untuknya: %2 berhalangan pada %7 "
@@ -524,11 +561,17 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
             [](const Free &a, const Free &b) { return a.choices.size() < b.choices.size(); });
         QuickPlacement quick(targets, search, mustMove, limit / 4, clock, options.cancel);
         if (quick.run()) {
-            best = int(mustMove.size());
+            // A meeting that had to give way may find its own slot free again once the others moved.
+            best = 0;
+            for (int i = 0; i < search.size(); ++i) {
+                const MeetingKey &m = search.at(i).key;
+                const Slot &to = search.at(i).choices.at(quick.choice()[size_t(i)]);
+                if (to.date == m.tanggal && to.session == m.session)
+                    continue;
+                newSlot.insert({m.kodeTawar, m.pertemuan}, to);
+                best += m.tanggal.isValid() ? 1 : 0;
+            }
             proved = best <= lowerBound;
-            for (int i = 0; i < search.size(); ++i)
-                newSlot.insert({search.at(i).key.kodeTawar, search.at(i).key.pertemuan},
-                    search.at(i).choices.at(quick.choice()[size_t(i)]));
         }
     }
     const QList<Room> rooms = loadRooms(db);

@@ -20,13 +20,10 @@ namespace {
 
 const char *const kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
+// "21 Des": the day of a version's note, without its year.
 QString shortDate(const QDate &date)
 {
-    static const char *const months[]
-        = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
-    if (!date.isValid())
-        return QString();
-    return QStringLiteral("%1 %2").arg(date.day()).arg(QLatin1String(months[date.month() - 1]));
+    return shortIndonesianDate(date).section(QLatin1Char(' '), 0, 1);
 }
 
 QList<JadualRow> termRows(const QSqlDatabase &db, const Term &term)
@@ -180,6 +177,31 @@ VersionContent versionContent(const QSqlDatabase &db, const Term &term, int numb
     }
     std::sort(content.pins.begin(), content.pins.end());
     return content;
+}
+
+QHash<QString, VersionOfferName> versionOfferNames(const QSqlDatabase &db, const VersionContent &content)
+{
+    QHash<QString, QString> courseName, lecturerName;
+    if (!content.offers.isEmpty()) {
+        QSqlQuery q = runSql(db, QStringLiteral("SELECT KODE_MK, NAMA_MK FROM MATA_KULIAH"));
+        while (q.next())
+            courseName.insert(q.value(0).toString(), q.value(1).toString());
+        q = runSql(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
+        while (q.next())
+            lecturerName.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    QHash<QString, VersionOfferName> out;
+    for (auto it = content.offers.cbegin(); it != content.offers.cend(); ++it) {
+        VersionOfferName name;
+        if (it->kodeMk)
+            name.namaMk = courseName.value(*it->kodeMk);
+        if (it->kodeDn) {
+            name.kodeDn = *it->kodeDn;
+            name.namaDn = lecturerName.value(*it->kodeDn);
+        }
+        out.insert(it.key(), name);
+    }
+    return out;
 }
 
 EditOutcome restoreVersion(const QSqlDatabase &db, const Term &term, int number)

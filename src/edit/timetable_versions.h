@@ -52,6 +52,15 @@ struct VersionContent {
 };
 VersionContent versionContent(const QSqlDatabase &db, const Term &term, int number);
 
+// An offer of a version by name: its course's and lecturer's names as the lists hold
+// them now, empty where the version names none or the lists no longer have it.
+struct VersionOfferName {
+    QString namaMk;
+    QString kodeDn;
+    QString namaDn;
+};
+QHash<QString, VersionOfferName> versionOfferNames(const QSqlDatabase &db, const VersionContent &content);
+
 // Puts the version back as the term's timetable, pins and rooms included, in one
 // transaction; the change it stored is one step to undo. Refused (nothing
 // stored) when the version does not exist.

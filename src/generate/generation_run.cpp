@@ -209,11 +209,32 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
     return q;
 }
 
-// The rooms of the rows, beside them; a programme without rooms writes none.
+// The rooms of the rows, beside them; a programme without rooms writes none. A
+// server is sent them in one COPY, as the rows.
 void writeRowRooms(const QSqlDatabase &db, const QList<JadualRow> &rows)
 {
     if (std::none_of(rows.cbegin(), rows.cend(), [](const JadualRow &row) { return !row.ruang.isEmpty(); }))
         return;
+    if (isServerStore(db)) {
+        ServerCopy copy(db, QStringLiteral("JADUAL_RUANG"),
+            {QStringLiteral("KODE_TAWAR"), QStringLiteral("TANGGAL"), QStringLiteral("SESSION_KE"),
+                QStringLiteral("KODE_RUANG")});
+        QHash<qint64, QVariant> dates;
+        for (const JadualRow &row : rows) {
+            if (row.ruang.isEmpty())
+                continue;
+            auto date = dates.constFind(row.tanggal.toJulianDay());
+            if (date == dates.cend())
+                date = dates.insert(row.tanggal.toJulianDay(), dateValue(row.tanggal));
+            copy.add(row.kodeTawar);
+            copy.add(*date);
+            copy.add(row.session);
+            copy.add(row.ruang);
+            copy.endRow();
+        }
+        copy.finish();
+        return;
+    }
     QSqlQuery insert = prepared(db,
         QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG) VALUES (?, ?, ?, ?)"));
     for (const JadualRow &row : rows) {

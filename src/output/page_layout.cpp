@@ -352,7 +352,8 @@ TimetablePages::TimetablePages(
     doc.grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
         if (r >= firstRow && r <= lastRow && c >= doc.firstDateColumn() && c < bandOfColumn.size() && !text.isEmpty()
             && groupOfRow[r] >= 0 && bandOfColumn[c] >= 0)
-            groupsOfBand[bandOfColumn[c]].append(groupOfRow[r]);
+            if (QVector<int> &held = groupsOfBand[bandOfColumn[c]]; held.isEmpty() || held.last() != groupOfRow[r])
+                held.append(groupOfRow[r]);
     });
     for (int b = 0; b < bands.size(); ++b) {
         QVector<int> &held = groupsOfBand[b];

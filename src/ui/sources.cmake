@@ -6,4 +6,5 @@ list(APPEND ROSTELA_UI_SOURCES
   src/ui/form_registry.cpp
   src/ui/child_window.cpp
   src/ui/year_arrows.cpp
+  src/ui/tree_fit.cpp
 )

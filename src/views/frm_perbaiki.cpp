@@ -2,9 +2,12 @@
 
 #include "data/database.h"
 #include "data/stored_terms.h"
+#include "generate/fit_run.h"
 #include "output/indonesian_dates.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
+#include "ui/status_line.h"
+#include "ui/tree_fit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -82,7 +85,8 @@ bool Frm_Perbaiki::planTerm(const Term &term)
         return false;
     const QString title = QString::fromUtf8(kRepairLabel);
     if (!m_plan.possible) {
-        Msg::inform(m_plan.refusal + QStringLiteral("\n\n") + QString::fromUtf8("Jadwal yang tersimpan tidak diubah."),
+        const QString kept = QString::fromUtf8(kMsgTimetableKept);
+        Msg::inform(m_plan.refusal.contains(kept) ? m_plan.refusal : m_plan.refusal + QStringLiteral("\n\n") + kept,
             title, Msg::Icon::Warning);
         return false;
     }
@@ -114,9 +118,7 @@ bool Frm_Perbaiki::planTerm(const Term &term)
         item->setTextAlignment(Pertemuan, Qt::AlignCenter);
     }
     lstPindah->setColumnHidden(Ruang, !withRooms);
-    for (int c = 0; c < ColumnCount; ++c)
-        lstPindah->resizeColumnToContents(c);
-    lstPindah->setColumnWidth(MataKuliah, std::max(lstPindah->columnWidth(MataKuliah), 200));
+    fitTreeToTexts(lstPindah, this);
     const QStringList lines = repairLines(m_plan);
     lblJumlah->setText(lines.isEmpty() ? QString() : lines.last());
     return true;
@@ -132,6 +134,10 @@ void Frm_Perbaiki::store()
         reject();
         return;
     }
+    // Said where the user looks after the window closes, with the way back.
+    const QStringList lines = repairLines(m_plan);
+    StatusLine::set(QStringLiteral("Perbaikan disimpan: %1 Urungkan dengan Undo (Ctrl+Z) di jendela jadwal.")
+                        .arg(lines.isEmpty() ? QString() : lines.last().section(QLatin1Char('.'), 0, 0) + QLatin1Char('.')));
     emit repaired(m_plan.term);
     accept();
 }

@@ -7,6 +7,7 @@
 #include "output/output_file.h"
 #include "ui/message_service.h"
 #include "ui/report_error.h"
+#include "ui/tree_fit.h"
 #include "views/calendar_update.h"
 #include "views/output_toolbar.h"
 
@@ -115,10 +116,7 @@ bool Frm_Perubahan::showSince(int number)
             changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral(", "))});
         item->setTextAlignment(Pertemuan, Qt::AlignCenter);
     }
-    for (int col = 0; col < ColumnCount; ++col)
-        lstUbah->resizeColumnToContents(col);
-    // The course names sit indented under their lecturer: room for the indent too.
-    lstUbah->setColumnWidth(MataKuliah, std::max(lstUbah->columnWidth(MataKuliah) + lstUbah->indentation(), 220));
+    fitTreeToTexts(lstUbah, this);
     lblJumlah->setText(m_changes.isEmpty() ? QStringLiteral("Tidak ada pertemuan yang berubah.")
                                            : QStringLiteral("%1 pertemuan berubah, %2 dosen terdampak.")
                                                  .arg(m_changes.size())

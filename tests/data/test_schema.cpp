@@ -425,6 +425,10 @@ void TestSchema::olderServerDatabaseUpgradedInPlace()
     const QStringList freshLayout = layout(m_db->db());
     const char *const dateCheck = "SELECT pg_get_functiondef('rostela_iso_date'::regproc)";
     const QStringList freshDateCheck = rowsOf(m_db->db(), QString::fromLatin1(dateCheck));
+    // Every index as a new database makes it, its kind included.
+    const char *const indexes = "SELECT indexname || ': ' || indexdef FROM pg_indexes"
+                                " WHERE schemaname = current_schema() ORDER BY indexname";
+    const QStringList freshIndexes = rowsOf(m_db->db(), QString::fromLatin1(indexes));
     m_db.reset();
     const StoreLocation store = TestServer::instance().createDatabase(true);
     QStringList before;
@@ -454,6 +458,7 @@ void TestSchema::olderServerDatabaseUpgradedInPlace()
         QCOMPARE(storeSchemaVersion(db), 3);
         QCOMPARE(layout(db), freshLayout);
         QCOMPARE(rowsOf(db, QString::fromLatin1(dateCheck)), freshDateCheck);
+        QCOMPARE(rowsOf(db, QString::fromLatin1(indexes)), freshIndexes);
         QCOMPARE(firstVersionRows(db), before);
         QCOMPARE(addedRows(db), QStringList());
         QVERIFY_THROWS_EXCEPTION(DbError, runSql(db, QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'AB'")));

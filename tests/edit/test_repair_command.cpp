@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -168,6 +169,9 @@ void TestRepairCommand::calendarUpdateApplies()
     exec(change);
     const Run repair = runTool({"repair", m_db->target()});
     QVERIFY2(repair.exitCode == 0, qPrintable(repair.err));
+    // Under its lecturer's name, by the course's name: also a deleted offer, as it was sent.
+    for (const QString &line : repair.out)
+        QVERIFY2(line != QStringLiteral("-") && !line.startsWith(QStringLiteral("  10")), qPrintable(repair.out.join('\n')));
 
     const Run since = runTool({"export", m_db->target(), "--view", "teaching", "--format", "ics", "--since", "1",
         "--output", update});
@@ -188,12 +192,19 @@ void TestRepairCommand::calendarUpdateApplies()
             QVERIFY(now != applied(QStringLiteral("-"), old));
     }
 
-    // The change list names the same meetings.
+    // The change list tells the same lecturers, each course by its name (also a deleted offer's,
+    // and the one a replaced lecturer no longer teaches).
     const Run changes = runTool({"changes", m_db->target(), "--since", "1"});
     QCOMPARE(changes.exitCode, 0);
     QVERIFY(changes.out.size() > 1);
-    for (const QString &line : changes.out.mid(1))
-        QVERIFY2(updated.join(' ').contains(line.section(QLatin1Char('\t'), 0, 0)), qPrintable(line));
+    QSet<QString> told, toldAgain;
+    for (const QString &file : updated)
+        told.insert(file.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0));
+    for (const QString &line : changes.out.mid(1)) {
+        toldAgain.insert(line.section(QLatin1Char('\t'), 0, 0));
+        QVERIFY2(!line.section(QLatin1Char('\t'), 1, 1).startsWith(QStringLiteral("10")), qPrintable(line));
+    }
+    QCOMPARE(toldAgain, told);
 }
 
 void TestRepairCommand::changeListPdfOnePagePerLecturer()

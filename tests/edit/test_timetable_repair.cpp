@@ -21,6 +21,7 @@ private slots:
     void perKindOfChange();
     void pinnedMeetingStaysWhenAnotherCanGo();
     void makingRoomMovesTheFewest();
+    void oneMeetingBetweenTwoClashes();
     void fullTermNeedsAChainOfMoves();
     void roomsReplanned_data();
     void roomsReplanned();
@@ -209,6 +210,28 @@ void TestTimetableRepair::makingRoomMovesTheFewest()
     QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
 }
 
+void TestTimetableRepair::oneMeetingBetweenTwoClashes()
+{
+    // Struktur Data becomes a course of semester 5, and Basis Data 1 and Struktur Data 1 are
+    // put where Aljabar 1 is: Basis Data clashes with Aljabar (both Ani's) and with
+    // Struktur Data (both semester 5), which do not clash with each other. Moving Basis
+    // Data alone repairs it; two moves are not the fewest.
+    m_db->exec(QStringLiteral("UPDATE MATA_KULIAH SET SEMESTER_MK = '5' WHERE KODE_MK = '103'"));
+    m_db->exec(QStringLiteral("UPDATE JADUAL_MK SET TANGGAL = '2004-03-06', "
+                              "SESSION_KE = CASE SESSION_KE WHEN '1' THEN '4' WHEN '2' THEN '5' WHEN '3' THEN '4' "
+                              "ELSE '5' END WHERE KODE_TAWAR IN ('%1', '%2') AND PERTEMUAN_KE = 1")
+                   .arg(kB, kC));
+    QCOMPARE(checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester)).size(), 2);
+    const RepairPlan plan = planRepair(m_db->db(), kTerm);
+    QVERIFY2(plan.possible, qPrintable(plan.refusal));
+    QCOMPARE(keysOf(plan, RepairMove::Kind::Moved), QStringList {kB + QStringLiteral("#1")});
+    QCOMPARE(plan.moved, 1);
+    QVERIFY(plan.optimal());
+    QVERIFY2(repairLines(plan).last().startsWith(QStringLiteral("1 pertemuan dipindah")), qPrintable(repairLines(plan).last()));
+    QVERIFY(storeRepair(m_db->db(), plan).done);
+    QVERIFY(checkTimetable(loadCheckInput(m_db->db(), kTerm.year, kTerm.semester)).isEmpty());
+}
+
 void TestTimetableRepair::fullTermNeedsAChainOfMoves()
 {
     // Four weekends (twenty pairs), all taken by the five courses of semester 3. Ani
@@ -350,7 +373,11 @@ void TestTimetableRepair::impossibleRepairRefused_data()
             everyDate << QStringLiteral("INSERT INTO JADUAL_DN VALUES ('2', '2004', '0', '%1', '0')")
                              .arg(d.toString(Qt::ISODate));
     }
-    QTest::newRow("lecturer off on every date") << everyDate << QStringList {"Struktur Data", "Budi", "semester 3"};
+    // Each of the 33 dates counted once, the holiday among them as Budi's day off.
+    QTest::newRow("lecturer off on every date")
+        << everyDate
+        << QStringList {"Struktur Data", "Budi", "semester 3", "pada 33 tanggal kuliah",
+               "berhalangan pada 33 tanggal, 0 tanggal hari libur"};
     QTest::newRow("pinned meeting on a new holiday")
         << QStringList {QStringLiteral("INSERT INTO JADUAL_KUNCI (KODE_TAWAR, PERTEMUAN_KE) VALUES ('%1', 2)").arg(kA),
                "INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-13')"}
