@@ -115,7 +115,8 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         const auto then = namedThen.constFind(c.kodeTawar);
         if (then == namedThen.constEnd())
             return;
-        if (!then->namaMk.isEmpty())
+        // An offer still made keeps its name with its class; the version knows the course only.
+        if (!then->namaMk.isEmpty() && !courseOf.contains(c.kodeTawar))
             c.namaMk = then->namaMk;
         if (!then->kodeDn.isEmpty() && then->kodeDn != c.kodeDn) {
             c.kodeDn = then->kodeDn;

@@ -342,7 +342,6 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         mv.kind = kind;
         mv.kodeTawar = m.kodeTawar;
         const OfferedCourse c = courseOf.value(m.kodeTawar);
-        // The class too, where a course is offered more than once.
         mv.namaMk = c.namaMk ? nameWithClass(*c.namaMk, c.kelas) : m.kodeTawar;
         mv.namaDn = c.namaDn.value_or(QStringLiteral("-"));
         mv.pertemuan = m.pertemuan;
@@ -375,7 +374,7 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
                 // else as the latest published version named it.
                 for (const CheckOffer &o : input.offers) {
                     if (o.kodeTawar == m.kodeTawar) {
-                        mv.namaMk = o.namaMk.value_or(m.kodeTawar);
+                        mv.namaMk = o.namaMk ? nameWithClass(*o.namaMk, o.kelas) : m.kodeTawar;
                         mv.namaDn = o.namaDn.value_or(QStringLiteral("-"));
                     }
                 }
