@@ -199,7 +199,7 @@ int main(int argc, char *argv[])
     QStringList families;
     int growthCourses = 0;
     int tightOffDays = 24;
-    QString writeTo; // only store the first case's programme there, to look at it in the program
+    QString writeTo; // only store the first chosen case's programme there, to look at it in the program
     QStringList caseFilter;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -294,11 +294,22 @@ int main(int argc, char *argv[])
 
     if (!writeTo.isEmpty()) {
         const Family &f = chosen.front();
-        const PlausibleProgramme p = plausibleProgramme(f.seeds.front(), f.cases.front().shape);
+        // The first case --case chooses, with its rooms, so that a run of the program or the tool can be timed on it.
+        const auto bench = std::find_if(f.cases.begin(), f.cases.end(), [&](const Case &c) {
+            return caseFilter.isEmpty()
+                || std::any_of(caseFilter.begin(), caseFilter.end(), [&](const QString &part) { return c.name.contains(part); });
+        });
+        if (bench == f.cases.end()) {
+            std::fprintf(stderr, "rostela_bench_fit: no case of %s matches --case\n", qPrintable(f.name));
+            return 2;
+        }
+        const PlausibleProgramme p = plausibleProgramme(f.seeds.front(), bench->shape);
         try {
             createDatabaseFile(writeTo);
             openDatabaseFile(writeTo);
             writeProgramme(Conn_DB(), p);
+            if (bench->rooms)
+                writePlausibleRooms(Conn_DB(), p, f.seeds.front(), bench->largeRooms);
             closeDatabase();
         } catch (const DbError &e) {
             std::fprintf(stderr, "rostela_bench_fit: %s\n", qPrintable(e.description()));

@@ -1,6 +1,7 @@
 #include "edit/schedule_changes.h"
 
 #include "data/db_error.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "data/stored_terms.h"
 #include "edit/timetable_versions.h"
@@ -105,7 +106,7 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
     // (the lecturer it was sent to, also of an offer no longer made).
     auto whoNow = [&](ScheduleChange &c) {
         const OfferedCourse course = courseOf.value(c.kodeTawar);
-        c.namaMk = course.namaMk.value_or(c.kodeTawar);
+        c.namaMk = course.namaMk ? nameWithClass(*course.namaMk, course.kelas) : c.kodeTawar;
         c.kodeDn = course.kodeDn.value_or(QString());
         c.namaDn = course.namaDn.value_or(QStringLiteral("-"));
     };
@@ -114,7 +115,8 @@ QList<ScheduleChange> changesSince(const QSqlDatabase &db, const Term &term, int
         const auto then = namedThen.constFind(c.kodeTawar);
         if (then == namedThen.constEnd())
             return;
-        if (!then->namaMk.isEmpty())
+        // An offer still made keeps its name with its class; the version knows the course only.
+        if (!then->namaMk.isEmpty() && !courseOf.contains(c.kodeTawar))
             c.namaMk = then->namaMk;
         if (!then->kodeDn.isEmpty() && then->kodeDn != c.kodeDn) {
             c.kodeDn = then->kodeDn;

@@ -1,6 +1,7 @@
 #include "edit/timetable_edit.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/sql.h"
 #include "data/store.h"
 #include "data/stored_terms.h"
@@ -164,7 +165,7 @@ QString courseName(const MeetingTargets &targets, const QString &kodeTawar)
 {
     for (const CheckOffer &o : targets.input().offers) {
         if (o.kodeTawar == kodeTawar && o.namaMk)
-            return *o.namaMk;
+            return nameWithClass(*o.namaMk, o.kelas);
     }
     return kodeTawar;
 }

@@ -1,6 +1,7 @@
 #include "edit/timetable_repair.h"
 
 #include "data/date_text.h"
+#include "data/rooms.h"
 #include "edit/edit_history.h"
 #include "edit/timetable_versions.h"
 #include "generate/fit_run.h"
@@ -341,7 +342,7 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
         mv.kind = kind;
         mv.kodeTawar = m.kodeTawar;
         const OfferedCourse c = courseOf.value(m.kodeTawar);
-        mv.namaMk = c.namaMk.value_or(m.kodeTawar);
+        mv.namaMk = c.namaMk ? nameWithClass(*c.namaMk, c.kelas) : m.kodeTawar;
         mv.namaDn = c.namaDn.value_or(QStringLiteral("-"));
         mv.pertemuan = m.pertemuan;
         return mv;
@@ -373,7 +374,7 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
                 // else as the latest published version named it.
                 for (const CheckOffer &o : input.offers) {
                     if (o.kodeTawar == m.kodeTawar) {
-                        mv.namaMk = o.namaMk.value_or(m.kodeTawar);
+                        mv.namaMk = o.namaMk ? nameWithClass(*o.namaMk, o.kelas) : m.kodeTawar;
                         mv.namaDn = o.namaDn.value_or(QStringLiteral("-"));
                     }
                 }

@@ -3,6 +3,8 @@
 
 #include "generate/fit_solver.h"
 
+#include "data/rooms.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -764,7 +766,7 @@ QString lecturerWho(const OfferedCourse &course, bool byName)
 
 QString courseName(const OfferedCourse &course)
 {
-    return course.namaMk.value_or(course.kodeMk);
+    return nameWithClass(course.namaMk.value_or(course.kodeMk), course.kelas);
 }
 
 QString courseWho(const OfferedCourse &course)

@@ -234,6 +234,9 @@ void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
         anyRoom = !input.rows.at(i).ruang.isEmpty();
     if (!anyRoom)
         return;
+    int largest = 0;
+    for (const Room &r : input.rooms)
+        largest = std::max(largest, r.capacity);
     QHash<QString, int> firstIn; // "day|session|room" -> the first meeting there
     for (size_t i = 0; i < meetings.size(); ++i) {
         const Meeting &m = meetings[i];
@@ -242,7 +245,14 @@ void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
         for (int j = 0; j < m.count && room.isEmpty(); ++j)
             room = input.rows.at(m.rows[j]).ruang;
         if (room.isEmpty()) {
-            add(FindingKind::NoRoom, m.code, m, QStringLiteral("Pertemuan ke-%1 belum mendapat ruang.").arg(number));
+            // Said when no room could ever hold the class, so that the office knows what to change.
+            const int students = studentsOf(m.code);
+            add(FindingKind::NoRoom, m.code, m,
+                students > largest
+                    ? QStringLiteral("Pertemuan ke-%1 belum mendapat ruang: tidak ada ruang untuk %2 mahasiswa.")
+                          .arg(number)
+                          .arg(students)
+                    : QStringLiteral("Pertemuan ke-%1 belum mendapat ruang.").arg(number));
             continue;
         }
         const Room *r = roomOf.value(room);

@@ -415,6 +415,7 @@ void RecordForm::cmd_simpan_Click()
         }
         StatusLine::set(QStringLiteral("Data sudah diupdate"));
         Set_Mode(View);
+        emit recordsChanged();
         Msg::inform(m_spec.savedText, QStringLiteral("Simpan"), Msg::Icon::Information);
     });
 }
@@ -434,6 +435,7 @@ void RecordForm::cmd_hapus_Click()
         StatusLine::set(QStringLiteral("Data sudah dihapus"));
         afterDelete();
         moveNextOrLast();
+        emit recordsChanged();
     });
     if (!ok && m_rs)
         m_rs->cancelUpdate();

@@ -81,6 +81,10 @@ public:
     QPushButton *cmdNext = nullptr;
     QPushButton *cmdLast = nullptr;
 
+signals:
+    // A record was saved or deleted: the open timetables name codes, names and rooms.
+    void recordsChanged();
+
 protected:
     // `rs` is the session's member that holds this form's record set.
     RecordForm(RecordFormSpec spec, std::unique_ptr<RecordSet> &rs, QWidget *parent);

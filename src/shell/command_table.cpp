@@ -215,6 +215,9 @@ void openCheckAfterRun(const rostela::StoredRun &run, const QList<rostela::Findi
 
 void connectChildWindow(QWidget *form)
 {
+    if (auto *master = qobject_cast<rostela::RecordForm *>(form))
+        QObject::connect(master, &rostela::RecordForm::recordsChanged, master,
+            [] { rostela::refreshAllOpenViews(MDIfrmMainMenu::instance()); });
     if (auto *run = qobject_cast<Frm_Proses *>(form)) {
         QObject::connect(run, &Frm_Proses::runSucceeded, run, [] { openCourseViewAfterRun(); });
         QObject::connect(run, &Frm_Proses::runStoredWithFindings, run, &openCheckAfterRun);

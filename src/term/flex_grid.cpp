@@ -6,6 +6,23 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class MiddleCut : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
+} // namespace
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
 {
@@ -18,6 +35,11 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
     connect(this, &QTableWidget::cellDoubleClicked, this, [this] { emit rowDoubleClicked(); });
+}
+
+void FlexGrid::setMiddleCutColumn(int column)
+{
+    setItemDelegateForColumn(column, new MiddleCut(this));
 }
 
 void FlexGrid::load(const rostela::GridRows &rows, const QString &formatString, const QList<int> &widthsTwips)
@@ -42,6 +64,13 @@ void FlexGrid::load(const rostela::GridRows &rows, const QString &formatString, 
         if (width > 0)
             setColumnWidth(c, qMax(rostela::twips(width), horizontalHeader()->sectionSizeHint(c)));
     }
+    // A text cut short shows whole in its tip.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem *it = item(r, c))
+                it->setToolTip(fontMetrics().horizontalAdvance(it->text()) + margins > columnWidth(c) ? it->text()
+                                                                                                   : QString());
     int fitted = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     for (int c = 0; c < headers.size(); ++c)
         fitted += isColumnHidden(c) ? 0 : columnWidth(c);

@@ -20,6 +20,9 @@ public:
 
     // Columns whose stored dates show as dd/MM/yyyy.
     void setDateColumn(int column) { m_dateColumn = column; }
+    // A column whose long texts are cut in the middle, so that their end stays in
+    // sight: the class of "Pengantar Teknologi Informasi (A)".
+    void setMiddleCutColumn(int column);
 
     // Wide enough for every visible column and a vertical scroll bar, so that
     // no heading is cut off and the list never scrolls sideways.

@@ -129,6 +129,7 @@ void Frm_Ditawar_MK::buildControls()
     cmdAddMK->setEnabled(false);
     cmd_hapus = named(new QPushButton(QStringLiteral("&Hapus"), FrameTambahMK), "cmd_hapus");
     MSHFlexGrid1 = named(new FlexGrid(FrameTambahMK), "MSHFlexGrid1");
+    MSHFlexGrid1->setMiddleCutColumn(4); // two classes of one long name stay apart
     MSHFlexGrid1->setMinimumSize(twips(800 + 3000 + 3000 + 1000) + 24, 200);
 
     lbl_Kode_MK = named(new QLabel(this), "lbl_Kode_MK");

@@ -1,6 +1,7 @@
 #include "views/timetable_editor.h"
 
 #include "data/database.h"
+#include "data/rooms.h"
 #include "data/stored_terms.h"
 #include "edit/edit_history.h"
 #include "edit/timetable_versions.h"
@@ -310,7 +311,7 @@ QString TimetableEditor::courseName(const QString &kodeTawar) const
     if (const MeetingTargets *targetsOfTerm = targets()) {
         for (const CheckOffer &o : targetsOfTerm->input().offers) {
             if (o.kodeTawar == kodeTawar && o.namaMk)
-                return *o.namaMk;
+                return nameWithClass(*o.namaMk, o.kelas);
         }
     }
     return kodeTawar;

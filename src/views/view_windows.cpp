@@ -36,10 +36,10 @@ template Frm_Report_RG *openTimetableView<Frm_Report_RG>(QWidget *, const std::o
 
 namespace {
 
-template <class T> void refreshViews(QWidget *owner, const Term &term)
+template <class T> void refreshViews(QWidget *owner, const std::optional<Term> &term)
 {
     for (T *open : owner->findChildren<T *>(QString(), Qt::FindDirectChildrenOnly))
-        if (open->isVisible() && open->shownTerm() == term)
+        if (open->isVisible() && (!term || open->shownTerm() == term))
             open->refresh();
 }
 
@@ -53,6 +53,16 @@ void refreshOpenViews(QWidget *owner, const Term &term)
     refreshViews<Frm_Report_DN>(owner, term);
     refreshViews<Frm_Report_SMT>(owner, term);
     // The room views follow the edit history, which a run and a repair change too.
+}
+
+void refreshAllOpenViews(QWidget *owner)
+{
+    if (!owner)
+        return;
+    refreshViews<Frm_Report>(owner, std::nullopt);
+    refreshViews<Frm_Report_DN>(owner, std::nullopt);
+    refreshViews<Frm_Report_SMT>(owner, std::nullopt);
+    refreshViews<Frm_Report_RG>(owner, std::nullopt);
 }
 
 } // namespace rostela

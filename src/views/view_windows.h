@@ -22,4 +22,8 @@ template <class T> T *openTimetableView(QWidget *owner, const std::optional<Term
 // Every open view that shows `term` builds its grid anew.
 void refreshOpenViews(QWidget *owner, const Term &term);
 
+// Every open view of every term builds its grid anew, the room views too: after a
+// master record changed, which any term's timetable may name.
+void refreshAllOpenViews(QWidget *owner);
+
 } // namespace rostela

@@ -5,6 +5,7 @@
 #include "data/db_error.h"
 #include "data/sql.h"
 #include "edit/edit_history.h"
+#include "edit/schedule_changes.h"
 #include "edit/timetable_edit.h"
 #include "edit/timetable_versions.h"
 #include "edit_fixture.h"
@@ -50,6 +51,7 @@ private slots:
     void allowedExactlyWhenTheCheckFindsNothingNew();
     void roomGoesAlongAndMustBeFree();
     void moveStoredAndRenumbered();
+    void aClassIsNamedInItsChanges();
     void choicesListAllowedNearestFirst();
     void swap();
     void pinsSurviveAndBlock();
@@ -223,6 +225,20 @@ void TestTimetableEdit::moveStoredAndRenumbered()
     const EditOutcome again = moveMeeting(m_db->db(), kTerm, meeting(kA, 4, "2004-04-17", 6), QDate(2004, 4, 17), 6);
     QVERIFY(!again.done);
     QCOMPARE(m_db->rows(kRows), now);
+}
+
+// One of two classes of a course: its moves and the changes since a version name the class.
+void TestTimetableEdit::aClassIsNamedInItsChanges()
+{
+    m_db->exec("UPDATE DITAWAR_MK SET KELAS = 'B' WHERE KODE_TAWAR = '10120040'");
+    publishVersion(m_db->db(), kTerm, QString(), QDateTime(QDate(2004, 9, 10), QTime(8, 30)));
+    const EditOutcome out = moveMeeting(m_db->db(), kTerm, meeting(kA, 1, "2004-03-06", 4), QDate(2004, 4, 17), 6);
+    QVERIFY2(out.done, qPrintable(out.refusal));
+    QCOMPARE(out.change.label, QStringLiteral("Pindah Aljabar (B) pertemuan 1"));
+    const QList<ScheduleChange> changes = changesSince(m_db->db(), kTerm, 1);
+    QVERIFY(!changes.isEmpty());
+    for (const ScheduleChange &c : changes)
+        QCOMPARE(c.namaMk, QStringLiteral("Aljabar (B)"));
 }
 
 void TestTimetableEdit::choicesListAllowedNearestFirst()

@@ -528,7 +528,7 @@ void TestGenerationRun::meetingWithoutAFittingRoomIsAFinding()
     const RunResult r = runGeneration(db.db(), request());
     QVERIFY(r.done);
     QCOMPARE(countLines(r.findings), QStringList {QStringLiteral("Tanpa ruang: 8")});
-    QCOMPARE(r.findings.first().text, QStringLiteral("Pertemuan ke-1 belum mendapat ruang."));
+    QCOMPARE(r.findings.first().text, QStringLiteral("Pertemuan ke-1 belum mendapat ruang: tidak ada ruang untuk 60 mahasiswa."));
     QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT KODE_TAWAR, KODE_RUANG FROM JADUAL_RUANG ORDER BY KODE_TAWAR")),
         (QStringList {"10120040|R1", "10320040|R1"}));
 }

@@ -74,7 +74,11 @@ struct Fixture {
                 offer(w.at(1), QStringLiteral("2004"), w.at(2), w.at(3), w.at(4), w.at(5));
             else if (w.at(0) == QLatin1String("in"))
                 roomOfCode[w.at(1)] = w.at(2);
-            else if (w.at(0) == QLatin1String("inat"))
+            else if (w.at(0) == QLatin1String("students")) {
+                for (CheckOffer &o : input.offers)
+                    if (o.kodeTawar == w.at(1))
+                        o.jumlahMhs = w.at(2).toInt();
+            } else if (w.at(0) == QLatin1String("inat"))
                 roomOfMeeting[{w.at(1), w.at(2).toInt()}] = w.at(3);
             else if (w.at(0) == QLatin1String("roomoff")) {
                 for (Room &r : input.rooms)
@@ -243,6 +247,16 @@ void TestTimetableCheck::findings_data()
     QTest::newRow("a meeting without a room")
         << "rooms; inat C 3 -"
         << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-21|1-2|Pertemuan ke-3 belum mendapat ruang."};
+    QTest::newRow("a class larger than every room")
+        << "rooms; students C 50; in C -"
+        << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-07|1-2|Pertemuan ke-1 belum mendapat ruang: tidak ada "
+                        "ruang untuk 50 mahasiswa.",
+               "Tanpa ruang|C|Ekonomi|Ani|2004-03-14|1-2|Pertemuan ke-2 belum mendapat ruang: tidak ada ruang untuk "
+               "50 mahasiswa.",
+               "Tanpa ruang|C|Ekonomi|Ani|2004-03-21|1-2|Pertemuan ke-3 belum mendapat ruang: tidak ada ruang untuk "
+               "50 mahasiswa.",
+               "Tanpa ruang|C|Ekonomi|Ani|2004-03-28|1-2|Pertemuan ke-4 belum mendapat ruang: tidak ada ruang untuk "
+               "50 mahasiswa."};
     QTest::newRow("a room that is gone")
         << "rooms; inat C 1 R9"
         << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-07|1-2|Ruang R9 pertemuan ke-1 tidak ada dalam daftar "

@@ -6,6 +6,8 @@
 #include "generate/generation_run.h"
 #include "master/form_ruang.h"
 #include "master/frm_browse_rg.h"
+#include "views/frm_report.h"
+#include "views/frm_report_dn.h"
 #include "views/frm_report_rg.h"
 #include "views/frozen_grid_view.h"
 
@@ -219,12 +221,35 @@ void TestRoomForm::changedCodeGoesWithTheRoom()
     RoomFixture f;
     f.generated();
     f.db.exec(QStringLiteral("INSERT INTO RUANG_OFF VALUES ('R202', '2004-09-04')"));
+    // The open timetables name the room: they show the new code once it is saved.
+    rostela::session().lastRun = rostela::Term {QStringLiteral("2004"), QStringLiteral("0")};
+    f.main->mnuBuka->trigger();
+    f.main->mnuCetak->trigger();
+    f.main->mnuJadwalRuang->trigger();
+    const QList<FrozenGridView *> views {f.main->findChild<Frm_Report *>()->MSFlexGrid1,
+        f.main->findChild<Frm_Report_DN *>()->MSFlexGrid1, f.main->findChild<Frm_Report_RG *>()->MSFlexGrid1};
+    auto cellsNaming = [&](const QString &code) {
+        QList<int> counts;
+        for (const FrozenGridView *view : views) {
+            int n = 0;
+            view->grid().forEachCell([&](int, int, const QString &text, Qt::Alignment) {
+                n += text.contains(code) ? 1 : 0;
+            });
+            counts << n;
+        }
+        return counts;
+    };
+    QCOMPARE(cellsNaming(QStringLiteral("LAB2")), (QList<int> {0, 0, 0}));
+    const QList<int> before = cellsNaming(QStringLiteral("R202"));
+    QVERIFY(!before.contains(0));
     f.open();
     QVERIFY(click(f.form, "cmdLast"));
     QVERIFY(click(f.form, "cmd_edit"));
     f.box("txt_kode_ruang")->setText(QStringLiteral("LAB2"));
     QVERIFY(click(f.form, "cmd_simpan"));
     QCOMPARE(f.boxes.last().text, QStringLiteral("Informasi Ruang telah tersimpan"));
+    QCOMPARE(cellsNaming(QStringLiteral("LAB2")), before);
+    QCOMPARE(cellsNaming(QStringLiteral("R202")), (QList<int> {0, 0, 0}));
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_RUANG, COUNT(*) FROM JADUAL_RUANG GROUP BY KODE_RUANG")),
         QStringList {"LAB2|8"});
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM RUANG_OFF")), QStringList {"LAB2|2004-09-04"});

@@ -114,6 +114,7 @@ private slots:
         rostela::session().lastRun = rostela::Term {QStringLiteral("2004"), QStringLiteral("0")};
     }
     void parallelClassesOfOneCourse();
+    void longNamedClassesStayApart();
     void codesOfClasses_data();
     void codesOfClasses();
     void copyKeepsTheClasses();
@@ -719,6 +720,36 @@ void TestOffered::parallelClassesOfOneCourse()
     w.MSHFlexGrid1->setCurrentCell(1, 2);
     w.MSHFlexGrid1_DblClick();
     QCOMPARE(boxes.last().text, QStringLiteral("HAPUS : Algoritma (B)\r\nDARI DAFTAR YANG DITAWARKAN ?"));
+}
+
+// The name column is narrow: a long name is cut in its middle, so that the class at its
+// end stays in sight, and the whole name is in the tip.
+void TestOffered::longNamedClassesStayApart()
+{
+    ScriptedMessages boxes;
+    TempDatabase db;
+    fillMasters(db);
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Pengantar Teknologi Informasi dan Komunikasi"),
+        QStringLiteral("3"), QStringLiteral("1"));
+    for (const char *kelas : {"A", "B"})
+        addOfferedCourse(db.db(), NewOffer {"101", "11", "2004", "0", "30", QLatin1String(kelas)});
+    Frm_Ditawar_MK w;
+    w.show();
+    w.Opt_Ganjil->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(listed(w.MSHFlexGrid1, 4),
+        (QStringList {"Pengantar Teknologi Informasi dan Komunikasi (A)",
+            "Pengantar Teknologi Informasi dan Komunikasi (B)"}));
+    const QModelIndex a = w.MSHFlexGrid1->model()->index(0, 4), b = w.MSHFlexGrid1->model()->index(1, 4);
+    w.MSHFlexGrid1->setCurrentCell(0, 0); // the same look for both rows, but for the selection
+    w.MSHFlexGrid1->clearSelection();
+    const QRect cell = w.MSHFlexGrid1->visualRect(a);
+    QVERIFY(w.MSHFlexGrid1->fontMetrics().horizontalAdvance(a.data().toString()) > cell.width());
+    const QImage shownA = w.MSHFlexGrid1->viewport()->grab(cell).toImage();
+    const QImage shownB = w.MSHFlexGrid1->viewport()->grab(w.MSHFlexGrid1->visualRect(b)).toImage();
+    QVERIFY(shownA != shownB);
+    QCOMPARE(a.data(Qt::ToolTipRole).toString(), QStringLiteral("Pengantar Teknologi Informasi dan Komunikasi (A)"));
+    QCOMPARE(w.MSHFlexGrid1->model()->index(0, 6).data(Qt::ToolTipRole).toString(), QString()); // "Budi" fits
 }
 
 void TestOffered::codesOfClasses_data()

@@ -18,6 +18,7 @@
 #include "grids/lecturer_grid.h"
 #include "views/frm_report.h"
 #include "views/frm_report_dn.h"
+#include "views/frm_report_rg.h"
 #include "views/frozen_grid_view.h"
 #include "views/output_toolbar.h"
 #include "views/term_chooser.h"
@@ -599,29 +600,35 @@ void TestViewWindows::generatedTimetableShowsThroughTheMenu()
 
 void TestViewWindows::exportEqualsTheWindowCellForCell_data()
 {
-    QTest::addColumn<bool>("lecturerView");
+    QTest::addColumn<QString>("view");
     QTest::addColumn<bool>("toFile");
-    QTest::newRow("course view to standard output") << false << false;
-    QTest::newRow("course view to a file") << false << true;
-    QTest::newRow("lecturer view to standard output") << true << false;
-    QTest::newRow("lecturer view to a file") << true << true;
+    QTest::newRow("course view to standard output") << "course" << false;
+    QTest::newRow("course view to a file") << "course" << true;
+    QTest::newRow("lecturer view to standard output") << "lecturer" << false;
+    QTest::newRow("lecturer view to a file") << "lecturer" << true;
+    QTest::newRow("room view to standard output") << "room" << false;
+    QTest::newRow("room view to a file") << "room" << true;
 }
 
 void TestViewWindows::exportEqualsTheWindowCellForCell()
 {
-    QFETCH(bool, lecturerView);
+    QFETCH(QString, view);
     QFETCH(bool, toFile);
     ScriptedMessages boxes;
     TempDatabase db;
     twentyWeekends(db);
     setTerm(QStringLiteral("2024"), QStringLiteral("0"));
+    if (view == QLatin1String("room")) {
+        db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 60)"));
+        db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('LAB2', 'Lab', 30)"));
+        db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, "
+                               "CASE WHEN KODE_TAWAR = '10120240' THEN 'R1' ELSE 'LAB2' END FROM JADUAL_MK"));
+    }
 
-    QStringList args {QStringLiteral("export"), db.target(), QStringLiteral("--view")};
-    if (lecturerView)
-        args << QStringLiteral("lecturer");
-    else
-        args << QStringLiteral("course") << QStringLiteral("--year") << QStringLiteral("2024")
-             << QStringLiteral("--semester") << QStringLiteral("GANJIL");
+    QStringList args {QStringLiteral("export"), db.target(), QStringLiteral("--view"), view};
+    if (view != QLatin1String("lecturer"))
+        args << QStringLiteral("--year") << QStringLiteral("2024") << QStringLiteral("--semester")
+             << QStringLiteral("GANJIL");
     const QString file = db.folder() + QStringLiteral("/jadwal.csv");
     if (toFile)
         args << QStringLiteral("--output") << file;
@@ -636,11 +643,13 @@ void TestViewWindows::exportEqualsTheWindowCellForCell()
     }
 
     std::unique_ptr<QWidget> w;
-    if (lecturerView) {
+    if (view == QLatin1String("lecturer")) {
         auto *lecturer = new Frm_Report_DN;
         w.reset(lecturer);
         // The CSV keeps the cells without the course names the window adds.
         lecturer->chk_Mata_Kuliah->setChecked(false);
+    } else if (view == QLatin1String("room")) {
+        w.reset(new Frm_Report_RG);
     } else {
         w.reset(new Frm_Report);
     }
@@ -653,9 +662,23 @@ void TestViewWindows::exportEqualsTheWindowCellForCell()
             QCOMPARE(lines.at(r - 1).at(c - 1), m->index(r, c).data().toString());
     }
     // Merged cells repeat their text.
-    const int nameRow = lecturerView ? 11 : 3;
+    const int nameRow = view == QLatin1String("lecturer") ? 11 : 3;
     QCOMPARE(lines.at(nameRow - 1).at(0), lines.at(nameRow).at(0));
     QVERIFY(!lines.at(nameRow - 1).at(0).isEmpty());
+    if (view == QLatin1String("room") && toFile) {
+        // Its workbook: the one sheet the window's "Simpan Excel..." writes.
+        QCOMPARE(lines.at(2).at(0), QStringLiteral("LAB2 Lab (30)"));
+        const QString book = db.folder() + QStringLiteral("/ruang.xlsx");
+        QCOMPARE(runTool(args.mid(0, args.size() - 1) << book << QStringLiteral("--format") << QStringLiteral("xlsx"))
+                     .exitCode,
+            0);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book, QStringLiteral("xl/workbook.xml")});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString sheets = QString::fromUtf8(unzip.readAllStandardOutput());
+        QCOMPARE(sheets.count(QStringLiteral("<sheet name=")), 1);
+        QVERIFY2(sheets.contains(QStringLiteral("<sheet name=\"Jadwal Ruang\"")), qPrintable(sheets));
+    }
 }
 
 void TestViewWindows::exportRefusesBadArguments_data()
@@ -680,6 +703,7 @@ void TestViewWindows::exportRefusesBadArguments_data()
     QTest::newRow("teaching with a term")
         << QStringList {"--view", "teaching", "--format", "ics", "--year", "2024", "--output", "x"};
     QTest::newRow("calendar without folder") << QStringList {"--view", "teaching", "--format", "ics"};
+    QTest::newRow("room view as a calendar") << QStringList {"--view", "room", "--format", "ics", "--output", "x"};
 }
 
 void TestViewWindows::exportRefusesBadArguments()

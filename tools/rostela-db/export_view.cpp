@@ -133,8 +133,8 @@ int runExportCommand(const QStringList &args)
     if (view != QLatin1String("course") && view != QLatin1String("lecturer") && view != QLatin1String("room")
         && view != QLatin1String("teaching") && !bySemester && !site)
         return exportUsage(QStringLiteral("--view must be course, lecturer, room, semester or teaching"));
-    if (view == QLatin1String("room") && (format == QLatin1String("xlsx") || format == QLatin1String("ics")))
-        return exportUsage(QStringLiteral("the room view is written as csv or pdf"));
+    if (view == QLatin1String("room") && format == QLatin1String("ics"))
+        return exportUsage(QStringLiteral("the room view is written as csv, xlsx or pdf"));
     if (bySemester != !semesterMk.isNull())
         return exportUsage(bySemester ? QStringLiteral("the semester view needs --semester-mk N or all")
                                       : QStringLiteral("--semester-mk goes with --view semester"));
@@ -259,6 +259,10 @@ int runExportCommand(const QStringList &args)
             empty = doc.grid.showsEmptyMessage();
             if (format == QLatin1String("pdf"))
                 files.append({output, [doc, today](QIODevice &out) { writeTimetablePdf(doc, today, out); }});
+            else if (format == QLatin1String("xlsx"))
+                files.append({output, [doc](QIODevice &out) {
+                                  writeWorkbook({WorkbookSheet {doc.title, &doc}}, {}, out, false);
+                              }});
             else if (output.isEmpty())
                 toStandardOutput = doc.grid;
             else
