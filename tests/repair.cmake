@@ -13,3 +13,5 @@ foreach(test test_timetable_repair test_repair_command)
 endforeach()
 rostela_add_test(test_repair_window ${ROSTELA_REPAIR_TESTS}/test_repair_window.cpp
   ${ROSTELA_REPAIR_TESTS}/edit_fixture.cpp)
+target_compile_definitions(test_repair_window PRIVATE ROSTELA_DB_TOOL="$<TARGET_FILE:rostela-db>")
+add_dependencies(test_repair_window rostela-db)

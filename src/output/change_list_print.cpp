@@ -131,11 +131,11 @@ void writeChangeListPdf(
     paintPageRange(writer, pages, 0, 0);
 }
 
-QString changeScheduleText(
-    const QDate &date, int session, const QString &hours, const QString &room, const QString &between)
+QString changeScheduleText(ChangeSide side, const QDate &date, int session, const QString &hours,
+    const QString &room, const QString &between)
 {
     if (!date.isValid())
-        return QStringLiteral("—");
+        return side == ChangeSide::Old ? QStringLiteral("— (pertemuan baru)") : QStringLiteral("— (dibatalkan)");
     QString text = indonesianLongDate(date) + between + QStringLiteral("sesi %1-%2").arg(session).arg(session + 1);
     if (!hours.isEmpty())
         text += QStringLiteral(", ") + hours;

@@ -20,10 +20,11 @@ inline constexpr const char *kChangeListTitle = "Perubahan Jadwal";
 QStringList changeListHeader();
 
 // One side of a change: the date, its pair and clock time, and its room. `between`
-// is "\n" for paper (the room then on a line of its own) or ", " for one line; "—"
-// when there is no date.
-QString changeScheduleText(
-    const QDate &date, int session, const QString &hours, const QString &room, const QString &between);
+// is "\n" for paper (the room then on a line of its own) or ", " for one line.
+// Without a date: what that side means, "(pertemuan baru)" before, "(dibatalkan)" after.
+enum class ChangeSide { Old, New };
+QString changeScheduleText(ChangeSide side, const QDate &date, int session, const QString &hours,
+    const QString &room, const QString &between);
 
 // `subtitle` names the term and the version compared with. Throws OutputError when `out` refuses.
 void writeChangeListPdf(

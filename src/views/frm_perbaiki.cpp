@@ -22,10 +22,11 @@ using namespace rostela;
 
 namespace {
 
-QString slotText(const QDate &date, int session)
+// Without a date: the meeting is new (before) or taken away (after), as on the change list.
+QString slotText(const QDate &date, int session, const char *none)
 {
     if (!date.isValid())
-        return QStringLiteral("—");
+        return QString::fromUtf8(none);
     return indonesianLongDate(date) + QStringLiteral(", sesi %1-%2").arg(session).arg(session + 1);
 }
 
@@ -113,7 +114,8 @@ bool Frm_Perbaiki::planTerm(const Term &term)
         const QString rooms = repairRoomText(m);
         withRooms = withRooms || !rooms.isEmpty();
         auto *item = new QTreeWidgetItem(group, {m.namaMk, QString::number(m.pertemuan),
-            slotText(m.oldDate, m.oldSession), roomOnly ? QStringLiteral("(tetap)") : slotText(m.newDate, m.newSession),
+            slotText(m.oldDate, m.oldSession, "— (pertemuan baru)"),
+            roomOnly ? QStringLiteral("(tetap)") : slotText(m.newDate, m.newSession, "— (dibatalkan)"),
             rooms, m.reason});
         item->setTextAlignment(Pertemuan, Qt::AlignCenter);
     }
@@ -136,8 +138,9 @@ void Frm_Perbaiki::store()
     }
     // Said where the user looks after the window closes, with the way back.
     const QStringList lines = repairLines(m_plan);
-    StatusLine::set(QStringLiteral("Perbaikan disimpan: %1 Urungkan dengan Undo (Ctrl+Z) di jendela jadwal.")
-                        .arg(lines.isEmpty() ? QString() : lines.last().section(QLatin1Char('.'), 0, 0) + QLatin1Char('.')));
+    const QString count = lines.isEmpty() ? QString() : lines.last().section(QLatin1Char('.'), 0, 0);
+    StatusLine::set(
+        QStringLiteral("Perbaikan disimpan: %1. Urungkan dengan Undo (Ctrl+Z) di jendela jadwal.").arg(count));
     emit repaired(m_plan.term);
     accept();
 }

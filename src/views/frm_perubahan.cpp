@@ -111,9 +111,10 @@ bool Frm_Perubahan::showSince(int number)
             group->setExpanded(true);
             lecturers.insert(c.namaDn);
         }
+        const QString between = QStringLiteral(", ");
         auto *item = new QTreeWidgetItem(group, {c.namaMk, QString::number(c.pertemuan),
-            changeScheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral(", ")),
-            changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral(", "))});
+            changeScheduleText(ChangeSide::Old, c.oldDate, c.oldSession, c.oldHours, c.oldRoom, between),
+            changeScheduleText(ChangeSide::New, c.newDate, c.newSession, c.newHours, c.newRoom, between)});
         item->setTextAlignment(Pertemuan, Qt::AlignCenter);
     }
     fitTreeToTexts(lstUbah, this);
@@ -164,9 +165,10 @@ void Frm_Perubahan::savePdf()
     for (const ScheduleChange &c : m_changes) {
         if (lecturers.isEmpty() || lecturers.last().namaDn != c.namaDn)
             lecturers.append({c.namaDn, {}});
+        const QString between = QStringLiteral("\n");
         lecturers.last().lines.append({c.namaMk, QString::number(c.pertemuan),
-            changeScheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral("\n")),
-            changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral("\n"))});
+            changeScheduleText(ChangeSide::Old, c.oldDate, c.oldSession, c.oldHours, c.oldRoom, between),
+            changeScheduleText(ChangeSide::New, c.newDate, c.newSession, c.newHours, c.newRoom, between)});
     }
     const QString subtitle = termText(m_term.year, m_term.semester) + QStringLiteral(", dibanding ")
         + cboVersi->currentText().section(QStringLiteral(" — "), 0, 0).toLower();

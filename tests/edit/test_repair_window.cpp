@@ -32,6 +32,7 @@ private slots:
     void checkWindowOffersTheRepair();
     void previewThenCancelOrStore();
     void refusalTold();
+    void toolListsWhatTheWindowShows();
     void changesSinceAVersion();
 
 private:
@@ -113,6 +114,39 @@ void TestRepairWindow::refusalTold()
     QCOMPARE(boxes.last().title, QStringLiteral("Perbaiki Jadwal"));
     QVERIFY2(boxes.last().text.contains(QStringLiteral("Pertemuan 3 Aljabar (Ani) dikunci")), qPrintable(boxes.last().text));
     QCOMPARE(storedRows(), before);
+}
+
+void TestRepairWindow::toolListsWhatTheWindowShows()
+{
+    // Meetings of both lecturers move: Ani's of the new holiday, Budi's of his new day off.
+    m_db->exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    m_db->exec(QStringLiteral("INSERT INTO JADUAL_DN VALUES ('2', '2004', '0', '2004-04-03', '0')"));
+    Frm_Perbaiki w;
+    QVERIFY(w.planTerm(kTerm));
+    QStringList shown;
+    for (int i = 0; i < w.lstPindah->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *lecturer = w.lstPindah->topLevelItem(i);
+        shown << lecturer->text(0);
+        for (int j = 0; j < lecturer->childCount(); ++j)
+            shown << QStringLiteral("  %1 pertemuan %2:")
+                         .arg(lecturer->child(j)->text(Frm_Perbaiki::MataKuliah),
+                             lecturer->child(j)->text(Frm_Perbaiki::Pertemuan));
+    }
+    shown << w.lblJumlah->text();
+    QCOMPARE(shown.filter(QStringLiteral("pertemuan ")).size(), 4); // three meetings and the closing count
+
+    QProcess tool;
+    tool.start(
+        QStringLiteral(ROSTELA_DB_TOOL), {QStringLiteral("repair"), m_db->target(), QStringLiteral("--dry-run")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    QStringList printed = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(printed.takeLast(), QStringLiteral("Tidak disimpan (--dry-run)."));
+    for (QString &line : printed) {
+        if (line.startsWith(QStringLiteral("  ")))
+            line = line.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':');
+    }
+    QCOMPARE(printed, shown);
 }
 
 void TestRepairWindow::changesSinceAVersion()

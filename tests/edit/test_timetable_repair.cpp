@@ -96,6 +96,18 @@ void TestTimetableRepair::perKindOfChange_data()
                                         << QStringList() << 4 << 0;
     QTest::newRow("a credit unit less") << QStringList {"UPDATE MATA_KULIAH SET SKS_MK = '0' WHERE KODE_MK = '102'"}
                                         << QStringList() << 0 << 4;
+    // Aljabar was given two credit units and eight meetings; it has one now: its last four go.
+    QStringList eight;
+    const QList<QPair<const char *, int>> later {
+        {"2004-04-03", 6}, {"2004-04-10", 6}, {"2004-04-17", 4}, {"2004-04-24", 4}};
+    for (int n = 0; n < later.size(); ++n)
+        for (int s : {later.at(n).second, later.at(n).second + 1})
+            eight << QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) "
+                                    "VALUES ('%1', '%2', '%3', %4)")
+                         .arg(a, QString::fromLatin1(later.at(n).first))
+                         .arg(s)
+                         .arg(n + 5);
+    QTest::newRow("a credit unit less, the last meetings go") << eight << QStringList() << 0 << 4;
 }
 
 void TestTimetableRepair::perKindOfChange()
@@ -144,6 +156,9 @@ void TestTimetableRepair::perKindOfChange()
     for (const QString &row : slotsOf(before))
         same += now.contains(row) ? 1 : 0;
     QCOMPARE(same, int(before.size()) - 2 * int(moved.size() + removed));
+    if (QByteArray(QTest::currentDataTag()) == "a credit unit less, the last meetings go")
+        QCOMPARE(keysOf(plan, RepairMove::Kind::Removed),
+            (QStringList {kA + "#5", kA + "#6", kA + "#7", kA + "#8"}));
     if (QByteArray(QTest::currentDataTag()) == "a credit unit more") {
         for (const RepairMove &m : plan.moves)
             QVERIFY2(m.newDate > QDate(2004, 3, 27), qPrintable(repairMoveText(m))); // after Aljabar's last

@@ -115,8 +115,8 @@ int runChangesCommand(const QStringList &args)
         if (lecturers.isEmpty() || lecturers.last().namaDn != c.namaDn)
             lecturers.append({c.namaDn, {}});
         lecturers.last().lines.append({field(c.namaMk), QString::number(c.pertemuan),
-            changeScheduleText(c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral("\n")),
-            changeScheduleText(c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral("\n"))});
+            changeScheduleText(ChangeSide::Old, c.oldDate, c.oldSession, c.oldHours, c.oldRoom, QStringLiteral("\n")),
+            changeScheduleText(ChangeSide::New, c.newDate, c.newSession, c.newHours, c.newRoom, QStringLiteral("\n"))});
     }
     const QString subtitle = termText(term->year, term->semester) + QStringLiteral(", dibanding versi %1").arg(version);
     try {

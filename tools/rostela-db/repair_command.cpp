@@ -70,7 +70,7 @@ int runRepairCommand(const QStringList &args)
         bool ok = false;
         const double seconds = limit.toDouble(&ok);
         if (!ok || seconds <= 0 || seconds > 3600)
-            return repairUsage(QStringLiteral("--time-limit needs seconds from 0 to 3600"));
+            return repairUsage(QStringLiteral("--time-limit needs a number of seconds above 0, up to 3600"));
         options.timeLimitMs = std::max(1, int(seconds * 1000));
     }
 
