@@ -2,9 +2,9 @@
 // lecturer becomes unavailable on 1 to 3 of his teaching dates. For each: the
 // meetings that must move (his meetings on those dates), the meetings the repair
 // moves and how far that may be from the least (0: proved), the repair's time
-// (median of 5, planning only: nothing stored), the same through the fitting model
-// alone, and how many meetings of the stored timetable a fresh fitting run on the
-// changed programme moves instead. Then full terms, where every semester needs all
+// (median of 5, planning only: nothing stored; one run when it takes a second or more),
+// the same through the fitting model alone, and how many meetings of the stored
+// timetable a fresh fitting run on the changed programme moves instead. Then full terms, where every semester needs all
 // of its pairs, so that a meeting that moves pushes another out.
 #include "data/database.h"
 #include "data/db_error.h"
@@ -32,6 +32,17 @@ double millis(const std::function<void()> &work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of 5 runs; a run of a second or more is taken alone, so that the cases that
+// search up to their time limit do not keep the whole bench for minutes.
+double medianMillis(const std::function<void()> &work)
+{
+    std::vector<double> times {millis(work)};
+    while (times.front() < 1000 && times.size() < 5)
+        times.push_back(millis(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 QSet<QString> meetingSlots(const QList<JadualRow> &rows)
@@ -77,17 +88,11 @@ void benchOne(quint32 seed, int offDates, const PlausibleShape &shape)
 
     const Term term {programme.year, programme.semesterDigit};
     RepairPlan plan;
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
-        times.push_back(millis([&] { plan = planRepair(db, term); }));
-    std::sort(times.begin(), times.end());
+    const double repairMs = medianMillis([&] { plan = planRepair(db, term); });
     RepairOptions modelOnly;
     modelOnly.quickFirst = false;
     RepairPlan viaModel;
-    std::vector<double> modelTimes;
-    for (int i = 0; i < 5; ++i)
-        modelTimes.push_back(millis([&] { viaModel = planRepair(db, term, modelOnly); }));
-    std::sort(modelTimes.begin(), modelTimes.end());
+    const double modelMs = medianMillis([&] { viaModel = planRepair(db, term, modelOnly); });
 
     // A fresh fitting run on the changed programme, against the stored timetable.
     const QSet<QString> before = meetingSlots(fitted.run.rows);
@@ -105,8 +110,7 @@ void benchOne(quint32 seed, int offDates, const PlausibleShape &shape)
     };
     std::printf("%4u %3d %7d %5d %5d %4s %9.1f %6d %4s %9.1f %12s %9.1f\n", seed, int(dates.size()),
         int(programme.courses.size()), mustMove, plan.possible ? plan.moved : -1, qPrintable(gap(plan)),
-        times[times.size() / 2], viaModel.possible ? viaModel.moved : -1, qPrintable(gap(viaModel)),
-        modelTimes[modelTimes.size() / 2], fresh.run.done ? qPrintable(QString::number(freshMoved)) : "not fitted",
+        repairMs, viaModel.possible ? viaModel.moved : -1, qPrintable(gap(viaModel)), modelMs, fresh.run.done ? qPrintable(QString::number(freshMoved)) : "not fitted",
         freshMs);
     std::fflush(stdout);
 }
