@@ -58,15 +58,51 @@ ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &table, const QStri
     PQclear(result);
     m_open = true;
     m_buffer.reserve(kFlushBytes + 4096);
+    m_sender = std::thread([this] { send(); });
 }
 
 ServerCopy::~ServerCopy()
 {
+    stopSending();
     if (!m_open)
         return;
     PQputCopyEnd(m_conn, "abandoned");
     while (PGresult *result = PQgetResult(m_conn))
         PQclear(result);
+}
+
+void ServerCopy::send()
+{
+    for (;;) {
+        QByteArray part;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_parts.empty() || m_last; });
+            if (m_parts.empty())
+                return;
+            part = std::move(m_parts.front());
+            m_parts.pop_front();
+            if (m_sendFailed)
+                continue; // the rest is dropped; finish() reports the failure
+        }
+        if (PQputCopyData(m_conn, part.constData(), int(part.size())) != 1 || PQflush(m_conn) != 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_sendFailed = true;
+        }
+    }
+}
+
+bool ServerCopy::stopSending()
+{
+    if (!m_sender.joinable())
+        return !m_sendFailed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last = true;
+    }
+    m_wake.notify_one();
+    m_sender.join();
+    return !m_sendFailed;
 }
 
 void ServerCopy::field()
@@ -116,9 +152,13 @@ void ServerCopy::flush()
 {
     if (m_buffer.isEmpty())
         return;
-    if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1)
-        fail("Unable to send rows");
-    m_buffer.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_parts.push_back(std::move(m_buffer));
+    }
+    m_wake.notify_one();
+    m_buffer = QByteArray();
+    m_buffer.reserve(kFlushBytes + 4096);
 }
 
 void ServerCopy::fail(const char *problem)
@@ -138,9 +178,6 @@ void ServerCopy::fail(const char *problem)
 void ServerCopy::finish(const std::function<void()> &meanwhile)
 {
     flush();
-    if (PQputCopyEnd(m_conn, nullptr) != 1)
-        fail("Unable to end copying rows");
-    m_open = false;
     std::exception_ptr thrown;
     if (meanwhile) {
         try {
@@ -149,6 +186,11 @@ void ServerCopy::finish(const std::function<void()> &meanwhile)
             thrown = std::current_exception();
         }
     }
+    if (!stopSending())
+        fail("Unable to send rows");
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        fail("Unable to end copying rows");
+    m_open = false;
     QSqlError error;
     bool failed = false;
     while (PGresult *result = PQgetResult(m_conn)) {
