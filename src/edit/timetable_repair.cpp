@@ -250,8 +250,9 @@ struct RepairFit {
 };
 
 RepairFit fitRepair(const QSqlDatabase &db, const Term &term, const CheckInput &input, const QList<MeetingKey> &kept,
-    const QSet<MeetingId> &pinned, qint64 limitMs, const std::atomic_bool *cancel)
+    const QSet<MeetingId> &pinned, qint64 limitMs, const RepairOptions &options)
 {
+    const std::atomic_bool *cancel = options.cancel;
     RepairFit out;
     RunRequest run;
     run.year = term.year;
@@ -292,7 +293,7 @@ RepairFit fitRepair(const QSqlDatabase &db, const Term &term, const CheckInput &
             }
         }
     }
-    const FitResult fit = fitTimetable(request);
+    const FitResult fit = options.solve ? options.solve(request) : fitTimetable(request);
     if (fit.status != FitStatus::Fitted) {
         out.refusal = fit.whyNot + QLatin1Char('\n') + QString::fromUtf8(kMsgTimetableKept);
         return out;
@@ -719,6 +720,11 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
                 moves.append(mv);
             }
         }
+        // A meeting that breaks nothing moves only to let one that must move take its place.
+        for (RepairMove &mv : moves) {
+            if (mv.kind == RepairMove::Kind::Moved && mv.reason.isEmpty())
+                mv.reason = QStringLiteral("Memberi tempat bagi pertemuan yang harus pindah.");
+        }
         std::stable_sort(moves.begin(), moves.end(), [](const RepairMove &a, const RepairMove &b) {
             if (a.namaDn != b.namaDn)
                 return a.namaDn.localeAwareCompare(b.namaDn) < 0;
@@ -739,8 +745,7 @@ RepairPlan planRepair(const QSqlDatabase &db, const Term &term, const RepairOpti
             plan.refusal = QStringLiteral("Proses dibatalkan.");
             return false;
         }
-        fit = fitRepair(db, term, input, kept, pinned, std::max<qint64>(limit - clock.elapsed(), limit / 4),
-            options.cancel);
+        fit = fitRepair(db, term, input, kept, pinned, std::max<qint64>(limit - clock.elapsed(), limit / 4), options);
         if (!fit.refusal.isEmpty()) {
             if (best < 0 || force)
                 plan.refusal = fit.refusal;

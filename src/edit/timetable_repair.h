@@ -3,6 +3,7 @@
 // breaks no rule stays, pinned ones never move, and the fewest others move so
 // that the check finds nothing afterwards.
 #include "edit/timetable_edit.h"
+#include "generate/fit_solver.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace rostela {
 
@@ -51,6 +53,9 @@ struct RepairOptions {
     // Try moving only what must move before the model; off, the model always runs (to measure it).
     bool quickFirst = true;
     const std::atomic_bool *cancel = nullptr;
+    // Runs the fitting model, which may search up to the time limit: a window runs it in a
+    // worker and stays responsive. Empty: fitTimetable, here.
+    std::function<FitResult(const FitRequest &)> solve;
 };
 
 // Plans the repair of the term's stored timetable; reads only. Throws DbError.

@@ -10,13 +10,20 @@
 #include "ui/tree_fit.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 using namespace rostela;
 
@@ -28,6 +35,42 @@ QString slotText(const QDate &date, int session, const char *none)
     if (!date.isValid())
         return QString::fromUtf8(none);
     return indonesianLongDate(date) + QStringLiteral(", sesi %1-%2").arg(session).arg(session + 1);
+}
+
+// The fitting model's search in a worker, so that the window keeps painting; after a
+// moment it says what it waits for, with Batal, which stops the search at its best so far.
+FitResult solveAside(QWidget *parent, const FitRequest &request, std::atomic_bool &cancel)
+{
+    FitResult result;
+    const std::unique_ptr<QThread> worker(QThread::create([&result, &request] { result = fitTimetable(request); }));
+    {
+        QEventLoop moment;
+        QObject::connect(worker.get(), &QThread::finished, &moment, &QEventLoop::quit);
+        QTimer::singleShot(400, &moment, &QEventLoop::quit);
+        worker->start();
+        moment.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!worker->isFinished()) {
+        const int seconds = (request.timeLimitMs + 999) / 1000;
+        QProgressDialog progress(
+            QStringLiteral("Mencari perbaikan yang memindah paling sedikit pertemuan (paling lama %1 detik)...")
+                .arg(seconds),
+            QStringLiteral("&Batal"), 0, 0, parent);
+        progress.setObjectName(QStringLiteral("Frm_PerbaikiMencari"));
+        progress.setWindowTitle(QString::fromUtf8(kRepairLabel));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(0);
+        QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
+        QEventLoop rest;
+        QObject::connect(worker.get(), &QThread::finished, &rest, &QEventLoop::quit);
+        QApplication::restoreOverrideCursor();
+        progress.show();
+        if (!worker->isFinished())
+            rest.exec();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    worker->wait();
+    return result;
 }
 
 } // namespace
@@ -80,7 +123,11 @@ bool Frm_Perbaiki::planTerm(const Term &term)
 {
     bool read = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    read = withErrorTrap([&] { m_plan = planRepair(Conn_DB(), term); });
+    std::atomic_bool cancel {false};
+    RepairOptions options;
+    options.cancel = &cancel;
+    options.solve = [this, &cancel](const FitRequest &request) { return solveAside(this, request, cancel); };
+    read = withErrorTrap([&] { m_plan = planRepair(Conn_DB(), term, options); });
     QApplication::restoreOverrideCursor();
     if (!read)
         return false;

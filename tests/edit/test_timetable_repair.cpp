@@ -221,6 +221,10 @@ void TestTimetableRepair::makingRoomMovesTheFewest()
     const QStringList moved = keysOf(plan, RepairMove::Kind::Moved);
     QVERIFY(moved.contains(kA + QStringLiteral("#4")));
     QVERIFY(moved.at(0).startsWith(kC) || moved.at(1).startsWith(kC));
+    // Each says why: Ani's day off, and Budi's meeting giving way to it.
+    for (const RepairMove &m : plan.moves)
+        QCOMPARE(m.reason, m.kodeTawar == kA ? QStringLiteral("Dosen berhalangan pada tanggal ini.")
+                                             : QStringLiteral("Memberi tempat bagi pertemuan yang harus pindah."));
     QVERIFY(storeRepair(db.db(), plan).done);
     QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
 }
