@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QHash>
 #include <QTreeWidget>
 
 using namespace rostela;
@@ -32,6 +33,7 @@ private slots:
     void checkWindowOffersTheRepair();
     void previewThenCancelOrStore();
     void refusalTold();
+    void modelSearchedAside();
     void toolListsWhatTheWindowShows();
     void changesSinceAVersion();
     void anotherTermsVersionsAtHand();
@@ -115,6 +117,45 @@ void TestRepairWindow::refusalTold()
     QCOMPARE(boxes.last().title, QStringLiteral("Perbaiki Jadwal"));
     QVERIFY2(boxes.last().text.contains(QStringLiteral("Pertemuan 3 Aljabar (Ani) dikunci")), qPrintable(boxes.last().text));
     QCOMPARE(storedRows(), before);
+}
+
+void TestRepairWindow::modelSearchedAside()
+{
+    // Two weekends, every pair but Ani's new day off taken by two courses of semester 3: her
+    // meeting moves only when one of Budi's makes room, which takes the fitting model.
+    ScriptedMessages boxes;
+    m_db.reset();
+    m_db = std::make_unique<TempDatabase>();
+    TempDatabase &db = *m_db;
+    db.addLecturer(QStringLiteral("1"), QStringLiteral("Ani"));
+    db.addLecturer(QStringLiteral("2"), QStringLiteral("Budi"));
+    db.addCourse(QStringLiteral("101"), QStringLiteral("Aljabar"), QStringLiteral("1"), QStringLiteral("3"));
+    db.addCourse(QStringLiteral("103"), QStringLiteral("Struktur Data"), QStringLiteral("1"), QStringLiteral("3"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("1"));
+    db.addOffer(QStringLiteral("103"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2"));
+    db.exec(QStringLiteral("INSERT INTO PROSES_JADUAL VALUES ('2004', '0', '2004-03-06', '2004-03-14', "
+                           "'2004-03-01 08:00:00')"));
+    const QList<std::tuple<QString, const char *, int>> meetings {{kA, "2004-03-06", 4}, {kA, "2004-03-06", 6},
+        {kA, "2004-03-07", 1}, {kA, "2004-03-14", 1}, {kC, "2004-03-07", 3}, {kC, "2004-03-07", 5},
+        {kC, "2004-03-13", 4}, {kC, "2004-03-13", 6}};
+    QHash<QString, int> number;
+    for (const auto &[code, date, session] : meetings) {
+        const int n = ++number[code];
+        for (int s : {session, session + 1})
+            db.exec(QStringLiteral("INSERT INTO JADUAL_MK (KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE) "
+                                   "VALUES (?, ?, ?, ?)"),
+                {code, QString::fromLatin1(date), QString::number(s), n});
+    }
+    db.addUnavailable(QStringLiteral("1"), QStringLiteral("2004"), QStringLiteral("0"), QStringLiteral("2004-03-14"));
+
+    Frm_Perbaiki w;
+    QVERIFY2(w.planTerm(kTerm), qPrintable(boxes.count() ? boxes.last().text : QString()));
+    QCOMPARE(w.lstPindah->topLevelItemCount(), 2);
+    QCOMPARE(w.lblJumlah->text(),
+        QStringLiteral("2 pertemuan dipindah, 2 dosen terdampak. Tidak ada perbaikan yang memindah lebih sedikit."));
+    w.show();
+    QTest::mouseClick(w.cmd_Simpan, Qt::LeftButton);
+    QVERIFY(checkTimetable(loadCheckInput(db.db(), kTerm.year, kTerm.semester)).isEmpty());
 }
 
 void TestRepairWindow::toolListsWhatTheWindowShows()
