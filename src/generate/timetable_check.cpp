@@ -237,6 +237,39 @@ void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
     int largest = 0;
     for (const Room &r : input.rooms)
         largest = std::max(largest, r.capacity);
+    // Which rooms the term's meetings hold, session by session, to tell why a meeting has
+    // none; gathered only when one has none.
+    QHash<QString, quint64> roomIndex;
+    for (const Room &r : input.rooms)
+        roomIndex.insert(r.code, quint64(roomIndex.size()));
+    auto slotOfRoom = [](const QDate &day, int session, quint64 room) {
+        return (quint64(day.toJulianDay()) << 32) | (quint64(quint16(session)) << 16) | (room & 0xffff);
+    };
+    std::optional<QSet<quint64>> held;
+    auto someRoomOpen = [&](const Meeting &m, int students) {
+        if (!held) {
+            held.emplace();
+            for (const Meeting &other : meetings)
+                for (int j = 0; j < other.count; ++j)
+                    if (const auto it = roomIndex.constFind(input.rows.at(other.rows[j]).ruang);
+                        it != roomIndex.constEnd())
+                        held->insert(slotOfRoom(other.tanggal, other.sessions[j], *it));
+        }
+        for (const Room &r : input.rooms) {
+            if (r.capacity < students || r.unavailable.contains(m.tanggal))
+                continue;
+            bool free = true;
+            for (int j = 0; j < m.count && free; ++j) {
+                const int s = m.sessions[j];
+                free = !held->contains(slotOfRoom(m.tanggal, s, roomIndex.value(r.code)));
+                for (int other : otherBySlot.value((quint64(m.tanggal.toJulianDay()) << 32) | quint32(s)))
+                    free = free && input.other.rows.at(other).ruang != r.code;
+            }
+            if (free)
+                return true;
+        }
+        return false;
+    };
     QHash<QString, int> firstIn; // "day|session|room" -> the first meeting there
     for (size_t i = 0; i < meetings.size(); ++i) {
         const Meeting &m = meetings[i];
@@ -247,12 +280,15 @@ void checkRooms(const CheckInput &input, const std::vector<Meeting> &meetings,
         if (room.isEmpty()) {
             // Said when no room could ever hold the class, so that the office knows what to change.
             const int students = studentsOf(m.code);
-            add(FindingKind::NoRoom, m.code, m,
-                students > largest
-                    ? QStringLiteral("Pertemuan ke-%1 belum mendapat ruang: tidak ada ruang untuk %2 mahasiswa.")
-                          .arg(number)
-                          .arg(students)
-                    : QStringLiteral("Pertemuan ke-%1 belum mendapat ruang.").arg(number));
+            QString text = QStringLiteral("Pertemuan ke-%1 belum mendapat ruang").arg(number);
+            if (students > largest)
+                text += QStringLiteral(": tidak ada ruang untuk %1 mahasiswa.").arg(students);
+            else if (!someRoomOpen(m, students))
+                text += QStringLiteral(": setiap ruang untuk %1 mahasiswa terpakai atau tidak dapat dipakai saat itu.")
+                            .arg(students);
+            else
+                text += QLatin1Char('.');
+            add(FindingKind::NoRoom, m.code, m, text);
             continue;
         }
         const Room *r = roomOf.value(room);

@@ -67,6 +67,16 @@ TimetableGrid loadRoomGrid(
     int column = kRoomLayout.firstDateColumn;
     for (const auto &[date, entries] : byDate) {
         kRoomLayout.writeDateColumn(grid, column, date, locale);
+        // A room closed that day says so, so that no one wonders why it stands empty.
+        for (const Room &room : rooms) {
+            if (!room.unavailable.contains(date))
+                continue;
+            for (const QString &session : sessions) {
+                const int row = rowOf.value(room.code + QLatin1Char('|') + session);
+                grid.setText(row, column, QStringLiteral("tidak tersedia"), kCentred);
+                grid.setToolTip(row, column, QStringLiteral("Ruang %1 tidak dapat dipakai pada tanggal ini.").arg(room.code));
+            }
+        }
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             const auto row = rowOf.constFind(it.key());
             if (row == rowOf.cend())

@@ -122,8 +122,10 @@ void Form_Ruang::cmd_TambahOff_Click()
         Msg::inform(QStringLiteral("Simpan ruang terlebih dahulu."), windowTitle());
         return;
     }
-    if (withErrorTrap([&] { addRoomUnavailableDate(Conn_DB(), code, dtp_Off->date()); }))
+    if (withErrorTrap([&] { addRoomUnavailableDate(Conn_DB(), code, dtp_Off->date()); })) {
         showExtra();
+        emit recordsChanged(); // the room view shows the dates a room is closed
+    }
 }
 
 void Form_Ruang::cmd_HapusOff_Click()
@@ -134,8 +136,10 @@ void Form_Ruang::cmd_HapusOff_Click()
         Msg::inform(QStringLiteral("Pilih tanggal yang ingin dihapus pada daftar."), windowTitle());
         return;
     }
-    if (withErrorTrap([&] { deleteRoomUnavailableDate(Conn_DB(), code, item->data(Qt::UserRole).toDate()); }))
+    if (withErrorTrap([&] { deleteRoomUnavailableDate(Conn_DB(), code, item->data(Qt::UserRole).toDate()); })) {
         showExtra();
+        emit recordsChanged();
+    }
 }
 
 void Form_Ruang::openPicker()

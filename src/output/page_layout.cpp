@@ -474,9 +474,13 @@ qreal TimetablePages::measureColumns(qreal points, QHash<int, qreal> &widths) co
         if (r < m_doc.firstBodyRow() || c < m_doc.firstDateColumn() || text.isEmpty() || seen.contains(text))
             return;
         seen.insert(text);
-        for (const QString &line : text.split(QLatin1Char('\n')))
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
             if (keptWhole(line))
                 widest = std::max(widest, advance(line, false, points));
+            else if (m_doc.wholeWords)
+                for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    widest = std::max(widest, advance(word, false, points));
+        }
     });
     return std::max(widest + pad, kDefaultColumnWidth * points / kCellFont);
 }

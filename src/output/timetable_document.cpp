@@ -126,6 +126,7 @@ TimetableDocument roomDocument(const QSqlDatabase &db, const Term &term, MonthNa
     doc.termText = termText(term.year, term.semester);
     doc.fileStem = fileStem(QStringLiteral("jadwal-ruang"), {term});
     doc.grid = loadRoomGrid(db, term.year, term.semester, monthLocale(months));
+    doc.wholeWords = true;
     if (months == MonthNames::Indonesian)
         indonesianMonthRow(doc.grid, monthLocale(months));
     lectureDays(queryCourseTimetable(db, term.year, term.semester), doc);

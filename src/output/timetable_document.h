@@ -26,6 +26,9 @@ struct TimetableDocument {
     // a run of dates without a meeting has no page: on for a timetable that runs past its
     // term's last day, whose dates run on for months or years.
     bool leaveOutEmptyPages = false;
+    // Date columns as wide as the widest word of their cells, so that no name is cut
+    // inside a word: the room timetable's cells are course names.
+    bool wholeWords = false;
 
     int firstBodyRow() const { return grid.frozenRows(); }
     int firstDateColumn() const { return grid.frozenColumns(); }

@@ -1,6 +1,7 @@
 #include "views/frm_perubahan.h"
 
 #include "data/database.h"
+#include "data/stored_terms.h"
 #include "edit/timetable_versions.h"
 #include "output/change_list_print.h"
 #include "output/indonesian_dates.h"
@@ -20,6 +21,8 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace rostela;
 
@@ -57,7 +60,14 @@ Frm_Perubahan::Frm_Perubahan(QWidget *parent) : QDialog(parent)
     connect(cmd_Pdf, &QPushButton::clicked, this, &Frm_Perubahan::savePdf);
     connect(cmd_Kalender, &QPushButton::clicked, this, &Frm_Perubahan::saveCalendars);
     connect(cmd_Tutup, &QPushButton::clicked, this, &QDialog::close);
-    connect(cboVersi, &QComboBox::activated, this, [this](int index) { showSince(cboVersi->itemData(index).toInt()); });
+    connect(cboVersi, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= m_versions.size())
+            return;
+        const TimetableVersion &v = m_versions.at(index);
+        m_term = v.term;
+        lblTerm->setText(termText(m_term.year, m_term.semester));
+        showSince(v.number);
+    });
 
     auto *top = new QHBoxLayout;
     top->addWidget(lblTerm, 1);
@@ -78,19 +88,42 @@ Frm_Perubahan::Frm_Perubahan(QWidget *parent) : QDialog(parent)
 bool Frm_Perubahan::showTerm(const Term &term)
 {
     QList<TimetableVersion> versions;
-    if (!withErrorTrap([&] { versions = listVersions(Conn_DB(), term); }))
+    if (!withErrorTrap([&] { versions = listVersions(Conn_DB()); }))
         return false;
     if (versions.isEmpty()) {
         Msg::inform(QString::fromUtf8(kMsgNoVersion), QString::fromUtf8(kChangeListTitle), Msg::Icon::Information);
         return false;
     }
-    m_term = term;
-    lblTerm->setText(termText(term.year, term.semester));
+    // Every term's versions, so that another term's are at hand too: by term, oldest first.
+    std::stable_sort(versions.begin(), versions.end(), [](const TimetableVersion &a, const TimetableVersion &b) {
+        if (a.term.year != b.term.year)
+            return a.term.year < b.term.year;
+        return a.term.semester != b.term.semester ? a.term.semester < b.term.semester : a.number < b.number;
+    });
+    QSet<QString> terms;
+    for (const TimetableVersion &v : versions)
+        terms.insert(v.term.year + QLatin1Char('/') + v.term.semester);
+    int shown = -1;
+    for (int i = 0; i < versions.size(); ++i) {
+        if (versions.at(i).term.year == term.year && versions.at(i).term.semester == term.semester)
+            shown = i;
+    }
+    if (shown < 0) {
+        // Nothing of this term was sent: the version published last, of whichever term.
+        shown = 0;
+        for (int i = 1; i < versions.size(); ++i) {
+            if (versions.at(i).publishedAt >= versions.at(shown).publishedAt)
+                shown = i;
+        }
+    }
+    m_versions = versions;
     cboVersi->clear();
     for (const TimetableVersion &v : versions)
-        cboVersi->addItem(versionTitle(v), v.number);
-    cboVersi->setCurrentIndex(cboVersi->count() - 1);
-    return showSince(versions.last().number);
+        cboVersi->addItem(terms.size() > 1 ? termText(v.term) + QStringLiteral(", ") + versionTitle(v) : versionTitle(v));
+    cboVersi->setCurrentIndex(shown);
+    m_term = versions.at(shown).term;
+    lblTerm->setText(termText(m_term.year, m_term.semester));
+    return showSince(versions.at(shown).number);
 }
 
 bool Frm_Perubahan::showSince(int number)
@@ -170,8 +203,8 @@ void Frm_Perubahan::savePdf()
             changeScheduleText(ChangeSide::Old, c.oldDate, c.oldSession, c.oldHours, c.oldRoom, between),
             changeScheduleText(ChangeSide::New, c.newDate, c.newSession, c.newHours, c.newRoom, between)});
     }
-    const QString subtitle = termText(m_term.year, m_term.semester) + QStringLiteral(", dibanding ")
-        + cboVersi->currentText().section(QStringLiteral(" — "), 0, 0).toLower();
+    const QString subtitle
+        = termText(m_term.year, m_term.semester) + QStringLiteral(", dibanding versi %1").arg(m_since);
     try {
         saveDocument(path, [&](QIODevice &out) { writeChangeListPdf(lecturers, subtitle, QDate::currentDate(), out); });
     } catch (const OutputError &e) {

@@ -3,6 +3,7 @@
 // versions, grouped by lecturer, and saved as a PDF with a page per lecturer.
 #include "data/term.h"
 #include "edit/schedule_changes.h"
+#include "edit/timetable_versions.h"
 
 #include <QDialog>
 
@@ -16,8 +17,9 @@ class Frm_Perubahan : public QDialog {
 public:
     explicit Frm_Perubahan(QWidget *parent = nullptr);
 
-    // Lists the term's versions and shows the changes since the latest; false
-    // (told to the user) when the term has no published version or reading failed.
+    // Lists the published versions, of every term, and shows the changes since the
+    // term's latest (the latest of any term when it has none); false (told to the user)
+    // when nothing was ever published or reading failed.
     bool showTerm(const rostela::Term &term);
     // Shows the changes since version `number` of the term shown.
     bool showSince(int number);
@@ -37,6 +39,7 @@ private:
     void saveCalendars();
     rostela::Term m_term;
     int m_since = 0;
+    QList<rostela::TimetableVersion> m_versions; // as the chooser lists them
     QList<rostela::ScheduleChange> m_changes;
 };
 

@@ -34,6 +34,7 @@ private slots:
     void refusalTold();
     void toolListsWhatTheWindowShows();
     void changesSinceAVersion();
+    void anotherTermsVersionsAtHand();
 
 private:
     QStringList storedRows() const { return m_db->rows(QString::fromLatin1(kRows)); }
@@ -206,6 +207,33 @@ void TestRepairWindow::changesSinceAVersion()
     QVERIFY(w.showSince(2));
     QTest::mouseClick(w.cmd_Kalender, Qt::LeftButton);
     QCOMPARE(boxes.last().text, QStringLiteral("Tidak ada kalender dosen yang berubah sejak versi 2."));
+}
+
+void TestRepairWindow::anotherTermsVersionsAtHand()
+{
+    ScriptedMessages boxes;
+    const Term older {QStringLiteral("2003"), QStringLiteral("1")};
+    publishVersion(m_db->db(), older, QStringLiteral("dikirim"));
+    publishVersion(m_db->db(), kTerm, QStringLiteral("dikirim ke dosen"));
+    m_db->exec(QStringLiteral("INSERT INTO HARI_LIBUR VALUES ('2004', '2004-03-20')"));
+    QVERIFY(storeRepair(m_db->db(), planRepair(m_db->db(), kTerm)).done);
+
+    // A term never sent (as when the latest run is of the next term): the version sent last.
+    Frm_Perubahan w;
+    QVERIFY(w.showTerm(Term {QStringLiteral("2005"), QStringLiteral("0")}));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(w.lblTerm->text(), QStringLiteral("Tahun 2004 Semester GANJIL"));
+    QCOMPARE(w.cboVersi->count(), 2);
+    QVERIFY2(w.cboVersi->currentText().startsWith(QStringLiteral("2004 GANJIL, Versi 1")),
+        qPrintable(w.cboVersi->currentText()));
+    QCOMPARE(w.lstUbah->topLevelItemCount(), 1); // Ani's two meetings
+    // The other term's version, chosen in the list: its term, and nothing changed there.
+    w.show();
+    QTest::keyClick(w.cboVersi, Qt::Key_Up);
+    QVERIFY(w.cboVersi->currentText().startsWith(QStringLiteral("2003 GENAP, Versi 1")));
+    QCOMPARE(w.lblTerm->text(), QStringLiteral("Tahun 2003 Semester GENAP"));
+    QCOMPARE(w.lstUbah->topLevelItemCount(), 0);
+    QCOMPARE(w.lblJumlah->text(), QStringLiteral("Tidak ada pertemuan yang berubah."));
 }
 
 QTEST_MAIN(TestRepairWindow)

@@ -247,6 +247,10 @@ void TestTimetableCheck::findings_data()
     QTest::newRow("a meeting without a room")
         << "rooms; inat C 3 -"
         << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-21|1-2|Pertemuan ke-3 belum mendapat ruang."};
+    QTest::newRow("a meeting whose rooms are all held or closed")
+        << "rooms; inat B 2 -; roomoff R2 2004-03-13; otherin Z R1 2004-03-13 6"
+        << QStringList {"Tanpa ruang|B|Basis Data|Budi|2004-03-13|6-7|Pertemuan ke-2 belum mendapat ruang: setiap "
+                        "ruang untuk 30 mahasiswa terpakai atau tidak dapat dipakai saat itu."};
     QTest::newRow("a class larger than every room")
         << "rooms; students C 50; in C -"
         << QStringList {"Tanpa ruang|C|Ekonomi|Ani|2004-03-07|1-2|Pertemuan ke-1 belum mendapat ruang: tidak ada "

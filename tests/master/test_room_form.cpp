@@ -265,6 +265,19 @@ void TestRoomForm::changedCodeGoesWithTheRoom()
     QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM RUANG_OFF")), QStringList {"LAB2|2004-09-04"});
     QCOMPARE(f.db.rows(QStringLiteral("SELECT KODE_RUANG FROM RUANG ORDER BY KODE_RUANG")),
         (QStringList {"LAB2", "R101"}));
+
+    // A date the room is closed on shows in the open room view at once, and goes again.
+    QVERIFY(click(f.form, "cmd_batal"));
+    QCOMPARE(text(f.form, "txt_kode_ruang"), QStringLiteral("LAB2"));
+    const QDate firstDay
+        = QDate::fromString(f.db.scalar(QStringLiteral("SELECT min(TANGGAL) FROM JADUAL_RUANG")).toString(), Qt::ISODate);
+    f.form->dtp_Off->setDate(firstDay);
+    QVERIFY(click(f.form, "cmd_TambahOff"));
+    QCOMPARE(cellsNaming(QStringLiteral("tidak tersedia")), (QList<int> {0, 0, 5})); // its 7 sessions, 2 held
+    QCOMPARE(f.form->lst_Off->item(0)->data(Qt::UserRole).toDate(), firstDay);
+    f.form->lst_Off->setCurrentRow(0);
+    QVERIFY(click(f.form, "cmd_HapusOff"));
+    QCOMPARE(cellsNaming(QStringLiteral("tidak tersedia")), (QList<int> {0, 0, 0}));
 }
 
 // The room timetable of the last run: the room's rows, the course in its sessions.

@@ -896,6 +896,7 @@ void TestOutputDocuments::pdfCellsHoldTheirWholeText_data()
     QTest::newRow("course") << "course";
     QTest::newRow("lecturer") << "lecturer";
     QTest::newRow("semester") << "semester";
+    QTest::newRow("room") << "room"; // its cells are the names: no word cut inside
 }
 
 void TestOutputDocuments::pdfCellsHoldTheirWholeText()
@@ -903,7 +904,7 @@ void TestOutputDocuments::pdfCellsHoldTheirWholeText()
     QFETCH(QString, view);
     TempDatabase db;
     // Two-digit meeting numbers and a name longer than any column.
-    const QString longName = QStringLiteral("Pemrograman Berorientasi Objek Terdistribusi II");
+    const QString longName = QStringLiteral("Pertanggungjawaban Objek Terdistribusi II");
     db.addCourse(QStringLiteral("101"), longName, QStringLiteral("4"), QStringLiteral("1"));
     db.addCourse(QStringLiteral("102"), QStringLiteral("Kalkulus"), QStringLiteral("3"), QStringLiteral("1"));
     db.addLecturer(QStringLiteral("1"), QStringLiteral("Prof. Dr. Ir. Ani Kusumawardhani Wicaksono, S.Kom., M.Sc."));
@@ -916,9 +917,12 @@ void TestOutputDocuments::pdfCellsHoldTheirWholeText()
         addMeeting(db, QStringLiteral("10220240"), saturday.addDays(1).toString(Qt::ISODate), 1, i);
     }
     const Term term {QStringLiteral("2024"), QStringLiteral("0")};
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 60)"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"));
     const TimetableDocument doc = view == QLatin1String("course") ? courseDocument(db.db(), term.year, term.semester)
         : view == QLatin1String("lecturer")                       ? lecturerDocument(db.db(), term)
-                                            : semesterDocument(db.db(), term, QStringLiteral("1"));
+        : view == QLatin1String("room")                           ? roomDocument(db.db(), term)
+                                                                  : semesterDocument(db.db(), term, QStringLiteral("1"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("jadwal.pdf"));
     saveDocument(path, [&doc](QIODevice &out) { writeTimetablePdf(doc, kPrinted, out); });

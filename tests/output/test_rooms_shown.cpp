@@ -146,6 +146,25 @@ void TestRoomsShown::roomViewOneRowPerRoomAndSession()
     inR2.removeDuplicates();
     QCOMPARE(inR1, QStringList {"Basis Data (A)"});
     QCOMPARE(inR2, QStringList {"Basis Data (B)"});
+
+    // A room closed on a date of the view: its free sessions that day say so.
+    int first = 0;
+    while (!grid.columnDate(first).isValid())
+        ++first;
+    m_db->exec(QStringLiteral("INSERT INTO RUANG_OFF VALUES ('R2', ?)"), {grid.columnDate(first).toString(Qt::ISODate)});
+    const TimetableGrid closed = loadRoomGrid(m_db->db(), QStringLiteral("2004"), QStringLiteral("0"), QLocale::c());
+    QStringList column;
+    for (int r = 3; r < 17; ++r)
+        column << closed.text(r, first);
+    for (int r = 3; r < 10; ++r) // R1 as it was
+        QCOMPARE(closed.text(r, first), grid.text(r, first));
+    for (int r = 10; r < 17; ++r) {
+        QCOMPARE(closed.text(r, first),
+            grid.text(r, first).isEmpty() ? QStringLiteral("tidak tersedia") : grid.text(r, first));
+        if (grid.text(r, first).isEmpty())
+            QCOMPARE(closed.toolTip(r, first), QStringLiteral("Ruang R2 tidak dapat dipakai pada tanggal ini."));
+    }
+    QVERIFY(column.count(QStringLiteral("tidak tersedia")) >= 5);
 }
 
 void TestRoomsShown::semesterViewNamesRooms()
