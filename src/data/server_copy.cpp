@@ -58,7 +58,15 @@ ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &table, const QStri
     PQclear(result);
     m_open = true;
     m_buffer.reserve(kFlushBytes + 4096);
-    m_sender = std::thread([this] { send(); });
+    try {
+        m_sender = std::thread([this] { send(); });
+    } catch (...) {
+        // No destructor runs for a constructor that throws: the copy is ended here.
+        PQputCopyEnd(m_conn, "abandoned");
+        while (PGresult *left = PQgetResult(m_conn))
+            PQclear(left);
+        throw;
+    }
 }
 
 ServerCopy::~ServerCopy()
