@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
@@ -23,6 +24,38 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+QString fileReadableBeside(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return {};
+    const char *file = sqlite3_db_filename(handle, "main");
+    return file ? QString::fromUtf8(file) : QString();
+}
+
+void readBeside(const QString &file, const std::function<void(const QSqlDatabase &)> &read)
+{
+    static std::atomic<int> opened {0};
+    const QString name = QStringLiteral("Beside_%1").arg(++opened);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        try {
+            if (!db.open())
+                throwDbError(db.lastError());
+            read(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ struct Statement {
 
 // The engine's handle of an open SQLite connection; null for any other store.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
+// The file of an SQLite connection that another connection can read as this one sees
+// it: empty for a server, a store in memory, or a connection inside a transaction
+// (its changes are not seen from elsewhere). Asked on the connection's own thread.
+QString fileReadableBeside(const QSqlDatabase &db);
+// Calls `read` with a read-only connection of the calling thread to `file`, closed
+// again after it. Throws DbError when the file cannot be opened, and what `read` throws.
+void readBeside(const QString &file, const std::function<void(const QSqlDatabase &)> &read);
 
 class RowReader {
 public:

@@ -91,25 +91,44 @@ private:
 
 } // namespace
 
-void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const std::function<void(int rowCount, int dateRuns)> &begin,
-    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows)
-{
-    // The timetable row joined to the first offer row of its code (a course offered
-    // twice in a term has two offer rows under one code; each session is still one
-    // row, or its pair would no longer follow one another), to its course, lecturer
-    // and session times, in the order date, course semester, session, course name.
-    // The small tables are read once each and joined and ordered here: per row,
-    // SQL's lookups and its sort of the wide joined rows cost several times more.
-    const QString year = tahun.trimmed();
-
+// The small tables the timetable's rows are joined to, and the term's offers and rooms.
+struct CourseGridTables {
     struct Offer {
         QString tahun;
         QString semester;
         std::optional<QString> kodeMk;
         std::optional<QString> kodeDn;
     };
-    QHash<QString, Offer> firstOffer;
+    struct Course {
+        NullableTextKey semester;
+        NullableTextKey name;
+        int rank = 0; // place in the order by semester, then name; equal keys share it
+    };
+    // SESSION_KE is not unique: a session number with two rows yields both.
+    struct Times {
+        QTime mulai;
+        QTime selesai;
+    };
+    struct Join {
+        QHash<QString, Offer> firstOffer;
+        QHash<QString, Course> courses;
+        Course missingCourse;
+        QHash<QString, QString> lecturerNames;
+        QHash<QString, QVector<Times>> sessions;
+    };
+    Join join;
+    QVector<OfferedCourseRow> offered;
+    QHash<QString, QString> roomCodes;
+};
+
+namespace {
+
+void readJoinTables(const QSqlDatabase &db, CourseGridTables::Join &tables)
+{
+    using Offer = CourseGridTables::Offer;
+    using Course = CourseGridTables::Course;
+    using Times = CourseGridTables::Times;
+    auto &firstOffer = tables.firstOffer;
     {
         RowReader q(
             db, QStringLiteral("SELECT KODE_TAWAR, TAHUN, SEMESTER, KODE_MK, KODE_DN FROM DITAWAR_MK ORDER BY rowid"));
@@ -122,21 +141,14 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
                 firstOffer.insert(code, Offer {q.sharedText(1), q.sharedText(2), optionalText(3), optionalText(4)});
         }
     }
-
-    struct Course {
-        NullableTextKey semester;
-        NullableTextKey name;
-        int rank = 0; // place in the order by semester, then name; equal keys share it
-    };
-    QHash<QString, Course> courses;
-    Course missingCourse;
+    auto &courses = tables.courses;
     {
         RowReader q(db, QStringLiteral("SELECT KODE_MK, SEMESTER_MK, NAMA_MK FROM MATA_KULIAH"));
         while (q.next())
             courses.insert(q.text(0), Course {{q.sharedText(1), q.isNull(1)}, {q.text(2), q.isNull(2)}});
     }
     {
-        QVector<Course *> order {&missingCourse};
+        QVector<Course *> order {&tables.missingCourse};
         for (Course &c : courses)
             order.append(&c);
         auto compare = [](const Course *a, const Course *b) {
@@ -147,25 +159,42 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
         for (int i = 0; i < order.size(); ++i)
             order[i]->rank = i > 0 && compare(order[i - 1], order[i]) == 0 ? order[i - 1]->rank : i;
     }
-
-    QHash<QString, QString> lecturerNames;
     {
         RowReader q(db, QStringLiteral("SELECT KODE_DN, NAMA_DN FROM DOSEN"));
         while (q.next())
-            lecturerNames.insert(q.text(0), q.text(1));
+            tables.lecturerNames.insert(q.text(0), q.text(1));
     }
-
-    // SESSION_KE is not unique: a session number with two rows yields both.
-    struct Times {
-        QTime mulai;
-        QTime selesai;
-    };
-    QHash<QString, QVector<Times>> sessions;
     {
         RowReader q(db, QStringLiteral("SELECT SESSION_KE, MULAI, SELESAI FROM SESSION_KULIAH ORDER BY rowid"));
         while (q.next())
-            sessions[q.text(0)].append(Times {textToTime(q.text(1)), textToTime(q.text(2))});
+            tables.sessions[q.text(0)].append(Times {textToTime(q.text(1)), textToTime(q.text(2))});
     }
+}
+
+void forEachRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const std::function<void(int rowCount, int dateRuns)> &begin,
+    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows,
+    const CourseGridTables *tables)
+{
+    // The timetable row joined to the first offer row of its code (a course offered
+    // twice in a term has two offer rows under one code; each session is still one
+    // row, or its pair would no longer follow one another), to its course, lecturer
+    // and session times, in the order date, course semester, session, course name.
+    // The small tables are read once each and joined and ordered here: per row,
+    // SQL's lookups and its sort of the wide joined rows cost several times more.
+    const QString year = tahun.trimmed();
+    std::optional<CourseGridTables::Join> readHere;
+    if (!tables)
+        readJoinTables(db, readHere.emplace());
+    const CourseGridTables::Join &tablesRead = tables ? tables->join : *readHere;
+    const auto &firstOffer = tablesRead.firstOffer;
+    const auto &courses = tablesRead.courses;
+    const auto &missingCourse = tablesRead.missingCourse;
+    const auto &lecturerNames = tablesRead.lecturerNames;
+    const auto &sessions = tablesRead.sessions;
+    using Course = CourseGridTables::Course;
+    using Offer = CourseGridTables::Offer;
+    using Times = CourseGridTables::Times;
 
     // Everything a row takes from its offer code, found once per code.
     struct Joined {
@@ -321,6 +350,25 @@ void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, con
             visit(r);
         }
     }
+}
+
+} // namespace
+
+void forEachCourseTimetableRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const std::function<void(int rowCount, int dateRuns)> &begin,
+    const std::function<void(const CourseTimetableRow &)> &visit, const QList<CheckRow> *termRows)
+{
+    forEachRow(db, tahun, semesterDigit, begin, visit, termRows, nullptr);
+}
+
+std::shared_ptr<const CourseGridTables> readCourseGridTables(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit)
+{
+    auto tables = std::make_shared<CourseGridTables>();
+    readJoinTables(db, tables->join);
+    tables->offered = queryOfferedCourses(db, tahun, semesterDigit);
+    tables->roomCodes = termRoomCodes(db, tahun.trimmed(), semesterDigit);
+    return tables;
 }
 
 QVector<CourseTimetableRow> queryCourseTimetable(
@@ -586,8 +634,23 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
 }
 
 TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const QLocale &locale, const QList<CheckRow> *termRows)
+    const QLocale &locale, const QList<CheckRow> *termRows, const CourseGridTables *tables)
 {
+    if (tables) {
+        // Built as the rows come, as readCourseGrid() does: a long timetable's rows are never held.
+        CourseGridBuilder builder(tables->offered, locale, GridUse::Window);
+        CourseRooms rooms(tables->roomCodes);
+        forEachRow(
+            db, tahun, semesterDigit, [&](int, int dateRuns) { builder.begin(dateRuns); },
+            [&](const CourseTimetableRow &row) {
+                builder.add(row);
+                rooms.add(row);
+            },
+            termRows, tables);
+        TimetableGrid grid = builder.finish();
+        rooms.apply(grid, tables->offered);
+        return grid;
+    }
     const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit, termRows);
     const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
     TimetableGrid grid = buildCourseGrid(timetable, offered, locale);

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 
 namespace rostela {
 
@@ -73,8 +74,16 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
     const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use, QDate *firstDay = nullptr,
     QDate *lastDay = nullptr);
 
-// Both queries for the term, then the grid with its rooms. Throws DbError when a query fails.
+// What the grid of a term reads besides its timetable: the tables its rows are joined
+// to, the offered courses and their rooms. Read on a connection of its own, it can be
+// read beside the timetable. Throws DbError when a query fails.
+struct CourseGridTables;
+std::shared_ptr<const CourseGridTables> readCourseGridTables(
+    const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
+
+// Both queries for the term, then the grid with its rooms; `tables`, when given, as
+// readCourseGridTables() read them for the same term. Throws DbError when a query fails.
 TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const QLocale &locale, const QList<CheckRow> *termRows = nullptr);
+    const QLocale &locale, const QList<CheckRow> *termRows = nullptr, const CourseGridTables *tables = nullptr);
 
 } // namespace rostela

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/db_error.h"
+#include "data/row_reader.h"
 #include "data/session.h"
 #include "edit/timetable_versions.h"
 #include "generate/timetable_check.h"
@@ -93,15 +94,41 @@ void Frm_Report::Form_Load()
     // The check's findings for their marks, judged beside the grid's loading from
     // what the editor read; a check that cannot read leaves the grid unmarked,
     // since the grid itself is shown.
+    // What the grid reads besides the timetable, read on a connection of its own while
+    // the editor reads the timetable; where no other connection sees what this one
+    // does, or that read fails, it is read here after all, as the grid needs it.
+    const Term term = m_term.value_or(Term {});
+    struct ReadBeside {
+        QList<Term> terms;
+        std::shared_ptr<const CourseGridTables> tables;
+    };
+    std::future<ReadBeside> beside;
+    if (const QString file = fileReadableBeside(database()); !file.isEmpty())
+        beside = std::async(std::launch::async, [file, term] {
+            ReadBeside read;
+            readBeside(file, [&](const QSqlDatabase &db) {
+                read.terms = termsWithTimetable(db);
+                read.tables = readCourseGridTables(db, term.year, term.semester);
+            });
+            return read;
+        });
     Editor->loadTerm();
     std::future<QList<Finding>> checking;
     if (const CheckInput *input = Editor->checkInput())
         checking = std::async(std::launch::async, [input] { return checkTimetable(*input); });
-    loadTimetable(MSFlexGrid1, [this] {
-        Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
-        const Term term = m_term.value_or(Term {});
+    loadTimetable(MSFlexGrid1, [&] {
+        std::optional<ReadBeside> read;
+        if (beside.valid()) {
+            try {
+                read = beside.get();
+            } catch (...) {
+                read.reset();
+            }
+        }
+        Term_Chooser->setTerms(read ? read->terms : termsWithTimetable(database()), m_term);
         const CheckInput *input = Editor->checkInput();
-        return loadCourseGrid(database(), term.year, term.semester, QLocale(), input ? &input->rows : nullptr);
+        return loadCourseGrid(database(), term.year, term.semester, QLocale(), input ? &input->rows : nullptr,
+            read ? read->tables.get() : nullptr);
     });
     std::optional<QList<Finding>> findings;
     if (checking.valid())

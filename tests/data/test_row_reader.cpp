@@ -9,6 +9,7 @@
 #include "data/sql.h"
 #include "generate/timetable_check.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -68,6 +69,7 @@ private slots:
     void readsAsQtReads_data();
     void readsAsQtReads();
     void failureIsADbError();
+    void readBesideOnlyWhatThisConnectionSees();
     void checkInputHoldsTheRowsItsQueriesName_data();
     void checkInputHoldsTheRowsItsQueriesName();
 };
@@ -155,6 +157,45 @@ void TestRowReader::failureIsADbError()
     QVERIFY(!connErrors().isEmpty());
     QVERIFY2(connErrors().first().description.contains(QStringLiteral("overflow")),
         qPrintable(connErrors().first().description));
+}
+
+// Another connection reads the file as it is stored: not a store in memory, and not
+// while this connection holds changes of its own that no other sees yet.
+void TestRowReader::readBesideOnlyWhatThisConnectionSees()
+{
+    TempDatabase db;
+    addAwkwardTexts(db);
+    if (db.isServer()) {
+        QVERIFY(fileReadableBeside(db.db()).isEmpty());
+        return;
+    }
+    const QString file = fileReadableBeside(db.db());
+    QCOMPARE(QFileInfo(file).canonicalFilePath(), QFileInfo(db.path()).canonicalFilePath());
+    const auto countBeside = [&file] {
+        qint64 count = -1;
+        readBeside(file, [&](const QSqlDatabase &side) {
+            RowReader reader(side, QStringLiteral("SELECT count(*) FROM AWKWARD"));
+            QVERIFY(reader.next());
+            count = reader.integer(0);
+        });
+        return count;
+    };
+    const qint64 stored = db.scalar(QStringLiteral("SELECT count(*) FROM AWKWARD")).toLongLong();
+    QCOMPARE(countBeside(), stored);
+    QVERIFY(db.db().transaction());
+    db.exec(QStringLiteral("DELETE FROM AWKWARD"));
+    QVERIFY(fileReadableBeside(db.db()).isEmpty());
+    QVERIFY(db.db().rollback());
+    QCOMPARE(fileReadableBeside(db.db()), file);
+    QVERIFY_THROWS_EXCEPTION(DbError, readBeside(db.folder() + QStringLiteral("/missing.mdb"), [](const QSqlDatabase &) {}));
+
+    QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("memory"));
+    memory.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(memory.open());
+    QVERIFY(fileReadableBeside(memory).isEmpty());
+    memory.close();
+    memory = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("memory"));
 }
 
 void TestRowReader::checkInputHoldsTheRowsItsQueriesName_data()

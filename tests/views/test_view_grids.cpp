@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/date_text.h"
 #include "data/rooms.h"
+#include "data/row_reader.h"
 #include "generate/timetable_check.h"
 #include "grids/course_grid.h"
 #include "grids/lecturer_grid.h"
@@ -15,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
+#include <memory>
+#include <thread>
 
 using namespace rostela;
 
@@ -838,6 +841,11 @@ void TestViewGrids::courseGridFromTheCheckRows()
     // Two meetings in one pair: the order written lists them.
     addMeeting(db, K, QStringLiteral("2024-09-21"), 4, 7);
     addMeeting(db, K, QStringLiteral("2024-09-21"), 4, 6);
+    // A room for each meeting of Kalkulus: the grid shows it under the entry.
+    db.exec(QStringLiteral("INSERT INTO RUANG VALUES ('R1', 'Aula', 40)"));
+    db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"
+                           " WHERE KODE_TAWAR = ?"),
+        {K});
     const auto dump = [](const TimetableGrid &grid) {
         QStringList out {QStringLiteral("%1x%2").arg(grid.rowCount()).arg(grid.columnCount())};
         grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
@@ -857,6 +865,24 @@ void TestViewGrids::courseGridFromTheCheckRows()
         const TimetableGrid fromCheck
             = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian, &input.rows);
         QCOMPARE(dump(fromCheck), dump(fromStore));
+        // The window reads the other tables on a connection of its own, on another
+        // thread, beside the check's rows; a server has no such second connection.
+        std::shared_ptr<const CourseGridTables> tables;
+        const QString file = fileReadableBeside(db.db());
+        QCOMPARE(file.isEmpty(), db.isServer());
+        if (file.isEmpty()) {
+            tables = readCourseGridTables(db.db(), QStringLiteral("2024"), semester);
+        } else {
+            std::thread([&] {
+                readBeside(file, [&](const QSqlDatabase &side) {
+                    tables = readCourseGridTables(side, QStringLiteral("2024"), semester);
+                });
+            }).join();
+        }
+        QVERIFY(tables);
+        const TimetableGrid fromTables
+            = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian, &input.rows, tables.get());
+        QCOMPARE(dump(fromTables), dump(fromStore));
     }
 }
 
