@@ -8,7 +8,9 @@ namespace rostela {
 
 ErrorList &connErrors()
 {
-    static ErrorList list;
+    // Each thread's own, as its connections are: a read on another thread's
+    // connection must not change, nor race with, what this thread reports.
+    static thread_local ErrorList list;
     return list;
 }
 

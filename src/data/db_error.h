@@ -35,8 +35,9 @@ struct ProviderError {
 };
 using ErrorList = QList<ProviderError>;
 
-// The error list of the last failed operation on Conn_DB. Cleared before each
-// operation, so it never holds the errors of an earlier failure.
+// The error list of the last failed operation on Conn_DB (of the calling thread's
+// connections). Cleared before each operation, so it never holds the errors of an
+// earlier failure.
 ErrorList &connErrors();
 
 // What a named check of the schema (kind_<COLUMN>) asks for, in Indonesian; an

@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <thread>
 #include <tuple>
 
 using namespace rostela;
@@ -187,7 +188,20 @@ void TestRowReader::readBesideOnlyWhatThisConnectionSees()
     QVERIFY(fileReadableBeside(db.db()).isEmpty());
     QVERIFY(db.db().rollback());
     QCOMPARE(fileReadableBeside(db.db()), file);
-    QVERIFY_THROWS_EXCEPTION(DbError, readBeside(db.folder() + QStringLiteral("/missing.mdb"), [](const QSqlDatabase &) {}));
+    const QString missing = db.folder() + QStringLiteral("/missing.mdb");
+    QVERIFY_THROWS_EXCEPTION(DbError, readBeside(missing, [](const QSqlDatabase &) {}));
+    // A failure on another thread's connection leaves what this thread reports alone.
+    connErrors().clear();
+    bool failedBeside = false;
+    std::thread([&] {
+        try {
+            readBeside(missing, [](const QSqlDatabase &) {});
+        } catch (const DbError &) {
+            failedBeside = true;
+        }
+    }).join();
+    QVERIFY(failedBeside);
+    QVERIFY(connErrors().isEmpty());
 
     QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("memory"));
     memory.setDatabaseName(QStringLiteral(":memory:"));
