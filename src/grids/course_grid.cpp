@@ -596,27 +596,39 @@ void CourseRooms::apply(TimetableGrid &grid, const QVector<OfferedCourseRow> &of
     }
 }
 
-void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
-    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms)
-{
-    CourseRooms list(rooms);
-    for (const CourseTimetableRow &row : timetable)
-        list.add(row);
-    list.apply(grid, offered);
-}
+namespace {
 
-TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use, QDate *firstDay, QDate *lastDay)
+// The grid built as the timetable's rows come, with its rooms: a long timetable's rows are never held.
+TimetableGrid buildAsRowsCome(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &roomCodes, const QLocale &locale,
+    GridUse use, const QList<CheckRow> *termRows, const CourseGridTables *tables,
+    const std::function<void(const CourseTimetableRow &)> &alsoVisit = {})
 {
     CourseGridBuilder builder(offered, locale, use);
-    const QHash<QString, QString> roomCodes = termRoomCodes(db, tahun.trimmed(), semesterDigit);
     CourseRooms rooms(roomCodes);
-    QDate first, last;
-    forEachCourseTimetableRow(
+    forEachRow(
         db, tahun, semesterDigit, [&](int, int dateRuns) { builder.begin(dateRuns); },
         [&](const CourseTimetableRow &row) {
             builder.add(row);
             rooms.add(row);
+            if (alsoVisit)
+                alsoVisit(row);
+        },
+        termRows, tables);
+    TimetableGrid grid = builder.finish();
+    rooms.apply(grid, offered);
+    return grid;
+}
+
+} // namespace
+
+TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use, QDate *firstDay, QDate *lastDay)
+{
+    QDate first, last;
+    TimetableGrid grid = buildAsRowsCome(db, tahun, semesterDigit, offered,
+        termRoomCodes(db, tahun.trimmed(), semesterDigit), locale, use, nullptr, nullptr,
+        [&](const CourseTimetableRow &row) {
             if (row.tanggal.isValid()) {
                 if (!first.isValid() || row.tanggal < first)
                     first = row.tanggal;
@@ -624,8 +636,6 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
                     last = row.tanggal;
             }
         });
-    TimetableGrid grid = builder.finish();
-    rooms.apply(grid, offered);
     if (firstDay)
         *firstDay = first;
     if (lastDay)
@@ -636,26 +646,13 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
 TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QLocale &locale, const QList<CheckRow> *termRows, const CourseGridTables *tables)
 {
-    if (tables) {
-        // Built as the rows come, as readCourseGrid() does: a long timetable's rows are never held.
-        CourseGridBuilder builder(tables->offered, locale, GridUse::Window);
-        CourseRooms rooms(tables->roomCodes);
-        forEachRow(
-            db, tahun, semesterDigit, [&](int, int dateRuns) { builder.begin(dateRuns); },
-            [&](const CourseTimetableRow &row) {
-                builder.add(row);
-                rooms.add(row);
-            },
-            termRows, tables);
-        TimetableGrid grid = builder.finish();
-        rooms.apply(grid, tables->offered);
-        return grid;
+    std::shared_ptr<const CourseGridTables> readHere;
+    if (!tables) {
+        readHere = readCourseGridTables(db, tahun, semesterDigit);
+        tables = readHere.get();
     }
-    const QVector<CourseTimetableRow> timetable = queryCourseTimetable(db, tahun, semesterDigit, termRows);
-    const QVector<OfferedCourseRow> offered = queryOfferedCourses(db, tahun, semesterDigit);
-    TimetableGrid grid = buildCourseGrid(timetable, offered, locale);
-    addCourseRooms(grid, timetable, offered, termRoomCodes(db, tahun.trimmed(), semesterDigit));
-    return grid;
+    return buildAsRowsCome(db, tahun, semesterDigit, tables->offered, tables->roomCodes, locale, GridUse::Window,
+        termRows, tables);
 }
 
 } // namespace rostela

@@ -61,13 +61,9 @@ QString courseEntryText(const CourseTimetableRow &row);
 TimetableGrid buildCourseGrid(const QVector<CourseTimetableRow> &timetable, const QVector<OfferedCourseRow> &offered,
     const QLocale &locale, GridUse use = GridUse::Window);
 
-// The rooms of the term's meetings (termRoomCodes()) under each entry of the upper
-// row and in its tooltip; nothing changes when the term has no rooms.
-void addCourseRooms(TimetableGrid &grid, const QVector<CourseTimetableRow> &timetable,
-    const QVector<OfferedCourseRow> &offered, const QHash<QString, QString> &rooms);
-
-// The grid with its rooms as buildCourseGrid() and addCourseRooms() make it from the
-// term's timetable, built as the rows are read, so that a long timetable's rows are
+// The grid of buildCourseGrid() from the term's timetable, with the rooms of its
+// meetings (termRoomCodes()) under each entry of the upper row and in its tooltip,
+// built as the rows are read, so that a long timetable's rows are
 // never all held at once; `firstDay` and `lastDay` get the first and last date with a
 // row. Throws DbError when a query fails.
 TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
@@ -81,7 +77,7 @@ struct CourseGridTables;
 std::shared_ptr<const CourseGridTables> readCourseGridTables(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit);
 
-// Both queries for the term, then the grid with its rooms; `tables`, when given, as
+// The window's grid of the term as readCourseGrid() builds it; `tables`, when given, as
 // readCourseGridTables() read them for the same term. Throws DbError when a query fails.
 TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QLocale &locale, const QList<CheckRow> *termRows = nullptr, const CourseGridTables *tables = nullptr);
