@@ -146,6 +146,16 @@ public:
             for (const Cell &c : d->cells[size_t(r)])
                 visit(r, c.column, d->texts[c.text], c.alignment);
     }
+    // As forEachCell, with visit(row, column, number, text, alignment): equal texts have
+    // the same number, each below distinctTextCount(), so a caller can keep what it
+    // derives from a text in a plain array.
+    template <class Visit> void forEachNumberedCell(Visit &&visit) const
+    {
+        for (int r = 0; r < int(d->cells.size()); ++r)
+            for (const Cell &c : d->cells[size_t(r)])
+                visit(r, c.column, c.text, d->texts[c.text], c.alignment);
+    }
+    int distinctTextCount() const { return int(d->texts.size()); }
     // The last row below `rowCount()` with a stored non-empty text, or -1.
     int lastRowWithText() const;
     // The same for the stored cells of one row.

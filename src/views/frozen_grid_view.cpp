@@ -10,6 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <limits>
+
 using namespace rostela;
 
 namespace {
@@ -273,51 +276,62 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
     const QFontMetrics metrics(font());
     const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     // Most entries repeat a few texts, and the lines of a cell that lists several
-    // meetings (a time, a course's name) repeat more; each line is measured once.
-    QHash<QString, int> advances;
+    // meetings (a time, a course's name) repeat more; each line is measured once,
+    // known where it lies in the grid's texts, which outlive this.
+    QHash<QStringView, int> advances;
     const auto advanceOf = [&](QStringView line) {
-        auto it = advances.constFind(line.toString());
+        auto it = advances.constFind(line);
         if (it == advances.cend())
-            it = advances.insert(line.toString(), metrics.horizontalAdvance(line.toString()) + padding);
+            it = advances.insert(line, metrics.horizontalAdvance(line.toString()) + padding);
         return *it;
     };
     // Most labels are plain text far narrower than their column: no glyph of the font is
-    // wider than its widest, and text of Latin-1 letters needs no other font.
+    // wider than its widest, and text of Latin-1 letters needs no other font. A text
+    // fits any column at least as wide as its bound.
     const int widest = metrics.maxWidth();
-    const auto roomFor = [&](const QString &text, int width) {
-        if ((text.size() + 1) * qint64(widest) + padding > width)
-            return false;
-        return std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+    const auto boundOf = [&](const QString &text) {
+        qsizetype longest = 0, line = 0;
+        for (const QChar ch : text) {
             const char16_t u = ch.unicode();
-            return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
-        });
+            if (u == u'\n') {
+                line = 0;
+                continue;
+            }
+            if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF)))
+                return std::numeric_limits<int>::max();
+            longest = std::max(longest, ++line);
+        }
+        return int(std::min<qint64>((longest + 1) * qint64(widest) + padding, std::numeric_limits<int>::max()));
     };
-    // The grid gives equal texts as one string it holds, so each text is looked at once:
-    // its lines and, where a shown column needs it, the advance of its widest line.
+    // The grid numbers equal texts alike, so each is looked at once: its lines, its bound
+    // and, where a shown column needs it, the advance of its widest line.
     struct Measure {
-        int lines = 1;
+        int lines = 0; // 0: not looked at yet
+        int bound = 0;
         int advance = -1;
     };
-    QHash<const QString *, Measure> measured;
+    std::vector<Measure> measured(size_t(grid.distinctTextCount()));
     std::vector<int> lines(size_t(grid.rowCount()), 1);
-    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+    grid.forEachNumberedCell([&](int r, int c, int number, const QString &text, Qt::Alignment) {
         if (text.isEmpty())
             return;
-        auto it = measured.find(&text);
-        if (it == measured.end())
-            it = measured.insert(&text, Measure {int(text.count(QLatin1Char('\n'))) + 1, -1});
-        lines[size_t(r)] = std::max(lines[size_t(r)], it->lines);
+        Measure &m = measured[size_t(number)];
+        if (m.lines == 0) {
+            m.lines = int(text.count(QLatin1Char('\n'))) + 1;
+            m.bound = boundOf(text);
+        }
+        lines[size_t(r)] = std::max(lines[size_t(r)], m.lines);
         if (m_widths[c] == 0 || (rowWithAcross[size_t(r)] && acrossColumns.contains((quint64(r) << 32) | quint32(c))))
             return;
-        if (it->advance < 0) {
-            if (it->lines == 1 && roomFor(text, m_widths[c]))
-                return; // known no wider than the column is now, so measured only if needed later
+        if (m.bound <= m_widths[c])
+            return; // known no wider than the column is now, so measured only if needed later
+        if (m.advance < 0) {
             // A cell that lists several meetings is as wide as its widest line.
-            it->advance = 0;
+            m.advance = 0;
             for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
-                it->advance = std::max(it->advance, advanceOf(line));
+                m.advance = std::max(m.advance, advanceOf(line));
         }
-        m_widths[c] = std::max(m_widths[c], it->advance);
+        m_widths[c] = std::max(m_widths[c], m.advance);
     });
     applyLayout(this, false, false, spans);
     applyLayout(m_top, true, false, spans);
