@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -1198,9 +1199,40 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         input.term.firstDay = run->firstDay;
         input.term.lastDay = run->lastDay;
     }
-    input.offers = loadCheckOffers(db, year, semesterDigit);
     const QString termCodes = QStringLiteral("(SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?)");
     const QVariantList term {year, semesterDigit};
+    // Everything but the timetable's rows.
+    const auto readTables = [&](const QSqlDatabase &from, CheckInput &into) {
+        into.offers = loadCheckOffers(from, year, semesterDigit);
+        StoredDates dates;
+        {
+            RowReader q(from, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
+            while (q.next())
+                into.holidays.append(dates.of(q.sharedText(0)));
+        }
+        {
+            RowReader q(from,
+                QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
+                               "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
+                    .arg(termCodes),
+                term);
+            while (q.next())
+                into.unavailable.append(LecturerDate {q.sharedText(0), dates.of(q.sharedText(1))});
+        }
+        into.sessions = loadSessionNumbers(from);
+        into.rooms = loadRooms(from);
+    };
+    // On a long timetable they cost half its scan: where another connection sees what
+    // this one does, they are read there beside it.
+    std::future<CheckInput> tablesBeside;
+    if (const QString file = fileReadableBeside(db); !file.isEmpty())
+        tablesBeside = std::async(std::launch::async, [&readTables, file] {
+            CheckInput read;
+            readBeside(file, [&](const QSqlDatabase &beside) { readTables(beside, read); });
+            return read;
+        });
+    else
+        readTables(db, input);
     StoredDates dates;
     const bool scanned = sqliteHandle(db) != nullptr;
     if (scanned) {
@@ -1208,8 +1240,14 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         // here: the term's rows found by their codes' index and then sorted cost several
         // times a plain scan, and another term's rows are all read anyway.
         QSet<QString> codes;
-        for (const CheckOffer &o : input.offers)
-            codes.insert(o.kodeTawar);
+        if (tablesBeside.valid()) {
+            RowReader q(db, QStringLiteral("SELECT KODE_TAWAR FROM DITAWAR_MK WHERE TAHUN = ? AND SEMESTER = ?"), term);
+            while (q.next())
+                codes.insert(q.text(0));
+        } else {
+            for (const CheckOffer &o : input.offers)
+                codes.insert(o.kodeTawar);
+        }
         const QString ofTerm = termCode(Term {year, semesterDigit});
         RowReader q(db,
             QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %1 FROM JADUAL_MK ORDER BY rowid")
@@ -1261,24 +1299,23 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
             input.rows.append(CheckRow {
                 q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
     }
-    {
-        RowReader q(db, QStringLiteral("SELECT TANGGAL FROM HARI_LIBUR"));
-        while (q.next())
-            input.holidays.append(dates.of(q.sharedText(0)));
+    if (tablesBeside.valid()) {
+        CheckInput read;
+        try {
+            read = tablesBeside.get();
+        } catch (...) {
+            // Read here after all: what cannot be read beside may still be read on the
+            // caller's connection, and what fails there is reported as it is.
+            readTables(db, read);
+        }
+        input.offers = std::move(read.offers);
+        input.holidays = std::move(read.holidays);
+        input.unavailable = std::move(read.unavailable);
+        input.sessions = std::move(read.sessions);
+        input.rooms = std::move(read.rooms);
     }
-    {
-        RowReader q(db,
-            QStringLiteral("SELECT KODE_DN, TANGGAL_OFF FROM JADUAL_DN WHERE KODE_DN IN "
-                           "(SELECT KODE_DN FROM DITAWAR_MK WHERE KODE_TAWAR IN %1)")
-                .arg(termCodes),
-            term);
-        while (q.next())
-            input.unavailable.append(LecturerDate {q.sharedText(0), dates.of(q.sharedText(1))});
-    }
-    input.sessions = loadSessionNumbers(db);
     if (!scanned)
         input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
-    input.rooms = loadRooms(db);
     return input;
 }
 
