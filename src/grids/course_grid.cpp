@@ -74,6 +74,10 @@ private:
     int m_column = 0;
     std::vector<QVector<Meeting>> m_meetingsOf; // by the course's upper row
     std::vector<QString> m_tipOf;               // by the course's upper row: the course and its lecturer
+    std::vector<int> m_tipNumberOf;             // the same, as the grid numbers it; 0: not yet
+    // The last row's offer code and its upper row: rows of one code follow one another.
+    QString m_lastCode;
+    int m_lastUpper = -1;
     QVector<int> m_courseOrder;
 };
 
@@ -327,12 +331,17 @@ void forEachRow(const QSqlDatabase &db, const QString &tahun, const QString &sem
             shownSession = p.session;
         }
         if (p.joined != shownJoined) {
+            // Many codes share their semester, year and lecturer: those are not set anew.
+            const auto set = [](QString &to, const QString &from) {
+                if (!to.isSharedWith(from))
+                    to = from;
+            };
             const Joined &j = joined[p.joined];
-            r.namaMk = j.course->name.text;
-            r.semesterMk = j.course->semester.text;
-            r.namaDn = j.namaDn;
+            set(r.namaMk, j.course->name.text);
+            set(r.semesterMk, j.course->semester.text);
+            set(r.namaDn, j.namaDn);
             r.kodeTawar = codeOf[p.joined];
-            r.tahun = j.offer->tahun;
+            set(r.tahun, j.offer->tahun);
             shownJoined = p.joined;
         }
         r.pertemuanKe = p.pertemuanKe;
@@ -456,6 +465,7 @@ void CourseGridBuilder::begin(int dateRuns)
     }
     m_meetingsOf.resize(size_t(3 + 2 * n));
     m_tipOf.resize(size_t(3 + 2 * n));
+    m_tipNumberOf.assign(size_t(3 + 2 * n), 0);
 }
 
 void CourseGridBuilder::add(const CourseTimetableRow &row)
@@ -473,16 +483,20 @@ void CourseGridBuilder::add(const CourseTimetableRow &row)
     // the lower cell. Rows of another course of the semester sharing the session
     // pair may come interleaved; a course with several meetings on one date
     // lists every one of them.
-    const auto found = m_upperRow.constFind(row.kodeTawar);
-    if (found == m_upperRow.constEnd())
+    if (!row.kodeTawar.isSharedWith(m_lastCode)) {
+        m_lastCode = row.kodeTawar;
+        m_lastUpper = m_upperRow.value(row.kodeTawar, -1);
+    }
+    if (m_lastUpper < 0)
         return; // not an offered course of the term
-    QVector<Meeting> &meetings = m_meetingsOf[size_t(*found)];
+    const int upper = m_lastUpper;
+    QVector<Meeting> &meetings = m_meetingsOf[size_t(upper)];
     if (meetings.isEmpty()) {
-        m_courseOrder.append(*found);
+        m_courseOrder.append(upper);
         // The same on every date: the lecturer is the code's first offer's.
-        QString &tip = m_tipOf[size_t(*found)];
+        QString &tip = m_tipOf[size_t(upper)];
         if (tip.isEmpty())
-            tip = m_grid.text(*found, 1) + QLatin1Char('\n') + row.namaDn;
+            tip = m_grid.text(upper, 1) + QLatin1Char('\n') + row.namaDn;
     }
     auto it = std::find_if(
         meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
@@ -502,7 +516,9 @@ void CourseGridBuilder::endDate()
         return texts.size() == 1 ? texts.first() : texts.join(between);
     };
     for (int r : m_courseOrder) {
-        const QString &tip = m_tipOf[size_t(r)];
+        int &tip = m_tipNumberOf[size_t(r)];
+        if (tip == 0 && m_grid.keepsDetails())
+            tip = m_grid.textNumber(m_tipOf[size_t(r)]);
         const QVector<Meeting> &meetings = m_meetingsOf[size_t(r)];
         QString upperText, lowerText;
         bool anyLower = false;
@@ -524,10 +540,10 @@ void CourseGridBuilder::endDate()
             lowerText = lower.join(QLatin1Char('\n'));
         }
         m_grid.setText(r, m_column, upperText, kCentred);
-        m_grid.setToolTip(r, m_column, tip);
+        m_grid.setToolTipNumber(r, m_column, tip);
         if (anyLower) {
             m_grid.setText(r + 1, m_column, lowerText, kCentred);
-            m_grid.setToolTip(r + 1, m_column, tip);
+            m_grid.setToolTipNumber(r + 1, m_column, tip);
         }
     }
     for (int r : m_courseOrder)

@@ -179,6 +179,24 @@ void TimetableGrid::setToolTip(int row, int column, const QString &tip)
     place(s.tips, row, column, added).text = s.textId(tip);
 }
 
+int TimetableGrid::textNumber(const QString &text)
+{
+    return d->textId(text);
+}
+
+void TimetableGrid::setToolTipNumber(int row, int column, int number)
+{
+    if (!m_details || !inside(row, column))
+        return;
+    Store &s = *d;
+    if (number <= 0 || number >= s.texts.size()) {
+        erase(s.tips, row, column);
+        return;
+    }
+    bool added = false;
+    place(s.tips, row, column, added).text = number;
+}
+
 QVector<CellMeeting> TimetableGrid::cellMeetings(int row, int column) const
 {
     if (!inside(row, column))

@@ -95,11 +95,16 @@ public:
     // What a cell tells when the pointer rests on it; empty: the cell's text.
     QString toolTip(int row, int column) const;
     void setToolTip(int row, int column, const QString &tip);
+    // The number this grid knows `text` by from now on, for the calls below: a builder
+    // that gives one long text to many cells looks it up once. 0 is the empty text.
+    int textNumber(const QString &text);
+    void setToolTipNumber(int row, int column, int number);
 
     // The meetings a cell shows, in the order shown; none for most cells.
     QVector<CellMeeting> cellMeetings(int row, int column) const;
     void addCellMeeting(int row, int column, const CellMeeting &meeting);
     bool showsMeetings() const { return d->meetingCells > 0; }
+    bool keepsDetails() const { return m_details; } // tooltips and cell meetings
     // The cells (row, column) that show a meeting of `kodeTawar`.
     QVector<QPoint> cellsOfCode(const QString &kodeTawar) const;
     // Calls visit(row, column, meetings) for every cell that shows a meeting.
