@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -49,6 +50,10 @@ private:
 class CourseGridBuilder {
 public:
     CourseGridBuilder(const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use);
+    // The course labels and what rows are looked up by: they need no row, so they may be
+    // made while the rows are read and ordered, on another thread; begin() makes them
+    // where that has not been done.
+    void prepare();
     void begin(int dateRuns);
     void add(const CourseTimetableRow &row);
     TimetableGrid finish();
@@ -62,9 +67,11 @@ private:
     };
     void endDate();
 
+    GridUse m_use;
     TimetableGrid m_grid;
     const QVector<OfferedCourseRow> &m_offered;
     QLocale m_locale;
+    bool m_prepared = false;
     bool m_shaped = false;
     QHash<QString, int> m_upperRow; // the upper row of each offer code's first course pair
     EntryTexts m_entries;
@@ -431,23 +438,18 @@ QString courseEntryText(const CourseTimetableRow &row)
 }
 
 CourseGridBuilder::CourseGridBuilder(const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use)
-    : m_grid(use), m_offered(offered), m_locale(locale)
+    : m_use(use), m_grid(use), m_offered(offered), m_locale(locale)
 { }
 
-void CourseGridBuilder::begin(int dateRuns)
+void CourseGridBuilder::prepare()
 {
-    if (dateRuns == 0) {
-        m_grid.setShowsEmptyMessage(true);
+    if (m_prepared)
         return;
-    }
-    m_shaped = true;
+    m_prepared = true;
     const int n = int(m_offered.size());
-    kCourseLayout.shape(m_grid, 3 * (n + 1), dateRuns);
-    m_column = kCourseLayout.firstDateColumn;
-    if (m_offered.isEmpty()) {
-        m_grid.setShowsEmptyMessage(true);
+    if (n == 0)
         return;
-    }
+    kCourseLayout.shape(m_grid, 3 * (n + 1), 0);
     m_grid.setText(2, 1, QStringLiteral("M A T A  K U L I A H"));
     m_grid.setText(2, 2, QStringLiteral("SEMESTER"));
     m_grid.setText(2, 3, QStringLiteral("S K S"));
@@ -466,6 +468,21 @@ void CourseGridBuilder::begin(int dateRuns)
     m_meetingsOf.resize(size_t(3 + 2 * n));
     m_tipOf.resize(size_t(3 + 2 * n));
     m_tipNumberOf.assign(size_t(3 + 2 * n), 0);
+}
+
+void CourseGridBuilder::begin(int dateRuns)
+{
+    if (dateRuns == 0) {
+        m_grid = TimetableGrid(m_use); // nothing of the labels made ahead
+        m_grid.setShowsEmptyMessage(true);
+        return;
+    }
+    prepare();
+    m_shaped = true;
+    kCourseLayout.shape(m_grid, 3 * (int(m_offered.size()) + 1), dateRuns);
+    m_column = kCourseLayout.firstDateColumn;
+    if (m_offered.isEmpty())
+        m_grid.setShowsEmptyMessage(true);
 }
 
 void CourseGridBuilder::add(const CourseTimetableRow &row)
@@ -498,8 +515,8 @@ void CourseGridBuilder::add(const CourseTimetableRow &row)
         if (tip.isEmpty())
             tip = m_grid.text(upper, 1) + QLatin1Char('\n') + row.namaDn;
     }
-    auto it = std::find_if(
-        meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
+    auto it
+        = std::find_if(meetings.begin(), meetings.end(), [&](const Meeting &m) { return m.number == row.pertemuanKe; });
     if (it == meetings.end())
         meetings.append({row.pertemuanKe, m_entries.text(row), {},
             CellMeeting {row.kodeTawar, int(row.pertemuanKe), row.tanggal, row.sessionKe.toInt()}});
@@ -622,8 +639,14 @@ TimetableGrid buildAsRowsCome(const QSqlDatabase &db, const QString &tahun, cons
 {
     CourseGridBuilder builder(offered, locale, use);
     CourseRooms rooms(roomCodes);
+    // A faculty's labels cost a tenth of its grid: they are made while the rows are ordered.
+    std::future<void> labels = std::async(std::launch::async, [&builder] { builder.prepare(); });
     forEachRow(
-        db, tahun, semesterDigit, [&](int, int dateRuns) { builder.begin(dateRuns); },
+        db, tahun, semesterDigit,
+        [&](int, int dateRuns) {
+            labels.get();
+            builder.begin(dateRuns);
+        },
         [&](const CourseTimetableRow &row) {
             builder.add(row);
             rooms.add(row);
@@ -642,16 +665,16 @@ TimetableGrid readCourseGrid(const QSqlDatabase &db, const QString &tahun, const
     const QVector<OfferedCourseRow> &offered, const QLocale &locale, GridUse use, QDate *firstDay, QDate *lastDay)
 {
     QDate first, last;
-    TimetableGrid grid = buildAsRowsCome(db, tahun, semesterDigit, offered,
-        termRoomCodes(db, tahun.trimmed(), semesterDigit), locale, use, nullptr, nullptr,
-        [&](const CourseTimetableRow &row) {
-            if (row.tanggal.isValid()) {
-                if (!first.isValid() || row.tanggal < first)
-                    first = row.tanggal;
-                if (!last.isValid() || row.tanggal > last)
-                    last = row.tanggal;
-            }
-        });
+    TimetableGrid grid
+        = buildAsRowsCome(db, tahun, semesterDigit, offered, termRoomCodes(db, tahun.trimmed(), semesterDigit), locale,
+            use, nullptr, nullptr, [&](const CourseTimetableRow &row) {
+                if (row.tanggal.isValid()) {
+                    if (!first.isValid() || row.tanggal < first)
+                        first = row.tanggal;
+                    if (!last.isValid() || row.tanggal > last)
+                        last = row.tanggal;
+                }
+            });
     if (firstDay)
         *firstDay = first;
     if (lastDay)
@@ -667,8 +690,8 @@ TimetableGrid loadCourseGrid(const QSqlDatabase &db, const QString &tahun, const
         readHere = readCourseGridTables(db, tahun, semesterDigit);
         tables = readHere.get();
     }
-    return buildAsRowsCome(db, tahun, semesterDigit, tables->offered, tables->roomCodes, locale, GridUse::Window,
-        termRows, tables);
+    return buildAsRowsCome(
+        db, tahun, semesterDigit, tables->offered, tables->roomCodes, locale, GridUse::Window, termRows, tables);
 }
 
 } // namespace rostela
