@@ -116,6 +116,7 @@ void Frm_Report::Form_Load()
     std::future<QList<Finding>> checking;
     if (const CheckInput *input = Editor->checkInput())
         checking = std::async(std::launch::async, [input] { return checkTimetable(*input); });
+    std::shared_ptr<const CourseGridTables> tablesRead;
     loadTimetable(MSFlexGrid1, [&] {
         std::optional<ReadBeside> read;
         if (beside.valid()) {
@@ -127,9 +128,14 @@ void Frm_Report::Form_Load()
         }
         Term_Chooser->setTerms(read ? read->terms : termsWithTimetable(database()), m_term);
         const CheckInput *input = Editor->checkInput();
+        if (read)
+            tablesRead = read->tables;
         return loadCourseGrid(database(), term.year, term.semester, QLocale(), input ? &input->rows : nullptr,
-            read ? read->tables.get() : nullptr);
+            tablesRead.get());
     });
+    // A faculty's tables take a while to free, and the window need not wait for that.
+    if (tablesRead)
+        m_lettingGo = std::async(std::launch::async, [tables = std::move(tablesRead)]() mutable { tables.reset(); });
     std::optional<QList<Finding>> findings;
     if (checking.valid())
         findings = checking.get();

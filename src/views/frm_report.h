@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSqlDatabase>
 
+#include <future>
 #include <optional>
 
 class FrozenGridView;
@@ -55,4 +56,5 @@ private:
     std::optional<rostela::Term> m_term;
     rostela::WindowDatabase m_database {this};
     int m_version = 0;
+    std::future<void> m_lettingGo; // what the last grid was built from, freed beside the window
 };
