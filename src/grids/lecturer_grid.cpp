@@ -16,6 +16,8 @@
 #include <numeric>
 #include <optional>
 #include <functional>
+#include <future>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -27,38 +29,47 @@ const DateGridLayout kLecturerLayout {3, {1}};
 constexpr int kBlockRows = 8;
 constexpr int kFirstBlockRow = 3;
 
-// Both queries read the same rows; the date-ordered one lists the date first.
-// The term's timetable rows are read alone and joined to the small tables here:
-// SQL's joins and its sort of the wide joined rows cost several times more.
-// What is known of the rows before the first is made.
-struct RowsAhead {
-    int rowCount = 0;
-    int dateCount = 0;       // the times the rows change date: the distinct dates when they come date first
-    QStringList lecturers;   // the distinct names, in name order
-};
-
-// The rows in order, made one at a time: a long timetable's rows are not all held at once.
-void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst,
-    const std::function<void(const RowsAhead &)> &ahead, const std::function<void(const LecturerTimetableRow &)> &each)
-{
+// The small tables each timetable row is joined to. The term's timetable rows are read
+// alone and joined to these in memory: SQL's joins and its sort of the wide joined rows
+// cost several times more.
+struct JoinTables {
     // SESSION_KE is not unique: a session number with two rows yields both.
     struct Session {
         qint64 rowid = 0;
         int start = -1; // in `starts`; -1 for NULL
         QTime mulai;
         QTime selesai;
+        int serial = 0; // among all session rows
     };
     QHash<QString, QVector<Session>> sessions;
+    int sessionRows = 0;
+    QVector<int> startRank;
+    // Every offer row of a code (a course offered twice under one code is two), in rowid order.
+    struct Offer {
+        int lecturer = -1; // in `names`; -1 for none
+        bool named = false;
+        QString namaMk;
+        int serial = 0; // among all offer rows
+    };
+    QHash<QString, QVector<Offer>> offersOf;
+    int offerRows = 0;
+    TextRanks names;
+    QVector<int> nameRank;
+};
+
+JoinTables readJoinTables(const QSqlDatabase &db)
+{
+    JoinTables t;
     TextRanks starts;
     {
         RowReader q(db, QStringLiteral("SELECT SESSION_KE, rowid, MULAI, SELESAI FROM SESSION_KULIAH"));
         while (q.next()) {
-            Session one {
-                q.integer(1), q.isNull(2) ? -1 : starts.id(q.text(2)), textToTime(q.text(2)), textToTime(q.text(3))};
-            sessions[q.text(0)].append(one);
+            JoinTables::Session one {q.integer(1), q.isNull(2) ? -1 : starts.id(q.text(2)), textToTime(q.text(2)),
+                textToTime(q.text(3)), t.sessionRows++};
+            t.sessions[q.text(0)].append(one);
         }
     }
-    const QVector<int> startRank = starts.ranks();
+    t.startRank = starts.ranks();
 
     QHash<QString, QString> lecturerNames; // NAMA_DN is never NULL
     {
@@ -72,22 +83,15 @@ void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QStr
         while (q.next())
             courseNames.insert(q.text(0), q.text(1));
     }
-    // Every offer row of a code (a course offered twice under one code is two), in rowid order.
-    struct Offer {
-        int lecturer = -1; // in `names`; -1 for none
-        bool named = false;
-        QString namaMk;
-    };
-    QHash<QString, QVector<Offer>> offersOf;
-    TextRanks names;
     {
         RowReader q(db, QStringLiteral("SELECT KODE_TAWAR, KODE_DN, KODE_MK, KELAS FROM DITAWAR_MK ORDER BY rowid"));
         while (q.next()) {
-            Offer offer;
+            JoinTables::Offer offer;
+            offer.serial = t.offerRows++;
             if (!q.isNull(1)) {
                 const auto name = lecturerNames.constFind(q.text(1));
                 if (name != lecturerNames.cend())
-                    offer.lecturer = names.id(*name);
+                    offer.lecturer = t.names.id(*name);
             }
             if (!q.isNull(2)) {
                 const auto course = courseNames.constFind(q.text(2));
@@ -96,23 +100,24 @@ void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QStr
                     offer.namaMk = nameWithClass(*course, q.sharedText(3));
                 }
             }
-            offersOf[q.text(0)].append(offer);
+            t.offersOf[q.text(0)].append(offer);
         }
     }
-    const QVector<int> nameRank = names.ranks();
+    t.nameRank = t.names.ranks();
+    return t;
+}
 
-    // The class and the room go with the course's name; a database without rooms is not searched for them.
-    const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
-        ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
-                         " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
-        : QStringLiteral("NULL");
-    // Each joined row, by its stored row, offer row and session row, with what it is
-    // ordered by: date (or lecturer), lecturer name (or date) with no lecturer first,
-    // start time with none first, stored row, and the session rows of one number the
-    // last first; rows that differ only in their offer row keep the offers' order.
-    // The rows themselves are made once they are in order, from what each stored row holds.
+// The term's timetable rows joined to the small tables, in order: each joined row by its
+// stored row, offer row and session row. The rows are made from these numbers once they
+// are in order, and only as far as a caller needs them.
+struct JoinedRows {
+    std::shared_ptr<const JoinTables> tables;
+    // What each joined row is ordered by: date (or lecturer), lecturer name (or date)
+    // with no lecturer first, start time with none first, stored row, and the session
+    // rows of one number the last first; rows that differ only in their offer row keep
+    // the offers' order.
     struct Order {
-        int first; // the date's id until the dates are ranked
+        int first;
         int second;
         int start;
         int row;
@@ -129,38 +134,111 @@ void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QStr
         int pertemuan;
         int session;   // in `sessionOf`; -1: none
     };
-    std::vector<Stored> stored;
-    // What each code, date and session number stands for, by the reader's numbers.
+    // What each code and session number stands for, by the reader's numbers.
     struct Code {
         QString code; // one copy for all its rows
-        const QVector<Offer> *offers = nullptr;
+        const QVector<JoinTables::Offer> *offers = nullptr;
         bool ofTerm = true;
     };
-    std::vector<Code> codes;
     struct SessionNumber {
-        int number;
-        const QVector<Session> *rows;
+        QString text;
+        int number = 0;
+        const QVector<JoinTables::Session> *rows = nullptr;
     };
+    std::vector<Stored> stored;
+    std::vector<Code> codes;
     std::vector<SessionNumber> sessionOf;
     TextRanks rooms;
+    QVector<QDate> dateValues; // by id
+    QVector<int> dateRank;
     QVector<Order> order;
+
+    const JoinTables::Offer *offerOf(const Order &o) const
+    {
+        return o.offer < 0 ? nullptr : &(*codes[size_t(stored[size_t(o.row)].code)].offers)[o.offer];
+    }
+    const JoinTables::Session *sessionRowOf(const Order &o) const
+    {
+        return o.sessionAt < 0 ? nullptr : &(*sessionOf[size_t(stored[size_t(o.row)].session)].rows)[o.sessionAt];
+    }
+    int sessionNumber(const Stored &from) const
+    {
+        return from.session >= 0 ? sessionOf[size_t(from.session)].number : 0;
+    }
+    LecturerTimetableRow row(const Order &o) const
+    {
+        const Stored &from = stored[size_t(o.row)];
+        LecturerTimetableRow row;
+        if (const JoinTables::Offer *offer = offerOf(o)) {
+            if (offer->lecturer >= 0)
+                row.namaDn = tables->names.text(offer->lecturer);
+            if (offer->named)
+                row.namaMk = offer->namaMk;
+        }
+        if (from.room >= 0)
+            row.namaMk += QStringLiteral(", ruang ") + rooms.text(from.room);
+        row.tanggal = dateValues[from.date];
+        if (const JoinTables::Session *one = sessionRowOf(o)) {
+            row.mulai = one->mulai;
+            row.selesai = one->selesai;
+        }
+        row.kodeTawar = codes[size_t(from.code)].code;
+        row.pertemuan = from.pertemuan;
+        row.session = sessionNumber(from);
+        return row;
+    }
+};
+
+// Sorts by `first`, a small number, in one pass, and then each run of one `first` by the rest.
+void sortJoined(QVector<JoinedRows::Order> &order)
+{
+    if (order.isEmpty())
+        return;
+    const auto [low, high] = std::minmax_element(order.cbegin(), order.cend(),
+        [](const JoinedRows::Order &a, const JoinedRows::Order &b) { return a.first < b.first; });
+    const int base = low->first;
+    std::vector<int> at(size_t(high->first - base) + 2, 0);
+    for (const JoinedRows::Order &o : std::as_const(order))
+        ++at[size_t(o.first - base) + 1];
+    std::partial_sum(at.begin(), at.end(), at.begin());
+    QVector<JoinedRows::Order> sorted(order.size());
+    for (const JoinedRows::Order &o : std::as_const(order))
+        sorted[at[size_t(o.first - base)]++] = o;
+    order.clear();
+    order.squeeze();
+    for (size_t b = 0, from = 0; b + 1 < at.size(); from = size_t(at[b]), ++b)
+        std::sort(sorted.begin() + qsizetype(from), sorted.begin() + at[b], [](const auto &a, const auto &c) {
+            return std::tie(a.second, a.start, a.row, a.session, a.offer)
+                < std::tie(c.second, c.start, c.row, c.session, c.offer);
+        });
+    order = std::move(sorted);
+}
+
+// Reads the term's rows and joins them. `tables` is asked for once the rows are read,
+// so that they may be read meanwhile on another connection.
+JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    bool dateFirst, const std::function<std::shared_ptr<const JoinTables>()> &tables)
+{
+    JoinedRows j;
+    // The class and the room go with the course's name; a database without rooms is not searched for them.
+    const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
+        ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
+                         " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
+        : QStringLiteral("NULL");
     const QString ofTerm = termCode(Term {tahun.trimmed(), semesterDigit});
     // On a file every row is read and those of other terms are passed over here: the
     // test per code costs less than SQL's per row, and no count of the rows is needed.
     const bool file = sqliteHandle(db) != nullptr;
     if (!file) {
-        // Made as large as they get at once: growing them row by row would hold the
-        // old and the new copy of a long timetable together.
+        // Made as large as it gets at once: growing it row by row would hold the old and
+        // the new copy of a long timetable together.
         QSqlQuery count = runSql(db,
             QStringLiteral("SELECT COUNT(*) FROM JADUAL_MK WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")),
             {ofTerm});
-        if (count.next()) {
-            stored.reserve(size_t(count.value(0).toLongLong()));
-            order.reserve(count.value(0).toLongLong());
-        }
+        if (count.next())
+            j.stored.reserve(size_t(count.value(0).toLongLong()));
     }
     TextRanks dates;
-    QVector<QDate> dateValues; // by id
     {
         // One term's rows, also those whose offered course is gone.
         RowReader q(db,
@@ -170,25 +248,22 @@ void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QStr
                 + QStringLiteral(" ORDER BY rowid"),
             file ? QVariantList {} : QVariantList {ofTerm});
         std::vector<int> dateOf;
+        const auto dateOfText = [&](const QString &text) {
+            const int id = dates.id(text);
+            if (id == j.dateValues.size())
+                j.dateValues.append(textToDate(text));
+            return id;
+        };
         while (q.next()) {
             const int codeId = q.textId(0);
             if (codeId < 0)
                 continue; // never: the column is NOT NULL
-            if (size_t(codeId) == codes.size()) {
-                const QString c = q.idText(0, codeId);
-                const auto found = offersOf.constFind(c);
-                codes.push_back(Code {found == offersOf.cend() ? c : found.key(),
-                    found == offersOf.cend() ? nullptr : &*found, !file || isRowOfTerm(c, ofTerm)});
+            if (size_t(codeId) == j.codes.size()) {
+                const QString &c = q.idText(0, codeId);
+                j.codes.push_back(JoinedRows::Code {c, nullptr, !file || isRowOfTerm(c, ofTerm)});
             }
-            const Code &code = codes[size_t(codeId)];
-            if (!code.ofTerm)
+            if (!j.codes[size_t(codeId)].ofTerm)
                 continue;
-            const auto dateOfText = [&](const QString &text) {
-                const int id = dates.id(text);
-                if (id == dateValues.size())
-                    dateValues.append(textToDate(text));
-                return id;
-            };
             int date;
             if (const int dateId = q.textId(1); dateId < 0) {
                 date = dateOfText(QString());
@@ -198,101 +273,76 @@ void forEachLecturerRow(const QSqlDatabase &db, const QString &tahun, const QStr
                 date = dateOf[size_t(dateId)];
             }
             const int sessionId = q.textId(2);
-            if (sessionId >= 0 && size_t(sessionId) == sessionOf.size()) {
-                const QString text = q.idText(2, sessionId);
-                const auto found = sessions.constFind(text);
-                sessionOf.push_back(SessionNumber {text.toInt(), found == sessions.cend() ? nullptr : &*found});
+            if (sessionId >= 0 && size_t(sessionId) == j.sessionOf.size()) {
+                const QString &text = q.idText(2, sessionId);
+                j.sessionOf.push_back(JoinedRows::SessionNumber {text, text.toInt(), nullptr});
             }
-            const SessionNumber session = sessionId >= 0 ? sessionOf[size_t(sessionId)] : SessionNumber {0, nullptr};
-            const int row = int(stored.size());
-            stored.push_back(Stored {codeId, q.isNull(4) ? -1 : rooms.id(q.sharedText(4)), date, int(q.integer(3)),
-                sessionId});
-            const int offerCount = code.offers ? int(code.offers->size()) : 0;
-            const int sessionCount = session.rows ? int(session.rows->size()) : 0;
-            for (int o = 0; o < std::max(1, offerCount); ++o) {
-                const Offer *offer = o < offerCount ? &(*code.offers)[o] : nullptr;
-                const int nameKey = offer && offer->lecturer >= 0 ? nameRank[offer->lecturer] : -1;
-                for (int k = 0; k < std::max(1, sessionCount); ++k) {
-                    const Session *one = k < sessionCount ? &(*session.rows)[k] : nullptr;
-                    order.append(Order {date, nameKey, one && one->start >= 0 ? startRank[one->start] : -1, row,
-                        one ? -one->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1, one ? k : -1});
-                }
-            }
+            j.stored.push_back(JoinedRows::Stored {codeId, q.isNull(4) ? -1 : j.rooms.id(q.sharedText(4)), date,
+                int(q.integer(3)), sessionId});
         }
     }
-    const QVector<int> dateRank = dates.ranks();
-    for (Order &o : order) {
-        const int dateKey = dateRank[o.first];
-        o.first = dateFirst ? dateKey : o.second;
-        o.second = dateFirst ? o.second : dateKey;
-    }
-    // Grown row by row on a file: what is left over would be held beside the rows made below.
-    stored.shrink_to_fit();
-    order.squeeze();
-    std::sort(order.begin(), order.end(), [](const Order &a, const Order &b) {
-        return std::tie(a.first, a.second, a.start, a.row, a.session, a.offer)
-            < std::tie(b.first, b.second, b.start, b.row, b.session, b.offer);
-    });
-    {
-        RowsAhead known;
-        known.rowCount = int(order.size());
-        const QDate *lastDate = nullptr;
-        std::vector<bool> named(size_t(names.size()), false);
-        for (const Order &o : order) {
-            const Stored &from = stored[size_t(o.row)];
-            const QDate &date = dateValues[from.date];
-            if (!lastDate || *lastDate != date)
-                ++known.dateCount;
-            lastDate = &date;
-            if (o.offer < 0)
-                continue;
-            const int lecturer = (*codes[size_t(from.code)].offers)[o.offer].lecturer;
-            if (lecturer >= 0 && !named[size_t(lecturer)] && !names.text(lecturer).isEmpty()) {
-                named[size_t(lecturer)] = true;
-                known.lecturers.append(names.text(lecturer));
+    // Grown row by row on a file: what is left over would be held beside the order made below.
+    j.stored.shrink_to_fit();
+    j.tables = tables();
+    const JoinTables &t = *j.tables;
+    for (JoinedRows::Code &code : j.codes)
+        if (const auto found = t.offersOf.constFind(code.code); found != t.offersOf.cend())
+            code.offers = &*found;
+    for (JoinedRows::SessionNumber &session : j.sessionOf)
+        if (const auto found = t.sessions.constFind(session.text); found != t.sessions.cend())
+            session.rows = &*found;
+    j.dateRank = dates.ranks();
+
+    const auto countOf = [](const auto *rows) { return rows ? int(rows->size()) : 0; };
+    qsizetype joined = 0;
+    for (const JoinedRows::Stored &from : j.stored)
+        joined += qsizetype(std::max(1, countOf(j.codes[size_t(from.code)].offers)))
+            * std::max(1, from.session >= 0 ? countOf(j.sessionOf[size_t(from.session)].rows) : 0);
+    j.order.reserve(joined);
+    for (int row = 0; row < int(j.stored.size()); ++row) {
+        const JoinedRows::Stored &from = j.stored[size_t(row)];
+        const auto *offers = j.codes[size_t(from.code)].offers;
+        const auto *sessionRows = from.session >= 0 ? j.sessionOf[size_t(from.session)].rows : nullptr;
+        const int dateKey = j.dateRank[from.date];
+        const int offerCount = countOf(offers);
+        const int sessionCount = countOf(sessionRows);
+        for (int o = 0; o < std::max(1, offerCount); ++o) {
+            const JoinTables::Offer *offer = o < offerCount ? &(*offers)[o] : nullptr;
+            const int nameKey = offer && offer->lecturer >= 0 ? t.nameRank[offer->lecturer] : -1;
+            for (int k = 0; k < std::max(1, sessionCount); ++k) {
+                const JoinTables::Session *one = k < sessionCount ? &(*sessionRows)[k] : nullptr;
+                j.order.append(JoinedRows::Order {dateFirst ? dateKey : nameKey, dateFirst ? nameKey : dateKey,
+                    one && one->start >= 0 ? t.startRank[one->start] : -1, row,
+                    one ? -one->rowid : std::numeric_limits<qint64>::max(), offer ? o : -1, one ? k : -1});
             }
         }
-        // Names that compare equal keep the order in which the rows bring them.
-        std::stable_sort(known.lecturers.begin(), known.lecturers.end(),
-            [](const QString &a, const QString &b) { return compareStoredText(a, b) < 0; });
-        ahead(known);
     }
-    for (const Order &o : order) {
-        const Stored &from = stored[size_t(o.row)];
-        const Code &code = codes[size_t(from.code)];
-        const SessionNumber session = from.session >= 0 ? sessionOf[size_t(from.session)] : SessionNumber {0, nullptr};
-        LecturerTimetableRow row;
-        if (o.offer >= 0) {
-            const Offer &offer = (*code.offers)[o.offer];
-            if (offer.lecturer >= 0)
-                row.namaDn = names.text(offer.lecturer);
-            if (offer.named)
-                row.namaMk = offer.namaMk;
-        }
-        if (from.room >= 0)
-            row.namaMk += QStringLiteral(", ruang ") + rooms.text(from.room);
-        row.tanggal = dateValues[from.date];
-        if (o.sessionAt >= 0) {
-            const Session &one = (*session.rows)[o.sessionAt];
-            row.mulai = one.mulai;
-            row.selesai = one.selesai;
-        }
-        row.kodeTawar = code.code;
-        row.pertemuan = from.pertemuan;
-        row.session = session.number;
-        each(row);
-    }
+    sortJoined(j.order);
+    return j;
+}
+
+std::shared_ptr<const JoinTables> readJoinTablesHere(const QSqlDatabase &db)
+{
+    return std::make_shared<const JoinTables>(readJoinTables(db));
 }
 
 QVector<LecturerTimetableRow> queryLecturerTimetable(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
 {
+    const JoinedRows joined = joinLecturerRows(db, tahun, semesterDigit, dateFirst, [&] { return readJoinTablesHere(db); });
     QVector<LecturerTimetableRow> rows;
-    forEachLecturerRow(
-        db, tahun, semesterDigit, dateFirst, [&](const RowsAhead &ahead) { rows.reserve(ahead.rowCount); },
-        [&](const LecturerTimetableRow &row) { rows.append(row); });
+    rows.reserve(joined.order.size());
+    for (const JoinedRows::Order &o : joined.order)
+        rows.append(joined.row(o));
     return rows;
 }
+
+// What is known of the rows before the first is added to a grid.
+struct RowsAhead {
+    int rowCount = 0;
+    int dateCount = 0;       // the distinct dates
+    QStringList lecturers;   // the distinct names, in name order
+};
 
 // Half the row count, a half rounded to the even neighbour.
 int halfRoundedToEven(int n)
@@ -382,6 +432,120 @@ private:
     QDate m_day;
 };
 
+// The grid of the joined rows, built from their numbers; in any order that keeps each
+// cell's rows in the date order's. A cell holds the meetings of its rows and the text
+// and tip of the last.
+TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, LecturerCells cells, GridUse use)
+{
+    TimetableGrid grid(use);
+    if (j.order.isEmpty()) {
+        grid.setShowsEmptyMessage(true);
+        return grid;
+    }
+    const JoinTables &t = *j.tables;
+    // A block for each name the rows bring, in name order.
+    std::vector<int> blockOf(size_t(t.names.size()), -1);
+    std::vector<int> lecturers;
+    for (const JoinedRows::Order &o : j.order) {
+        const JoinTables::Offer *offer = j.offerOf(o);
+        if (offer && offer->lecturer >= 0 && blockOf[size_t(offer->lecturer)] < 0
+            && !t.names.text(offer->lecturer).isEmpty()) {
+            blockOf[size_t(offer->lecturer)] = 0;
+            lecturers.push_back(offer->lecturer);
+        }
+    }
+    std::sort(lecturers.begin(), lecturers.end(), [&](int a, int b) { return t.nameRank[a] < t.nameRank[b]; });
+    // A column for each date, in date order; two texts of one date share it.
+    std::vector<int> byRank(size_t(j.dateRank.size()));
+    for (int id = 0; id < j.dateRank.size(); ++id)
+        byRank[size_t(j.dateRank[id])] = id;
+    std::vector<int> columnOf(size_t(j.dateValues.size()), -1);
+    int dateCount = 0;
+    for (size_t i = 0; i < byRank.size(); ++i) {
+        if (i == 0 || j.dateValues[byRank[i]] != j.dateValues[byRank[i - 1]])
+            ++dateCount;
+        columnOf[size_t(byRank[i])] = kLecturerLayout.firstDateColumn + dateCount - 1;
+    }
+    const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
+    kLecturerLayout.shape(grid, std::max(halfRoundedToEven(int(j.order.size())), needed), dateCount);
+    QStringList labels;
+    for (int a = 1; a <= kBlockRows; ++a)
+        labels << sessionLabel(a);
+    for (int b = 0; b < int(lecturers.size()); ++b) {
+        blockOf[size_t(lecturers[size_t(b)])] = b;
+        for (int a = 1; a <= kBlockRows; ++a) {
+            const int r = kFirstBlockRow + kBlockRows * b + a - 1;
+            grid.setText(r, 1, t.names.text(lecturers[size_t(b)]));
+            grid.setText(r, 2, labels[a - 1]);
+        }
+    }
+    for (size_t i = 0; i < byRank.size(); ++i)
+        if (i == 0 || columnOf[size_t(byRank[i])] != columnOf[size_t(byRank[i - 1])])
+            kLecturerLayout.writeDateColumn(
+                grid, columnOf[size_t(byRank[i])], j.dateValues[byRank[i]], locale);
+
+    // Each session row's place in a block and its clock times, found once.
+    std::vector<int> blockRow(size_t(t.sessionRows), 0);
+    std::vector<QString> times(size_t(t.sessionRows));
+    for (const QVector<JoinTables::Session> &rows : t.sessions)
+        for (const JoinTables::Session &one : rows) {
+            blockRow[size_t(one.serial)] = blockRowOfStart(one.mulai);
+            times[size_t(one.serial)] = timeToText(one.mulai) + QLatin1Char('-') + timeToText(one.selesai);
+        }
+    // A course's name, and with it an entry's text, is one string for all its rows.
+    const bool withCourses = cells == LecturerCells::TimesAndCourses;
+    const QString none;
+    QHash<quint64, QString> tipsWithRoom;                  // by offer row and room
+    std::vector<QString> entries;                          // by offer row and session row
+    QHash<std::pair<quint64, int>, QString> entriesWithRoom; // by offer row, session row and room
+    if (withCourses)
+        entries.resize(size_t(t.offerRows) * size_t(t.sessionRows));
+    const bool details = use == GridUse::Window;
+    for (const JoinedRows::Order &o : j.order) {
+        const JoinTables::Offer *offer = j.offerOf(o);
+        if (!offer || offer->lecturer < 0 || blockOf[size_t(offer->lecturer)] < 0)
+            continue; // no lecturer, no block
+        const JoinTables::Session *one = j.sessionRowOf(o);
+        const int k = one ? blockRow[size_t(one->serial)] : 0;
+        if (k == 0)
+            continue; // no clock time, or a start none of the seven sessions has
+        const JoinedRows::Stored &from = j.stored[size_t(o.row)];
+        const int r = kFirstBlockRow + kBlockRows * blockOf[size_t(offer->lecturer)] + k - 1;
+        const int column = columnOf[size_t(from.date)];
+        if (details)
+            grid.addCellMeeting(r, column,
+                CellMeeting {j.codes[size_t(from.code)].code, from.pertemuan, j.dateValues[from.date],
+                    j.sessionNumber(from)});
+        const QString *tip = offer->named ? &offer->namaMk : &none;
+        if (from.room >= 0) {
+            const quint64 key = (quint64(quint32(offer->serial)) << 32) | quint32(from.room);
+            auto found = tipsWithRoom.constFind(key);
+            if (found == tipsWithRoom.cend())
+                found = tipsWithRoom.insert(key, *tip + QStringLiteral(", ruang ") + j.rooms.text(from.room));
+            tip = &*found;
+        }
+        const QString *text = &times[size_t(one->serial)];
+        if (withCourses && !tip->isEmpty()) {
+            const size_t at = size_t(offer->serial) * size_t(t.sessionRows) + size_t(one->serial);
+            if (from.room < 0) {
+                if (entries[at].isNull())
+                    entries[at] = *text + QLatin1Char('\n') + *tip;
+                text = &entries[at];
+            } else {
+                const std::pair<quint64, int> key {quint64(at), from.room};
+                auto found = entriesWithRoom.constFind(key);
+                if (found == entriesWithRoom.cend())
+                    found = entriesWithRoom.insert(key, *text + QLatin1Char('\n') + *tip);
+                text = &*found;
+            }
+        }
+        grid.setText(r, column, *text, kCentred);
+        if (details)
+            grid.setToolTip(r, column, *tip);
+    }
+    return grid;
+}
+
 } // namespace
 
 QVector<LecturerTimetableRow> queryLecturerTimetableByLecturer(
@@ -444,13 +608,29 @@ TimetableGrid buildLecturerGrid(const QVector<LecturerTimetableRow> &byLecturer,
 TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
     const QLocale &locale, LecturerCells cells, GridUse use)
 {
-    // The names in order and the row count are known before the date-ordered rows come, so
-    // the same rows are not read twice and each goes into the grid as it is made.
-    std::optional<LecturerGridBuilder> builder;
-    forEachLecturerRow(
-        db, tahun, semesterDigit, true, [&](const RowsAhead &ahead) { builder.emplace(ahead, locale, cells, use); },
-        [&](const LecturerTimetableRow &row) { builder->add(row); });
-    return builder->take();
+    // The small tables are read on a connection of their own while this one reads the
+    // term's rows, where another connection sees what this one does; if that read
+    // fails they are read here after all.
+    std::future<std::shared_ptr<const JoinTables>> beside;
+    if (const QString file = fileReadableBeside(db); !file.isEmpty())
+        beside = std::async(std::launch::async, [file] {
+            std::shared_ptr<const JoinTables> tables;
+            readBeside(file, [&](const QSqlDatabase &side) { tables = readJoinTablesHere(side); });
+            return tables;
+        });
+    // By lecturer: a block's cells are then written one after the other. A cell's rows
+    // come in the same order either way, so that it holds what the date order gives it.
+    const JoinedRows joined = joinLecturerRows(db, tahun, semesterDigit, false, [&] {
+        if (beside.valid()) {
+            try {
+                if (auto tables = beside.get())
+                    return tables;
+            } catch (...) {
+            }
+        }
+        return readJoinTablesHere(db);
+    });
+    return buildGridOfJoined(joined, locale, cells, use);
 }
 
 } // namespace rostela
