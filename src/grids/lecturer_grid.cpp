@@ -107,24 +107,8 @@ JoinTables readJoinTables(const QSqlDatabase &db)
     return t;
 }
 
-// The term's timetable rows joined to the small tables, in order: each joined row by its
-// stored row, offer row and session row. The rows are made from these numbers once they
-// are in order, and only as far as a caller needs them.
-struct JoinedRows {
-    std::shared_ptr<const JoinTables> tables;
-    // What each joined row is ordered by: date (or lecturer), lecturer name (or date)
-    // with no lecturer first, start time with none first, stored row, and the session
-    // rows of one number the last first; rows that differ only in their offer row keep
-    // the offers' order.
-    struct Order {
-        int first;
-        int second;
-        int start;
-        int row;
-        qint64 session; // minus the rowid; none last
-        int offer;      // -1: none
-        int sessionAt;  // in the stored row's session rows; -1: none
-    };
+// The term's timetable rows as read, in rowid order, by small numbers.
+struct ScannedRows {
     // Small numbers only: at the peak a long timetable holds one of these per row beside
     // the order and the rows made from it.
     struct Stored {
@@ -149,7 +133,28 @@ struct JoinedRows {
     std::vector<Code> codes;
     std::vector<SessionNumber> sessionOf;
     TextRanks rooms;
+    TextRanks dates;
     QVector<QDate> dateValues; // by id
+};
+
+// The term's timetable rows joined to the small tables, in order: each joined row by its
+// stored row, offer row and session row. The rows are made from these numbers once they
+// are in order, and only as far as a caller needs them.
+struct JoinedRows : ScannedRows {
+    std::shared_ptr<const JoinTables> tables;
+    // What each joined row is ordered by: date (or lecturer), lecturer name (or date)
+    // with no lecturer first, start time with none first, stored row, and the session
+    // rows of one number the last first; rows that differ only in their offer row keep
+    // the offers' order.
+    struct Order {
+        int first;
+        int second;
+        int start;
+        int row;
+        qint64 session; // minus the rowid; none last
+        int offer;      // -1: none
+        int sessionAt;  // in the stored row's session rows; -1: none
+    };
     QVector<int> dateRank;
     QVector<Order> order;
 
@@ -214,22 +219,142 @@ void sortJoined(QVector<JoinedRows::Order> &order)
     order = std::move(sorted);
 }
 
-// Reads the term's rows and joins them. `tables` is asked for once the rows are read,
-// so that they may be read meanwhile on another connection.
-JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    bool dateFirst, const std::function<std::shared_ptr<const JoinTables>()> &tables)
+// Reads the rows of JADUAL_MK that `where` leaves (all on a file, the term's on a server)
+// into `into`, passing over other terms' rows.
+void scanRows(const QSqlDatabase &db, const QString &where, const QVariantList &values, const QString &ofTerm,
+    ScannedRows &into)
 {
-    JoinedRows j;
     // The class and the room go with the course's name; a database without rooms is not searched for them.
     const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
         ? QStringLiteral("(SELECT MIN(R.KODE_RUANG) FROM JADUAL_RUANG R WHERE R.KODE_TAWAR = JADUAL_MK.KODE_TAWAR"
                          " AND R.TANGGAL = JADUAL_MK.TANGGAL AND R.SESSION_KE = JADUAL_MK.SESSION_KE)")
         : QStringLiteral("NULL");
-    const QString ofTerm = termCode(Term {tahun.trimmed(), semesterDigit});
-    // On a file every row is read and those of other terms are passed over here: the
-    // test per code costs less than SQL's per row, and no count of the rows is needed.
     const bool file = sqliteHandle(db) != nullptr;
-    if (!file) {
+    // One term's rows, also those whose offered course is gone.
+    RowReader q(db,
+        QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
+            + QStringLiteral(" FROM JADUAL_MK ") + where + QStringLiteral(" ORDER BY rowid"),
+        values);
+    std::vector<int> dateOf;
+    const auto dateOfText = [&](const QString &text) {
+        const int id = into.dates.id(text);
+        if (id == into.dateValues.size())
+            into.dateValues.append(textToDate(text));
+        return id;
+    };
+    while (q.next()) {
+        const int codeId = q.textId(0);
+        if (codeId < 0)
+            continue; // never: the column is NOT NULL
+        if (size_t(codeId) == into.codes.size()) {
+            const QString &c = q.idText(0, codeId);
+            into.codes.push_back(ScannedRows::Code {c, nullptr, !file || isRowOfTerm(c, ofTerm)});
+        }
+        if (!into.codes[size_t(codeId)].ofTerm)
+            continue;
+        int date;
+        if (const int dateId = q.textId(1); dateId < 0) {
+            date = dateOfText(QString());
+        } else {
+            if (size_t(dateId) == dateOf.size())
+                dateOf.push_back(dateOfText(q.idText(1, dateId)));
+            date = dateOf[size_t(dateId)];
+        }
+        const int sessionId = q.textId(2);
+        if (sessionId >= 0 && size_t(sessionId) == into.sessionOf.size()) {
+            const QString &text = q.idText(2, sessionId);
+            into.sessionOf.push_back(ScannedRows::SessionNumber {text, text.toInt(), nullptr});
+        }
+        into.stored.push_back(ScannedRows::Stored {codeId, q.isNull(4) ? -1 : into.rooms.id(q.sharedText(4)), date,
+            int(q.integer(3)), sessionId});
+    }
+}
+
+// Appends the rows `more` read after those of `to`, renumbering its codes, dates, session numbers and rooms.
+void appendScanned(ScannedRows &to, const ScannedRows &more)
+{
+    QHash<QString, int> codeIds;
+    codeIds.reserve(qsizetype(to.codes.size()));
+    for (int i = 0; i < int(to.codes.size()); ++i)
+        codeIds.insert(to.codes[size_t(i)].code, i);
+    std::vector<int> code(more.codes.size());
+    for (size_t i = 0; i < more.codes.size(); ++i) {
+        const auto found = codeIds.constFind(more.codes[i].code);
+        code[i] = found != codeIds.cend() ? *found : int(to.codes.size());
+        if (found == codeIds.cend())
+            to.codes.push_back(more.codes[i]);
+    }
+    QHash<QString, int> sessionIds;
+    for (int i = 0; i < int(to.sessionOf.size()); ++i)
+        sessionIds.insert(to.sessionOf[size_t(i)].text, i);
+    std::vector<int> session(more.sessionOf.size());
+    for (size_t i = 0; i < more.sessionOf.size(); ++i) {
+        const auto found = sessionIds.constFind(more.sessionOf[i].text);
+        session[i] = found != sessionIds.cend() ? *found : int(to.sessionOf.size());
+        if (found == sessionIds.cend())
+            to.sessionOf.push_back(more.sessionOf[i]);
+    }
+    std::vector<int> date(size_t(more.dates.size()));
+    for (int i = 0; i < more.dates.size(); ++i) {
+        date[size_t(i)] = to.dates.id(more.dates.text(i));
+        if (date[size_t(i)] == to.dateValues.size())
+            to.dateValues.append(more.dateValues[i]);
+    }
+    std::vector<int> room(size_t(more.rooms.size()));
+    for (int i = 0; i < more.rooms.size(); ++i)
+        room[size_t(i)] = to.rooms.id(more.rooms.text(i));
+    to.stored.reserve(to.stored.size() + more.stored.size());
+    for (ScannedRows::Stored row : more.stored) {
+        row.code = code[size_t(row.code)];
+        row.room = row.room < 0 ? -1 : room[size_t(row.room)];
+        row.date = date[size_t(row.date)];
+        row.session = row.session < 0 ? -1 : session[size_t(row.session)];
+        to.stored.push_back(row);
+    }
+}
+
+// Reads the term's rows and joins them. `tables` is asked for once the rows are read,
+// so that they may be read meanwhile on another connection. Given `besideFile`, the
+// file this connection reads (see fileReadableBeside), the later half of the rows is
+// read there on another thread meanwhile.
+JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
+    bool dateFirst, const std::function<std::shared_ptr<const JoinTables>()> &tables, const QString &besideFile = {})
+{
+    JoinedRows j;
+    const QString ofTerm = termCode(Term {tahun.trimmed(), semesterDigit});
+    if (sqliteHandle(db)) {
+        // On a file every row is read and those of other terms are passed over here: the
+        // test per code costs less than SQL's per row, and no count of the rows is needed.
+        // The rows are read in two halves of the rowids at once where another connection
+        // can read the file. The bounds apart: SQLite finds one from the table's end, both
+        // together by a whole scan.
+        const auto bound = [&](const char *sql) {
+            QSqlQuery q = runSql(db, QLatin1String(sql));
+            return q.next() ? q.value(0).toLongLong() : 0;
+        };
+        const qint64 low = bound("SELECT MIN(rowid) FROM JADUAL_MK");
+        const qint64 high = bound("SELECT MAX(rowid) FROM JADUAL_MK");
+        if (besideFile.isEmpty() || high <= low) {
+            scanRows(db, QString(), {}, ofTerm, j);
+        } else {
+            const qint64 middle = low + (high - low) / 2;
+            const QString later = QStringLiteral("WHERE rowid > ?");
+            auto beside = std::async(std::launch::async, [&] {
+                ScannedRows part;
+                readBeside(besideFile, [&](const QSqlDatabase &side) { scanRows(side, later, {middle}, ofTerm, part); });
+                return part;
+            });
+            scanRows(db, QStringLiteral("WHERE rowid <= ?"), {middle}, ofTerm, j);
+            std::optional<ScannedRows> rest;
+            try {
+                rest = beside.get();
+            } catch (...) {
+                rest.emplace();
+                scanRows(db, later, {middle}, ofTerm, *rest);
+            }
+            appendScanned(j, *rest);
+        }
+    } else {
         // Made as large as it gets at once: growing it row by row would hold the old and
         // the new copy of a long timetable together.
         QSqlQuery count = runSql(db,
@@ -237,70 +362,29 @@ JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const 
             {ofTerm});
         if (count.next())
             j.stored.reserve(size_t(count.value(0).toLongLong()));
-    }
-    TextRanks dates;
-    {
-        // One term's rows, also those whose offered course is gone.
-        RowReader q(db,
-            QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, ") + room
-                + QStringLiteral(" FROM JADUAL_MK ")
-                + (file ? QString() : QStringLiteral("WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")))
-                + QStringLiteral(" ORDER BY rowid"),
-            file ? QVariantList {} : QVariantList {ofTerm});
-        std::vector<int> dateOf;
-        const auto dateOfText = [&](const QString &text) {
-            const int id = dates.id(text);
-            if (id == j.dateValues.size())
-                j.dateValues.append(textToDate(text));
-            return id;
-        };
-        while (q.next()) {
-            const int codeId = q.textId(0);
-            if (codeId < 0)
-                continue; // never: the column is NOT NULL
-            if (size_t(codeId) == j.codes.size()) {
-                const QString &c = q.idText(0, codeId);
-                j.codes.push_back(JoinedRows::Code {c, nullptr, !file || isRowOfTerm(c, ofTerm)});
-            }
-            if (!j.codes[size_t(codeId)].ofTerm)
-                continue;
-            int date;
-            if (const int dateId = q.textId(1); dateId < 0) {
-                date = dateOfText(QString());
-            } else {
-                if (size_t(dateId) == dateOf.size())
-                    dateOf.push_back(dateOfText(q.idText(1, dateId)));
-                date = dateOf[size_t(dateId)];
-            }
-            const int sessionId = q.textId(2);
-            if (sessionId >= 0 && size_t(sessionId) == j.sessionOf.size()) {
-                const QString &text = q.idText(2, sessionId);
-                j.sessionOf.push_back(JoinedRows::SessionNumber {text, text.toInt(), nullptr});
-            }
-            j.stored.push_back(JoinedRows::Stored {codeId, q.isNull(4) ? -1 : j.rooms.id(q.sharedText(4)), date,
-                int(q.integer(3)), sessionId});
-        }
+        scanRows(db, QStringLiteral("WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), {ofTerm}, ofTerm,
+            j);
     }
     // Grown row by row on a file: what is left over would be held beside the order made below.
     j.stored.shrink_to_fit();
     j.tables = tables();
     const JoinTables &t = *j.tables;
-    for (JoinedRows::Code &code : j.codes)
+    for (ScannedRows::Code &code : j.codes)
         if (const auto found = t.offersOf.constFind(code.code); found != t.offersOf.cend())
             code.offers = &*found;
-    for (JoinedRows::SessionNumber &session : j.sessionOf)
+    for (ScannedRows::SessionNumber &session : j.sessionOf)
         if (const auto found = t.sessions.constFind(session.text); found != t.sessions.cend())
             session.rows = &*found;
-    j.dateRank = dates.ranks();
+    j.dateRank = j.dates.ranks();
 
     const auto countOf = [](const auto *rows) { return rows ? int(rows->size()) : 0; };
     qsizetype joined = 0;
-    for (const JoinedRows::Stored &from : j.stored)
+    for (const ScannedRows::Stored &from : j.stored)
         joined += qsizetype(std::max(1, countOf(j.codes[size_t(from.code)].offers)))
             * std::max(1, from.session >= 0 ? countOf(j.sessionOf[size_t(from.session)].rows) : 0);
     j.order.reserve(joined);
     for (int row = 0; row < int(j.stored.size()); ++row) {
-        const JoinedRows::Stored &from = j.stored[size_t(row)];
+        const ScannedRows::Stored &from = j.stored[size_t(row)];
         const auto *offers = j.codes[size_t(from.code)].offers;
         const auto *sessionRows = from.session >= 0 ? j.sessionOf[size_t(from.session)].rows : nullptr;
         const int dateKey = j.dateRank[from.date];
@@ -509,7 +593,7 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
         const int k = one ? blockRow[size_t(one->serial)] : 0;
         if (k == 0)
             continue; // no clock time, or a start none of the seven sessions has
-        const JoinedRows::Stored &from = j.stored[size_t(o.row)];
+        const ScannedRows::Stored &from = j.stored[size_t(o.row)];
         const int r = kFirstBlockRow + kBlockRows * blockOf[size_t(offer->lecturer)] + k - 1;
         const int column = columnOf[size_t(from.date)];
         if (details)
@@ -612,7 +696,8 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
     // term's rows, where another connection sees what this one does; if that read
     // fails they are read here after all.
     std::future<std::shared_ptr<const JoinTables>> beside;
-    if (const QString file = fileReadableBeside(db); !file.isEmpty())
+    const QString file = fileReadableBeside(db);
+    if (!file.isEmpty())
         beside = std::async(std::launch::async, [file] {
             std::shared_ptr<const JoinTables> tables;
             readBeside(file, [&](const QSqlDatabase &side) { tables = readJoinTablesHere(side); });
@@ -629,8 +714,9 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
             }
         }
         return readJoinTablesHere(db);
-    });
-    return buildGridOfJoined(joined, locale, cells, use);
+    }, file);
+    auto g = buildGridOfJoined(joined, locale, cells, use);
+    return g;
 }
 
 } // namespace rostela
