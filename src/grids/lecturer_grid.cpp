@@ -12,12 +12,12 @@
 #include <QHash>
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
-#include <optional>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -112,11 +112,11 @@ struct ScannedRows {
     // Small numbers only: at the peak a long timetable holds one of these per row beside
     // the order and the rows made from it.
     struct Stored {
-        int code;      // in `codes`
-        int room;      // in `rooms`; -1: none
+        int code; // in `codes`
+        int room; // in `rooms`; -1: none
         int date;
         int pertemuan;
-        int session;   // in `sessionOf`; -1: none
+        int session; // in `sessionOf`; -1: none
     };
     // What each code and session number stands for, by the reader's numbers.
     struct Code {
@@ -221,8 +221,8 @@ void sortJoined(QVector<JoinedRows::Order> &order)
 
 // Reads the rows of JADUAL_MK that `where` leaves (all on a file, the term's on a server)
 // into `into`, passing over other terms' rows.
-void scanRows(const QSqlDatabase &db, const QString &where, const QVariantList &values, const QString &ofTerm,
-    ScannedRows &into)
+void scanRows(
+    const QSqlDatabase &db, const QString &where, const QVariantList &values, const QString &ofTerm, ScannedRows &into)
 {
     // The class and the room go with the course's name; a database without rooms is not searched for them.
     const QString room = runSql(db, QStringLiteral("SELECT 1 FROM JADUAL_RUANG LIMIT 1")).next()
@@ -265,35 +265,31 @@ void scanRows(const QSqlDatabase &db, const QString &where, const QVariantList &
             const QString &text = q.idText(2, sessionId);
             into.sessionOf.push_back(ScannedRows::SessionNumber {text, text.toInt(), nullptr});
         }
-        into.stored.push_back(ScannedRows::Stored {codeId, q.isNull(4) ? -1 : into.rooms.id(q.sharedText(4)), date,
-            int(q.integer(3)), sessionId});
+        into.stored.push_back(ScannedRows::Stored {
+            codeId, q.isNull(4) ? -1 : into.rooms.id(q.sharedText(4)), date, int(q.integer(3)), sessionId});
     }
 }
 
 // Appends the rows `more` read after those of `to`, renumbering its codes, dates, session numbers and rooms.
 void appendScanned(ScannedRows &to, const ScannedRows &more)
 {
-    QHash<QString, int> codeIds;
-    codeIds.reserve(qsizetype(to.codes.size()));
-    for (int i = 0; i < int(to.codes.size()); ++i)
-        codeIds.insert(to.codes[size_t(i)].code, i);
-    std::vector<int> code(more.codes.size());
-    for (size_t i = 0; i < more.codes.size(); ++i) {
-        const auto found = codeIds.constFind(more.codes[i].code);
-        code[i] = found != codeIds.cend() ? *found : int(to.codes.size());
-        if (found == codeIds.cend())
-            to.codes.push_back(more.codes[i]);
-    }
-    QHash<QString, int> sessionIds;
-    for (int i = 0; i < int(to.sessionOf.size()); ++i)
-        sessionIds.insert(to.sessionOf[size_t(i)].text, i);
-    std::vector<int> session(more.sessionOf.size());
-    for (size_t i = 0; i < more.sessionOf.size(); ++i) {
-        const auto found = sessionIds.constFind(more.sessionOf[i].text);
-        session[i] = found != sessionIds.cend() ? *found : int(to.sessionOf.size());
-        if (found == sessionIds.cend())
-            to.sessionOf.push_back(more.sessionOf[i]);
-    }
+    // Each of `more`'s entries by its number in `to`, where those of an equal text are added.
+    const auto renumber = [](auto &into, const auto &from, const auto &textOf) {
+        QHash<QString, int> ids;
+        for (int i = 0; i < int(into.size()); ++i)
+            ids.insert(textOf(into[size_t(i)]), i);
+        std::vector<int> id(from.size());
+        for (size_t i = 0; i < from.size(); ++i) {
+            const auto found = ids.constFind(textOf(from[i]));
+            id[i] = found != ids.cend() ? *found : int(into.size());
+            if (found == ids.cend())
+                into.push_back(from[i]);
+        }
+        return id;
+    };
+    const std::vector<int> code = renumber(to.codes, more.codes, [](const ScannedRows::Code &c) { return c.code; });
+    const std::vector<int> session
+        = renumber(to.sessionOf, more.sessionOf, [](const ScannedRows::SessionNumber &n) { return n.text; });
     std::vector<int> date(size_t(more.dates.size()));
     for (int i = 0; i < more.dates.size(); ++i) {
         date[size_t(i)] = to.dates.id(more.dates.text(i));
@@ -317,8 +313,8 @@ void appendScanned(ScannedRows &to, const ScannedRows &more)
 // so that they may be read meanwhile on another connection. Given `besideFile`, the
 // file this connection reads (see fileReadableBeside), the later half of the rows is
 // read there on another thread meanwhile.
-JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit,
-    bool dateFirst, const std::function<std::shared_ptr<const JoinTables>()> &tables, const QString &besideFile = {})
+JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst,
+    const std::function<std::shared_ptr<const JoinTables>()> &tables, const QString &besideFile = {})
 {
     JoinedRows j;
     const QString ofTerm = termCode(Term {tahun.trimmed(), semesterDigit});
@@ -341,7 +337,8 @@ JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const 
             const QString later = QStringLiteral("WHERE rowid > ?");
             auto beside = std::async(std::launch::async, [&] {
                 ScannedRows part;
-                readBeside(besideFile, [&](const QSqlDatabase &side) { scanRows(side, later, {middle}, ofTerm, part); });
+                readBeside(
+                    besideFile, [&](const QSqlDatabase &side) { scanRows(side, later, {middle}, ofTerm, part); });
                 return part;
             });
             scanRows(db, QStringLiteral("WHERE rowid <= ?"), {middle}, ofTerm, j);
@@ -362,8 +359,7 @@ JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const 
             {ofTerm});
         if (count.next())
             j.stored.reserve(size_t(count.value(0).toLongLong()));
-        scanRows(db, QStringLiteral("WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), {ofTerm}, ofTerm,
-            j);
+        scanRows(db, QStringLiteral("WHERE ") + rowOfTermSql(QStringLiteral("KODE_TAWAR")), {ofTerm}, ofTerm, j);
     }
     // Grown row by row on a file: what is left over would be held beside the order made below.
     j.stored.shrink_to_fit();
@@ -413,7 +409,8 @@ std::shared_ptr<const JoinTables> readJoinTablesHere(const QSqlDatabase &db)
 QVector<LecturerTimetableRow> queryLecturerTimetable(
     const QSqlDatabase &db, const QString &tahun, const QString &semesterDigit, bool dateFirst)
 {
-    const JoinedRows joined = joinLecturerRows(db, tahun, semesterDigit, dateFirst, [&] { return readJoinTablesHere(db); });
+    const JoinedRows joined
+        = joinLecturerRows(db, tahun, semesterDigit, dateFirst, [&] { return readJoinTablesHere(db); });
     QVector<LecturerTimetableRow> rows;
     rows.reserve(joined.order.size());
     for (const JoinedRows::Order &o : joined.order)
@@ -424,8 +421,8 @@ QVector<LecturerTimetableRow> queryLecturerTimetable(
 // What is known of the rows before the first is added to a grid.
 struct RowsAhead {
     int rowCount = 0;
-    int dateCount = 0;       // the distinct dates
-    QStringList lecturers;   // the distinct names, in name order
+    int dateCount = 0;     // the distinct dates
+    QStringList lecturers; // the distinct names, in name order
 };
 
 // Half the row count, a half rounded to the even neighbour.
@@ -565,8 +562,7 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
     }
     for (size_t i = 0; i < byRank.size(); ++i)
         if (i == 0 || columnOf[size_t(byRank[i])] != columnOf[size_t(byRank[i - 1])])
-            kLecturerLayout.writeDateColumn(
-                grid, columnOf[size_t(byRank[i])], j.dateValues[byRank[i]], locale);
+            kLecturerLayout.writeDateColumn(grid, columnOf[size_t(byRank[i])], j.dateValues[byRank[i]], locale);
 
     // Each session row's place in a block and its clock times, found once.
     std::vector<int> blockRow(size_t(t.sessionRows), 0);
@@ -579,8 +575,8 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
     // A course's name, and with it an entry's text, is one string for all its rows.
     const bool withCourses = cells == LecturerCells::TimesAndCourses;
     const QString none;
-    QHash<quint64, QString> tipsWithRoom;                  // by offer row and room
-    std::vector<QString> entries;                          // by offer row and session row
+    QHash<quint64, QString> tipsWithRoom;                    // by offer row and room
+    std::vector<QString> entries;                            // by offer row and session row
     QHash<std::pair<quint64, int>, QString> entriesWithRoom; // by offer row, session row and room
     if (withCourses)
         entries.resize(size_t(t.offerRows) * size_t(t.sessionRows));
@@ -598,8 +594,8 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
         const int column = columnOf[size_t(from.date)];
         if (details)
             grid.addCellMeeting(r, column,
-                CellMeeting {j.codes[size_t(from.code)].code, from.pertemuan, j.dateValues[from.date],
-                    j.sessionNumber(from)});
+                CellMeeting {
+                    j.codes[size_t(from.code)].code, from.pertemuan, j.dateValues[from.date], j.sessionNumber(from)});
         const QString *tip = offer->named ? &offer->namaMk : &none;
         if (from.room >= 0) {
             const quint64 key = (quint64(quint32(offer->serial)) << 32) | quint32(from.room);
@@ -705,16 +701,18 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
         });
     // By lecturer: a block's cells are then written one after the other. A cell's rows
     // come in the same order either way, so that it holds what the date order gives it.
-    const JoinedRows joined = joinLecturerRows(db, tahun, semesterDigit, false, [&] {
-        if (beside.valid()) {
-            try {
-                if (auto tables = beside.get())
-                    return tables;
-            } catch (...) {
+    const JoinedRows joined = joinLecturerRows(
+        db, tahun, semesterDigit, false,
+        [&] {
+            if (beside.valid()) {
+                try {
+                    if (auto tables = beside.get())
+                        return tables;
+                } catch (...) { }
             }
-        }
-        return readJoinTablesHere(db);
-    }, file);
+            return readJoinTablesHere(db);
+        },
+        file);
     auto g = buildGridOfJoined(joined, locale, cells, use);
     return g;
 }

@@ -173,6 +173,32 @@ QString entry(int meeting, const char *times)
     return signedNumberText(meeting) + QStringLiteral("- ") + QLatin1String(times);
 }
 
+// Everything a grid shows, line by line: its shape, columns, cells with their tips and
+// meetings, and merged ranges.
+QStringList dump(const TimetableGrid &grid)
+{
+    QStringList out {QStringLiteral("%1x%2 frozen %3,%4 empty %5")
+                         .arg(grid.rowCount())
+                         .arg(grid.columnCount())
+                         .arg(grid.frozenRows())
+                         .arg(grid.frozenColumns())
+                         .arg(grid.showsEmptyMessage())};
+    for (int c = 0; c < grid.columnCount(); ++c)
+        out << QStringLiteral("column %1 %2 %3").arg(c).arg(grid.columnWidth(c)).arg(dateToText(grid.columnDate(c)));
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
+        out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
+        for (const CellMeeting &m : grid.cellMeetings(r, c))
+            out << QStringLiteral("  %1 %2 %3 %4")
+                       .arg(m.kodeTawar)
+                       .arg(m.pertemuan)
+                       .arg(dateToText(m.tanggal))
+                       .arg(m.session);
+    });
+    for (const GridSpan &s : grid.spans())
+        out << QStringLiteral("span %1,%2 %3x%4").arg(s.row).arg(s.column).arg(s.rowSpan).arg(s.columnSpan);
+    return out;
+}
+
 } // namespace
 
 class TestViewGrids : public QObject {
@@ -862,28 +888,6 @@ void TestViewGrids::lecturerGridAsItsRowsShowIt()
     db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG)"
                            " VALUES (?, '2024-09-07', '5', 'R2')"),
         {F});
-    const auto dump = [](const TimetableGrid &grid) {
-        QStringList out {QStringLiteral("%1x%2 frozen %3,%4 empty %5")
-                             .arg(grid.rowCount())
-                             .arg(grid.columnCount())
-                             .arg(grid.frozenRows())
-                             .arg(grid.frozenColumns())
-                             .arg(grid.showsEmptyMessage())};
-        for (int c = 0; c < grid.columnCount(); ++c)
-            out << QStringLiteral("column %1 %2 %3").arg(c).arg(grid.columnWidth(c)).arg(dateToText(grid.columnDate(c)));
-        grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
-            out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
-            for (const CellMeeting &m : grid.cellMeetings(r, c))
-                out << QStringLiteral("  %1 %2 %3 %4")
-                           .arg(m.kodeTawar)
-                           .arg(m.pertemuan)
-                           .arg(dateToText(m.tanggal))
-                           .arg(m.session);
-        });
-        for (const GridSpan &s : grid.spans())
-            out << QStringLiteral("span %1,%2 %3x%4").arg(s.row).arg(s.column).arg(s.rowSpan).arg(s.columnSpan);
-        return out;
-    };
     const TimetableGrid grid = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian, shown);
     const TimetableGrid fromRows
         = buildLecturerGrid(queryLecturerTimetableByLecturer(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
@@ -960,19 +964,6 @@ void TestViewGrids::courseGridFromTheCheckRows()
     db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"
                            " WHERE KODE_TAWAR = ?"),
         {K});
-    const auto dump = [](const TimetableGrid &grid) {
-        QStringList out {QStringLiteral("%1x%2").arg(grid.rowCount()).arg(grid.columnCount())};
-        grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
-            out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
-            for (const CellMeeting &m : grid.cellMeetings(r, c))
-                out << QStringLiteral("  %1 %2 %3 %4")
-                           .arg(m.kodeTawar)
-                           .arg(m.pertemuan)
-                           .arg(dateToText(m.tanggal))
-                           .arg(m.session);
-        });
-        return out;
-    };
     for (const QString &semester : {QStringLiteral("0"), QStringLiteral("1")}) {
         const CheckInput input = loadCheckInput(db.db(), QStringLiteral("2024"), semester);
         const TimetableGrid fromStore = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian);
