@@ -157,6 +157,7 @@ struct JoinedRows : ScannedRows {
     };
     QVector<int> dateRank;
     QVector<Order> order;
+    std::vector<bool> lecturerShown; // by lecturer in the tables' `names`: one of the rows has him
 
     const JoinTables::Offer *offerOf(const Order &o) const
     {
@@ -379,6 +380,7 @@ JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const 
         joined += qsizetype(std::max(1, countOf(j.codes[size_t(from.code)].offers)))
             * std::max(1, from.session >= 0 ? countOf(j.sessionOf[size_t(from.session)].rows) : 0);
     j.order.reserve(joined);
+    j.lecturerShown.assign(size_t(t.names.size()), false);
     for (int row = 0; row < int(j.stored.size()); ++row) {
         const ScannedRows::Stored &from = j.stored[size_t(row)];
         const auto *offers = j.codes[size_t(from.code)].offers;
@@ -389,6 +391,8 @@ JoinedRows joinLecturerRows(const QSqlDatabase &db, const QString &tahun, const 
         for (int o = 0; o < std::max(1, offerCount); ++o) {
             const JoinTables::Offer *offer = o < offerCount ? &(*offers)[o] : nullptr;
             const int nameKey = offer && offer->lecturer >= 0 ? t.nameRank[offer->lecturer] : -1;
+            if (offer && offer->lecturer >= 0)
+                j.lecturerShown[size_t(offer->lecturer)] = true;
             for (int k = 0; k < std::max(1, sessionCount); ++k) {
                 const JoinTables::Session *one = k < sessionCount ? &(*sessionRows)[k] : nullptr;
                 j.order.append(JoinedRows::Order {dateFirst ? dateKey : nameKey, dateFirst ? nameKey : dateKey,
@@ -527,14 +531,9 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
     // A block for each name the rows bring, in name order.
     std::vector<int> blockOf(size_t(t.names.size()), -1);
     std::vector<int> lecturers;
-    for (const JoinedRows::Order &o : j.order) {
-        const JoinTables::Offer *offer = j.offerOf(o);
-        if (offer && offer->lecturer >= 0 && blockOf[size_t(offer->lecturer)] < 0
-            && !t.names.text(offer->lecturer).isEmpty()) {
-            blockOf[size_t(offer->lecturer)] = 0;
-            lecturers.push_back(offer->lecturer);
-        }
-    }
+    for (int id = 0; id < t.names.size(); ++id)
+        if (j.lecturerShown[size_t(id)] && !t.names.text(id).isEmpty())
+            lecturers.push_back(id);
     std::sort(lecturers.begin(), lecturers.end(), [&](int a, int b) { return t.nameRank[a] < t.nameRank[b]; });
     // A column for each date, in date order; two texts of one date share it.
     std::vector<int> byRank(size_t(j.dateRank.size()));
@@ -713,8 +712,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
             return readJoinTablesHere(db);
         },
         file);
-    auto g = buildGridOfJoined(joined, locale, cells, use);
-    return g;
+    return buildGridOfJoined(joined, locale, cells, use);
 }
 
 } // namespace rostela
