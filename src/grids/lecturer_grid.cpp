@@ -690,8 +690,15 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
     // The small tables are read on a connection of their own while this one reads the
     // term's rows, where another connection sees what this one does; if that read
     // fails they are read here after all.
-    std::future<std::shared_ptr<const JoinTables>> beside;
     const QString file = fileReadableBeside(db);
+    // Changes another connection commits meanwhile: the reads on several connections
+    // could each see another state of the file, so they are then made again here.
+    const auto dataVersion = [&] {
+        QSqlQuery q = runSql(db, QStringLiteral("PRAGMA data_version"));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const qint64 version = file.isEmpty() ? 0 : dataVersion();
+    std::future<std::shared_ptr<const JoinTables>> beside;
     if (!file.isEmpty())
         beside = std::async(std::launch::async, [file] {
             std::shared_ptr<const JoinTables> tables;
@@ -700,7 +707,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
         });
     // By lecturer: a block's cells are then written one after the other. A cell's rows
     // come in the same order either way, so that it holds what the date order gives it.
-    const JoinedRows joined = joinLecturerRows(
+    JoinedRows joined = joinLecturerRows(
         db, tahun, semesterDigit, false,
         [&] {
             if (beside.valid()) {
@@ -712,6 +719,8 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
             return readJoinTablesHere(db);
         },
         file);
+    if (!file.isEmpty() && dataVersion() != version)
+        joined = joinLecturerRows(db, tahun, semesterDigit, false, [&] { return readJoinTablesHere(db); });
     return buildGridOfJoined(joined, locale, cells, use);
 }
 
