@@ -575,10 +575,10 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
     const bool withCourses = cells == LecturerCells::TimesAndCourses;
     const QString none;
     QHash<quint64, QString> tipsWithRoom;                    // by offer row and room
-    std::vector<QString> entries;                            // by offer row and session row
+    std::vector<std::vector<QString>> entries;               // by offer row, then session row
     QHash<std::pair<quint64, int>, QString> entriesWithRoom; // by offer row, session row and room
     if (withCourses)
-        entries.resize(size_t(t.offerRows) * size_t(t.sessionRows));
+        entries.resize(size_t(t.offerRows));
     const bool details = use == GridUse::Window;
     for (const JoinedRows::Order &o : j.order) {
         const JoinTables::Offer *offer = j.offerOf(o);
@@ -605,13 +605,18 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
         }
         const QString *text = &times[size_t(one->serial)];
         if (withCourses && !tip->isEmpty()) {
-            const size_t at = size_t(offer->serial) * size_t(t.sessionRows) + size_t(one->serial);
             if (from.room < 0) {
-                if (entries[at].isNull())
-                    entries[at] = *text + QLatin1Char('\n') + *tip;
-                text = &entries[at];
+                // Made as an offer's first row comes: the table holds every term's offers.
+                std::vector<QString> &ofOffer = entries[size_t(offer->serial)];
+                if (ofOffer.empty())
+                    ofOffer.resize(size_t(t.sessionRows));
+                QString &entry = ofOffer[size_t(one->serial)];
+                if (entry.isNull())
+                    entry = *text + QLatin1Char('\n') + *tip;
+                text = &entry;
             } else {
-                const std::pair<quint64, int> key {quint64(at), from.room};
+                const std::pair<quint64, int> key {
+                    quint64(offer->serial) * quint64(t.sessionRows) + quint64(one->serial), from.room};
                 auto found = entriesWithRoom.constFind(key);
                 if (found == entriesWithRoom.cend())
                     found = entriesWithRoom.insert(key, *text + QLatin1Char('\n') + *tip);
