@@ -1,6 +1,7 @@
 #include "views/frm_report_dn.h"
 
 #include "data/database.h"
+#include "data/row_reader.h"
 #include "data/session.h"
 #include "edit/timetable_versions.h"
 #include "grids/lecturer_grid.h"
@@ -14,6 +15,9 @@
 #include "views/view_windows.h"
 
 #include <QAction>
+
+#include <future>
+#include <optional>
 
 using namespace rostela;
 
@@ -96,10 +100,37 @@ void Frm_Report_DN::Form_Load()
         caption += QStringLiteral(" \u2014 Versi %1 (hanya baca)").arg(m_version);
     setWindowTitle(caption);
     loadTimetable(MSFlexGrid1, [this] {
-        Term_Chooser->setTerms(termsWithTimetable(database()), m_term);
+        // The term list is read on a connection of its own while the grid reads here, where
+        // another connection sees what this one does; if that read fails it is read here.
+        std::future<QList<Term>> beside;
+        if (const QString file = fileReadableBeside(database()); !file.isEmpty())
+            beside = std::async(std::launch::async, [file] {
+                QList<Term> terms;
+                readBeside(file, [&](const QSqlDatabase &db) { terms = termsWithTimetable(db); });
+                return terms;
+            });
+        const auto showTerms = [&] {
+            std::optional<QList<Term>> terms;
+            if (beside.valid()) {
+                try {
+                    terms = beside.get();
+                } catch (...) {
+                    terms.reset();
+                }
+            }
+            Term_Chooser->setTerms(terms ? *terms : termsWithTimetable(database()), m_term);
+        };
         const Term term = m_term.value_or(Term {});
-        return loadLecturerGrid(database(), term.year, term.semester, QLocale(),
-            chk_Mata_Kuliah->isChecked() ? LecturerCells::TimesAndCourses : LecturerCells::Times);
+        TimetableGrid grid;
+        try {
+            grid = loadLecturerGrid(database(), term.year, term.semester, QLocale(),
+                chk_Mata_Kuliah->isChecked() ? LecturerCells::TimesAndCourses : LecturerCells::Times);
+        } catch (...) {
+            showTerms(); // the chooser lists the terms also when the grid cannot be read
+            throw;
+        }
+        showTerms();
+        return grid;
     });
     Editor->gridLoaded();
 }

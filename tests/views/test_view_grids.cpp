@@ -173,6 +173,32 @@ QString entry(int meeting, const char *times)
     return signedNumberText(meeting) + QStringLiteral("- ") + QLatin1String(times);
 }
 
+// Everything a grid shows, line by line: its shape, columns, cells with their tips and
+// meetings, and merged ranges.
+QStringList dump(const TimetableGrid &grid)
+{
+    QStringList out {QStringLiteral("%1x%2 frozen %3,%4 empty %5")
+                         .arg(grid.rowCount())
+                         .arg(grid.columnCount())
+                         .arg(grid.frozenRows())
+                         .arg(grid.frozenColumns())
+                         .arg(grid.showsEmptyMessage())};
+    for (int c = 0; c < grid.columnCount(); ++c)
+        out << QStringLiteral("column %1 %2 %3").arg(c).arg(grid.columnWidth(c)).arg(dateToText(grid.columnDate(c)));
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
+        out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
+        for (const CellMeeting &m : grid.cellMeetings(r, c))
+            out << QStringLiteral("  %1 %2 %3 %4")
+                       .arg(m.kodeTawar)
+                       .arg(m.pertemuan)
+                       .arg(dateToText(m.tanggal))
+                       .arg(m.session);
+    });
+    for (const GridSpan &s : grid.spans())
+        out << QStringLiteral("span %1,%2 %3x%4").arg(s.row).arg(s.column).arg(s.rowSpan).arg(s.columnSpan);
+    return out;
+}
+
 } // namespace
 
 class TestViewGrids : public QObject {
@@ -194,6 +220,8 @@ private slots:
     void courseGridFromTheCheckRows();
     void lecturerRowsAsTheJoinGivesThem_data();
     void lecturerRowsAsTheJoinGivesThem();
+    void lecturerGridAsItsRowsShowIt_data();
+    void lecturerGridAsItsRowsShowIt();
 };
 
 void TestViewGrids::courseGrid_data()
@@ -819,6 +847,96 @@ void TestViewGrids::lecturerRowsAsTheJoinGivesThem()
     QCOMPARE(actual, expected);
 }
 
+void TestViewGrids::lecturerGridAsItsRowsShowIt_data()
+{
+    QTest::addColumn<int>("cells");
+    QTest::newRow("times") << int(LecturerCells::Times);
+    QTest::newRow("times and courses") << int(LecturerCells::TimesAndCourses);
+}
+
+// The grid of a term is the grid its lecturer rows make, one after the other in date
+// order: every text, tip and cell meeting, with several lecturers, a code offered to
+// two of them, session twins, rooms, another term's rows and rows nobody teaches.
+void TestViewGrids::lecturerGridAsItsRowsShowIt()
+{
+    QFETCH(int, cells);
+    const auto shown = LecturerCells(cells);
+    TempDatabase db;
+    offerThreeCourses(db);
+    db.addLecturer(QStringLiteral("3"), QStringLiteral("Citra"));
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("3")); // Citra too
+    db.addOffer(QStringLiteral("101"), QStringLiteral("2024"), QStringLiteral("0"), QStringLiteral("77")); // nobody
+    db.addOffer(QStringLiteral("102"), QStringLiteral("2024"), QStringLiteral("1"), QStringLiteral("3"));
+    // A twin of session 2 that ends later: both rows land in one cell, the later stays.
+    db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES ('2', '10:20', '11:50')"));
+    db.exec(QStringLiteral("INSERT INTO SESSION_KULIAH (SESSION_KE, MULAI, SELESAI) VALUES ('9', '07:00', '07:50')"));
+    db.exec(QStringLiteral("UPDATE DITAWAR_MK SET KELAS = 'A' WHERE KODE_TAWAR = ?"), {B});
+    db.exec(QStringLiteral("INSERT INTO RUANG (KODE_RUANG, NAMA_RUANG, KAPASITAS) VALUES ('R1', 'Satu', 40)"));
+    db.exec(QStringLiteral("INSERT INTO RUANG (KODE_RUANG, NAMA_RUANG, KAPASITAS) VALUES ('R2', 'Dua', 40)"));
+    addMeeting(db, K, QStringLiteral("2024-09-07"), 4, 1);
+    addMeeting(db, F, QStringLiteral("2024-09-07"), 4, 1);
+    addMeeting(db, B, QStringLiteral("2024-09-08"), 1, 1);
+    addMeeting(db, K, QStringLiteral("2024-09-14"), 1, 2);
+    addMeeting(db, F, QStringLiteral("2024-09-14"), 6, 2);
+    addTimetableRow(db, B, QStringLiteral("2024-09-14"), QStringLiteral("9"), 2); // 07:00 is no session's start
+    addMeeting(db, QStringLiteral("10220241"), QStringLiteral("2024-09-08"), 1, 1); // the other term
+    addTimetableRow(db, QStringLiteral("55520240"), QStringLiteral("2024-09-21"), QStringLiteral("2"), 1);
+    for (const char *room : {"R1", "R2"})
+        db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG)"
+                               " VALUES (?, '2024-09-14', '1', ?)"),
+            {K, QLatin1String(room)});
+    db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG (KODE_TAWAR, TANGGAL, SESSION_KE, KODE_RUANG)"
+                           " VALUES (?, '2024-09-07', '5', 'R2')"),
+        {F});
+    const TimetableGrid grid = loadLecturerGrid(db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian, shown);
+    const TimetableGrid fromRows
+        = buildLecturerGrid(queryLecturerTimetableByLecturer(db.db(), QStringLiteral("2024"), QStringLiteral("0")),
+            queryLecturerTimetableByDate(db.db(), QStringLiteral("2024"), QStringLiteral("0")), kIndonesian, shown);
+    QCOMPARE(dump(grid), dump(fromRows));
+
+    // Ani, Budi, Citra: Kalkulus is Ani's and Citra's, and nobody's in its third offer row.
+    const bool courses = shown == LecturerCells::TimesAndCourses;
+    const auto entry = [&](const char *times, const QString &course) {
+        return courses ? QLatin1String(times) + QLatin1Char('\n') + course : QString::fromLatin1(times);
+    };
+    QVERIFY(compareCells(grid,
+        {"3,1=Ani", "11,1=Budi", "19,1=Citra", "2,3=07", "2,4=08", "2,5=14", "2,6=21",
+            "6,3=" + entry("14:00-15:20", QStringLiteral("Kalkulus")),
+            "22,3=" + entry("14:00-15:20", QStringLiteral("Kalkulus")),
+            "15,3=" + entry("15:40-17:00", QStringLiteral("Fisika, ruang R2")),
+            "3,4=" + entry("09:00-10:20", QStringLiteral("Basis Data (A)")),
+            "4,4=" + entry("10:20-11:40", QStringLiteral("Basis Data (A)")),
+            "3,5=" + entry("09:00-10:20", QStringLiteral("Kalkulus, ruang R1")),
+            "19,5=" + entry("09:00-10:20", QStringLiteral("Kalkulus, ruang R1")),
+            "4,5=" + entry("10:20-11:40", QStringLiteral("Kalkulus")), "3,6=", "4,6="}));
+    QCOMPARE(grid.toolTip(15, 3), QStringLiteral("Fisika, ruang R2"));
+    QCOMPARE(grid.toolTip(4, 5), QStringLiteral("Kalkulus"));
+    // Two session rows of number 2: the one meeting, twice, in the order the session rows come.
+    const QVector<CellMeeting> twins = grid.cellMeetings(4, 5);
+    QCOMPARE(twins.size(), 2);
+    for (const CellMeeting &m : twins) {
+        QCOMPARE(m.kodeTawar, K);
+        QCOMPARE(m.pertemuan, 2);
+        QCOMPARE(m.tanggal, QDate(2024, 9, 14));
+        QCOMPARE(m.session, 2);
+    }
+    QCOMPARE(grid.cellMeetings(22, 3).size(), 1);
+    QVERIFY(grid.cellMeetings(3, 6).isEmpty());
+
+    // A document's grid shows the same texts.
+    const TimetableGrid paper = loadLecturerGrid(
+        db.db(), QStringLiteral("2024"), QStringLiteral("0"), kIndonesian, shown, GridUse::Document);
+    QStringList windowTexts, paperTexts;
+    grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        windowTexts << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(text);
+    });
+    paper.forEachCell([&](int r, int c, const QString &text, Qt::Alignment) {
+        paperTexts << QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(text);
+    });
+    QCOMPARE(paperTexts, windowTexts);
+    QVERIFY(!paper.showsMeetings());
+}
+
 void TestViewGrids::courseGridFromTheCheckRows_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -846,19 +964,6 @@ void TestViewGrids::courseGridFromTheCheckRows()
     db.exec(QStringLiteral("INSERT INTO JADUAL_RUANG SELECT KODE_TAWAR, TANGGAL, SESSION_KE, 'R1' FROM JADUAL_MK"
                            " WHERE KODE_TAWAR = ?"),
         {K});
-    const auto dump = [](const TimetableGrid &grid) {
-        QStringList out {QStringLiteral("%1x%2").arg(grid.rowCount()).arg(grid.columnCount())};
-        grid.forEachCell([&](int r, int c, const QString &text, Qt::Alignment a) {
-            out << QStringLiteral("%1,%2=%3|%4|%5").arg(r).arg(c).arg(text).arg(int(a)).arg(grid.toolTip(r, c));
-            for (const CellMeeting &m : grid.cellMeetings(r, c))
-                out << QStringLiteral("  %1 %2 %3 %4")
-                           .arg(m.kodeTawar)
-                           .arg(m.pertemuan)
-                           .arg(dateToText(m.tanggal))
-                           .arg(m.session);
-        });
-        return out;
-    };
     for (const QString &semester : {QStringLiteral("0"), QStringLiteral("1")}) {
         const CheckInput input = loadCheckInput(db.db(), QStringLiteral("2024"), semester);
         const TimetableGrid fromStore = loadCourseGrid(db.db(), QStringLiteral("2024"), semester, kIndonesian);
