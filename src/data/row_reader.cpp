@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
@@ -33,6 +34,14 @@ QString fileReadableBeside(const QSqlDatabase &db)
         return {};
     const char *file = sqlite3_db_filename(handle, "main");
     return file ? QString::fromUtf8(file) : QString();
+}
+
+qint64 changesSeen(const QSqlDatabase &db)
+{
+    if (!sqliteHandle(db))
+        return -1;
+    QSqlQuery q = runSql(db, QStringLiteral("PRAGMA data_version"));
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 void readBeside(const QString &file, const std::function<void(const QSqlDatabase &)> &read)

@@ -37,6 +37,10 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db);
 // it: empty for a server, a store in memory, or a connection inside a transaction
 // (its changes are not seen from elsewhere). Asked on the connection's own thread.
 QString fileReadableBeside(const QSqlDatabase &db);
+// A number that changes when another connection commits to an SQLite connection's
+// file: reads beside it saw one state of the file when it is the same after them as
+// before. -1 for any other store.
+qint64 changesSeen(const QSqlDatabase &db);
 // Calls `read` with a read-only connection of the calling thread to `file`, closed
 // again after it. Throws DbError when the file cannot be opened, and what `read` throws.
 void readBeside(const QString &file, const std::function<void(const QSqlDatabase &)> &read);

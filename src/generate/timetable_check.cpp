@@ -1225,7 +1225,9 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
     // On a long timetable they cost half its scan: where another connection sees what
     // this one does, they are read there beside it.
     std::future<CheckInput> tablesBeside;
-    if (const QString file = fileReadableBeside(db); !file.isEmpty())
+    const QString file = fileReadableBeside(db);
+    const qint64 changes = file.isEmpty() ? -1 : changesSeen(db);
+    if (!file.isEmpty())
         tablesBeside = std::async(std::launch::async, [&readTables, file] {
             CheckInput read;
             readBeside(file, [&](const QSqlDatabase &beside) { readTables(beside, read); });
@@ -1306,6 +1308,11 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         } catch (...) {
             // Read here after all: what cannot be read beside may still be read on the
             // caller's connection, and what fails there is reported as it is.
+            readTables(db, read);
+        }
+        // Another connection's commit meanwhile may have come between the two reads.
+        if (changesSeen(db) != changes) {
+            read = CheckInput {};
             readTables(db, read);
         }
         input.offers = std::move(read.offers);

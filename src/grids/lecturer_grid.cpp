@@ -698,11 +698,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
     const QString file = fileReadableBeside(db);
     // Changes another connection commits meanwhile: the reads on several connections
     // could each see another state of the file, so they are then made again here.
-    const auto dataVersion = [&] {
-        QSqlQuery q = runSql(db, QStringLiteral("PRAGMA data_version"));
-        return q.next() ? q.value(0).toLongLong() : -1;
-    };
-    const qint64 version = file.isEmpty() ? 0 : dataVersion();
+    const qint64 version = file.isEmpty() ? 0 : changesSeen(db);
     std::future<std::shared_ptr<const JoinTables>> beside;
     if (!file.isEmpty())
         beside = std::async(std::launch::async, [file] {
@@ -724,7 +720,7 @@ TimetableGrid loadLecturerGrid(const QSqlDatabase &db, const QString &tahun, con
             return readJoinTablesHere(db);
         },
         file);
-    if (!file.isEmpty() && dataVersion() != version)
+    if (!file.isEmpty() && changesSeen(db) != version)
         joined = joinLecturerRows(db, tahun, semesterDigit, false, [&] { return readJoinTablesHere(db); });
     return buildGridOfJoined(joined, locale, cells, use);
 }

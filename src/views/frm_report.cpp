@@ -103,7 +103,9 @@ void Frm_Report::Form_Load()
         std::shared_ptr<const CourseGridTables> tables;
     };
     std::future<ReadBeside> beside;
-    if (const QString file = fileReadableBeside(database()); !file.isEmpty())
+    const QString file = fileReadableBeside(database());
+    const qint64 changes = changesSeen(database());
+    if (!file.isEmpty())
         beside = std::async(std::launch::async, [file, term] {
             ReadBeside read;
             readBeside(file, [&](const QSqlDatabase &db) {
@@ -126,6 +128,10 @@ void Frm_Report::Form_Load()
                 read.reset();
             }
         }
+        // Another connection's commit meanwhile may have come between the reads: what
+        // was read beside is then read here again.
+        if (read && changesSeen(database()) != changes)
+            read.reset();
         Term_Chooser->setTerms(read ? read->terms : termsWithTimetable(database()), m_term);
         const CheckInput *input = Editor->checkInput();
         if (read)
