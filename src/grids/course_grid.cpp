@@ -450,6 +450,7 @@ void CourseGridBuilder::prepare()
     if (n == 0)
         return;
     kCourseLayout.shape(m_grid, 3 * (n + 1), 0);
+    m_grid.reserveTexts(3 * n + 64); // a name, a lecturer and a tip each, and the entries
     m_grid.setText(2, 1, QStringLiteral("M A T A  K U L I A H"));
     m_grid.setText(2, 2, QStringLiteral("SEMESTER"));
     m_grid.setText(2, 3, QStringLiteral("S K S"));

@@ -548,6 +548,7 @@ TimetableGrid buildGridOfJoined(const JoinedRows &j, const QLocale &locale, Lect
     }
     const int needed = kFirstBlockRow + kBlockRows * int(lecturers.size());
     kLecturerLayout.shape(grid, std::max(halfRoundedToEven(int(j.order.size())), needed), dateCount);
+    grid.reserveTexts(int(j.order.size() / 4) + 64); // about a text for each course and session it meets in
     QStringList labels;
     for (int a = 1; a <= kBlockRows; ++a)
         labels << sessionLabel(a);

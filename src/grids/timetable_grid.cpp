@@ -184,6 +184,15 @@ int TimetableGrid::textNumber(const QString &text)
     return d->textId(text);
 }
 
+void TimetableGrid::reserveTexts(int count)
+{
+    Store &s = *d;
+    if (count > s.texts.size()) {
+        s.texts.reserve(count);
+        s.textIds.reserve(count);
+    }
+}
+
 void TimetableGrid::setToolTipNumber(int row, int column, int number)
 {
     if (!m_details || !inside(row, column))

@@ -98,6 +98,9 @@ public:
     // The number this grid knows `text` by from now on, for the calls below: a builder
     // that gives one long text to many cells looks it up once. 0 is the empty text.
     int textNumber(const QString &text);
+    // Makes room for about `count` distinct texts: a long grid's tens of thousands would
+    // otherwise have their table grown again and again.
+    void reserveTexts(int count);
     void setToolTipNumber(int row, int column, int number);
 
     // The meetings a cell shows, in the order shown; none for most cells.
