@@ -1251,41 +1251,104 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
                 codes.insert(o.kodeTawar);
         }
         const QString ofTerm = termCode(Term {year, semesterDigit});
-        RowReader q(db,
-            QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %1 FROM JADUAL_MK ORDER BY rowid")
-                .arg(roomOfRow(db)),
-            {});
-        // What each code and date stands for, by the reader's numbers: most rows share them.
-        enum class Kind { Term, Other, Neither };
-        std::vector<Kind> kindOf;
-        struct Day {
-            QDate date;
-            bool fromStart; // on or after the first day other terms are read from
+        const QString select
+            = QStringLiteral("SELECT KODE_TAWAR, TANGGAL, SESSION_KE, PERTEMUAN_KE, %1 FROM JADUAL_MK ")
+                  .arg(roomOfRow(db));
+        // The rows `where` picks, in their stored order, parted into the term's and the others'.
+        const auto scan = [&](const QSqlDatabase &from, const QString &where, const QVariantList &values,
+                              QList<CheckRow> &termRows, QList<CheckRow> &otherRows) {
+            StoredDates datesRead;
+            RowReader q(from, select + where + QStringLiteral(" ORDER BY rowid"), values);
+            // What each code and date stands for, by the reader's numbers: most rows share them.
+            enum class Kind { Term, Other, Neither };
+            std::vector<Kind> kindOf;
+            struct Day {
+                QDate date;
+                bool fromStart; // on or after the first day other terms are read from
+            };
+            std::vector<Day> dayOf;
+            while (q.next()) {
+                const int codeId = q.textId(0);
+                if (codeId < 0)
+                    continue; // never: the column is NOT NULL
+                if (size_t(codeId) == kindOf.size()) {
+                    const QString &code = q.idText(0, codeId);
+                    kindOf.push_back(codes.contains(code) ? Kind::Term
+                            : isRowOfTerm(code, ofTerm)   ? Kind::Neither
+                                                          : Kind::Other);
+                }
+                const Kind kind = kindOf[size_t(codeId)];
+                if (kind == Kind::Neither)
+                    continue;
+                const int dayId = q.textId(1);
+                if (dayId >= 0 && size_t(dayId) == dayOf.size()) {
+                    const QString &day = q.idText(1, dayId);
+                    dayOf.push_back(Day {datesRead.of(day), day >= QLatin1String("0000-00-00")});
+                }
+                const Day day = dayId >= 0 ? dayOf[size_t(dayId)] : Day {QDate(), false};
+                if (kind == Kind::Other && !day.fromStart)
+                    continue;
+                (kind == Kind::Term ? termRows : otherRows)
+                    .append(CheckRow {q.sharedText(0), day.date, q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
+            }
         };
-        std::vector<Day> dayOf;
-        while (q.next()) {
-            const int codeId = q.textId(0);
-            if (codeId < 0)
-                continue; // never: the column is NOT NULL
-            if (size_t(codeId) == kindOf.size()) {
-                const QString &code = q.idText(0, codeId);
-                kindOf.push_back(codes.contains(code) ? Kind::Term
-                        : isRowOfTerm(code, ofTerm)   ? Kind::Neither
-                                                      : Kind::Other);
+        // A long timetable is read in two halves of its rowids at once where another
+        // connection sees what this one does. The bounds apart: SQLite finds one from the
+        // table's end, both together by a whole scan.
+        const auto bound = [&](const char *sql) {
+            QSqlQuery q = runSql(db, QLatin1String(sql));
+            return q.next() ? q.value(0).toLongLong() : 0;
+        };
+        const qint64 low = file.isEmpty() ? 0 : bound("SELECT MIN(rowid) FROM JADUAL_MK");
+        const qint64 high = file.isEmpty() ? 0 : bound("SELECT MAX(rowid) FROM JADUAL_MK");
+        if (file.isEmpty() || high <= low) {
+            scan(db, QString(), {}, input.rows, input.other.rows);
+        } else {
+            const qint64 middle = low + (high - low) / 2;
+            const QString later = QStringLiteral("WHERE rowid > ?");
+            struct Rows {
+                QList<CheckRow> term, other;
+            };
+            auto laterHalf = std::async(std::launch::async, [&] {
+                Rows rows;
+                readBeside(
+                    file, [&](const QSqlDatabase &beside) { scan(beside, later, {middle}, rows.term, rows.other); });
+                return rows;
+            });
+            scan(db, QStringLiteral("WHERE rowid <= ?"), {middle}, input.rows, input.other.rows);
+            Rows rest;
+            try {
+                rest = laterHalf.get();
+            } catch (...) {
+                rest = Rows {};
+                scan(db, later, {middle}, rest.term, rest.other);
             }
-            const Kind kind = kindOf[size_t(codeId)];
-            if (kind == Kind::Neither)
-                continue;
-            const int dayId = q.textId(1);
-            if (dayId >= 0 && size_t(dayId) == dayOf.size()) {
-                const QString &day = q.idText(1, dayId);
-                dayOf.push_back(Day {dates.of(day), day >= QLatin1String("0000-00-00")});
+            input.rows += rest.term;
+            input.other.rows += rest.other;
+        }
+        if (tablesBeside.valid()) {
+            CheckInput read;
+            try {
+                read = tablesBeside.get();
+            } catch (...) {
+                // Read here after all: what cannot be read beside may still be read on the
+                // caller's connection, and what fails there is reported as it is.
+                readTables(db, read);
             }
-            const Day day = dayId >= 0 ? dayOf[size_t(dayId)] : Day {QDate(), false};
-            if (kind == Kind::Other && !day.fromStart)
-                continue;
-            (kind == Kind::Term ? input.rows : input.other.rows)
-                .append(CheckRow {q.sharedText(0), day.date, q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
+            // Another connection's commit meanwhile may have come between the reads: all
+            // is read again here.
+            if (changesSeen(db) != changes) {
+                read = CheckInput {};
+                readTables(db, read);
+                input.rows.clear();
+                input.other.rows.clear();
+                scan(db, QString(), {}, input.rows, input.other.rows);
+            }
+            input.offers = std::move(read.offers);
+            input.holidays = std::move(read.holidays);
+            input.unavailable = std::move(read.unavailable);
+            input.sessions = std::move(read.sessions);
+            input.rooms = std::move(read.rooms);
         }
         if (!input.other.rows.isEmpty())
             input.other.offers = offersOfCodes(db,
@@ -1300,26 +1363,6 @@ CheckInput loadCheckInput(const QSqlDatabase &db, const QString &year, const QSt
         while (q.next())
             input.rows.append(CheckRow {
                 q.sharedText(0), dates.of(q.sharedText(1)), q.sharedText(2), int(q.integer(3)), q.sharedText(4)});
-    }
-    if (tablesBeside.valid()) {
-        CheckInput read;
-        try {
-            read = tablesBeside.get();
-        } catch (...) {
-            // Read here after all: what cannot be read beside may still be read on the
-            // caller's connection, and what fails there is reported as it is.
-            readTables(db, read);
-        }
-        // Another connection's commit meanwhile may have come between the two reads.
-        if (changesSeen(db) != changes) {
-            read = CheckInput {};
-            readTables(db, read);
-        }
-        input.offers = std::move(read.offers);
-        input.holidays = std::move(read.holidays);
-        input.unavailable = std::move(read.unavailable);
-        input.sessions = std::move(read.sessions);
-        input.rooms = std::move(read.rooms);
     }
     if (!scanned)
         input.other = loadOtherTerms(db, year, semesterDigit, QDate(), input.rows.size());
