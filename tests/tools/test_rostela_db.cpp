@@ -1,7 +1,10 @@
 // The rostela-db tool, run as a separate process the way `make run` and the README use it,
 // on a database file or (ROSTELA_TEST_STORE=postgresql) a database on the test server.
 #include "data/database.h"
+#include "data/date_text.h"
+#include "data/rooms.h"
 #include "data/store.h"
+#include "grids/lecturer_grid.h"
 #include "test_server.h"
 
 #include <QCryptographicHash>
@@ -217,6 +220,7 @@ private slots:
     void exportMonthNamesFollowTheProgramsLocale();
     void checkOnlyReads_data();
     void checkOnlyReads();
+    void lecturerCellsNameTheirOwnMeetings();
     void killedCreationLeavesNoHalfFile_data();
     void killedCreationLeavesNoHalfFile();
 };
@@ -240,8 +244,7 @@ void TestRostelaDb::initCreatesSchemaSessionsAndDefinitions()
             "JADUAL_RUANG", "MATA_KULIAH", "PROSES_JADUAL", "RUANG", "RUANG_OFF", "SESSION_KULIAH", "VERSI_JADUAL",
             "VERSI_JADUAL_MK"}));
     for (const char *table : {"DOSEN", "MATA_KULIAH", "DITAWAR_MK", "JADUAL_DN", "HARI_LIBUR", "JADUAL_MK",
-             "PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG",
-             "JADUAL_KUNCI", "VERSI_JADUAL", "VERSI_JADUAL_MK"})
+             "PROSES_JADUAL", "RUANG", "RUANG_OFF", "JADUAL_RUANG", "JADUAL_KUNCI", "VERSI_JADUAL", "VERSI_JADUAL_MK"})
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(t.filePath(QStringLiteral("fotodosen"))));
 }
@@ -772,6 +775,60 @@ void TestRostelaDb::checkOnlyReads_data()
 
 // The check reads the file as export does: from a file it may only read, and
 // beside a program that is writing it, without waiting for a lock.
+// Every cell of the lecturer grid names the course and room of a meeting it holds, on
+// the sample's generated timetable: where rooms are kept, some cells once showed the
+// course and room of another lecturer's meeting.
+void TestRostelaDb::lecturerCellsNameTheirOwnMeetings()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
+    QCOMPARE(runTool({"sample", path}).exitCode, 0);
+    QCOMPARE(runTool({"generate", path, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
+                         "2005-01-09"})
+                 .exitCode,
+        0);
+    const QString name = QStringLiteral("lecturer-cells");
+    rostela::openDatabaseFile(path, name);
+    {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        QHash<QString, QString> lineOf; // "code|date|session" -> the line naming its course
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT j.KODE_TAWAR, j.TANGGAL, j.SESSION_KE, m.NAMA_MK, o.KELAS, (SELECT MIN(r.KODE_RUANG) "
+            "FROM JADUAL_RUANG r WHERE r.KODE_TAWAR = j.KODE_TAWAR AND r.TANGGAL = j.TANGGAL "
+            "AND r.SESSION_KE = j.SESSION_KE) FROM JADUAL_MK j JOIN DITAWAR_MK o ON o.KODE_TAWAR = j.KODE_TAWAR "
+            "JOIN MATA_KULIAH m ON m.KODE_MK = o.KODE_MK")));
+        while (q.next()) {
+            QString line = rostela::nameWithClass(q.value(3).toString(), q.value(4).toString());
+            if (!q.value(5).isNull())
+                line += QStringLiteral(", ruang ") + q.value(5).toString();
+            lineOf.insert(q.value(0).toString() + '|' + q.value(1).toString() + '|' + q.value(2).toString(), line);
+        }
+        const rostela::TimetableGrid grid = rostela::loadLecturerGrid(
+            db, QStringLiteral("2004"), QStringLiteral("0"), QLocale(), rostela::LecturerCells::TimesAndCourses);
+        QStringList wrong;
+        int cells = 0, withRoom = 0;
+        grid.forEachCellMeeting([&](int row, int column, const rostela::CellMeetings &meetings) {
+            const QString shown = grid.text(row, column).section(QLatin1Char('\n'), 1);
+            QStringList lines;
+            for (const rostela::CellMeeting &m : meetings)
+                lines << lineOf.value(
+                    m.kodeTawar + '|' + rostela::dateToText(m.tanggal) + '|' + QString::number(m.session));
+            ++cells;
+            withRoom += shown.contains(QStringLiteral(", ruang ")) ? 1 : 0;
+            if (!lines.contains(shown))
+                wrong << QStringLiteral("%1 %2: %3 (%4)")
+                             .arg(row)
+                             .arg(column)
+                             .arg(shown, lines.join(QStringLiteral("; ")));
+        });
+        QVERIFY(cells > 100);
+        QVERIFY(withRoom > 0);
+        QCOMPARE(wrong, QStringList());
+    }
+    rostela::closeDatabase(name);
+}
+
 void TestRostelaDb::checkOnlyReads()
 {
     QFETCH(QString, kind);
