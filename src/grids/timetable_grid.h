@@ -150,9 +150,8 @@ public:
     // given as the same string (one address).
     template <class Visit> void forEachCell(Visit &&visit) const
     {
-        for (int r = 0; r < int(d->cells.size()); ++r)
-            for (const Cell &c : d->cells[size_t(r)])
-                visit(r, c.column, d->texts[c.text], c.alignment);
+        forEachNumberedCell(
+            [&](int r, int c, int, const QString &text, Qt::Alignment alignment) { visit(r, c, text, alignment); });
     }
     // As forEachCell, with visit(row, column, number, text, alignment): equal texts have
     // the same number, each below distinctTextCount(), so a caller can keep what it

@@ -104,7 +104,7 @@ void Frm_Report::Form_Load()
     };
     std::future<ReadBeside> beside;
     const QString file = fileReadableBeside(database());
-    const qint64 changes = changesSeen(database());
+    const qint64 changes = file.isEmpty() ? -1 : changesSeen(database());
     if (!file.isEmpty())
         beside = std::async(std::launch::async, [file, term] {
             ReadBeside read;

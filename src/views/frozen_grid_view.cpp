@@ -286,32 +286,27 @@ void FrozenGridView::setGrid(const TimetableGrid &grid)
             it = advances.insert(line, metrics.horizontalAdvance(line.toString()) + padding);
         return *it;
     };
-    // Most labels are plain text far narrower than their column: no glyph of the font is
-    // wider than its widest, and text of Latin-1 letters needs no other font. A text
-    // fits any column at least as wide as its bound.
+    // Most labels are plain text far narrower than their column. A line of Latin-1 letters
+    // (no other font needed) is no wider than its letters' own advances, with room to spare
+    // for rounding and for a pair set apart: a text fits any column at least as wide as its
+    // bound.
     const int widest = metrics.maxWidth();
-    // Closer: a line is no wider than its letters' own advances, with room to spare for
-    // rounding and for a pair set apart.
     std::array<int, 256> letter {};
     for (int u = 0x20; u <= 0xFF; ++u)
         letter[size_t(u)] = metrics.horizontalAdvance(QChar(u)) + 2;
     const auto boundOf = [&](const QString &text) {
-        qsizetype longest = 0, line = 0;
         qint64 widestLine = 0, lineWidth = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
             if (u == u'\n') {
-                line = 0;
                 lineWidth = 0;
                 continue;
             }
             if (!((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF)))
                 return std::numeric_limits<int>::max();
-            longest = std::max(longest, ++line);
             widestLine = std::max(widestLine, lineWidth += letter[u]);
         }
-        const qint64 bound = std::min((longest + 1) * qint64(widest), widestLine + widest) + padding;
-        return int(std::min<qint64>(bound, std::numeric_limits<int>::max()));
+        return int(std::min<qint64>(widestLine + widest + padding, std::numeric_limits<int>::max()));
     };
     // The grid numbers equal texts alike, so each is looked at once: its lines, its bound
     // and, where a shown column needs it, the advance of its widest line.

@@ -186,6 +186,18 @@ QByteArray digestOfFolder(const QString &folder)
     return hash.result();
 }
 
+// Makes the sample programme at `path` and generates its 2004 odd term: 0, or the exit
+// code of the step that failed.
+int sampleWithTimetable(const QString &path)
+{
+    const int sample = runTool({"sample", path}).exitCode;
+    if (sample != 0)
+        return sample;
+    return runTool(
+        {"generate", path, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last", "2005-01-09"})
+        .exitCode;
+}
+
 QStringList allRows(const FileDb &db)
 {
     QStringList out;
@@ -618,11 +630,7 @@ void TestRostelaDb::exportWritesWhereAskedAndOnlyReads()
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
             | QFileDevice::ExeOther));
     const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
-    QCOMPARE(runTool({"sample", db}).exitCode, 0);
-    QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
-                         "2005-01-09"})
-                 .exitCode,
-        0);
+    QCOMPARE(sampleWithTimetable(db), 0);
     const Run reference = runTool({"export", db, "--view", "lecturer"});
     QCOMPARE(reference.exitCode, 0);
     QVERIFY(reference.out.size() > 1000);
@@ -744,11 +752,7 @@ void TestRostelaDb::exportMonthNamesFollowTheProgramsLocale()
     QFETCH(QString, foreign);
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("rostela.mdb"));
-    QCOMPARE(runTool({"sample", db}).exitCode, 0);
-    QCOMPARE(runTool({"generate", db, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
-                         "2005-01-09"})
-                 .exitCode,
-        0);
+    QCOMPARE(sampleWithTimetable(db), 0);
     for (const QStringList &view :
         {QStringList {"course", "--year", "2004", "--semester", "GANJIL"}, QStringList {"lecturer"}}) {
         QProcess process;
@@ -773,8 +777,6 @@ void TestRostelaDb::checkOnlyReads_data()
     QTest::newRow("file another program is writing") << "writer";
 }
 
-// The check reads the file as export does: from a file it may only read, and
-// beside a program that is writing it, without waiting for a lock.
 // Every cell of the lecturer grid names the course and room of a meeting it holds, on
 // the sample's generated timetable: where rooms are kept, some cells once showed the
 // course and room of another lecturer's meeting.
@@ -782,11 +784,7 @@ void TestRostelaDb::lecturerCellsNameTheirOwnMeetings()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rostela.mdb"));
-    QCOMPARE(runTool({"sample", path}).exitCode, 0);
-    QCOMPARE(runTool({"generate", path, "--year", "2004", "--semester", "GANJIL", "--first", "2004-09-04", "--last",
-                         "2005-01-09"})
-                 .exitCode,
-        0);
+    QCOMPARE(sampleWithTimetable(path), 0);
     const QString name = QStringLiteral("lecturer-cells");
     rostela::openDatabaseFile(path, name);
     {
@@ -829,6 +827,8 @@ void TestRostelaDb::lecturerCellsNameTheirOwnMeetings()
     rostela::closeDatabase(name);
 }
 
+// The check reads the file as export does: from a file it may only read, and
+// beside a program that is writing it, without waiting for a lock.
 void TestRostelaDb::checkOnlyReads()
 {
     QFETCH(QString, kind);
